@@ -1,0 +1,84 @@
+// Names layer: every named collection keeps its texts in one storage block with a pointer array
+// and, when the owner asks, a hash index from text to index. Appends, replacements, deletions,
+// lookups, default names, repeat warnings and the name-array section of the binary file.
+#pragma once
+
+#include <cstdint>
+
+struct localenv;
+struct hashindex;
+struct zrvenv;
+
+constexpr int64_t NAMES_MAX_BYTES = 9223372036799999999LL;
+
+struct namearray {
+  hashindex *hash;
+  char **ptr;
+  char *store;
+  int32_t packed;
+  int32_t namestep;
+  int64_t bytestep;
+  int32_t ptrcap;
+  int32_t count;
+  int64_t bytecap;
+  int64_t used;
+  int64_t garbage;
+  int32_t letter;
+  char text[12];
+  int32_t growmode;    // 1 fixed steps, else proportional
+  int32_t defnumber;   // largest default number in use, -1 to be found by a scan
+};
+
+namearray *names_create(localenv *env, int32_t ptrcap, int64_t bytecap, int letter, int withhash, int *status);
+void names_clear(namearray *a);
+void names_truncate(namearray *a, int32_t k);
+void names_free(localenv *env, namearray **ap);
+const char *names_get(const namearray *a, int32_t i);
+int names_get_text(const namearray *a, char *buf, int64_t size, int64_t *surplus, int32_t i);
+int32_t names_find(const namearray *a, const char *text);
+int32_t names_find_or_add(localenv *env, namearray *a, const char *text, int *status);
+int32_t names_count(const namearray *a);
+int names_add(localenv *env, namearray *a, int32_t n, char **texts);
+int names_reserve(localenv *env, namearray *a, int32_t names, int64_t bytes);
+void names_compact(namearray *a, int force);
+void names_delete_marked(localenv *env, namearray *a, int32_t *marks);
+void names_delete_one(localenv *env, namearray *a, int32_t i);
+void names_delete_range(localenv *env, namearray *a, int32_t first, int32_t last);
+int names_copy_out(const namearray *a, char **ptrs, char *buf, int64_t size, int64_t *surplus, int32_t first,
+                   int32_t last);
+int names_set(localenv *env, namearray *a, int32_t n, const int32_t *indices, char **texts);
+const char *names_default_text(namearray *a, int64_t i);
+int names_build_hash(localenv *env, namearray *a);
+int names_replace_placeholders(namearray *a, int placeholder, const char *extra, char **list, int32_t m,
+                               localenv *env);
+int names_warn_repeats(namearray *a, const char *kind, const char *extra, char **list, int32_t m,
+                       localenv *env);
+namearray *names_wrap(localenv *env, char ***ptrs, char **store, int32_t ptrcap, int32_t count, int64_t bytecap,
+                      int64_t used, int letter, int *status);
+void names_unwrap(localenv *env, namearray **ap, char ***ptrs, char **store, int32_t *packed, int32_t *ptrcap,
+                  int32_t *count, int64_t *bytecap, int64_t *used);
+int names_take(localenv *env, namearray **ap, char ***ptrs, char **store, int32_t *packed, int32_t *ptrcap,
+               int32_t *count, int64_t *bytecap, int64_t *used);
+char **names_pointers(const namearray *a);
+int64_t names_max_length(const namearray *a, int32_t first, int32_t last);
+void names_set_growth_mode(namearray *a, int32_t mode);
+int32_t names_get_name_step(const namearray *a);
+void names_set_name_step(namearray *a, int32_t step);
+int64_t names_get_byte_step(const namearray *a);
+void names_set_byte_step(namearray *a, int64_t step);
+int64_t names_byte_capacity(const namearray *a);
+int64_t names_bytes_free(const namearray *a);
+int32_t names_get_default_number(const namearray *a);
+void names_set_default_number(namearray *a, int32_t n);
+
+// 1 when no byte is below 32 or equal to 127.
+int names_text_ok(const char *text);
+
+// Name-array section of the binary file, through the element codec.
+struct savwriter;
+struct savreader;
+int names_sav_write(savwriter *w, const namearray *a);
+int names_sav_read(localenv *env, savreader *r, namearray **out);
+int names_sav_write_list(savwriter *w, int32_t count, char **ptrs, int64_t used, int tag);
+int names_sav_read_list(localenv *env, savreader *r, int32_t *count, char ***ptrs, int64_t *used, char **store,
+                        int tag);
