@@ -1,0 +1,22 @@
+// Quadratic objective of a problem. Only the record head and the routines the queries and the
+// invalidation reach exist so far.
+#pragma once
+
+#include <cstdint>
+
+struct localenv;
+struct lpproblem;
+
+struct qmatrix {
+  int32_t separable;   // diagonal form
+  int32_t ncols;       // columns with entries
+  void *cholesky;      // factor of Q
+  void *ldl;           // LDL' factor of Q
+  lpproblem *kkt;      // KKT companion problem (after a QP simplex solve)
+  int32_t kktvalid;    // the companion's KKT-record valid word
+};
+
+void qp_free_kkt_child(localenv *env, lpproblem *lp);
+void qp_free_q_factors(localenv *env, lpproblem *lp);
+void qp_invalidate_kkt_child(localenv *env, lpproblem *lp);
+void qp_mark_kkt_stale(lpproblem *lp);
