@@ -1,18 +1,197 @@
-// The environment record behind a local handle and its life.
+// The environment: the record behind a local handle, its life, child environments and the object
+// list, validity checks and the random state. Chief header of the environment module: it brings in
+// memory, status codes, ticks and clocks, limits, platform wrappers and pools.
 #pragma once
 
-#include "core/env/handle.h"
+#include <pthread.h>
 
-struct localenv {
-  zrvenv head;
-  const char *version_text;
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/env/handle.h"
+#include "core/env/limits.h"
+#include "core/env/memory.h"
+#include "core/env/platform.h"
+#include "core/env/pools.h"
+#include "core/env/status.h"
+#include "core/env/ticks.h"
+#include "core/text/chan.h"
+#include "zorva.h"
+
+// Records of neighbouring modules, reached through pointers only.
+struct genparams;
+struct mipparams;
+struct barparams;
+struct qpparams;
+struct netparams;
+struct bendersparams;
+struct threadctx;
+struct zrvjni;
+struct kindops;
+struct vmconfig;
+struct lpproblem;
+struct UConverter;
+
+// Channel order inside the record.
+enum envchannel : int { CHAN_ERROR = 0, CHAN_WARNING = 1, CHAN_RESULTS = 2, CHAN_LOG = 3, CHAN_COUNT = 4 };
+
+// Object-list node kinds.
+constexpr int OBJ_PROBLEM = 1;
+constexpr int OBJ_CHILD_ENV = 3;
+constexpr int OBJ_NETWORK = 4;
+struct objnode {
+  int kind;
+  void *object;
+  objnode *next;
 };
 
-// Core of ZRVopenZORVA: a new top-level environment, or null with *status set.
+// Callback states.
+constexpr int ENV_CB_NORMAL = 0;
+constexpr int ENV_CB_INFO_RUNNING = 1;
+constexpr int ENV_CB_CLEARED = 2;
+
+// Flag bits.
+constexpr unsigned ENV_FLAG_ALLOC_FAILED = 1u;
+
+struct localenv {
+  zrvenv head;  // magic, dispatch record, implementation record, kind tag
+  memallocator *alloc;
+  zrvjni *jni;
+  localenv *self;  // equal to the record while valid
+  int clone_count;
+  localenv **clones;
+  blockpool *pool;
+  genparams *gen;
+  mipparams *mip;
+  barparams *bar;
+  qpparams *qp;
+  netparams *net;
+  bendersparams *benders;
+  msgchannel *channels[CHAN_COUNT];  // null in an environment built without channels
+  msgchannel channel_rec[CHAN_COUNT];
+  pthread_mutex_t *mutexp;  // set only when the mutex was made
+  pthread_mutex_t mutex;
+  localenv *parent;
+  int child_count;
+  std::atomic<int> callback_state;
+  pthread_mutex_t *callback_mutex;
+  int thread_number;
+  uint64_t rand_state;
+  uint64_t rand_reset_value;
+  char errbuf[1024];
+  cpuconfig *cpu;
+  objnode *objects;
+  int objlist_ready;
+  const char *version_text;
+  void *ext_ptr;  // kept for other modules
+  int ext_int;
+  void *ext_block;  // owned; freed by the destructor
+  std::atomic<double> lockwait;  // seconds spent waiting for shared locks
+  limitframe *limits;            // innermost frame
+  kindops **kinds;
+  int kind_count;
+  zrvterminatefunc terminate_func;
+  void *terminate_handle;
+  zrvpausefunc pause_func;
+  void *pause_handle;
+  lpproblem *lpcb_problem;
+  lpproblem *mipcb_problem;
+  tickstack *ticks;
+  threadctx *thread;
+  int nesting;
+  uint64_t tick_offset;
+  UConverter *api_conv;
+  unsigned api_ascii;
+  vmconfig *vmcfg;
+  int inherited_word;  // taken by a child from its parent
+  std::atomic<unsigned> flags;
+  FILE *logfile;
+  // Terminate flags: caller-owned ints written from any thread, read atomically here.
+  int *term_py;
+  int *term_user;
+  int *term_async;
+};
+
+// ---- process-wide start-up and clean-up ----
+extern "C" ZRVLIBAPI void ZRVPinitsolib(void);
+extern "C" ZRVLIBAPI void ZRVPfinitsolib(void);
+void env_initialize();  // core of ZRVinitialize
+void env_finalize();    // core of ZRVfinalize
+int env_global_init();  // runs once; 0 or 1813 for the life of the process
+void env_global_cleanup();
+// Test seam for a program of its own: the next global start-up records 1813.
+void env_global_init_inject_failure();
+
+// ---- construction and destruction ----
+localenv *env_construct(int *status, int fullopen, int channels, localenv *parent);
+void env_destroy(localenv **envp);
+// Core of ZRVopenZORVA.
 localenv *env_open_top(int *status);
-// Core of ZRVcloseZORVA: destroys the environment and clears the caller's pointer.
+// Core of ZRVcloseZORVA: 1002 (or another env_check status) or 1021 without destroying.
 int env_close(localenv **envp);
-// Core of ZRVversionnumber.
+int env_get_channels(localenv *env, msgchannel **results, msgchannel **warning, msgchannel **error,
+                     msgchannel **log);
+int env_flush_channels(localenv *env);
+// The root of the parent chain and the highest callback state met on the way.
+localenv *env_root(const localenv *env, int *state);
+int env_is_idle(const localenv *env);
+void env_nesting_add(localenv *env, int delta);
 int env_version_number(const localenv *env, int *version);
+const char *env_build_id();
+int env_set_namedef(localenv *env, int setting);
+int env_has_vmconfig(const localenv *env, int *has);
 // The record of a local handle, or null when the handle is no local environment.
 localenv *env_from_handle(const zrvenv *handle);
+inline ZRVENVptr env_handle(localenv *env) { return reinterpret_cast<ZRVENVptr>(env); }
+double env_lockwait_total(const localenv *env);
+void env_lockwait_reset(localenv *env);
+void env_lockwait_add(localenv *env, double seconds);
+
+// ---- object list and child environments ----
+int env_objlist_add(localenv *env, int kind, void *object);
+void env_objlist_remove(localenv *env, int kind, void *object);
+int env_objlist_move(localenv *a, void *object, localenv *b);
+void env_objlist_move_kinds(localenv *a, unsigned kindmask, localenv *b);
+void env_objlist_drop_search_records(localenv *env);
+int env_objlist_count(const localenv *env, int kind);
+// Empties the list at destruction: problems and network objects freed, children destroyed.
+void env_objlist_release_all(localenv *env);
+
+localenv *env_open_user_child(localenv *parent, int *status);  // core of ZRVparenv
+localenv *env_open_thread_child(localenv *parent, int channels, int *status);
+localenv *env_open_copy_child(localenv *parent, int keep_callbacks, int channels, int *status);
+void env_free_child(localenv *parent, localenv **childp);  // core of ZRVfreeparenv
+
+struct paramsave {
+  genparams *gen;
+  mipparams *mip;
+  barparams *bar;
+  qpparams *qp;
+  netparams *net;
+  bendersparams *benders;
+};
+void env_params_copy(localenv *env, const localenv *src);
+void env_params_copy_tolerances(localenv *env, const localenv *src);
+int env_params_save(localenv *env, paramsave **out);
+void env_params_restore(localenv *env, const paramsave *save);
+void env_params_free_save(localenv *env, paramsave **savep);
+int env_callbacks_clear_for_tuning(localenv *env);
+
+// ---- validity checks ----
+// 0; 1002 invalid environment; 1806 problem of another root; 1804 inside an informational callback.
+int env_check(const localenv *env, const lpproblem *lp);
+int env_check_problem(const localenv *env, lpproblem *handle, lpproblem **out);
+int env_check_single_problem(const localenv *env, lpproblem *lp);
+// 1 when lo <= begin and end < hi; otherwise prints the 1205/1206 reports and returns 0.
+int err_check_begin_end(localenv *env, const char *routine, int64_t begin, int64_t end, int64_t lo, int64_t hi);
+int env_is_valid(const localenv *env);
+
+// ---- random state ----
+void rand_set_state(localenv *env, uint64_t state);
+uint64_t rand_get_state(const localenv *env, uint64_t *out);
+void rand_reset(localenv *env);
+uint64_t rand_step(uint64_t state);
+double rand_double(localenv *env);
+// Sets state and reset value together (seeding).
+void rand_seed(localenv *env, uint64_t seed);

@@ -1,0 +1,100 @@
+// Memory of the library: the allocator object, aligned blocks with their shift byte, the size
+// accumulator and the 32/64-bit index-array conversions.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+struct localenv;
+
+// Slot order is fixed; every function receives the allocator itself first.
+struct memallocator {
+  memallocator *self;
+  void *(*allocate)(memallocator *a, size_t n);
+  void *(*allocate_zeroed)(memallocator *a, size_t count, size_t size);
+  void *(*allocate_aligned)(memallocator *a, size_t alignment, size_t size);
+  void *(*reallocate)(memallocator *a, void *block, size_t n);
+  void (*release)(memallocator *a, void *block);
+  // Failed allocations since the count was last read; bumped from any thread.
+  std::atomic<uint32_t> failures;
+};
+
+// Tracked allocator: every live block is on one doubly linked list headed by the newest, so that a
+// reader can drop everything it took at once.
+struct memtracked {
+  memtracked *self;
+  void *(*allocate)(memallocator *a, size_t n);
+  void *(*allocate_zeroed)(memallocator *a, size_t count, size_t size);
+  void *(*allocate_aligned)(memallocator *a, size_t alignment, size_t size);
+  void *(*reallocate)(memallocator *a, void *block, size_t n);
+  void (*release)(memallocator *a, void *block);
+  memallocator *under;
+  void *newest;  // header of the newest live block
+};
+
+constexpr uint64_t MEM_SIZE_FAILED = ~uint64_t(0);
+
+// Fills the counting function set (failures counted), self pointer, failure count 0.
+void mem_allocator_init(memallocator *a);
+// The static plain allocator: the same C-library functions, nothing counted.
+memallocator *mem_plain_allocator();
+// Returns the failure count and resets it to 0.
+uint32_t mem_allocator_take_failures(memallocator *a);
+
+// 16-byte-aligned blocks; the byte just before the block holds the shift back to the raw block.
+void *mem_alloc(memallocator *a, uint64_t n);
+// count x size zero bytes; null when the product overflows.
+void *mem_calloc(memallocator *a, uint64_t count, uint64_t size);
+// A null block gives null and allocates nothing; on failure the old block stays valid.
+void *mem_realloc(memallocator *a, void *block, uint64_t n);
+// Aligned to max(alignment, 16); alignment must be a power of two no greater than 128 (else null).
+void *mem_alloc_aligned(memallocator *a, uint64_t alignment, uint64_t size);
+void mem_free_block(memallocator *a, void *block);
+// Frees the block and clears the caller's pointer.
+template <class T> inline void mem_free(memallocator *a, T **blockp) {
+  if (blockp == nullptr) return;
+  mem_free_block(a, static_cast<void *>(const_cast<std::remove_const_t<T> *>(*blockp)));
+  *blockp = nullptr;
+}
+void mem_env_free_block(localenv *env, void *block);
+template <class T> inline void mem_env_free(localenv *env, T **blockp) {
+  if (blockp == nullptr) return;
+  mem_env_free_block(env, static_cast<void *>(const_cast<std::remove_const_t<T> *>(*blockp)));
+  *blockp = nullptr;
+}
+// Environment forms: through the environment's allocator.
+void *mem_env_alloc(localenv *env, uint64_t n);
+void *mem_env_calloc(localenv *env, uint64_t count, uint64_t size);
+void *mem_env_realloc(localenv *env, void *block, uint64_t n);
+
+// Adds k (element size, count) pairs, each rounded up to 16 bytes, to *total. Returns 1, or 0 with
+// *total set to all ones; a failed total stays failed for every later call.
+int mem_size_add(uint64_t *total, int k, ...);
+int mem_size_add1(uint64_t *total, uint64_t size, uint64_t count);
+
+int mem_widen_int_array(localenv *env, int64_t **out, const int32_t *src, int64_t n);
+int mem_widen_int_into(localenv *env, int64_t **inout, const int32_t *src, int64_t capacity, int64_t n,
+                       int allocate);
+// Copies back with clamping, frees the 64-bit array and clears its pointer; 1810 when any value
+// was clamped.
+int mem_narrow_int_array(localenv *env, int64_t **wide, int32_t *dst, int64_t n);
+
+void mem_tracked_init(memtracked *t, memallocator *under);
+void mem_tracked_free_all(memtracked *t);
+int mem_tracked_is_empty(const memtracked *t);
+inline memallocator *mem_tracked_as_allocator(memtracked *t) { return reinterpret_cast<memallocator *>(t); }
+
+// Raw allocations through the calling thread's current allocator (no shift byte); used by parsers
+// whose memory functions take no context.
+void *mem_thread_alloc(size_t n);
+void *mem_thread_calloc(size_t count, size_t size);
+void *mem_thread_alloc_aligned(size_t alignment, size_t size);
+void *mem_thread_realloc(void *block, size_t n);
+void mem_thread_free(void *block);
+
+// Test seam: when set, every allocation of the counting and plain sets first asks the hook,
+// which answers non-zero to make that allocation fail.
+using memfaulthook = int (*)(size_t n);
+void mem_set_fault_hook(memfaulthook hook);

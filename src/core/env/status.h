@@ -1,0 +1,86 @@
+// Status codes, the error table and the one-time error report.
+#pragma once
+
+#include <cstdint>
+
+#include "zorva.h"
+
+// Codes the environment needs until the public header's list carries them.
+#ifndef ZRVERR_NO_PROBLEM
+#define ZRVERR_CALLBACK 1006
+#define ZRVERR_NO_PROBLEM 1009
+#define ZRVERR_BAD_PARAM_NUM 1013
+#define ZRVERR_PARAM_TOO_SMALL 1014
+#define ZRVERR_PARAM_TOO_BIG 1015
+#define ZRVERR_CLONE_OF_CLONE 1019
+#define ZRVERR_THREAD_LIMIT 1020
+#define ZRVERR_CLOSE_CHILD_ENV 1021
+#define ZRVERR_NOT_SINGLE_PROBLEM 1023
+#define ZRVERR_STR_PARAM_TOO_LONG 1026
+#define ZRVERR_BAD_PARAM_NAME 1028
+#define ZRVERR_NO_CHANNEL 1051
+#define ZRVERR_NO_FILE_DEST 1052
+#define ZRVERR_NO_FUNC_DEST 1053
+#define ZRVERR_BEGIN_BELOW_RANGE 1205
+#define ZRVERR_END_ABOVE_RANGE 1206
+#define ZRVERR_ARRAY_TOO_SHORT 1207
+#define ZRVERR_THREAD_FAILED 1234
+#define ZRVERR_ENCODING_CONVERSION 1235
+#define ZRVERR_NO_FILENAME 1421
+#define ZRVERR_FILE_WRITE_OPEN 1422
+#define ZRVERR_FILE_READ_OPEN 1423
+#define ZRVERR_IN_INFOCALLBACK 1804
+#define ZRVERR_NOT_MEMBER 1806
+#define ZRVERR_INCOMPATIBLE_PARAMS 1807
+#define ZRVERR_LOCK_CREATE 1808
+#define ZRVERR_SYNC_CREATE 1809
+#define ZRVERR_32BIT_OVERFLOW 1810
+#define ZRVERR_OS_FAILURE 1813
+#endif
+
+struct localenv;
+struct msgchannel;
+struct zrvenv;
+
+// Internal status codes without a text; they are never printed.
+constexpr int ZRVERR_INTERNAL_ARRAY_MISMATCH = 9020;
+constexpr int ZRVERR_INTERNAL_CAPACITY = 9021;
+constexpr int ZRVERR_INTERNAL_NO_RANGE_ROOM = 9023;
+constexpr int ZRVERR_INTERNAL_NO_THREADS = 9031;
+constexpr int ZRVERR_INTERNAL_ALREADY_FORKING = 9032;
+constexpr int ZRVERR_INTERNAL_INTERRUPTED = 9034;
+constexpr int ZRVERR_INTERNAL_NO_PARENT_TEAM = 9036;
+
+// Stop statuses of the optimizers.
+constexpr int ZRV_STOP_TIME_LIMIT = 11;
+constexpr int ZRV_STOP_ABORTED = 13;
+constexpr int ZRV_STOP_DETTIME_LIMIT = 25;
+constexpr int ZRV_MIP_STOP_TIME_LIMIT = 108;
+constexpr int ZRV_MIP_STOP_ABORTED = 114;
+constexpr int ZRV_MIP_STOP_DETTIME_LIMIT = 132;
+
+struct errentry {
+  int code;
+  const char *text;
+};
+
+// The sorted table and its size (for checks and listings).
+const errentry *err_table(int *count);
+// The entry of the code, or the default entry {-1, "Unknown error code"}.
+const errentry *err_lookup(int code);
+
+// Reports *status on the environment's error channel once; a status <= 0 is negated in place and
+// nothing is printed. Never changes deterministic time.
+void err_report(localenv *env, int *status);
+void err_report_to(localenv *env, msgchannel *channel, int *status);
+// "ZORVA Error %5d: <text>.\n" in the environment's message buffer (a format string for callers
+// that fill the placeholders); for an unknown code "Unknown error code %d.\n".
+const char *err_format(localenv *env, int code);
+// Writes the report line into buf (at least 1024 bytes) and returns it; null for an unknown code.
+char *err_string(int code, char *buf);
+// Value as i32; out of range gives the nearest bound and reports 1810 on the error channel.
+int32_t err_clamp_int_report(localenv *env, int64_t value);
+// Stores the value clamped to i32; 1810 when it was clamped; prints nothing.
+int err_clamp_int(int64_t value, int32_t *out);
+// Prints the code's report through the handle's own API table; silent when anything is missing.
+void err_report_via_handle(const zrvenv *handle, int code);
