@@ -1,14 +1,134 @@
-// The exported dispatchers: null handles, unsupported slots and forwarding.
-#include "zorva.h"
+// The dispatch record: slot order of every table, the exported dispatchers' answers for null
+// handles, empty slots and foreign handles.
+#include <strings.h>
+
+#include <cstddef>
+#include <string>
 
 #include <gtest/gtest.h>
 
-TEST(Dispatch, NullHandleGivesNoEnvironmentWithoutMessage) {
-  int version = -1;
+#include "api/dispatch/dispatch.h"
+#include "zorva.h"
+
+namespace {
+
+int some_callback(ZRVCENVptr, void *, int, void *) { return 0; }
+
+int slot_index(int group, const char *name) {
+  int n = 0;
+  const char *const *names = dispatch_slot_names(group, &n);
+  for (int i = 0; i < n; ++i)
+    if (std::string(names[i]) == name) return i;
+  return -1;
+}
+
+// Every table is ordered by the name after its family prefix, compared without regard to case,
+// so an entry inserted in the wrong place fails here.
+TEST(DispatchRecord, EveryTableFollowsTheAlphabeticalRule) {
+  const int expected[APIGROUP_COUNT] = {78, 2, 251, 6, 1, 132, 47, 9, 11, 4, 1, 0};
+  for (int g = 0; g < APIGROUP_COUNT; ++g) {
+    int n = -1;
+    const char *const *names = dispatch_slot_names(g, &n);
+    EXPECT_EQ(n, expected[g]) << "group " << g;
+    for (int i = 1; i < n; ++i)
+      EXPECT_LT(strcasecmp(names[i - 1], names[i]), 0) << "group " << g << ": " << names[i - 1] << " / " << names[i];
+  }
+}
+
+TEST(DispatchRecord, TablesHoldOneSlotPerEntryThenTheFlagWord) {
+  EXPECT_EQ(offsetof(apitable_extended_int, flags), 78 * sizeof(void *));
+  EXPECT_EQ(offsetof(apitable_main_int, flags), 251 * sizeof(void *));
+  EXPECT_EQ(offsetof(apitable_mip_int, flags), 132 * sizeof(void *));
+  EXPECT_EQ(offsetof(apitable_network_l, flags), 47 * sizeof(void *));
+  EXPECT_EQ(offsetof(apitable_handles_s, flags), 6 * sizeof(void *));
+  EXPECT_EQ(offsetof(apitable_vmconfig_ext_int, flags), 1 * sizeof(void *));
+}
+
+// Slot numbers that the entry points' own descriptions give; the extended table's entries from
+// mbasewritedev on sit one lower than some of those descriptions say, as the alphabetical rule
+// leaves no unnamed slot before them.
+TEST(DispatchRecord, NamedSlotsSitWhereTheirEntryPointsSayTheyDo) {
+  struct Case {
+    int group;
+    const char *name;
+    int slot;
+  };
+  const Case cases[] = {
+      {APIGROUP_MAIN, "addcols", 0},        {APIGROUP_MAIN, "addpwl", 3},        {APIGROUP_MAIN, "addrows", 4},
+      {APIGROUP_MAIN, "cloneprob", 31},     {APIGROUP_MAIN, "copylp", 38},       {APIGROUP_MAIN, "createprob", 46},
+      {APIGROUP_MAIN, "delcols", 50},       {APIGROUP_MAIN, "freeprob", 76},     {APIGROUP_MAIN, "getchgparam", 85},
+      {APIGROUP_MAIN, "getintparam", 111},  {APIGROUP_MAIN, "getnumcols", 124},  {APIGROUP_MAIN, "NETextract", 188},
+      {APIGROUP_MAIN, "newcols", 189},      {APIGROUP_MAIN, "newrows", 192},     {APIGROUP_MAIN, "setintparam", 219},
+      {APIGROUP_MAIN, "writeparam", 249},   {APIGROUP_MAIN, "writeprob", 250},   {APIGROUP_EXTENDED, "addabs", 0},
+      {APIGROUP_EXTENDED, "asynccontinue", 20}, {APIGROUP_EXTENDED, "cacheNewCols", 25},
+      {APIGROUP_EXTENDED, "encodedstrparam", 37}, {APIGROUP_EXTENDED, "hasvmconfig", 56},
+      {APIGROUP_EXTENDED, "mbasewritedev", 57}, {APIGROUP_EXTENDED, "writeparam", 75},
+      {APIGROUP_EXTENDED, "writeprobdev", 77}, {APIGROUP_HANDLES, "loadLPhandle", 2},
+      {APIGROUP_HANDLES, "storeNEThandle", 5},
+  };
+  for (const Case &c : cases) EXPECT_EQ(slot_index(c.group, c.name), c.slot) << c.name;
+}
+
+TEST(DispatchRecord, LocalVirtualMachineTablesArePlaceholders) {
+  for (int f = 0; f < APIFAMILY_COUNT; ++f) {
+    const auto *vm = static_cast<const apitable_vmconfig_int *>(dispatch_local_record.tables[12 * f + APIGROUP_VMCONFIG]);
+    const auto *vmx =
+        static_cast<const apitable_vmconfig_ext_int *>(dispatch_local_record.tables[12 * f + APIGROUP_VMCONFIG_EXT]);
+    ASSERT_NE(vm, nullptr);
+    ASSERT_NE(vmx, nullptr);
+    EXPECT_EQ(vm->flags & APITABLE_PLACEHOLDER, 1u);
+    EXPECT_EQ(vmx->flags & APITABLE_PLACEHOLDER, 1u);
+    EXPECT_EQ(dispatch_local_record.tables[12 * f + APIGROUP_REMOTE], nullptr);
+  }
+}
+
+TEST(Dispatch, NullHandleAnswersWithoutMessage) {
   testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  int version = -1;
   EXPECT_EQ(ZRVversionnumber(nullptr, &version), ZRVERR_NO_ENVIRONMENT);
   EXPECT_EQ(version, -1);
+  EXPECT_EQ(ZRVgetnumcols(nullptr, nullptr), 0);
+  EXPECT_EQ(ZRVversion(nullptr), nullptr);
+  EXPECT_EQ(ZRVEgetmaxthreads(nullptr), 0);
+  int status = -1;
+  EXPECT_EQ(ZRVcreateprob(nullptr, &status, "p"), nullptr);
+  EXPECT_EQ(status, ZRVERR_NO_ENVIRONMENT);
+  EXPECT_EQ(ZRVcreateprob(nullptr, nullptr, "p"), nullptr);
+  int (*cb)(ZRVCENVptr, void *, int, void *) = some_callback;
+  void *handle = &status;
+  EXPECT_EQ(ZRVgetlpcallbackfunc(nullptr, &cb, &handle), ZRVERR_NO_ENVIRONMENT);
+  EXPECT_EQ(cb, nullptr);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(ZRVkilldnorms(nullptr), ZRVERR_NO_ENVIRONMENT);
+  EXPECT_EQ(ZRVmsgstr(nullptr, "x"), 0);
+  EXPECT_EQ(ZRVmsg(nullptr, "%d", 1), 0);
+  EXPECT_EQ(ZRVcloseZORVA(nullptr), 0);
+  ZRVENVptr none = nullptr;
+  EXPECT_EQ(ZRVcloseZORVA(&none), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A problem-first entry finds its environment in the problem's head, which must point to itself.
+TEST(Dispatch, ProblemFirstEntriesCheckTheProblemHead) {
+  struct {
+    const void *self;
+    const void *env;
+  } head = {nullptr, nullptr};
+  EXPECT_EQ(ZRVkillpnorms(reinterpret_cast<ZRVLPptr>(&head)), ZRVERR_NO_ENVIRONMENT);
+  head.self = &head;
+  EXPECT_EQ(ZRVkillpnorms(reinterpret_cast<ZRVLPptr>(&head)), ZRVERR_NO_ENVIRONMENT);
+}
+
+TEST(Dispatch, HandleOfAnotherKindIsNoLocalEnvironment) {
+  // A remote head carrying the local record reaches the local implementation, which must
+  // refuse it rather than take it for its own record.
+  zrvenv remote = {ZRV_MAGIC_ENV, &dispatch_local_record, nullptr, ZRV_KIND_REMOTE};
+  remote.impl = &remote;
+  ZRVENVptr h = reinterpret_cast<ZRVENVptr>(&remote);
+  EXPECT_EQ(ZRVcloseZORVA(&h), ZRVERR_NO_ENVIRONMENT);
+  EXPECT_EQ(h, nullptr);
 }
 
 TEST(Dispatch, OpenVersionClose) {
@@ -21,6 +141,6 @@ TEST(Dispatch, OpenVersionClose) {
   EXPECT_EQ(version, ZRV_VERSION_NUMBER);
   EXPECT_EQ(ZRVcloseZORVA(&env), 0);
   EXPECT_EQ(env, nullptr);
-  EXPECT_EQ(ZRVcloseZORVA(&env), 0);  // a null handle is nothing to close
-  EXPECT_EQ(ZRVcloseZORVA(nullptr), 0);
 }
+
+} // namespace

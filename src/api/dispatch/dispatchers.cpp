@@ -1,55 +1,283 @@
-// The exported dispatchers: generated from the entry lists of zorva.h.  Each one only
-// forwards to its slot in the handle's dispatch record; it takes no lock and keeps no state.
-#include "api/dispatch/dispatch.h"
-
+// The exported dispatchers: generated from the entry lists of zorva.h.  Each one only forwards
+// to its slot in the handle's dispatch record; it takes no lock and keeps no state.
+#include <cstdarg>
+#include <cstdio>
 #include <type_traits>
+
+#include "api/dispatch/dispatch.h"
+#include "core/env/status.h"
 
 namespace {
 
-template <typename T> T dispatch_null_result(int status) {
-  if constexpr (std::is_pointer_v<T>) {
-    (void)status;
-    return nullptr;
-  } else if constexpr (std::is_same_v<T, int>) {
-    return status;
+template <typename T> T dispatch_zero() {
+  if constexpr (std::is_void_v<T>) {
+    return;
   } else {
-    (void)status;
     return T{};
   }
 }
 
-template <char Kind, typename T> T dispatch_null_handle() {
-  return dispatch_null_result<T>(Kind == 'S' ? ZRVERR_NO_ENVIRONMENT : 0);
+// The answer of a problem-first entry whose environment cannot be found: a status entry says
+// so, a value entry answers zero.
+template <typename T> T dispatch_failure(int status) {
+  if constexpr (std::is_same_v<T, int>) {
+    return status;
+  } else {
+    (void)status;
+    return dispatch_zero<T>();
+  }
 }
 
-
-template <char Kind, typename T> T dispatch_unsupported(const zrvenv *env) {
-  int status = dispatch_report_unsupported(env);
-  return dispatch_null_result<T>(Kind == 'V' ? 0 : status);
+int dispatch_unsupported(const zrvenv *handle) {
+  dispatch_report_via_record(handle, ZRVERR_UNSUPPORTED_OPERATION);
+  return ZRVERR_UNSUPPORTED_OPERATION;
 }
 
-template <typename Table> const Table *dispatch_table(const zrvenv *env, int group) {
-  const dispatchrecord *rec = env->dispatch;
-  if (rec == nullptr) return nullptr;
-  return static_cast<const Table *>(rec->tables[int(APIFAMILY_INT) * int(APIGROUP_COUNT) + group]);
+template <typename... T> void dispatch_clear_outputs(T **...p) {
+  ((p != nullptr ? (void)(*p = nullptr) : (void)0), ...);
+}
+
+template <typename Table> const Table *dispatch_table_int(const zrvenv *h, int group) {
+  return static_cast<const Table *>(dispatch_table_of(h, APIFAMILY_INT, group));
 }
 
 } // namespace
 
-#define ZRV_KIND_CHAR_S 'S'
-#define ZRV_KIND_CHAR_V 'V'
-#define ZRV_KIND_CHAR_Z 'Z'
-#define ZRV_DEFINE_DISPATCHER(table, group, kind, ret, name, params, args, envx)               \
-  extern "C" ZRVLIBAPI ret name params {                                                        \
-    const zrvenv *env_ = reinterpret_cast<const zrvenv *>(envx);                                \
-    if (env_ == nullptr) return dispatch_null_handle<ZRV_KIND_CHAR_##kind, ret>();              \
-    const table *t_ = dispatch_table<table>(env_, group);                                       \
-    if (t_ == nullptr || t_->name == nullptr)                                                   \
-      return dispatch_unsupported<ZRV_KIND_CHAR_##kind, ret>(env_);                             \
-    return t_->name args;                                                                       \
+#define ZRV_DISPATCH_U(table, group, xname, slot, ret, params, args, envx, aux)
+#define ZRV_DISPATCH_S(table, group, xname, slot, ret, params, args, envx, aux) \
+  extern "C" ZRVLIBAPI ret xname params {                                       \
+    const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
+    if (h_ == nullptr) return ZRVERR_NO_ENVIRONMENT;                            \
+    const table *t_ = dispatch_table_int<table>(h_, group);                     \
+    if (t_ == nullptr || t_->slot == nullptr) return dispatch_unsupported(h_);  \
+    return t_->slot args;                                                       \
   }
+#define ZRV_DISPATCH_Z(table, group, xname, slot, ret, params, args, envx, aux) \
+  extern "C" ZRVLIBAPI ret xname params {                                       \
+    const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
+    if (h_ == nullptr) return 0;                                                \
+    const table *t_ = dispatch_table_int<table>(h_, group);                     \
+    if (t_ == nullptr || t_->slot == nullptr) return dispatch_unsupported(h_);  \
+    return t_->slot args;                                                       \
+  }
+#define ZRV_DISPATCH_V(table, group, xname, slot, ret, params, args, envx, aux) \
+  extern "C" ZRVLIBAPI ret xname params {                                       \
+    const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
+    if (h_ == nullptr) return dispatch_zero<ret>();                             \
+    const table *t_ = dispatch_table_int<table>(h_, group);                     \
+    if (t_ == nullptr || t_->slot == nullptr) {                                 \
+      dispatch_unsupported(h_);                                                 \
+      return dispatch_zero<ret>();                                              \
+    }                                                                           \
+    return t_->slot args;                                                       \
+  }
+#define ZRV_DISPATCH_C(table, group, xname, slot, ret, params, args, envx, aux) \
+  extern "C" ZRVLIBAPI ret xname params {                                       \
+    const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
+    if (h_ == nullptr) {                                                        \
+      if (aux != nullptr) *aux = ZRVERR_NO_ENVIRONMENT;                         \
+      return nullptr;                                                           \
+    }                                                                           \
+    const table *t_ = dispatch_table_int<table>(h_, group);                     \
+    if (t_ == nullptr || t_->slot == nullptr) {                                 \
+      int s_ = dispatch_unsupported(h_);                                        \
+      if (aux != nullptr) *aux = s_;                                            \
+      return nullptr;                                                           \
+    }                                                                           \
+    return t_->slot args;                                                       \
+  }
+#define ZRV_DISPATCH_G(table, group, xname, slot, ret, params, args, envx, aux) \
+  extern "C" ZRVLIBAPI ret xname params {                                       \
+    dispatch_clear_outputs aux;                                                 \
+    const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
+    if (h_ == nullptr) return ZRVERR_NO_ENVIRONMENT;                            \
+    const table *t_ = dispatch_table_int<table>(h_, group);                     \
+    if (t_ == nullptr || t_->slot == nullptr) return dispatch_unsupported(h_);  \
+    return t_->slot args;                                                       \
+  }
+#define ZRV_DISPATCH_P(table, group, xname, slot, ret, params, args, envx, aux) \
+  extern "C" ZRVLIBAPI ret xname ZRV_DROP_FIRST(params) {                       \
+    const zrvenv *h_ = dispatch_env_of_problem(envx);                           \
+    if (h_ == nullptr) return dispatch_failure<ret>(ZRVERR_NO_ENVIRONMENT);     \
+    ZRVCENVptr env = reinterpret_cast<ZRVCENVptr>(h_);                          \
+    const table *t_ = dispatch_table_int<table>(h_, group);                     \
+    if (t_ == nullptr || t_->slot == nullptr)                                   \
+      return dispatch_failure<ret>(dispatch_unsupported(h_));                   \
+    return t_->slot args;                                                       \
+  }
+#define ZRV_DISPATCH_H(table, group, xname, slot, ret, params, args, envx, aux) \
+  extern "C" ZRVLIBAPI ret xname ZRV_DROP_FIRST(params) {                       \
+    const zrvenv *h_ = dispatch_env_of_channel(envx);                           \
+    if (h_ == nullptr) return 0;                                                \
+    ZRVCENVptr env = reinterpret_cast<ZRVCENVptr>(h_);                          \
+    const table *t_ = dispatch_table_int<table>(h_, group);                     \
+    if (t_ == nullptr || t_->slot == nullptr) {                                 \
+      dispatch_unsupported(h_);                                                 \
+      return 0;                                                                 \
+    }                                                                           \
+    return t_->slot args;                                                       \
+  }
+#define ZRV_DISPATCH_E(table, group, xname, slot, ret, params, args, envx, aux) \
+  extern "C" ZRVLIBAPI ret xname params {                                       \
+    const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
+    if (h_ == nullptr) return dispatch_errorstring_without_env args;            \
+    const table *t_ = dispatch_table_int<table>(h_, group);                     \
+    if (t_ == nullptr || t_->slot == nullptr) {                                 \
+      dispatch_unsupported(h_);                                                 \
+      return nullptr;                                                           \
+    }                                                                           \
+    return t_->slot args;                                                       \
+  }
+#define ZRV_DISPATCH_M(table, group, xname, slot, ret, params, args, envx, aux)
 
-#define ZRV_DISPATCH_MAIN(...) ZRV_DEFINE_DISPATCHER(apitable_main, APIGROUP_MAIN, __VA_ARGS__)
-#define ZRV_DISPATCH_EXTENDED(...) ZRV_DEFINE_DISPATCHER(apitable_extended, APIGROUP_EXTENDED, __VA_ARGS__)
-ZRV_ENTRIES_MAIN(ZRV_DISPATCH_MAIN)
-ZRV_ENTRIES_EXTENDED(ZRV_DISPATCH_EXTENDED)
+namespace {
+// With no environment the error text is made without one, for codes of the table's range.
+[[maybe_unused]] const char *dispatch_errorstring_without_env(ZRVCENVptr, int code, char *buffer) {
+  (void)code;
+  (void)buffer;
+  return nullptr;
+}
+} // namespace
+
+#define ZRV_DISPATCH_GROUP(table, group, xname, slot, kind, ret, params, args, envx, aux) \
+  ZRV_DISPATCH_##kind(table, group, xname, slot, ret, params, args, envx, aux)
+#define ZRV_GEN_EXTENDED(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_extended_int, APIGROUP_EXTENDED, ZRVE##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_BARRIER(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_barrier_int, APIGROUP_BARRIER, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_MAIN(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_main_int, APIGROUP_MAIN, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_HANDLES(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_handles_int, APIGROUP_HANDLES, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_INDICATOR(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_indicator_int, APIGROUP_INDICATOR, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_MIP(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_mip_int, APIGROUP_MIP, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_NETWORK(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_network_int, APIGROUP_NETWORK, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_QP(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_qp_int, APIGROUP_QP, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_QCP(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_qcp_int, APIGROUP_QCP, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_VMCONFIG(kind, ret, name, params, args, envx, aux) \
+  ZRV_DISPATCH_GROUP(apitable_vmconfig_int, APIGROUP_VMCONFIG, ZRV##name, name, kind, ret, params, args, envx, aux)
+#define ZRV_GEN_VMCONFIG_EXT(kind, ret, name, params, args, envx, aux)                                        \
+  ZRV_DISPATCH_GROUP(apitable_vmconfig_ext_int, APIGROUP_VMCONFIG_EXT, ZRVE##name, name, kind, ret, params, args, \
+                     envx, aux)
+ZRV_ENTRIES_EXTENDED(ZRV_GEN_EXTENDED, ZRV_WI_)
+ZRV_ENTRIES_BARRIER(ZRV_GEN_BARRIER, ZRV_WI_)
+ZRV_ENTRIES_MAIN(ZRV_GEN_MAIN, ZRV_WI_)
+ZRV_ENTRIES_HANDLES(ZRV_GEN_HANDLES, ZRV_WI_)
+ZRV_ENTRIES_INDICATOR(ZRV_GEN_INDICATOR, ZRV_WI_)
+ZRV_ENTRIES_MIP(ZRV_GEN_MIP, ZRV_WI_)
+ZRV_ENTRIES_NETWORK(ZRV_GEN_NETWORK, ZRV_WI_)
+ZRV_ENTRIES_QP(ZRV_GEN_QP, ZRV_WI_)
+ZRV_ENTRIES_QCP(ZRV_GEN_QCP, ZRV_WI_)
+ZRV_ENTRIES_VMCONFIG(ZRV_GEN_VMCONFIG, ZRV_WI_)
+ZRV_ENTRIES_VMCONFIG_EXT(ZRV_GEN_VMCONFIG_EXT, ZRV_WI_)
+
+// The variadic message routine formats here and passes the argument list to its slot.
+extern "C" ZRVLIBAPI int ZRVmsg(ZRVCHANNELptr channel, const char *format, ...) {
+  const zrvenv *h = dispatch_env_of_channel(channel);
+  if (h == nullptr) return 0;
+  const auto *t = dispatch_table_int<apitable_main_int>(h, APIGROUP_MAIN);
+  if (t == nullptr || t->msg == nullptr) {
+    dispatch_unsupported(h);
+    return 0;
+  }
+  va_list ap;
+  va_start(ap, format);
+  int n = t->msg(reinterpret_cast<ZRVCENVptr>(h), channel, format, ap);
+  va_end(ap);
+  return n;
+}
+
+// ---- record access ----
+
+// Only the handle's own record is used, so the line reaches the error channel of a local and of
+// a remote environment alike.
+void dispatch_report_via_record(const zrvenv *handle, int code) {
+  if (handle == nullptr) return;
+  const auto *t = dispatch_table_int<apitable_main_int>(handle, APIGROUP_MAIN);
+  if (t == nullptr || t->geterrorstring == nullptr || t->getchannels == nullptr || t->msgstr == nullptr) return;
+  char line[1024];
+  ZRVCENVptr env = reinterpret_cast<ZRVCENVptr>(handle);
+  if (t->geterrorstring(env, code, line) == nullptr) return;
+  ZRVCHANNELptr error = nullptr;
+  if (t->getchannels(env, nullptr, nullptr, &error, nullptr) != 0 || error == nullptr) return;
+  t->msgstr(env, error, line);
+}
+
+const void *dispatch_table_of(const zrvenv *handle, int family, int group) {
+  const dispatchrecord *rec = handle->dispatch;
+  if (rec == nullptr) return nullptr;
+  const void *t = rec->tables[family * int(APIGROUP_COUNT) + group];
+  if (t != nullptr && (group == APIGROUP_VMCONFIG || group == APIGROUP_VMCONFIG_EXT)) {
+    unsigned flags = group == APIGROUP_VMCONFIG ? static_cast<const apitable_vmconfig_int *>(t)->flags
+                                                : static_cast<const apitable_vmconfig_ext_int *>(t)->flags;
+    if (flags & APITABLE_PLACEHOLDER) return dispatch_vm_own_table(family, group);
+  }
+  return t;
+}
+
+const void *dispatch_vm_own_table(int, int) { return nullptr; }
+
+namespace {
+// A problem begins with a pointer to itself followed by its environment handle; a channel
+// begins with its environment handle.
+struct probhead {
+  const void *self;
+  const zrvenv *env;
+};
+struct chanhead {
+  const zrvenv *env;
+};
+} // namespace
+
+const zrvenv *dispatch_env_of_problem(const void *lp) {
+  if (lp == nullptr) return nullptr;
+  const auto *head = static_cast<const probhead *>(lp);
+  if (head->self != lp) return nullptr;
+  return head->env;
+}
+
+const zrvenv *dispatch_env_of_channel(const void *channel) {
+  if (channel == nullptr) return nullptr;
+  return static_cast<const chanhead *>(channel)->env;
+}
+
+// ---- slot names ----
+
+namespace {
+#define ZRV_SLOT_NAME(kind, ret, name, params, args, envx, aux) #name,
+const char *const names_extended[] = {ZRV_ENTRIES_EXTENDED(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_barrier[] = {ZRV_ENTRIES_BARRIER(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_main[] = {ZRV_ENTRIES_MAIN(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_handles[] = {ZRV_ENTRIES_HANDLES(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_indicator[] = {ZRV_ENTRIES_INDICATOR(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_mip[] = {ZRV_ENTRIES_MIP(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_network[] = {ZRV_ENTRIES_NETWORK(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_qp[] = {ZRV_ENTRIES_QP(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_qcp[] = {ZRV_ENTRIES_QCP(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_vmconfig[] = {ZRV_ENTRIES_VMCONFIG(ZRV_SLOT_NAME, ZRV_WI_)};
+const char *const names_vmconfig_ext[] = {ZRV_ENTRIES_VMCONFIG_EXT(ZRV_SLOT_NAME, ZRV_WI_)};
+#undef ZRV_SLOT_NAME
+struct namelist {
+  const char *const *names;
+  int count;
+};
+template <size_t N> constexpr namelist make_list(const char *const (&a)[N]) { return {a, int(N)}; }
+const namelist all_names[APIGROUP_COUNT] = {
+    make_list(names_extended), make_list(names_barrier),   make_list(names_main),     make_list(names_handles),
+    make_list(names_indicator), make_list(names_mip),      make_list(names_network),  make_list(names_qp),
+    make_list(names_qcp),      make_list(names_vmconfig), make_list(names_vmconfig_ext), {nullptr, 0}};
+} // namespace
+
+const char *const *dispatch_slot_names(int group, int *n) {
+  if (group < 0 || group >= APIGROUP_COUNT) {
+    *n = 0;
+    return nullptr;
+  }
+  *n = all_names[group].count;
+  return all_names[group].names;
+}

@@ -1,29 +1,36 @@
 // The static dispatch record of local environments.
 #include "api/local/local.h"
 
-#include <cstdio>
+// Slots that are not named stay null: those entry points are not offered locally yet.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
-const apitable_main local_main_int = {
-    .ZRVcloseZORVA = local_closeZORVA,
-    .ZRVversionnumber = local_versionnumber,
+const apitable_main_int local_main_int = {
+    .closeZORVA = local_closeZORVA,
+    .versionnumber = local_versionnumber,
     .flags = 0,
 };
+
+// The virtual-machine tables of a local record are placeholders: their dispatchers use the
+// library's own tables of the family instead.
+const apitable_vmconfig_int vm_placeholder_int = {.flags = APITABLE_PLACEHOLDER};
+const apitable_vmconfig_ext_int vm_ext_placeholder_int = {.flags = APITABLE_PLACEHOLDER};
+const apitable_vmconfig_s vm_placeholder_s = {.flags = APITABLE_PLACEHOLDER};
+const apitable_vmconfig_ext_s vm_ext_placeholder_s = {.flags = APITABLE_PLACEHOLDER};
+const apitable_vmconfig_l vm_placeholder_l = {.flags = APITABLE_PLACEHOLDER};
+const apitable_vmconfig_ext_l vm_ext_placeholder_l = {.flags = APITABLE_PLACEHOLDER};
 
 } // namespace
 
 const dispatchrecord dispatch_local_record = {{
-    /* int family */ nullptr, nullptr, &local_main_int, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr,
-    /* S family */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr,
-    /* L family */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr,
+    // int family
+    nullptr, nullptr, &local_main_int, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &vm_placeholder_int,
+    &vm_ext_placeholder_int, nullptr,
+    // S family
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &vm_placeholder_s,
+    &vm_ext_placeholder_s, nullptr,
+    // L family
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &vm_placeholder_l,
+    &vm_ext_placeholder_l, nullptr,
 }};
-
-int dispatch_report_unsupported(const zrvenv *) {
-  // Until the error channels exist the report goes to standard error.
-  std::fputs("ZORVA Error  1811: Attempt to invoke unsupported operation..\n", stderr);
-  return ZRVERR_UNSUPPORTED_OPERATION;
-}
