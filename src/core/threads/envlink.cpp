@@ -1,38 +1,30 @@
 // Environment services for the thread package, the locks and the heaps.
 #include "core/threads/envlink.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "core/env/env.h"
 
-// The environment record does not carry its allocator and tick stack yet: blocks come from
-// the C library with the alignment the environment's allocator guarantees, and work is
-// not counted.  Both calls switch to the environment once it offers them.
+namespace {
+// Without an environment the process-wide plain allocator serves.
+memallocator *allocator_of(localenv *env) {
+  return env != nullptr && env->alloc != nullptr ? env->alloc : mem_plain_allocator();
+}
+}  // namespace
 
-void *thr_alloc(localenv *, size_t bytes) {
-  return thr_alloc_aligned(nullptr, bytes, 16);
+void *thr_alloc(localenv *env, size_t bytes) { return mem_alloc(allocator_of(env), bytes); }
+
+void *thr_calloc(localenv *env, size_t count, size_t size) { return mem_calloc(allocator_of(env), count, size); }
+
+void *thr_alloc_aligned(localenv *env, size_t bytes, size_t align) {
+  return mem_alloc_aligned(allocator_of(env), align, bytes);
 }
 
-void *thr_calloc(localenv *env, size_t count, size_t size) {
-  if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  void *block = thr_alloc(env, count * size);
-  if (block != nullptr) std::memset(block, 0, count * size);
-  return block;
+void *thr_realloc(localenv *env, void *block, size_t bytes) {
+  if (block == nullptr) return thr_alloc(env, bytes);
+  return mem_realloc(allocator_of(env), block, bytes);
 }
 
-void *thr_alloc_aligned(localenv *, size_t bytes, size_t align) {
-  if (align < 16) align = 16;
-  void *block = nullptr;
-  if (posix_memalign(&block, align, bytes == 0 ? align : bytes) != 0) return nullptr;
-  return block;
-}
+void thr_free(localenv *env, void *block) { mem_free_block(allocator_of(env), block); }
 
-void *thr_realloc(localenv *, void *block, size_t bytes) {
-  // glibc's realloc keeps 16-byte alignment on x86_64.
-  return std::realloc(block, bytes == 0 ? 16 : bytes);
+void thr_charge(localenv *env, uint64_t units) {
+  if (env != nullptr && env->ticks != nullptr && env->ticks->current != nullptr) tick_charge(env->ticks->current, units);
 }
-
-void thr_free(localenv *, void *block) {
-  std::free(block);
-}
-
-void thr_charge(localenv *, uint64_t) {}
