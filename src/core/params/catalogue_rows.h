@@ -7,407 +7,407 @@
 
 #define ZRV_PARAM_CATALOGUE(PARAM_INT, PARAM_LONG, PARAM_DBL, PARAM_STR) \
   PARAM_INT(1001, Advance, "ZRV_PARAM_ADVIND", general, 0, 2, 1) \
-  PARAM_LONG(1002, Preprocessing_Fill, "ZRV_PARAM_AGGFILL", general, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(1003, Preprocessing_Aggregator, "ZRV_PARAM_AGGIND", general, 0, 2100000000, 0) \
+  PARAM_LONG(1002, Preprocessing_Fill, "ZRV_PARAM_AGGFILL", general, 1LL, 9223372036800000000LL, 10LL) \
+  PARAM_INT(1003, Preprocessing_Aggregator, "ZRV_PARAM_AGGIND", general, -1, 2100000000, -1) \
   PARAM_LONG(1004, h1004, nullptr, general, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_DBL(1005, Internal_cfilemul, "ZRV_PARAM_CFILEMUL", general, 0.0, 1e75, 0.0) \
+  PARAM_DBL(1005, Internal_cfilemul, "ZRV_PARAM_CFILEMUL", general, 1.1, 1e75, 3.0) \
   PARAM_INT(1006, ClockType, "ZRV_PARAM_CLOCKTYPE", general, 0, 2, 2) \
-  PARAM_INT(1007, Simplex_Crash, "ZRV_PARAM_CRAIND", general, 0, 2100000000, 0) \
-  PARAM_INT(1008, Preprocessing_Dependency, "ZRV_PARAM_DEPIND", general, 0, 2100000000, 0) \
-  PARAM_INT(1009, Simplex_DGradient, "ZRV_PARAM_DPRIIND", general, 0, 2100000000, 0) \
+  PARAM_INT(1007, Simplex_Crash, "ZRV_PARAM_CRAIND", general, -1, 1, 1) \
+  PARAM_INT(1008, Preprocessing_Dependency, "ZRV_PARAM_DEPIND", general, -1, 3, -1) \
+  PARAM_INT(1009, Simplex_DGradient, "ZRV_PARAM_DPRIIND", general, 0, 5, 0) \
   PARAM_INT(1010, Simplex_Pricing, "ZRV_PARAM_PRICELIM", general, 0, 2100000000, 0) \
-  PARAM_DBL(1013, Simplex_Tolerances_Markowitz, "ZRV_PARAM_EPMRK", general, 0.0, 1e75, 0.0) \
-  PARAM_DBL(1014, Simplex_Tolerances_Optimality, "ZRV_PARAM_EPOPT", general, 0.0, 1e75, 0.0) \
-  PARAM_DBL(1015, Simplex_Perturbation_Constant, "ZRV_PARAM_EPPER", general, 0.0, 1e75, 0.0) \
-  PARAM_DBL(1016, Simplex_Tolerances_Feasibility, "ZRV_PARAM_EPRHS", general, 0.0, 1e75, 0.0) \
-  PARAM_INT(1017, h1017, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1018, h1018, nullptr, general, 0, 2100000000, 0) \
+  PARAM_DBL(1013, Simplex_Tolerances_Markowitz, "ZRV_PARAM_EPMRK", general, 0.0001, 0.99999, 0.01) \
+  PARAM_DBL(1014, Simplex_Tolerances_Optimality, "ZRV_PARAM_EPOPT", general, 1e-09, 0.1, 1e-06) \
+  PARAM_DBL(1015, Simplex_Perturbation_Constant, "ZRV_PARAM_EPPER", general, 1e-8, 1e75, 1e-6) \
+  PARAM_DBL(1016, Simplex_Tolerances_Feasibility, "ZRV_PARAM_EPRHS", general, 1e-9, 0.1, 1e-6) \
+  PARAM_INT(1017, h1017, nullptr, general, 0, 3, 0) \
+  PARAM_INT(1018, h1018, nullptr, general, 0, 1, 0) \
   PARAM_INT(1019, Simplex_Display, "ZRV_PARAM_SIMDISPLAY", general, 0, 2, 1) \
   PARAM_LONG(1020, Simplex_Limits_Iterations, "ZRV_PARAM_ITLIM", general, 0LL, 9223372036800000000LL, 9223372036800000000LL) \
-  PARAM_INT(1021, Read_Constraints, "ZRV_PARAM_ROWREADLIM", general, 0, 2100000000, 0) \
-  PARAM_INT(1022, Network_NetFind, "ZRV_PARAM_NETFIND", general, 0, 2100000000, 0) \
-  PARAM_INT(1023, Read_Variables, "ZRV_PARAM_COLREADLIM", general, 0, 2100000000, 0) \
-  PARAM_LONG(1024, Read_Nonzeros, "ZRV_PARAM_NZREADLIM", general, 0LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(1021, Read_Constraints, "ZRV_PARAM_ROWREADLIM", general, 0, 2100000000, 30000) \
+  PARAM_INT(1022, Network_NetFind, "ZRV_PARAM_NETFIND", general, 1, 3, 2) \
+  PARAM_INT(1023, Read_Variables, "ZRV_PARAM_COLREADLIM", general, 0, 2100000000, 60000) \
+  PARAM_LONG(1024, Read_Nonzeros, "ZRV_PARAM_NZREADLIM", general, 0LL, 9223372036800000000LL, 250000LL) \
   PARAM_DBL(1025, Simplex_Limits_LowerObj, "ZRV_PARAM_OBJLLIM", general, 0.0, 0.0, -1e75) \
   PARAM_DBL(1026, Simplex_Limits_UpperObj, "ZRV_PARAM_OBJULIM", general, 0.0, 0.0, 1e75) \
-  PARAM_INT(1027, Simplex_Perturbation_Indicator, "ZRV_PARAM_PERIND", general, 0, 2100000000, 0) \
+  PARAM_INT(1027, Simplex_Perturbation_Indicator, "ZRV_PARAM_PERIND", general, 0, 1, 0) \
   PARAM_INT(1028, Simplex_Limits_Perturbation, "ZRV_PARAM_PERLIM", general, 0, 2100000000, 0) \
-  PARAM_INT(1029, Simplex_PGradient, "ZRV_PARAM_PPRIIND", general, 0, 2100000000, 0) \
-  PARAM_INT(1030, Preprocessing_Presolve, "ZRV_PARAM_PREIND", general, 0, 2100000000, 0) \
-  PARAM_INT(1031, Simplex_Refactor, "ZRV_PARAM_REINV", general, 0, 2100000000, 0) \
-  PARAM_INT(1032, h1032, nullptr, general, 0, 2100000000, 0) \
-  PARAM_DBL(1033, Internal_rfilemul, "ZRV_PARAM_RFILEMUL", general, 0.0, 1e75, 0.0) \
-  PARAM_INT(1034, Read_Scale, "ZRV_PARAM_SCAIND", general, 0, 2100000000, 0) \
+  PARAM_INT(1029, Simplex_PGradient, "ZRV_PARAM_PPRIIND", general, -1, 4, 0) \
+  PARAM_INT(1030, Preprocessing_Presolve, "ZRV_PARAM_PREIND", general, 0, 1, 1) \
+  PARAM_INT(1031, Simplex_Refactor, "ZRV_PARAM_REINV", general, 0, 10000, 0) \
+  PARAM_INT(1032, h1032, nullptr, general, -1, 2100000000, 0) \
+  PARAM_DBL(1033, Internal_rfilemul, "ZRV_PARAM_RFILEMUL", general, 1.1, 1e75, 3.0) \
+  PARAM_INT(1034, Read_Scale, "ZRV_PARAM_SCAIND", general, -1, 1, 0) \
   PARAM_INT(1035, ScreenOutput, "ZRV_PARAM_SCRIND", general, 0, 1, 0) \
-  PARAM_INT(1037, Simplex_Limits_Singularity, "ZRV_PARAM_SINGLIM", general, 0, 2100000000, 0) \
-  PARAM_DBL(1038, Internal_singtol, "ZRV_PARAM_SINGTOL", general, 0.0, 1e75, 0.0) \
+  PARAM_INT(1037, Simplex_Limits_Singularity, "ZRV_PARAM_SINGLIM", general, 0, 2100000000, 10) \
+  PARAM_DBL(1038, Internal_singtol, "ZRV_PARAM_SINGTOL", general, 0.0, 1.0, 1e-10) \
   PARAM_DBL(1039, TimeLimit, "ZRV_PARAM_TILIM", general, 0.0, 1e75, 1e75) \
-  PARAM_INT(1041, h1041, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1042, h1042, nullptr, mip, 0, 2100000000, 0) \
+  PARAM_INT(1041, h1041, nullptr, general, 0, 1, 0) \
+  PARAM_INT(1042, h1042, nullptr, mip, 0, 2, 0) \
   PARAM_INT(1043, h1043, nullptr, general, 0, 1, 1) \
-  PARAM_INT(1044, Preprocessing_Dual, "ZRV_PARAM_PREDUAL", general, 0, 2100000000, 0) \
-  PARAM_DBL(1045, h1045, nullptr, general, 0.0, 1e75, 0.0) \
+  PARAM_INT(1044, Preprocessing_Dual, "ZRV_PARAM_PREDUAL", general, -1, 1, 0) \
+  PARAM_DBL(1045, h1045, nullptr, general, 0.001, 1.0, 0.1) \
   PARAM_INT(1046, h1046, nullptr, general, -1, 2100000000, -1) \
   PARAM_INT(1047, h1047, nullptr, general, -1, 2100000000, -1) \
   PARAM_LONG(1048, h1048, nullptr, general, -1LL, 9223372036800000000LL, -1LL) \
-  PARAM_DBL(1049, h1049, nullptr, general, 0.0, 1e75, 0.0) \
-  PARAM_DBL(1050, h1050, nullptr, general, 0.0, 1e75, 0.0) \
-  PARAM_INT(1051, h1051, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1052, Preprocessing_NumPass, "ZRV_PARAM_PREPASS", general, 0, 2100000000, 0) \
+  PARAM_DBL(1049, h1049, nullptr, general, 1e-10, 0.1, 1e-6) \
+  PARAM_DBL(1050, h1050, nullptr, general, 1e-10, 0.1, 1e-6) \
+  PARAM_INT(1051, h1051, nullptr, general, -1, 2, -1) \
+  PARAM_INT(1052, Preprocessing_NumPass, "ZRV_PARAM_PREPASS", general, -1, 2100000000, -1) \
   PARAM_INT(1053, h1053, nullptr, general, 0, 1, 0) \
-  PARAM_INT(1054, h1054, nullptr, general, 0, 2100000000, 0) \
-  PARAM_DBL(1055, h1055, nullptr, general, 0.0, 1e75, 0.0) \
+  PARAM_INT(1054, h1054, nullptr, general, 0, 3, 2) \
+  PARAM_DBL(1055, h1055, nullptr, general, 1e-10, 0.99, 0.05) \
   PARAM_INT(1056, Read_DataCheck, "ZRV_PARAM_DATACHECK", general, 0, 2, 0) \
-  PARAM_INT(1057, Preprocessing_Reduce, "ZRV_PARAM_REDUCE", general, 0, 2100000000, 0) \
-  PARAM_INT(1058, Preprocessing_Linear, "ZRV_PARAM_PRELINEAR", general, 0, 2100000000, 0) \
-  PARAM_INT(1059, h1059, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1060, h1060, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1061, h1061, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1062, LPMethod, "ZRV_PARAM_LPMETHOD", general, 0, 2100000000, 0) \
-  PARAM_INT(1063, QPMethod, "ZRV_PARAM_QPMETHOD", general, 0, 2100000000, 0) \
+  PARAM_INT(1057, Preprocessing_Reduce, "ZRV_PARAM_REDUCE", general, 0, 3, 3) \
+  PARAM_INT(1058, Preprocessing_Linear, "ZRV_PARAM_PRELINEAR", general, 0, 1, 1) \
+  PARAM_INT(1059, h1059, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1060, h1060, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1061, h1061, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1062, LPMethod, "ZRV_PARAM_LPMETHOD", general, 0, 6, 0) \
+  PARAM_INT(1063, QPMethod, "ZRV_PARAM_QPMETHOD", general, 0, 6, 0) \
   PARAM_STR(1064, WorkDir, "ZRV_PARAM_WORKDIR", general, ".") \
   PARAM_DBL(1065, WorkMem, "ZRV_PARAM_WORKMEM", general, 0.0, 1e75, 2048.0) \
-  PARAM_INT(1066, h1066, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1066, h1066, nullptr, general, -1, 1, 0) \
   PARAM_INT(1067, Threads, "ZRV_PARAM_THREADS", general, 0, 2100000000, 0) \
-  PARAM_INT(1068, h1068, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1069, h1069, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1070, h1070, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1071, h1071, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1072, h1072, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1073, Conflict_Algorithm, "ZRV_PARAM_CONFLICTALG", general, 0, 2100000000, 0) \
-  PARAM_INT(1074, Conflict_Display, "ZRV_PARAM_CONFLICTDISPLAY", general, 0, 2100000000, 0) \
+  PARAM_INT(1068, h1068, nullptr, general, 0, 1, 0) \
+  PARAM_INT(1069, h1069, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1070, h1070, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1071, h1071, nullptr, general, 0, 7, 1) \
+  PARAM_INT(1072, h1072, nullptr, general, -1, 2100000000, 1) \
+  PARAM_INT(1073, Conflict_Algorithm, "ZRV_PARAM_CONFLICTALG", general, 0, 6, 0) \
+  PARAM_INT(1074, Conflict_Display, "ZRV_PARAM_CONFLICTDISPLAY", general, 0, 2, 1) \
   PARAM_INT(1075, h1075, nullptr, general, 0, 1, 0) \
   PARAM_INT(1076, Sifting_Display, "ZRV_PARAM_SIFTDISPLAY", general, 0, 2, 1) \
-  PARAM_INT(1077, Sifting_Algorithm, "ZRV_PARAM_SIFTALG", general, 0, 2100000000, 0) \
-  PARAM_LONG(1078, Sifting_Iterations, "ZRV_PARAM_SIFTITLIM", general, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(1079, h1079, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1081, Output_MPSLong, "ZRV_PARAM_MPSLONGNUM", general, 0, 2100000000, 0) \
-  PARAM_INT(1082, Emphasis_Memory, "ZRV_PARAM_MEMORYEMPHASIS", general, 0, 2100000000, 0) \
-  PARAM_INT(1083, Emphasis_Numerical, "ZRV_PARAM_NUMERICALEMPHASIS", general, 0, 2100000000, 0) \
-  PARAM_INT(1084, Feasopt_Mode, "ZRV_PARAM_FEASOPTMODE", general, 0, 2100000000, 0) \
-  PARAM_INT(1085, h1085, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1086, h1086, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1087, h1087, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1088, h1088, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1089, h1089, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1077, Sifting_Algorithm, "ZRV_PARAM_SIFTALG", general, 0, 4, 0) \
+  PARAM_LONG(1078, Sifting_Iterations, "ZRV_PARAM_SIFTITLIM", general, 0LL, 9223372036800000000LL, 9223372036800000000LL) \
+  PARAM_INT(1079, h1079, nullptr, general, 0, 1, 0) \
+  PARAM_INT(1081, Output_MPSLong, "ZRV_PARAM_MPSLONGNUM", general, 0, 1, 1) \
+  PARAM_INT(1082, Emphasis_Memory, "ZRV_PARAM_MEMORYEMPHASIS", general, 0, 1, 0) \
+  PARAM_INT(1083, Emphasis_Numerical, "ZRV_PARAM_NUMERICALEMPHASIS", general, 0, 1, 0) \
+  PARAM_INT(1084, Feasopt_Mode, "ZRV_PARAM_FEASOPTMODE", general, 0, 5, 0) \
+  PARAM_INT(1085, h1085, nullptr, general, 0, 3, 0) \
+  PARAM_INT(1086, h1086, nullptr, general, 0, 1, 0) \
+  PARAM_INT(1087, h1087, nullptr, general, 0, 1, 1) \
+  PARAM_INT(1088, h1088, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1089, h1089, nullptr, general, -1, 2100000000, 0) \
   PARAM_DBL(1090, h1090, nullptr, general, 0.0, 1e75, 0.0) \
-  PARAM_INT(1091, h1091, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1092, h1092, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1093, h1093, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1094, h1094, nullptr, general, 0, 2100000000, 0) \
-  PARAM_DBL(1095, h1095, nullptr, general, 0.0, 1e75, 0.0) \
-  PARAM_INT(1096, h1096, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1097, h1097, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1100, h1100, nullptr, general, 0, 2100000000, 0) \
-  PARAM_DBL(1101, h1101, nullptr, general, 0.0, 1e75, 0.0) \
-  PARAM_INT(1102, h1102, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1104, h1104, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1105, h1105, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1091, h1091, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1092, h1092, nullptr, general, 0, 1, 0) \
+  PARAM_INT(1093, h1093, nullptr, general, -1, 1, 0) \
+  PARAM_INT(1094, h1094, nullptr, general, -1, 1, -1) \
+  PARAM_DBL(1095, h1095, nullptr, general, 10.0, 1e75, 1e9) \
+  PARAM_INT(1096, h1096, nullptr, general, -1, 1, 0) \
+  PARAM_INT(1097, h1097, nullptr, general, -1, 1, 0) \
+  PARAM_INT(1100, h1100, nullptr, general, 0, 3, 0) \
+  PARAM_DBL(1101, h1101, nullptr, general, 0.0, 1.0, 0.5) \
+  PARAM_INT(1102, h1102, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1104, h1104, nullptr, general, 0, 1, 1) \
+  PARAM_INT(1105, h1105, nullptr, general, 0, 1, 1) \
   PARAM_STR(1106, h1106, nullptr, general, "") \
-  PARAM_INT(1107, h1107, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1107, h1107, nullptr, general, 0, 5, 1) \
   PARAM_INT(1108, h1108, nullptr, general, 0, 2100000000, 0) \
   PARAM_INT(1109, Parallel, "ZRV_PARAM_PARALLELMODE", general, -1, 1, 0) \
   PARAM_INT(1110, Tune_Measure, "ZRV_PARAM_TUNINGMEASURE", general, 1, 2, 1) \
   PARAM_INT(1111, Tune_Repeat, "ZRV_PARAM_TUNINGREPEAT", general, 1, 2100000000, 1) \
   PARAM_DBL(1112, Tune_TimeLimit, "ZRV_PARAM_TUNINGTILIM", general, 0.0, 1e75, 1e75) \
   PARAM_INT(1113, Tune_Display, "ZRV_PARAM_TUNINGDISPLAY", general, 0, 3, 1) \
-  PARAM_INT(1114, Output_WriteLevel, "ZRV_PARAM_WRITELEVEL", general, 0, 2100000000, 0) \
+  PARAM_INT(1114, Output_WriteLevel, "ZRV_PARAM_WRITELEVEL", general, 0, 4, 0) \
   PARAM_DBL(1115, h1115, nullptr, general, 0.0, 1e75, 0.0) \
   PARAM_STR(1116, h1116, nullptr, general, "") \
-  PARAM_INT(1117, h1117, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1117, h1117, nullptr, general, 0, 1, 1) \
   PARAM_INT(1119, h1119, nullptr, general, 0, 4, 0) \
-  PARAM_INT(1120, h1120, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1121, h1121, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1122, h1122, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1123, h1123, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1120, h1120, nullptr, general, -1, 1, 0) \
+  PARAM_INT(1121, h1121, nullptr, general, 2, 2100000000, 10) \
+  PARAM_INT(1122, h1122, nullptr, general, 0, 2, 1) \
+  PARAM_INT(1123, h1123, nullptr, general, 0, 1, 0) \
   PARAM_INT(1124, RandomSeed, "ZRV_PARAM_RANDOMSEED", general, 0, 2100000000, 201610271) \
-  PARAM_INT(1125, h1125, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1126, h1126, nullptr, qp, 0, 2100000000, 0) \
+  PARAM_INT(1125, h1125, nullptr, general, 0, 1, 0) \
+  PARAM_INT(1126, h1126, nullptr, qp, 0, 2, 1) \
   PARAM_DBL(1127, DetTimeLimit, "ZRV_PARAM_DETTILIM", general, 0.0, 1e75, 1e75) \
   PARAM_STR(1129, Read_FileEncoding, "ZRV_PARAM_FILEENCODING", general, "ISO-8859-1") \
   PARAM_STR(1130, Read_APIEncoding, "ZRV_PARAM_APIENCODING", general, "ISO-8859-1") \
-  PARAM_INT(1131, OptimalityTarget, "ZRV_PARAM_OPTIMALITYTARGET", general, 0, 2100000000, 0) \
-  PARAM_INT(1132, Output_CloneLog, "ZRV_PARAM_CLONELOG", general, 0, 2100000000, 0) \
-  PARAM_INT(1133, h1133, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1131, OptimalityTarget, "ZRV_PARAM_OPTIMALITYTARGET", general, 0, 3, 0) \
+  PARAM_INT(1132, Output_CloneLog, "ZRV_PARAM_CLONELOG", general, -1, 1, 0) \
+  PARAM_INT(1133, h1133, nullptr, general, -1, 2100000000, 0) \
   PARAM_STR(1134, h1134, nullptr, general, "") \
-  PARAM_INT(1135, h1135, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1137, h1137, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1138, h1138, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1135, h1135, nullptr, general, 0, 1, 0) \
+  PARAM_INT(1137, h1137, nullptr, general, -1, 1, 0) \
+  PARAM_INT(1138, h1138, nullptr, general, -1, 2100000000, 0) \
   PARAM_DBL(1139, Tune_DetTimeLimit, "ZRV_PARAM_TUNINGDETTILIM", general, 0.0, 1e75, 1e75) \
-  PARAM_INT(1140, h1140, nullptr, qp, 0, 2100000000, 0) \
-  PARAM_INT(1141, h1141, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1142, h1142, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1140, h1140, nullptr, qp, 0, 1, 0) \
+  PARAM_INT(1141, h1141, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1142, h1142, nullptr, general, 1, 2100000000, 4096) \
   PARAM_STR(1144, CPUmask, "ZRV_PARAM_CPUMASK", general, "auto") \
-  PARAM_LONG(1145, h1145, nullptr, general, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(1146, h1146, nullptr, general, 0, 2100000000, 0) \
+  PARAM_LONG(1145, h1145, nullptr, general, -9223372036800000000LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(1146, h1146, nullptr, general, 0, 10, 1) \
   PARAM_INT(1147, SolutionType, "ZRV_PARAM_SOLUTIONTYPE", general, 0, 2, 0) \
   PARAM_INT(1149, h1149, nullptr, general, 0, 7, 5) \
   PARAM_INT(1150, h1150, nullptr, general, 0, 2100000000, 100000) \
   PARAM_INT(1151, h1151, nullptr, general, 0, 2100000000, 100000) \
-  PARAM_INT(1152, h1152, nullptr, general, 0, 2100000000, 0) \
+  PARAM_INT(1152, h1152, nullptr, general, 0, 1, 0) \
   PARAM_DBL(1153, h1153, nullptr, general, 0.0, 0.0, 1e20) \
-  PARAM_INT(1154, h1154, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1155, h1155, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1156, h1156, nullptr, general, 0, 2100000000, 0) \
-  PARAM_LONG(1157, h1157, nullptr, general, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(1158, Sifting_Simplex, "ZRV_PARAM_SIFTSIM", general, 0, 2100000000, 0) \
-  PARAM_INT(1159, h1159, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1160, h1160, nullptr, general, 0, 2100000000, 0) \
-  PARAM_INT(1500, Benders_WorkerAlgorithm, "ZRV_PARAM_WORKERALG", benders, 0, 2100000000, 0) \
-  PARAM_INT(1501, Benders_Strategy, "ZRV_PARAM_BENDERSSTRATEGY", benders, 0, 2100000000, 0) \
-  PARAM_INT(1502, h1502, nullptr, benders, 0, 2100000000, 0) \
-  PARAM_LONG(1503, h1503, nullptr, benders, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(1504, h1504, nullptr, benders, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(1505, h1505, nullptr, benders, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(1506, h1506, nullptr, benders, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_DBL(1507, h1507, nullptr, benders, 0.0, 1e75, 0.0) \
-  PARAM_INT(1508, h1508, nullptr, benders, 0, 2100000000, 0) \
-  PARAM_DBL(1509, Benders_Tolerances_feasibilitycut, "ZRV_PARAM_BENDERSFEASCUTTOL", benders, 0.0, 1e75, 0.0) \
-  PARAM_DBL(1510, Benders_Tolerances_optimalitycut, "ZRV_PARAM_BENDERSOPTCUTTOL", benders, 0.0, 1e75, 0.0) \
-  PARAM_DBL(1511, h1511, nullptr, benders, 0.0, 1e75, 0.0) \
-  PARAM_INT(2001, MIP_Strategy_Branch, "ZRV_PARAM_BRDIR", mip, 0, 2100000000, 0) \
-  PARAM_DBL(2002, MIP_Strategy_Backtrack, "ZRV_PARAM_BTTOL", mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2003, MIP_Cuts_Cliques, "ZRV_PARAM_CLIQUES", mip, 0, 2100000000, 0) \
-  PARAM_INT(2004, Preprocessing_CoeffReduce, "ZRV_PARAM_COEREDIND", mip, 0, 2100000000, 0) \
-  PARAM_INT(2005, MIP_Cuts_Covers, "ZRV_PARAM_COVERS", mip, 0, 2100000000, 0) \
+  PARAM_INT(1154, h1154, nullptr, general, -1, 2100000000, 0) \
+  PARAM_INT(1155, h1155, nullptr, general, 0, 1, 1) \
+  PARAM_INT(1156, h1156, nullptr, general, 0, 1, 1) \
+  PARAM_LONG(1157, h1157, nullptr, general, -1LL, 9223372036800000000LL, 10LL) \
+  PARAM_INT(1158, Sifting_Simplex, "ZRV_PARAM_SIFTSIM", general, 0, 1, 1) \
+  PARAM_INT(1159, h1159, nullptr, general, 0, 15, 0) \
+  PARAM_INT(1160, h1160, nullptr, general, 0, 1, 1) \
+  PARAM_INT(1500, Benders_WorkerAlgorithm, "ZRV_PARAM_WORKERALG", benders, 0, 5, 0) \
+  PARAM_INT(1501, Benders_Strategy, "ZRV_PARAM_BENDERSSTRATEGY", benders, -1, 3, 0) \
+  PARAM_INT(1502, h1502, nullptr, benders, 0, 3, 1) \
+  PARAM_LONG(1503, h1503, nullptr, benders, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_LONG(1504, h1504, nullptr, benders, -9223372036800000000LL, 9223372036800000000LL, 0LL) \
+  PARAM_LONG(1505, h1505, nullptr, benders, -9223372036800000000LL, 9223372036800000000LL, 0LL) \
+  PARAM_LONG(1506, h1506, nullptr, benders, -9223372036800000000LL, 9223372036800000000LL, 0LL) \
+  PARAM_DBL(1507, h1507, nullptr, benders, 0.0, 1e75, 1e75) \
+  PARAM_INT(1508, h1508, nullptr, benders, -1, 2100000000, 0) \
+  PARAM_DBL(1509, Benders_Tolerances_feasibilitycut, "ZRV_PARAM_BENDERSFEASCUTTOL", benders, 1e-9, 0.1, 1e-6) \
+  PARAM_DBL(1510, Benders_Tolerances_optimalitycut, "ZRV_PARAM_BENDERSOPTCUTTOL", benders, 1e-9, 0.1, 1e-6) \
+  PARAM_DBL(1511, h1511, nullptr, benders, 0.0, 1e75, 1e-6) \
+  PARAM_INT(2001, MIP_Strategy_Branch, "ZRV_PARAM_BRDIR", mip, -1, 1, 0) \
+  PARAM_DBL(2002, MIP_Strategy_Backtrack, "ZRV_PARAM_BTTOL", mip, 0.0, 1.0, 0.9999) \
+  PARAM_INT(2003, MIP_Cuts_Cliques, "ZRV_PARAM_CLIQUES", mip, -1, 3, 0) \
+  PARAM_INT(2004, Preprocessing_CoeffReduce, "ZRV_PARAM_COEREDIND", mip, -1, 3, -1) \
+  PARAM_INT(2005, MIP_Cuts_Covers, "ZRV_PARAM_COVERS", mip, -1, 3, 0) \
   PARAM_DBL(2006, MIP_Tolerances_LowerCutoff, "ZRV_PARAM_CUTLO", mip, 0.0, 0.0, -1e75) \
   PARAM_DBL(2007, MIP_Tolerances_UpperCutoff, "ZRV_PARAM_CUTUP", mip, 0.0, 0.0, 1e75) \
-  PARAM_DBL(2008, MIP_Tolerances_AbsMIPGap, "ZRV_PARAM_EPAGAP", mip, 0.0, 1e75, 0.0) \
-  PARAM_DBL(2009, MIP_Tolerances_MIPGap, "ZRV_PARAM_EPGAP", mip, 0.0, 1e75, 0.0) \
-  PARAM_DBL(2010, MIP_Tolerances_Integrality, "ZRV_PARAM_EPINT", mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2012, MIP_Display, "ZRV_PARAM_MIPDISPLAY", mip, 0, 2100000000, 0) \
-  PARAM_LONG(2013, MIP_Interval, "ZRV_PARAM_MIPINTERVAL", mip, 0LL, 9223372036800000000LL, 0LL) \
+  PARAM_DBL(2008, MIP_Tolerances_AbsMIPGap, "ZRV_PARAM_EPAGAP", mip, 0.0, 1e75, 1e-6) \
+  PARAM_DBL(2009, MIP_Tolerances_MIPGap, "ZRV_PARAM_EPGAP", mip, 0.0, 1.0, 1e-4) \
+  PARAM_DBL(2010, MIP_Tolerances_Integrality, "ZRV_PARAM_EPINT", mip, 0.0, 0.5, 1e-05) \
+  PARAM_INT(2012, MIP_Display, "ZRV_PARAM_MIPDISPLAY", mip, 0, 5, 2) \
+  PARAM_LONG(2013, MIP_Interval, "ZRV_PARAM_MIPINTERVAL", mip, -9223372036800000000LL, 9223372036800000000LL, 0LL) \
   PARAM_INT(2014, h2014, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2015, MIP_Limits_Solutions, "ZRV_PARAM_INTSOLLIM", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2016, MIP_Strategy_File, "ZRV_PARAM_NODEFILEIND", mip, 0, 2100000000, 0) \
-  PARAM_LONG(2017, MIP_Limits_Nodes, "ZRV_PARAM_NODELIM", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2018, MIP_Strategy_NodeSelect, "ZRV_PARAM_NODESEL", mip, 0, 2100000000, 0) \
+  PARAM_LONG(2015, MIP_Limits_Solutions, "ZRV_PARAM_INTSOLLIM", mip, 1LL, 9223372036800000000LL, 9223372036800000000LL) \
+  PARAM_INT(2016, MIP_Strategy_File, "ZRV_PARAM_NODEFILEIND", mip, 0, 3, 1) \
+  PARAM_LONG(2017, MIP_Limits_Nodes, "ZRV_PARAM_NODELIM", mip, 0LL, 9223372036800000000LL, 9223372036800000000LL) \
+  PARAM_INT(2018, MIP_Strategy_NodeSelect, "ZRV_PARAM_NODESEL", mip, 0, 3, 1) \
   PARAM_DBL(2019, MIP_Tolerances_ObjDifference, "ZRV_PARAM_OBJDIF", mip, 0.0, 0.0, 0.0) \
-  PARAM_INT(2020, MIP_Strategy_Order, "ZRV_PARAM_MIPORDIND", mip, 0, 2100000000, 0) \
-  PARAM_DBL(2022, MIP_Tolerances_RelObjDifference, "ZRV_PARAM_RELOBJDIF", mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2025, MIP_Strategy_StartAlgorithm, "ZRV_PARAM_STARTALG", mip, 0, 2100000000, 0) \
-  PARAM_INT(2026, MIP_Strategy_SubAlgorithm, "ZRV_PARAM_SUBALG", mip, 0, 2100000000, 0) \
-  PARAM_DBL(2027, MIP_Limits_TreeMemory, "ZRV_PARAM_TRELIM", mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2028, MIP_Strategy_VariableSelect, "ZRV_PARAM_VARSEL", mip, 0, 2100000000, 0) \
-  PARAM_INT(2029, Preprocessing_BoundStrength, "ZRV_PARAM_BNDSTRENIND", mip, 0, 2100000000, 0) \
-  PARAM_LONG(2031, MIP_Strategy_HeuristicFreq, "ZRV_PARAM_HEURFREQ", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2032, MIP_OrderType, "ZRV_PARAM_MIPORDTYPE", mip, 0, 2100000000, 0) \
-  PARAM_DBL(2033, MIP_Limits_CutsFactor, "ZRV_PARAM_CUTSFACTOR", mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2034, Preprocessing_Relax, "ZRV_PARAM_RELAXPREIND", mip, 0, 2100000000, 0) \
-  PARAM_INT(2037, MIP_Strategy_PresolveNode, "ZRV_PARAM_PRESLVND", mip, 0, 2100000000, 0) \
-  PARAM_INT(2038, h2038, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2039, MIP_Strategy_BBInterval, "ZRV_PARAM_BBINTERVAL", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2040, MIP_Cuts_FlowCovers, "ZRV_PARAM_FLOWCOVERS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2041, MIP_Cuts_Implied, "ZRV_PARAM_IMPLBD", mip, 0, 2100000000, 0) \
-  PARAM_INT(2042, MIP_Strategy_Probe, "ZRV_PARAM_PROBE", mip, 0, 2100000000, 0) \
-  PARAM_INT(2044, MIP_Cuts_GUBCovers, "ZRV_PARAM_GUBCOVERS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2045, MIP_Limits_StrongCand, "ZRV_PARAM_STRONGCANDLIM", mip, 0, 2100000000, 0) \
+  PARAM_INT(2020, MIP_Strategy_Order, "ZRV_PARAM_MIPORDIND", mip, 0, 1, 0) \
+  PARAM_DBL(2022, MIP_Tolerances_RelObjDifference, "ZRV_PARAM_RELOBJDIF", mip, 0.0, 1.0, 0.0) \
+  PARAM_INT(2025, MIP_Strategy_StartAlgorithm, "ZRV_PARAM_STARTALG", mip, 0, 6, 0) \
+  PARAM_INT(2026, MIP_Strategy_SubAlgorithm, "ZRV_PARAM_SUBALG", mip, 0, 5, 0) \
+  PARAM_DBL(2027, MIP_Limits_TreeMemory, "ZRV_PARAM_TRELIM", mip, 0.0, 1e75, 1e75) \
+  PARAM_INT(2028, MIP_Strategy_VariableSelect, "ZRV_PARAM_VARSEL", mip, -1, 4, 0) \
+  PARAM_INT(2029, Preprocessing_BoundStrength, "ZRV_PARAM_BNDSTRENIND", mip, -1, 1, -1) \
+  PARAM_LONG(2031, MIP_Strategy_HeuristicFreq, "ZRV_PARAM_HEURFREQ", mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(2032, MIP_OrderType, "ZRV_PARAM_MIPORDTYPE", mip, 0, 3, 0) \
+  PARAM_DBL(2033, MIP_Limits_CutsFactor, "ZRV_PARAM_CUTSFACTOR", mip, -1.0, 1e75, -1.0) \
+  PARAM_INT(2034, Preprocessing_Relax, "ZRV_PARAM_RELAXPREIND", mip, -1, 1, -1) \
+  PARAM_INT(2037, MIP_Strategy_PresolveNode, "ZRV_PARAM_PRESLVND", mip, -1, 3, 0) \
+  PARAM_INT(2038, h2038, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_LONG(2039, MIP_Strategy_BBInterval, "ZRV_PARAM_BBINTERVAL", mip, 0LL, 9223372036800000000LL, 7LL) \
+  PARAM_INT(2040, MIP_Cuts_FlowCovers, "ZRV_PARAM_FLOWCOVERS", mip, -1, 2, 0) \
+  PARAM_INT(2041, MIP_Cuts_Implied, "ZRV_PARAM_IMPLBD", mip, -1, 3, 0) \
+  PARAM_INT(2042, MIP_Strategy_Probe, "ZRV_PARAM_PROBE", mip, -1, 3, 0) \
+  PARAM_INT(2044, MIP_Cuts_GUBCovers, "ZRV_PARAM_GUBCOVERS", mip, -1, 2, 0) \
+  PARAM_INT(2045, MIP_Limits_StrongCand, "ZRV_PARAM_STRONGCANDLIM", mip, 1, 2100000000, 10) \
   PARAM_LONG(2046, MIP_Limits_StrongIt, "ZRV_PARAM_STRONGITLIM", mip, 0LL, 9223372036800000000LL, 0LL) \
   PARAM_INT(2047, h2047, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2048, MIP_Limits_GomoryCand, "ZRV_PARAM_FRACCAND", mip, 0, 2100000000, 0) \
-  PARAM_INT(2049, MIP_Cuts_Gomory, "ZRV_PARAM_FRACCUTS", mip, 0, 2100000000, 0) \
+  PARAM_INT(2048, MIP_Limits_GomoryCand, "ZRV_PARAM_FRACCAND", mip, 1, 2100000000, 200) \
+  PARAM_INT(2049, MIP_Cuts_Gomory, "ZRV_PARAM_FRACCUTS", mip, -1, 2, 0) \
   PARAM_LONG(2050, MIP_Limits_GomoryPass, "ZRV_PARAM_FRACPASS", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2051, MIP_Cuts_PathCut, "ZRV_PARAM_FLOWPATHS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2052, MIP_Cuts_MIRCut, "ZRV_PARAM_MIRCUTS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2053, MIP_Cuts_Disjunctive, "ZRV_PARAM_DISJCUTS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2054, MIP_Limits_AggForCut, "ZRV_PARAM_AGGCUTLIM", mip, 0, 2100000000, 0) \
+  PARAM_INT(2051, MIP_Cuts_PathCut, "ZRV_PARAM_FLOWPATHS", mip, -1, 2, 0) \
+  PARAM_INT(2052, MIP_Cuts_MIRCut, "ZRV_PARAM_MIRCUTS", mip, -1, 2, 0) \
+  PARAM_INT(2053, MIP_Cuts_Disjunctive, "ZRV_PARAM_DISJCUTS", mip, -1, 3, 0) \
+  PARAM_INT(2054, MIP_Limits_AggForCut, "ZRV_PARAM_AGGCUTLIM", mip, 0, 2100000000, 3) \
   PARAM_INT(2055, MIP_Strategy_CallbackReducedLP, "ZRV_PARAM_MIPCBREDLP", mip, 0, 1, 1) \
-  PARAM_LONG(2056, MIP_Limits_CutPasses, "ZRV_PARAM_CUTPASS", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2057, h2057, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2058, Emphasis_MIP, "ZRV_PARAM_MIPEMPHASIS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2059, Preprocessing_Symmetry, "ZRV_PARAM_SYMMETRY", mip, 0, 2100000000, 0) \
-  PARAM_INT(2060, MIP_Strategy_Dive, "ZRV_PARAM_DIVETYPE", mip, 0, 2100000000, 0) \
-  PARAM_LONG(2061, MIP_Strategy_RINSHeur, "ZRV_PARAM_RINSHEUR", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(2062, MIP_Limits_SubMIPNodeLim, "ZRV_PARAM_SUBMIPNODELIM", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2063, MIP_Strategy_LBHeur, "ZRV_PARAM_LBHEUR", mip, 0, 2100000000, 0) \
-  PARAM_INT(2064, Preprocessing_RepeatPresolve, "ZRV_PARAM_REPEATPRESOLVE", mip, 0, 2100000000, 0) \
-  PARAM_DBL(2065, MIP_Limits_ProbeTime, "ZRV_PARAM_PROBETIME", mip, 0.0, 1e75, 0.0) \
+  PARAM_LONG(2056, MIP_Limits_CutPasses, "ZRV_PARAM_CUTPASS", mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(2057, h2057, nullptr, mip, 0, 1, 0) \
+  PARAM_INT(2058, Emphasis_MIP, "ZRV_PARAM_MIPEMPHASIS", mip, 0, 5, 0) \
+  PARAM_INT(2059, Preprocessing_Symmetry, "ZRV_PARAM_SYMMETRY", mip, -1, 5, -1) \
+  PARAM_INT(2060, MIP_Strategy_Dive, "ZRV_PARAM_DIVETYPE", mip, 0, 3, 0) \
+  PARAM_LONG(2061, MIP_Strategy_RINSHeur, "ZRV_PARAM_RINSHEUR", mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_LONG(2062, MIP_Limits_SubMIPNodeLim, "ZRV_PARAM_SUBMIPNODELIM", mip, 1LL, 9223372036800000000LL, 500LL) \
+  PARAM_INT(2063, MIP_Strategy_LBHeur, "ZRV_PARAM_LBHEUR", mip, 0, 1, 0) \
+  PARAM_INT(2064, Preprocessing_RepeatPresolve, "ZRV_PARAM_REPEATPRESOLVE", mip, -1, 3, -1) \
+  PARAM_DBL(2065, MIP_Limits_ProbeTime, "ZRV_PARAM_PROBETIME", mip, 0.0, 1e75, 1e75) \
   PARAM_DBL(2066, MIP_Limits_PolishTime, "ZRV_PARAM_POLISHTIME", mip, 0.0, 1e75, 0.0) \
-  PARAM_LONG(2067, MIP_Limits_RepairTries, "ZRV_PARAM_REPAIRTRIES", mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_DBL(2068, h2068, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2069, h2069, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2070, h2070, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_DBL(2071, h2071, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_DBL(2072, h2072, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_DBL(2073, Feasopt_Tolerance, "ZRV_PARAM_EPRELAX", mip, 0.0, 1e75, 0.0) \
-  PARAM_LONG(2074, h2074, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2075, h2075, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2076, h2076, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2077, h2077, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2078, h2078, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2080, h2080, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2081, h2081, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2082, h2082, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2083, h2083, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2084, h2084, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2085, h2085, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2086, h2086, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2087, h2087, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2088, h2088, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2089, h2089, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(2090, h2090, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2091, h2091, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2092, h2092, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2093, h2093, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2095, h2095, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_DBL(2096, h2096, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_DBL(2097, h2097, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2098, MIP_Strategy_FPHeur, "ZRV_PARAM_FPHEUR", mip, 0, 2100000000, 0) \
+  PARAM_LONG(2067, MIP_Limits_RepairTries, "ZRV_PARAM_REPAIRTRIES", mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_DBL(2068, h2068, nullptr, mip, 0.0, 1e75, 0.001) \
+  PARAM_INT(2069, h2069, nullptr, mip, 1, 2100000000, 10) \
+  PARAM_INT(2070, h2070, nullptr, mip, 0, 1, 0) \
+  PARAM_DBL(2071, h2071, nullptr, mip, 0.0, 1e75, 1.0) \
+  PARAM_DBL(2072, h2072, nullptr, mip, 0.0, 1e75, 20.0) \
+  PARAM_DBL(2073, Feasopt_Tolerance, "ZRV_PARAM_EPRELAX", mip, 0.0, 1.0, 1e-6) \
+  PARAM_LONG(2074, h2074, nullptr, mip, -1LL, 9223372036800000000LL, -1LL) \
+  PARAM_INT(2075, h2075, nullptr, mip, -1, 2, -1) \
+  PARAM_INT(2076, h2076, nullptr, mip, -1, 3, 0) \
+  PARAM_INT(2077, h2077, nullptr, mip, 0, 1, 1) \
+  PARAM_LONG(2078, h2078, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(2080, h2080, nullptr, mip, -1, 2, -1) \
+  PARAM_INT(2081, h2081, nullptr, mip, -1, 2, -1) \
+  PARAM_INT(2082, h2082, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2083, h2083, nullptr, mip, -32, 32, 0) \
+  PARAM_INT(2084, h2084, nullptr, mip, 0, 1, 1) \
+  PARAM_INT(2085, h2085, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_LONG(2086, h2086, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(2087, h2087, nullptr, mip, 0, 1, 0) \
+  PARAM_INT(2088, h2088, nullptr, mip, 0, 1, 0) \
+  PARAM_LONG(2089, h2089, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_LONG(2090, h2090, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(2091, h2091, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2092, h2092, nullptr, mip, -1, 3, 0) \
+  PARAM_INT(2093, h2093, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2095, h2095, nullptr, mip, 0, 1, 1) \
+  PARAM_DBL(2096, h2096, nullptr, mip, 0.0, 1e75, 1e75) \
+  PARAM_DBL(2097, h2097, nullptr, mip, -1e75, 1e75, -1.0) \
+  PARAM_INT(2098, MIP_Strategy_FPHeur, "ZRV_PARAM_FPHEUR", mip, -1, 2, 0) \
   PARAM_DBL(2099, h2099, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2100, h2100, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2101, h2101, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2102, MIP_Limits_EachCutLimit, "ZRV_PARAM_EACHCUTLIM", mip, 0, 2100000000, 0) \
-  PARAM_INT(2103, MIP_Pool_Capacity, "ZRV_PARAM_SOLNPOOLCAPACITY", mip, 0, 2100000000, 0) \
-  PARAM_INT(2104, MIP_Pool_Replace, "ZRV_PARAM_SOLNPOOLREPLACE", mip, 0, 2100000000, 0) \
-  PARAM_DBL(2105, MIP_Pool_RelGap, "ZRV_PARAM_SOLNPOOLGAP", mip, 0.0, 1e75, 0.0) \
-  PARAM_DBL(2106, MIP_Pool_AbsGap, "ZRV_PARAM_SOLNPOOLAGAP", mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2107, MIP_Pool_Intensity, "ZRV_PARAM_SOLNPOOLINTENSITY", mip, 0, 2100000000, 0) \
-  PARAM_INT(2108, MIP_Limits_Populate, "ZRV_PARAM_POPULATELIM", mip, 0, 2100000000, 0) \
-  PARAM_INT(2109, MIP_Strategy_Search, "ZRV_PARAM_MIPSEARCH", mip, 0, 2100000000, 0) \
-  PARAM_INT(2110, MIP_Strategy_MIQCPStrat, "ZRV_PARAM_MIQCPSTRAT", mip, 0, 2100000000, 0) \
-  PARAM_INT(2111, MIP_Cuts_ZeroHalfCut, "ZRV_PARAM_ZEROHALFCUTS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2112, h2112, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2113, h2113, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2114, h2114, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2115, h2115, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2116, h2116, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(2117, h2117, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2118, h2118, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2119, h2119, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_DBL(2120, h2120, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2121, h2121, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2122, h2122, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2123, h2123, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2124, h2124, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2125, h2125, nullptr, mip, 0, 2100000000, 0) \
+  PARAM_INT(2100, h2100, nullptr, mip, -1, 3, 0) \
+  PARAM_INT(2101, h2101, nullptr, mip, 0, 1, 1) \
+  PARAM_INT(2102, MIP_Limits_EachCutLimit, "ZRV_PARAM_EACHCUTLIM", mip, 0, 2100000000, 2100000000) \
+  PARAM_INT(2103, MIP_Pool_Capacity, "ZRV_PARAM_SOLNPOOLCAPACITY", mip, 0, 2100000000, 2100000000) \
+  PARAM_INT(2104, MIP_Pool_Replace, "ZRV_PARAM_SOLNPOOLREPLACE", mip, 0, 2, 0) \
+  PARAM_DBL(2105, MIP_Pool_RelGap, "ZRV_PARAM_SOLNPOOLGAP", mip, 0.0, 1e75, 1e75) \
+  PARAM_DBL(2106, MIP_Pool_AbsGap, "ZRV_PARAM_SOLNPOOLAGAP", mip, 0.0, 1e75, 1e75) \
+  PARAM_INT(2107, MIP_Pool_Intensity, "ZRV_PARAM_SOLNPOOLINTENSITY", mip, 0, 4, 0) \
+  PARAM_INT(2108, MIP_Limits_Populate, "ZRV_PARAM_POPULATELIM", mip, 1, 2100000000, 20) \
+  PARAM_INT(2109, MIP_Strategy_Search, "ZRV_PARAM_MIPSEARCH", mip, 0, 2, 0) \
+  PARAM_INT(2110, MIP_Strategy_MIQCPStrat, "ZRV_PARAM_MIQCPSTRAT", mip, 0, 2, 0) \
+  PARAM_INT(2111, MIP_Cuts_ZeroHalfCut, "ZRV_PARAM_ZEROHALFCUTS", mip, -1, 2, 0) \
+  PARAM_INT(2112, h2112, nullptr, mip, 0, 1, 1) \
+  PARAM_INT(2113, h2113, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2114, h2114, nullptr, mip, 0, 3, 0) \
+  PARAM_INT(2115, h2115, nullptr, mip, 0, 1, 0) \
+  PARAM_LONG(2116, h2116, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_LONG(2117, h2117, nullptr, mip, -1LL, 9223372036800000000LL, -1LL) \
+  PARAM_INT(2118, h2118, nullptr, mip, -1, 2, 0) \
+  PARAM_LONG(2119, h2119, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_DBL(2120, h2120, nullptr, mip, -1e75, 1e75, 1.0) \
+  PARAM_INT(2121, h2121, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2122, h2122, nullptr, mip, 0, 4, 0) \
+  PARAM_INT(2123, h2123, nullptr, mip, 0, 1, 0) \
+  PARAM_INT(2124, h2124, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2125, h2125, nullptr, mip, 0, 2, 1) \
   PARAM_DBL(2126, MIP_PolishAfter_AbsMIPGap, "ZRV_PARAM_POLISHAFTEREPAGAP", mip, 0.0, 1e20, 0.0) \
   PARAM_DBL(2127, MIP_PolishAfter_MIPGap, "ZRV_PARAM_POLISHAFTEREPGAP", mip, 0.0, 1.0, 0.0) \
   PARAM_LONG(2128, MIP_PolishAfter_Nodes, "ZRV_PARAM_POLISHAFTERNODE", mip, 0LL, 9223372036800000000LL, 9223372036800000000LL) \
   PARAM_LONG(2129, MIP_PolishAfter_Solutions, "ZRV_PARAM_POLISHAFTERINTSOL", mip, 1LL, 9223372036800000000LL, 9223372036800000000LL) \
   PARAM_DBL(2130, MIP_PolishAfter_Time, "ZRV_PARAM_POLISHAFTERTIME", mip, 0.0, 1e75, 1e75) \
   PARAM_DBL(2131, h2131, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2132, h2132, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2133, h2133, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2134, MIP_Cuts_MCFCut, "ZRV_PARAM_MCFCUTS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2135, h2135, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2136, h2136, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2137, MIP_Strategy_KappaStats, "ZRV_PARAM_MIPKAPPASTATS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2138, h2138, nullptr, mip, 0, 2100000000, 0) \
+  PARAM_INT(2132, h2132, nullptr, mip, -1, 3, 0) \
+  PARAM_LONG(2133, h2133, nullptr, mip, -1LL, 9223372036800000000LL, 9223372036800000000LL) \
+  PARAM_INT(2134, MIP_Cuts_MCFCut, "ZRV_PARAM_MCFCUTS", mip, -1, 2, 0) \
+  PARAM_INT(2135, h2135, nullptr, mip, 0, 2, 0) \
+  PARAM_INT(2136, h2136, nullptr, mip, -1, 1, 0) \
+  PARAM_INT(2137, MIP_Strategy_KappaStats, "ZRV_PARAM_MIPKAPPASTATS", mip, -1, 2, 0) \
+  PARAM_INT(2138, h2138, nullptr, mip, -1, 2100000000, 0) \
   PARAM_INT(2139, MIP_Limits_AuxRootThreads, "ZRV_PARAM_AUXROOTTHREADS", mip, -1, 2100000000, 0) \
-  PARAM_INT(2140, h2140, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2141, h2141, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2142, h2142, nullptr, mip, 0, 2100000000, 0) \
+  PARAM_INT(2140, h2140, nullptr, mip, -1, 2, 0) \
+  PARAM_INT(2141, h2141, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2142, h2142, nullptr, mip, 0, 1, 1) \
   PARAM_STR(2143, Output_IntSolFilePrefix, "ZRV_PARAM_INTSOLFILEPREFIX", mip, "") \
-  PARAM_DBL(2144, h2144, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2145, h2145, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2146, h2146, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_DBL(2147, h2147, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2148, h2148, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2149, h2149, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_DBL(2150, MIP_Limits_ProbeDetTime, "ZRV_PARAM_PROBEDETTIME", mip, 0.0, 1e75, 0.0) \
+  PARAM_DBL(2144, h2144, nullptr, mip, 0.0, 1e75, 1.0) \
+  PARAM_INT(2145, h2145, nullptr, mip, -1, 4, -1) \
+  PARAM_INT(2146, h2146, nullptr, mip, -1, 2, 0) \
+  PARAM_DBL(2147, h2147, nullptr, mip, 0.0, 1e75, 1.0) \
+  PARAM_INT(2148, h2148, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2149, h2149, nullptr, mip, -1, 4, 0) \
+  PARAM_DBL(2150, MIP_Limits_ProbeDetTime, "ZRV_PARAM_PROBEDETTIME", mip, 0.0, 1e75, 1e75) \
   PARAM_DBL(2151, MIP_PolishAfter_DetTime, "ZRV_PARAM_POLISHAFTERDETTIME", mip, 0.0, 1e75, 1e75) \
-  PARAM_INT(2152, MIP_Cuts_LiftProj, "ZRV_PARAM_LANDPCUTS", mip, 0, 2100000000, 0) \
+  PARAM_INT(2152, MIP_Cuts_LiftProj, "ZRV_PARAM_LANDPCUTS", mip, -1, 3, 0) \
   PARAM_INT(2153, h2153, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2154, h2154, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2155, h2155, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2156, h2156, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2157, h2157, nullptr, mip, 0, 2100000000, 0) \
+  PARAM_INT(2154, h2154, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2155, h2155, nullptr, mip, 0, 1, 1) \
+  PARAM_INT(2156, h2156, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2157, h2157, nullptr, mip, -1, 2100000000, 0) \
   PARAM_DBL(2158, h2158, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2159, h2159, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2160, h2160, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2161, h2161, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2162, h2162, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2163, DistMIP_Rampup_Duration, "ZRV_PARAM_RAMPUPDURATION", mip, 0, 2100000000, 0) \
-  PARAM_DBL(2164, DistMIP_Rampup_DetTimeLimit, "ZRV_PARAM_RAMPUPDETTILIM", mip, 0.0, 1e75, 0.0) \
-  PARAM_DBL(2165, DistMIP_Rampup_TimeLimit, "ZRV_PARAM_RAMPUPTILIM", mip, 0.0, 1e75, 0.0) \
-  PARAM_LONG(2166, h2166, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(2167, h2167, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_DBL(2168, h2168, nullptr, mip, 0.0, 1e75, 0.0) \
+  PARAM_INT(2159, h2159, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2160, h2160, nullptr, mip, -1, 1, -1) \
+  PARAM_INT(2161, h2161, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2162, h2162, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2163, DistMIP_Rampup_Duration, "ZRV_PARAM_RAMPUPDURATION", mip, -1, 2, 0) \
+  PARAM_DBL(2164, DistMIP_Rampup_DetTimeLimit, "ZRV_PARAM_RAMPUPDETTILIM", mip, 0.0, 1e75, 1e75) \
+  PARAM_DBL(2165, DistMIP_Rampup_TimeLimit, "ZRV_PARAM_RAMPUPTILIM", mip, 0.0, 1e75, 1e75) \
+  PARAM_LONG(2166, h2166, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_LONG(2167, h2167, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_DBL(2168, h2168, nullptr, mip, 1e-6, 1e75, 1.0) \
   PARAM_DBL(2169, h2169, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_DBL(2170, h2170, nullptr, mip, 0.0, 1e75, 0.0) \
+  PARAM_DBL(2170, h2170, nullptr, mip, 1e-10, 0.5, 1e-5) \
   PARAM_DBL(2171, h2171, nullptr, mip, 0.0, 1e75, 0.0) \
   PARAM_DBL(2172, h2172, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2173, h2173, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2174, h2174, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2175, h2175, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2176, h2176, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2177, h2177, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2178, h2178, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2179, h2179, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2180, h2180, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2181, MIP_Cuts_LocalImplied, "ZRV_PARAM_LOCALIMPLBD", mip, 0, 2100000000, 0) \
-  PARAM_INT(2182, h2182, nullptr, mip, 0, 2100000000, 0) \
+  PARAM_INT(2173, h2173, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2174, h2174, nullptr, mip, -1, 2100000000, 1) \
+  PARAM_INT(2175, h2175, nullptr, mip, 0, 1, 1) \
+  PARAM_LONG(2176, h2176, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(2177, h2177, nullptr, mip, 0, 1, 1) \
+  PARAM_INT(2178, h2178, nullptr, mip, 0, 1, 1) \
+  PARAM_INT(2179, h2179, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2180, h2180, nullptr, mip, -1, 4, 0) \
+  PARAM_INT(2181, MIP_Cuts_LocalImplied, "ZRV_PARAM_LOCALIMPLBD", mip, -1, 3, 0) \
+  PARAM_INT(2182, h2182, nullptr, mip, 0, 15, 9) \
   PARAM_LONG(2183, h2183, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_DBL(2184, h2184, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2185, h2185, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2186, h2186, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2187, h2187, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2188, h2188, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2189, h2189, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2190, h2190, nullptr, mip, 0, 2100000000, 0) \
+  PARAM_DBL(2184, h2184, nullptr, mip, -1.0, 1e75, 0.0) \
+  PARAM_INT(2185, h2185, nullptr, mip, 0, 8, 0) \
+  PARAM_INT(2186, h2186, nullptr, mip, 0, 2, 0) \
+  PARAM_INT(2187, h2187, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2188, h2188, nullptr, mip, -1, 1, 0) \
+  PARAM_LONG(2189, h2189, nullptr, mip, 0LL, 9223372036800000000LL, 562949953421312LL) \
+  PARAM_INT(2190, h2190, nullptr, mip, -1, 2100000000, 0) \
   PARAM_DBL(2191, h2191, nullptr, mip, 0.0, 1e75, 0.0) \
-  PARAM_INT(2192, h2192, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2193, h2193, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2194, h2194, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2195, MIP_Cuts_BQP, "ZRV_PARAM_BQPCUTS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2196, MIP_Cuts_RLT, "ZRV_PARAM_RLTCUTS", mip, 0, 2100000000, 0) \
-  PARAM_INT(2197, h2197, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2198, h2198, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2199, h2199, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_LONG(2200, h2200, nullptr, mip, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(2201, h2201, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2202, h2202, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2203, h2203, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_INT(2204, h2204, nullptr, mip, 0, 2100000000, 0) \
-  PARAM_DBL(3001, h3001, nullptr, barrier, 0.0, 1e75, 0.0) \
-  PARAM_DBL(3002, Barrier_ConvergeTol, "ZRV_PARAM_BAREPCOMP", barrier, 0.0, 1e75, 0.0) \
-  PARAM_DBL(3003, Barrier_Limits_Growth, "ZRV_PARAM_BARGROWTH", barrier, 0.0, 1e75, 0.0) \
-  PARAM_DBL(3004, Barrier_Limits_ObjRange, "ZRV_PARAM_BAROBJRNG", barrier, 0.0, 1e75, 0.0) \
-  PARAM_DBL(3005, h3005, nullptr, barrier, 0.0, 1e75, 0.0) \
-  PARAM_INT(3007, Barrier_Algorithm, "ZRV_PARAM_BARALG", barrier, 0, 2100000000, 0) \
+  PARAM_INT(2192, h2192, nullptr, mip, -30, 30, 1) \
+  PARAM_INT(2193, h2193, nullptr, mip, -30, 30, 1) \
+  PARAM_INT(2194, h2194, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2195, MIP_Cuts_BQP, "ZRV_PARAM_BQPCUTS", mip, -1, 3, 0) \
+  PARAM_INT(2196, MIP_Cuts_RLT, "ZRV_PARAM_RLTCUTS", mip, -1, 3, 0) \
+  PARAM_INT(2197, h2197, nullptr, mip, 0, 2, 0) \
+  PARAM_INT(2198, h2198, nullptr, mip, -1, 65535, 0) \
+  PARAM_INT(2199, h2199, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_LONG(2200, h2200, nullptr, mip, -1LL, 9223372036800000000LL, 0LL) \
+  PARAM_INT(2201, h2201, nullptr, mip, -1, 2100000000, 0) \
+  PARAM_INT(2202, h2202, nullptr, mip, 0, 1, 1) \
+  PARAM_INT(2203, h2203, nullptr, mip, 0, 1073741823, 15744015) \
+  PARAM_INT(2204, h2204, nullptr, mip, 0, 1, 1) \
+  PARAM_DBL(3001, h3001, nullptr, barrier, 0.0, 1e18, 0.0) \
+  PARAM_DBL(3002, Barrier_ConvergeTol, "ZRV_PARAM_BAREPCOMP", barrier, 1e-12, 1e75, 1e-8) \
+  PARAM_DBL(3003, Barrier_Limits_Growth, "ZRV_PARAM_BARGROWTH", barrier, 1.0, 1e75, 1e12) \
+  PARAM_DBL(3004, Barrier_Limits_ObjRange, "ZRV_PARAM_BAROBJRNG", barrier, 0.0, 1e+75, 1e+20) \
+  PARAM_DBL(3005, h3005, nullptr, barrier, 0.0, 1e18, 0.0) \
+  PARAM_INT(3007, Barrier_Algorithm, "ZRV_PARAM_BARALG", barrier, 0, 3, 0) \
   PARAM_INT(3009, Barrier_ColNonzeros, "ZRV_PARAM_BARCOLNZ", barrier, 0, 2100000000, 0) \
   PARAM_INT(3010, Barrier_Display, "ZRV_PARAM_BARDISPLAY", barrier, 0, 2, 1) \
-  PARAM_LONG(3012, Barrier_Limits_Iteration, "ZRV_PARAM_BARITLIM", barrier, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(3013, Barrier_Limits_Corrections, "ZRV_PARAM_BARMAXCOR", barrier, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(3014, Barrier_Ordering, "ZRV_PARAM_BARORDER", barrier, 0, 2100000000, 0) \
-  PARAM_INT(3015, h3015, nullptr, barrier, 0, 2100000000, 0) \
+  PARAM_LONG(3012, Barrier_Limits_Iteration, "ZRV_PARAM_BARITLIM", barrier, 0LL, 9223372036800000000LL, 9223372036800000000LL) \
+  PARAM_LONG(3013, Barrier_Limits_Corrections, "ZRV_PARAM_BARMAXCOR", barrier, -1LL, 9223372036800000000LL, -1LL) \
+  PARAM_INT(3014, Barrier_Ordering, "ZRV_PARAM_BARORDER", barrier, 0, 3, 0) \
+  PARAM_INT(3015, h3015, nullptr, barrier, 0, 3, 0) \
   PARAM_INT(3016, h3016, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_INT(3017, Barrier_StartAlg, "ZRV_PARAM_BARSTARTALG", barrier, 0, 2100000000, 0) \
+  PARAM_INT(3017, Barrier_StartAlg, "ZRV_PARAM_BARSTARTALG", barrier, 1, 4, 1) \
   PARAM_INT(3018, Barrier_Crossover, "ZRV_PARAM_BARCROSSALG", barrier, -1, 2, 0) \
-  PARAM_DBL(3020, Barrier_QCPConvergeTol, "ZRV_PARAM_BARQCPEPCOMP", barrier, 0.0, 1e75, 0.0) \
-  PARAM_DBL(3021, h3021, nullptr, barrier, 0.0, 1e75, 0.0) \
+  PARAM_DBL(3020, Barrier_QCPConvergeTol, "ZRV_PARAM_BARQCPEPCOMP", barrier, 1e-12, 1e+75, 1e-07) \
+  PARAM_DBL(3021, h3021, nullptr, barrier, 0.0, 1e75, 1e75) \
   PARAM_INT(3022, h3022, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_LONG(3023, h3023, nullptr, barrier, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(3024, h3024, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_DBL(3025, h3025, nullptr, barrier, 0.0, 1e75, 0.0) \
-  PARAM_INT(3026, h3026, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_INT(3027, h3027, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_DBL(3028, h3028, nullptr, barrier, 0.0, 1e75, 0.0) \
-  PARAM_INT(3029, h3029, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_INT(3030, h3030, nullptr, barrier, 0, 2100000000, 0) \
+  PARAM_LONG(3023, h3023, nullptr, barrier, 1LL, 9223372036800000000LL, 50LL) \
+  PARAM_INT(3024, h3024, nullptr, barrier, 0, 1, 0) \
+  PARAM_DBL(3025, h3025, nullptr, barrier, 0.0, 1.0, 0.0) \
+  PARAM_INT(3026, h3026, nullptr, barrier, -1, 3, 0) \
+  PARAM_INT(3027, h3027, nullptr, barrier, 0, 1, 1) \
+  PARAM_DBL(3028, h3028, nullptr, barrier, 0.0, 1.0, 0.001) \
+  PARAM_INT(3029, h3029, nullptr, barrier, 0, 6, 2) \
+  PARAM_INT(3030, h3030, nullptr, barrier, 0, 2, 0) \
   PARAM_DBL(3031, h3031, nullptr, barrier, 0.0, 1e75, 0.0) \
-  PARAM_DBL(3032, h3032, nullptr, barrier, 0.0, 1e75, 0.0) \
-  PARAM_INT(3033, h3033, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_INT(3034, h3034, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_DBL(3035, h3035, nullptr, barrier, 0.0, 1e75, 0.0) \
-  PARAM_INT(3036, h3036, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_DBL(3037, h3037, nullptr, barrier, 0.0, 1e75, 0.0) \
-  PARAM_INT(3038, h3038, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_LONG(3039, h3039, nullptr, barrier, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(3040, h3040, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_INT(3041, h3041, nullptr, barrier, 0, 2100000000, 0) \
-  PARAM_LONG(4001, Read_QPNonzeros, "ZRV_PARAM_QPNZREADLIM", qp, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_LONG(4002, h4002, nullptr, qp, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_INT(4003, Preprocessing_QCPDuals, "ZRV_PARAM_CALCQCPDUALS", qp, 0, 2100000000, 0) \
-  PARAM_INT(4010, Preprocessing_QPMakePSD, "ZRV_PARAM_QPMAKEPSDIND", qp, 0, 2100000000, 0) \
+  PARAM_DBL(3032, h3032, nullptr, barrier, 0.0, 1.0, 0.0) \
+  PARAM_INT(3033, h3033, nullptr, barrier, 0, 1, 1) \
+  PARAM_INT(3034, h3034, nullptr, barrier, -1, 1, 0) \
+  PARAM_DBL(3035, h3035, nullptr, barrier, 0.0, 1.0, 1.0) \
+  PARAM_INT(3036, h3036, nullptr, barrier, 0, 2, 0) \
+  PARAM_DBL(3037, h3037, nullptr, barrier, 0.0, 1.0, 0.0) \
+  PARAM_INT(3038, h3038, nullptr, barrier, 0, 2424, 0) \
+  PARAM_LONG(3039, h3039, nullptr, barrier, -1LL, 9223372036800000000LL, 500LL) \
+  PARAM_INT(3040, h3040, nullptr, barrier, -1, 2100000000, 1) \
+  PARAM_INT(3041, h3041, nullptr, barrier, -1, 7, 0) \
+  PARAM_LONG(4001, Read_QPNonzeros, "ZRV_PARAM_QPNZREADLIM", qp, 0LL, 9223372036800000000LL, 5000LL) \
+  PARAM_LONG(4002, h4002, nullptr, qp, -1LL, 9223372036800000000LL, -1LL) \
+  PARAM_INT(4003, Preprocessing_QCPDuals, "ZRV_PARAM_CALCQCPDUALS", qp, 0, 2, 1) \
+  PARAM_INT(4010, Preprocessing_QPMakePSD, "ZRV_PARAM_QPMAKEPSDIND", qp, 0, 1, 1) \
   PARAM_STR(4011, h4011, nullptr, qp, "") \
-  PARAM_INT(4012, Preprocessing_QToLin, "ZRV_PARAM_QTOLININD", qp, 0, 2100000000, 0) \
-  PARAM_INT(4013, h4013, nullptr, qp, 0, 2100000000, 0) \
-  PARAM_INT(4014, h4014, nullptr, qp, 0, 2100000000, 0) \
-  PARAM_DBL(4015, h4015, nullptr, qp, 0.0, 1e75, 0.0) \
-  PARAM_DBL(4016, h4016, nullptr, qp, 0.0, 1e75, 0.0) \
-  PARAM_LONG(5001, Network_Iterations, "ZRV_PARAM_NETITLIM", network, 0LL, 9223372036800000000LL, 0LL) \
-  PARAM_DBL(5002, Network_Tolerances_Optimality, "ZRV_PARAM_NETEPOPT", network, 0.0, 1e75, 0.0) \
-  PARAM_DBL(5003, Network_Tolerances_Feasibility, "ZRV_PARAM_NETEPRHS", network, 0.0, 1e75, 0.0) \
-  PARAM_INT(5004, Network_Pricing, "ZRV_PARAM_NETPPRIIND", network, 0, 2100000000, 0) \
+  PARAM_INT(4012, Preprocessing_QToLin, "ZRV_PARAM_QTOLININD", qp, -1, 1, -1) \
+  PARAM_INT(4013, h4013, nullptr, qp, 0, 5, 0) \
+  PARAM_INT(4014, h4014, nullptr, qp, 1, 4, 1) \
+  PARAM_DBL(4015, h4015, nullptr, qp, 0.0, 1.0, 0.25) \
+  PARAM_DBL(4016, h4016, nullptr, qp, 0.0, 1e75, 0.5) \
+  PARAM_LONG(5001, Network_Iterations, "ZRV_PARAM_NETITLIM", network, 0LL, 9223372036800000000LL, 9223372036800000000LL) \
+  PARAM_DBL(5002, Network_Tolerances_Optimality, "ZRV_PARAM_NETEPOPT", network, 1e-11, 0.1, 1e-06) \
+  PARAM_DBL(5003, Network_Tolerances_Feasibility, "ZRV_PARAM_NETEPRHS", network, 1e-11, 0.1, 1e-06) \
+  PARAM_INT(5004, Network_Pricing, "ZRV_PARAM_NETPPRIIND", network, 0, 3, 0) \
   PARAM_INT(5005, Network_Display, "ZRV_PARAM_NETDISPLAY", network, 0, 2, 2)

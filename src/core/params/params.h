@@ -13,6 +13,9 @@
 struct localenv;
 struct msgchannel;
 struct iodevice;
+struct encstream;
+struct zrvenv;
+struct zrvjni;
 
 // ---- types, flags and limits ---------------------------------------------------------------
 
@@ -334,11 +337,15 @@ int prm_write_file(localenv *env, const char *path);    // core of ZRVwriteparam
 int prm_write_file_e(localenv *env, const char *path);  // core of ZRVEwriteparam
 int prm_write_device(localenv *env, const char *name, iodevice *device);
 // Reads a whole parameter file from an open device into a new set (*set replaced).
-int prm_read(localenv *env, const char *name, iodevice *device, paramset **set);
+int prm_read(localenv *env, const char *name, encstream *device, paramset **set);
 int prm_read_file_to_set(localenv *env, const char *path, paramset **set);
 int prm_readcopy_file(localenv *env, const char *path);  // core of ZRVreadcopyparam
 // Same on a file image held in memory (core of ZRVEreadcopyparam after the handle check).
 int prm_readcopy_memory(localenv *env, const char *name, const char *buffer, long long length);
+// The text of one parameter line ("%-48s value\n"), whole however long an escaped string makes
+// it; style 0 old names, 1 new names.  1650 for a non-finite double when report is set.
+int prm_format_line(const paramdesc *d, localenv *env, int style, int report, char *line, size_t size);
+constexpr size_t PRM_LINE_SIZE = 64 + 3 * PARAM_STRING_SIZE + 8;
 
 int param_print_changed(localenv *env, msgchannel *channel, int style, int nexclude, const int *exclude);
 int param_print_one(localenv *env, msgchannel *channel, int number, int style);
@@ -354,3 +361,9 @@ int32_t rand_state_int31(uint64_t *state);
 long long rand_state_int62(uint64_t *state);
 uint64_t rand_state_upto(uint64_t *state, uint64_t bound);
 int32_t rand15_next(uint64_t *state);
+
+// Cores of the environment accessors exported for the Java binding: the thread number of a
+// local handle (-1 for anything else), the Java thread hooks (always 0), and infinity (1e75).
+int env_get_thread_number(const zrvenv *handle);
+int env_set_jni(zrvenv *handle, zrvjni *hooks);
+double env_big_real();
