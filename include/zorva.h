@@ -484,88 +484,88 @@ typedef long long ZRVINT64;
  *   U  a slot whose entry point is not offered by this library yet: always empty.
  */
 #define ZRV_ENTRIES_EXTENDED(X, W) \
-  X(U, void, addabs, (void), (), 0, 0) \
-  X(U, void, addindconstr, (void), (), 0, 0) \
-  X(U, void, addmaxexpr, (void), (), 0, 0) \
-  X(U, void, addminexpr, (void), (), 0, 0) \
-  X(U, void, addpwl, (void), (), 0, 0) \
-  X(U, void, addsetvar, (void), (), 0, 0) \
-  X(U, void, addsetvarcard, (void), (), 0, 0) \
-  X(U, void, addsetvardomain, (void), (), 0, 0) \
-  X(U, void, addsetvareq, (void), (), 0, 0) \
-  X(U, void, addsetvarintersect, (void), (), 0, 0) \
-  X(U, void, addsetvarintersection, (void), (), 0, 0) \
-  X(U, void, addsetvarmax, (void), (), 0, 0) \
-  X(U, void, addsetvarmember, (void), (), 0, 0) \
-  X(U, void, addsetvarmin, (void), (), 0, 0) \
-  X(U, void, addsetvarneq, (void), (), 0, 0) \
-  X(U, void, addsetvarneqcst, (void), (), 0, 0) \
-  X(U, void, addsetvarnullintersect, (void), (), 0, 0) \
-  X(U, void, addsetvarsubset, (void), (), 0, 0) \
-  X(U, void, addsetvarsum, (void), (), 0, 0) \
-  X(U, void, addsetvarunion, (void), (), 0, 0) \
+  X(S, int, addabs, (ZRVCENVptr env, ZRVLPptr lp, int col1, int col2, const char *name), (env, lp, col1, col2, name), env, 0) \
+  X(S, int, addindconstr, (ZRVCENVptr env, ZRVLPptr lp, int indvar, int complemented, int nzcnt, double rhs, int sense, const int *linind, const double *linval, int indtype, const char *name), (env, lp, indvar, complemented, nzcnt, rhs, sense, linind, linval, indtype, name), env, 0) \
+  X(S, int, addmaxexpr, (ZRVCENVptr env, ZRVLPptr lp, int rescol, int nexpr, W##NZ nnz, const W##NZ *beg, double constant, const int *ind, const double *val, const char *name), (env, lp, rescol, nexpr, nnz, beg, constant, ind, val, name), env, 0) \
+  X(S, int, addminexpr, (ZRVCENVptr env, ZRVLPptr lp, int rescol, int nexpr, W##NZ nnz, const W##NZ *beg, double constant, const int *ind, const double *val, const char *name), (env, lp, rescol, nexpr, nnz, beg, constant, ind, val, name), env, 0) \
+  X(S, int, addpwl, (ZRVCENVptr env, ZRVLPptr lp, int col1, int n, const double *first, int m, double a, double b, const double *second, int col2, const char *name), (env, lp, col1, n, first, m, a, b, second, col2, name), env, 0) \
+  X(S, int, addsetvar, (ZRVCENVptr env, ZRVLPptr lp, int npvalues, const double *pvalues, int nrvalues, const double *rvalues, const char *name), (env, lp, npvalues, pvalues, nrvalues, rvalues, name), env, 0) \
+  X(S, int, addsetvarcard, (ZRVCENVptr env, ZRVLPptr lp, int cardvarid, int setvarid, const char *name), (env, lp, cardvarid, setvarid, name), env, 0) \
+  X(S, int, addsetvardomain, (ZRVCENVptr env, ZRVLPptr lp, int setvar, int nvalues, const double *values, int possible, int required, int forbidden, int strict, const char *name), (env, lp, setvar, nvalues, values, possible, required, forbidden, strict, name), env, 0) \
+  X(S, int, addsetvareq, (ZRVCENVptr env, ZRVLPptr lp, int setvar1, int setvar2, const char *name), (env, lp, setvar1, setvar2, name), env, 0) \
+  X(S, int, addsetvarintersect, (ZRVCENVptr env, ZRVLPptr lp, int setvar1, int setvar2, const char *name), (env, lp, setvar1, setvar2, name), env, 0) \
+  X(S, int, addsetvarintersection, (ZRVCENVptr env, ZRVLPptr lp, int intersectionsetvar, int setvar1, int setvar2, const char *name), (env, lp, intersectionsetvar, setvar1, setvar2, name), env, 0) \
+  X(S, int, addsetvarmax, (ZRVCENVptr env, ZRVLPptr lp, int maxvarid, int setvarid, int nvalues, const double *vals, const char *name), (env, lp, maxvarid, setvarid, nvalues, vals, name), env, 0) \
+  X(S, int, addsetvarmember, (ZRVCENVptr env, ZRVLPptr lp, int indvarid, int setvarid, double value, const char *name), (env, lp, indvarid, setvarid, value, name), env, 0) \
+  X(S, int, addsetvarmin, (ZRVCENVptr env, ZRVLPptr lp, int minvarid, int setvarid, int nvalues, const double *vals, const char *name), (env, lp, minvarid, setvarid, nvalues, vals, name), env, 0) \
+  X(S, int, addsetvarneq, (ZRVCENVptr env, ZRVLPptr lp, int setvar1, int setvar2, const char *name), (env, lp, setvar1, setvar2, name), env, 0) \
+  X(S, int, addsetvarneqcst, (ZRVCENVptr env, ZRVLPptr lp, int setvar1, int nvalues, const double *values, const char *name), (env, lp, setvar1, nvalues, values, name), env, 0) \
+  X(S, int, addsetvarnullintersect, (ZRVCENVptr env, ZRVLPptr lp, int setvar1, int setvar2, const char *name), (env, lp, setvar1, setvar2, name), env, 0) \
+  X(S, int, addsetvarsubset, (ZRVCENVptr env, ZRVLPptr lp, int setvar1, int setvar2, int strict, const char *name), (env, lp, setvar1, setvar2, strict, name), env, 0) \
+  X(S, int, addsetvarsum, (ZRVCENVptr env, ZRVLPptr lp, int sumvarid, int setvarid, int nvalues, const double *vals, const char *name), (env, lp, sumvarid, setvarid, nvalues, vals, name), env, 0) \
+  X(S, int, addsetvarunion, (ZRVCENVptr env, ZRVLPptr lp, int unionsetvar, int setvar1, int setvar2, const char *name), (env, lp, unionsetvar, setvar1, setvar2, name), env, 0) \
   X(U, void, asynccontinue, (void), (), 0, 0) \
   X(U, void, asynclimits, (void), (), 0, 0) \
   X(U, void, asyncmipinject, (void), (), 0, 0) \
   X(U, void, asyncmipprogress, (void), (), 0, 0) \
   X(U, void, asyncterminate, (void), (), 0, 0) \
-  X(U, void, cacheNewCols, (void), (), 0, 0) \
-  X(U, void, cacheNewNZsByNZ, (void), (), 0, 0) \
-  X(U, void, cacheNewRows, (void), (), 0, 0) \
-  X(U, void, cangetbase, (void), (), 0, 0) \
-  X(U, void, chgqcname, (void), (), 0, 0) \
-  X(U, void, chgsetvar, (void), (), 0, 0) \
-  X(U, void, chgsosname, (void), (), 0, 0) \
-  X(U, void, clpwritedev, (void), (), 0, 0) \
-  X(U, void, delgconstrs, (void), (), 0, 0) \
-  X(U, void, dperwritedev, (void), (), 0, 0) \
-  X(U, void, dualwritedev, (void), (), 0, 0) \
-  X(U, void, embwritedev, (void), (), 0, 0) \
+  X(S, int, cacheNewCols, (ZRVCENVptr env, ZRVLPptr lp, int ccnt, const double *obj, const double *lb, const double *ub, const char *ctype, char **colname), (env, lp, ccnt, obj, lb, ub, ctype, colname), env, 0) \
+  X(S, int, cacheNewNZsByNZ, (ZRVCENVptr env, ZRVLPptr lp, W##NZ nzcnt, const int *rowind, const int *colind, const double *val), (env, lp, nzcnt, rowind, colind, val), env, 0) \
+  X(S, int, cacheNewRows, (ZRVCENVptr env, ZRVLPptr lp, int rcnt, const double *rhs, const char *sense, const double *rngval, char **rowname), (env, lp, rcnt, rhs, sense, rngval, rowname), env, 0) \
+  X(V, int, cangetbase, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, chgqcname, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, char **names), (env, lp, cnt, indices, names), env, 0) \
+  X(S, int, chgsetvar, (ZRVCENVptr env, ZRVLPptr lp, int setvar, int npvalues, const double *pvalues, int nrvalues, const double *rvalues), (env, lp, setvar, npvalues, pvalues, nrvalues, rvalues), env, 0) \
+  X(S, int, chgsosname, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, char **names), (env, lp, cnt, indices, names), env, 0) \
+  X(S, int, clpwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device), (env, lp, filename, device), env, 0) \
+  X(S, int, delgconstrs, (ZRVCENVptr env, ZRVLPptr lp, int kind, int begin, int end), (env, lp, kind, begin, end), env, 0) \
+  X(S, int, dperwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double epsilon), (env, lp, filename, device, epsilon), env, 0) \
+  X(S, int, dualwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double *objshift_p), (env, lp, filename, device, objshift_p), env, 0) \
+  X(S, int, embwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device), (env, lp, filename, device), env, 0) \
   X(S, int, encodedstrparam, (ZRVCENVptr env, int whichparam, int *encoded_p), (env, whichparam, encoded_p), env, 0) \
-  X(U, void, feasopt, (void), (), 0, 0) \
-  X(U, void, fltwritedev, (void), (), 0, 0) \
-  X(U, void, getCache, (void), (), 0, 0) \
-  X(U, void, getindicator, (void), (), 0, 0) \
-  X(U, void, getlazyconstraintname, (void), (), 0, 0) \
+  X(S, int, feasopt, (ZRVCENVptr env, ZRVLPptr lp, const double *rhs, const double *rng, const double *lb, const double *ub, const double *qrhs), (env, lp, rhs, rng, lb, ub, qrhs), env, 0) \
+  X(S, int, fltwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device), (env, lp, filename, device), env, 0) \
+  X(P, void *, getCache, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), lp, 0) \
+  X(S, int, getindicator, (ZRVCENVptr env, ZRVCLPptr lp, int *indvar, int *complemented, int *nzcnt, double *rhs, char *sense, int *linind, double *linval, int space, int *surplus, int *indtype, int which), (env, lp, indvar, complemented, nzcnt, rhs, sense, linind, linval, space, surplus, indtype, which), env, 0) \
+  X(S, int, getlazyconstraintname, (ZRVCENVptr env, ZRVCLPptr lp, char *buf, W##SZ bufspace, W##SZ *surplus, int which), (env, lp, buf, bufspace, surplus, which), env, 0) \
   X(V, int, getmaxthreads, (ZRVCENVptr env), (env), env, 0) \
-  X(U, void, getnulbytes, (void), (), 0, 0) \
-  X(U, void, getnumgconstrs, (void), (), 0, 0) \
-  X(U, void, getnumrownz, (void), (), 0, 0) \
-  X(U, void, getorigcolind, (void), (), 0, 0) \
-  X(U, void, getorigrowind, (void), (), 0, 0) \
+  X(S, int, getnulbytes, (ZRVCENVptr env, int *nulbytes_p), (env, nulbytes_p), env, 0) \
+  X(V, int, getnumgconstrs, (ZRVCENVptr env, ZRVCLPptr lp, int kind), (env, lp, kind), env, 0) \
+  X(V, W##NZ, getnumrownz, (ZRVCENVptr env, ZRVCLPptr lp, const int *rowmark), (env, lp, rowmark), env, 0) \
+  X(V, int, getorigcolind, (ZRVCENVptr env, ZRVCLPptr lp, int col), (env, lp, col), env, 0) \
+  X(V, int, getorigrowind, (ZRVCENVptr env, ZRVCLPptr lp, int row), (env, lp, row), env, 0) \
   X(U, void, getrootticks, (void), (), 0, 0) \
-  X(U, void, getsetvarvalues, (void), (), 0, 0) \
+  X(S, int, getsetvarvalues, (ZRVCENVptr env, ZRVCLPptr lp, int setvar, int nvalues, int *values, int *counts), (env, lp, setvar, nvalues, values, counts), env, 0) \
   X(U, void, getsolnpoolfilter, (void), (), 0, 0) \
-  X(U, void, getusercutname, (void), (), 0, 0) \
+  X(S, int, getusercutname, (ZRVCENVptr env, ZRVCLPptr lp, char *buf, W##SZ bufspace, W##SZ *surplus, int which), (env, lp, buf, bufspace, surplus, which), env, 0) \
   X(U, void, grabactivecuts, (void), (), 0, 0) \
   X(U, void, grabglobalinfo, (void), (), 0, 0) \
   X(U, void, grabnodes, (void), (), 0, 0) \
   X(S, int, hasvmconfig, (ZRVCENVptr env, int *hasvmconfig_p), (env, hasvmconfig_p), env, 0) \
-  X(U, void, mbasewritedev, (void), (), 0, 0) \
-  X(U, void, NETbasewritedev, (void), (), 0, 0) \
-  X(U, void, NETwriteprobdev, (void), (), 0, 0) \
-  X(U, void, objfromx, (void), (), 0, 0) \
-  X(U, void, ordwritedev, (void), (), 0, 0) \
-  X(U, void, pperwritedev, (void), (), 0, 0) \
-  X(U, void, preslvwritedev, (void), (), 0, 0) \
-  X(U, void, rangesa, (void), (), 0, 0) \
-  X(U, void, readcopyannotations, (void), (), 0, 0) \
-  X(U, void, readcopyprob, (void), (), 0, 0) \
+  X(S, int, mbasewritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device), (env, lp, filename, device), env, 0) \
+  X(S, int, NETbasewritedev, (ZRVCENVptr env, ZRVCNETptr net, const char *filename, ZRVIODEVICEptr device), (env, net, filename, device), env, 0) \
+  X(S, int, NETwriteprobdev, (ZRVCENVptr env, ZRVCNETptr net, const char *filename, ZRVIODEVICEptr device, const char *filetype_str), (env, net, filename, device, filetype_str), env, 0) \
+  X(P, double, objfromx, (ZRVCENVptr env, ZRVCLPptr lp, const double *x), (env, lp, x), lp, 0) \
+  X(S, int, ordwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device), (env, lp, filename, device), env, 0) \
+  X(S, int, pperwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double epsilon), (env, lp, filename, device, epsilon), env, 0) \
+  X(S, int, preslvwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double *objoff_p), (env, lp, filename, device, objoff_p), env, 0) \
+  X(S, int, rangesa, (ZRVCENVptr env, ZRVCLPptr lp, int begin, int end, double *lblower, double *lbupper, double *ublower, double *ubupper), (env, lp, begin, end, lblower, lbupper, ublower, ubupper), env, 0) \
+  X(S, int, readcopyannotations, (ZRVCENVptr env, ZRVLPptr lp, const char *filename, const char *content, ZRVINT64 length), (env, lp, filename, content, length), env, 0) \
+  X(S, int, readcopyprob, (ZRVCENVptr env, ZRVLPptr lp, const char *filename, const void *buffer, ZRVINT64 size, const char *filetype), (env, lp, filename, buffer, size, filetype), env, 0) \
   X(S, int, setasyncterminate, (ZRVCENVptr env, volatile int *terminate_p), (env, terminate_p), env, 0) \
   X(S, int, setlogfilename, (ZRVCENVptr env, const char *filename_str), (env, filename_str), env, 0) \
-  X(U, void, setobjoffset, (void), (), 0, 0) \
+  X(S, int, setobjoffset, (ZRVCENVptr env, ZRVLPptr lp, double objoffset), (env, lp, objoffset), env, 0) \
   X(S, int, setpyterminate, (ZRVCENVptr env, volatile int *terminate_p), (env, terminate_p), env, 0) \
-  X(U, void, solwritedev, (void), (), 0, 0) \
-  X(U, void, solwritesolnpoolalldev, (void), (), 0, 0) \
-  X(U, void, solwritesolnpooldev, (void), (), 0, 0) \
-  X(U, void, writemipstartsdev, (void), (), 0, 0) \
+  X(S, int, solwritedev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device), (env, lp, filename, device), env, 0) \
+  X(S, int, solwritesolnpoolalldev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device), (env, lp, filename, device), env, 0) \
+  X(S, int, solwritesolnpooldev, (ZRVCENVptr env, ZRVCLPptr lp, int soln, const char *filename, ZRVIODEVICEptr device), (env, lp, soln, filename, device), env, 0) \
+  X(S, int, writemipstartsdev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, int begin, int end), (env, lp, filename, device, begin, end), env, 0) \
   X(S, int, writeparam, (ZRVCENVptr env, const char *filename_str), (env, filename_str), env, 0) \
   X(S, int, writeparamdev, (ZRVCENVptr env, const char *filename_str, ZRVIODEVICEptr device), (env, filename_str, device), env, 0) \
-  X(U, void, writeprobdev, (void), (), 0, 0) \
+  X(S, int, writeprobdev, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, const char *filetype_str), (env, lp, filename, device, filetype_str), env, 0) \
 
 #define ZRV_ENTRIES_BARRIER(X, W) \
-  X(U, void, baropt, (void), (), 0, 0) \
-  X(U, void, hybbaropt, (void), (), 0, 0) \
+  X(S, int, baropt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, hybbaropt, (ZRVCENVptr env, ZRVLPptr lp, int method), (env, lp, method), env, 0) \
 
 #define ZRV_ENTRIES_MAIN(X, W) \
   X(S, int, addcols, (ZRVCENVptr env, ZRVLPptr lp, int ccnt, W##NZ nzcnt, const double *obj, const W##NZ *cmatbeg, const int *cmatind, const double *cmatval, const double *lb, const double *ub, char **colname), (env, lp, ccnt, nzcnt, obj, cmatbeg, cmatind, cmatval, lb, ub, colname), env, 0) \
@@ -573,16 +573,16 @@ typedef long long ZRVINT64;
   X(S, int, addfuncdest, (ZRVCENVptr env, ZRVCHANNELptr channel, void *handle, void (*msgfunction)(void *handle, const char *msg)), (env, channel, handle, msgfunction), env, 0) \
   X(S, int, addpwl, (ZRVCENVptr env, ZRVLPptr lp, int vary, int varx, double preslope, double postslope, int nbreaks, const double *breakx, const double *breaky, const char *pwlname), (env, lp, vary, varx, preslope, postslope, nbreaks, breakx, breaky, pwlname), env, 0) \
   X(S, int, addrows, (ZRVCENVptr env, ZRVLPptr lp, int ccnt, int rcnt, W##NZ nzcnt, const double *rhs, const char *sense, const W##NZ *rmatbeg, const int *rmatind, const double *rmatval, char **colname, char **rowname), (env, lp, ccnt, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval, colname, rowname), env, 0) \
-  X(U, void, basicpresolve, (void), (), 0, 0) \
-  X(U, void, binvacol, (void), (), 0, 0) \
-  X(U, void, binvarow, (void), (), 0, 0) \
-  X(U, void, binvcol, (void), (), 0, 0) \
-  X(U, void, binvrow, (void), (), 0, 0) \
-  X(U, void, boundsa, (void), (), 0, 0) \
-  X(U, void, btran, (void), (), 0, 0) \
-  X(U, void, checkdfeas, (void), (), 0, 0) \
-  X(U, void, checkpfeas, (void), (), 0, 0) \
-  X(U, void, checksoln, (void), (), 0, 0) \
+  X(S, int, basicpresolve, (ZRVCENVptr env, ZRVLPptr lp, double *redlb, double *redub, int *rstat), (env, lp, redlb, redub, rstat), env, 0) \
+  X(S, int, binvacol, (ZRVCENVptr env, ZRVCLPptr lp, int j, double *x), (env, lp, j, x), env, 0) \
+  X(S, int, binvarow, (ZRVCENVptr env, ZRVCLPptr lp, int i, double *z), (env, lp, i, z), env, 0) \
+  X(S, int, binvcol, (ZRVCENVptr env, ZRVCLPptr lp, int j, double *x), (env, lp, j, x), env, 0) \
+  X(S, int, binvrow, (ZRVCENVptr env, ZRVCLPptr lp, int i, double *y), (env, lp, i, y), env, 0) \
+  X(S, int, boundsa, (ZRVCENVptr env, ZRVCLPptr lp, int begin, int end, double *lblower, double *lbupper, double *ublower, double *ubupper), (env, lp, begin, end, lblower, lbupper, ublower, ubupper), env, 0) \
+  X(S, int, btran, (ZRVCENVptr env, ZRVCLPptr lp, double *y), (env, lp, y), env, 0) \
+  X(S, int, checkdfeas, (ZRVCENVptr env, ZRVLPptr lp, int *infeas_p), (env, lp, infeas_p), env, 0) \
+  X(S, int, checkpfeas, (ZRVCENVptr env, ZRVLPptr lp, int *infeas_p), (env, lp, infeas_p), env, 0) \
+  X(S, int, checksoln, (ZRVCENVptr env, ZRVLPptr lp, int *lpstatus_p), (env, lp, lpstatus_p), env, 0) \
   X(S, int, chgbds, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const char *lu, const double *bd), (env, lp, cnt, indices, lu, bd), env, 0) \
   X(S, int, chgcoef, (ZRVCENVptr env, ZRVLPptr lp, int i, int j, double newvalue), (env, lp, i, j, newvalue), env, 0) \
   X(S, int, chgcoeflist, (ZRVCENVptr env, ZRVLPptr lp, W##NZ numcoefs, const int *rowlist, const int *collist, const double *vallist), (env, lp, numcoefs, rowlist, collist, vallist), env, 0) \
@@ -598,33 +598,33 @@ typedef long long ZRVINT64;
   X(S, int, chgrngval, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const double *values), (env, lp, cnt, indices, values), env, 0) \
   X(S, int, chgrowname, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, char **newname), (env, lp, cnt, indices, newname), env, 0) \
   X(S, int, chgsense, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const char *sense), (env, lp, cnt, indices, sense), env, 0) \
-  X(U, void, cleanup, (void), (), 0, 0) \
+  X(S, int, cleanup, (ZRVCENVptr env, ZRVLPptr lp, double eps), (env, lp, eps), env, 0) \
   X(C, ZRVLPptr, cloneprob, (ZRVCENVptr env, ZRVCLPptr lp, int *status_p), (env, lp, status_p), env, status_p) \
   X(Z, int, closeZORVA, (ZRVENVptr *env_p), (env_p), (env_p ? *env_p : 0), env_p) \
-  X(U, void, clpwrite, (void), (), 0, 0) \
-  X(U, void, completelp, (void), (), 0, 0) \
-  X(U, void, copybase, (void), (), 0, 0) \
-  X(U, void, copybasednorms, (void), (), 0, 0) \
-  X(U, void, copydnorms, (void), (), 0, 0) \
+  X(S, int, clpwrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, completelp, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, copybase, (ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat), (env, lp, cstat, rstat), env, 0) \
+  X(S, int, copybasednorms, (ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat, const double *dnorm), (env, lp, cstat, rstat, dnorm), env, 0) \
+  X(S, int, copydnorms, (ZRVCENVptr env, ZRVLPptr lp, const double *norm, const int *head, int len), (env, lp, norm, head, len), env, 0) \
   X(S, int, copylp, (ZRVCENVptr env, ZRVLPptr lp, int numcols, int numrows, int objsense, const double *objective, const double *rhs, const char *sense, const W##NZ *matbeg, const int *matcnt, const int *matind, const double *matval, const double *lb, const double *ub, const double *rngval), (env, lp, numcols, numrows, objsense, objective, rhs, sense, matbeg, matcnt, matind, matval, lb, ub, rngval), env, 0) \
   X(S, int, copylpwnames, (ZRVCENVptr env, ZRVLPptr lp, int numcols, int numrows, int objsense, const double *objective, const double *rhs, const char *sense, const W##NZ *matbeg, const int *matcnt, const int *matind, const double *matval, const double *lb, const double *ub, const double *rngval, char **colname, char **rowname), (env, lp, numcols, numrows, objsense, objective, rhs, sense, matbeg, matcnt, matind, matval, lb, ub, rngval, colname, rowname), env, 0) \
   X(S, int, copynettolp, (ZRVCENVptr env, ZRVLPptr lp, ZRVCNETptr net), (env, lp, net), env, 0) \
   X(S, int, copyobjname, (ZRVCENVptr env, ZRVLPptr lp, const char *objname_str), (env, lp, objname_str), env, 0) \
-  X(U, void, copypartialbase, (void), (), 0, 0) \
-  X(U, void, copypnorms, (void), (), 0, 0) \
+  X(S, int, copypartialbase, (ZRVCENVptr env, ZRVLPptr lp, int ccnt, const int *cindices, const int *cstat, int rcnt, const int *rindices, const int *rstat), (env, lp, ccnt, cindices, cstat, rcnt, rindices, rstat), env, 0) \
+  X(S, int, copypnorms, (ZRVCENVptr env, ZRVLPptr lp, const double *cnorm, const double *rnorm, int len), (env, lp, cnorm, rnorm, len), env, 0) \
   X(S, int, copyprotected, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices), (env, lp, cnt, indices), env, 0) \
-  X(U, void, copystart, (void), (), 0, 0) \
+  X(S, int, copystart, (ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat, const double *cprim, const double *rprim, const double *cdual, const double *rdual), (env, lp, cstat, rstat, cprim, rprim, cdual, rdual), env, 0) \
   X(C, ZRVLPptr, createprob, (ZRVCENVptr env, int *status_p, const char *probname_str), (env, status_p, probname_str), env, status_p) \
-  X(U, void, crushform, (void), (), 0, 0) \
-  X(U, void, crushpi, (void), (), 0, 0) \
-  X(U, void, crushx, (void), (), 0, 0) \
+  X(S, int, crushform, (ZRVCENVptr env, ZRVCLPptr lp, int len, const int *ind, const double *val, int *plen_p, double *poffset_p, int *pind, double *pval), (env, lp, len, ind, val, plen_p, poffset_p, pind, pval), env, 0) \
+  X(S, int, crushpi, (ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *prepi), (env, lp, pi, prepi), env, 0) \
+  X(S, int, crushx, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *prex), (env, lp, x, prex), env, 0) \
   X(S, int, delcols, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
-  X(U, void, deldblannotation, (void), (), 0, 0) \
-  X(U, void, deldblannotations, (void), (), 0, 0) \
+  X(S, int, deldblannotation, (ZRVCENVptr env, ZRVLPptr lp, int idx), (env, lp, idx), env, 0) \
+  X(S, int, deldblannotations, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
   X(S, int, delfpdest, (ZRVCENVptr env, ZRVCHANNELptr channel, FILE *fileptr), (env, channel, fileptr), env, 0) \
   X(S, int, delfuncdest, (ZRVCENVptr env, ZRVCHANNELptr channel, void *handle, void (*msgfunction)(void *handle, const char *msg)), (env, channel, handle, msgfunction), env, 0) \
-  X(U, void, dellongannotation, (void), (), 0, 0) \
-  X(U, void, dellongannotations, (void), (), 0, 0) \
+  X(S, int, dellongannotation, (ZRVCENVptr env, ZRVLPptr lp, int idx), (env, lp, idx), env, 0) \
+  X(S, int, dellongannotations, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
   X(S, int, delnames, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
   X(S, int, delpwl, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
   X(S, int, delrows, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
@@ -632,70 +632,70 @@ typedef long long ZRVINT64;
   X(S, int, delsetpwl, (ZRVCENVptr env, ZRVLPptr lp, int *delstat), (env, lp, delstat), env, 0) \
   X(S, int, delsetrows, (ZRVCENVptr env, ZRVLPptr lp, int *delstat), (env, lp, delstat), env, 0) \
   X(S, int, disconnectchannel, (ZRVCENVptr env, ZRVCHANNELptr channel), (env, channel), env, 0) \
-  X(U, void, djfrompi, (void), (), 0, 0) \
-  X(U, void, dperwrite, (void), (), 0, 0) \
-  X(U, void, dratio, (void), (), 0, 0) \
-  X(U, void, dualfarkas, (void), (), 0, 0) \
-  X(U, void, dualopt, (void), (), 0, 0) \
-  X(U, void, dualwrite, (void), (), 0, 0) \
-  X(U, void, embwrite, (void), (), 0, 0) \
-  X(U, void, feasopt, (void), (), 0, 0) \
-  X(U, void, feasoptext, (void), (), 0, 0) \
+  X(S, int, djfrompi, (ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *dj), (env, lp, pi, dj), env, 0) \
+  X(S, int, dperwrite, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, double epsilon), (env, lp, filename_str, epsilon), env, 0) \
+  X(S, int, dratio, (ZRVCENVptr env, ZRVLPptr lp, int *indices, int cnt, double *downratio, double *upratio, int *downenter, int *upenter, int *downstatus, int *upstatus), (env, lp, indices, cnt, downratio, upratio, downenter, upenter, downstatus, upstatus), env, 0) \
+  X(S, int, dualfarkas, (ZRVCENVptr env, ZRVCLPptr lp, double *y, double *proof_p), (env, lp, y, proof_p), env, 0) \
+  X(S, int, dualopt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, dualwrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, double *objshift_p), (env, lp, filename_str, objshift_p), env, 0) \
+  X(S, int, embwrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, feasopt, (ZRVCENVptr env, ZRVLPptr lp, const double *rhs, const double *rng, const double *lb, const double *ub), (env, lp, rhs, rng, lb, ub), env, 0) \
+  X(S, int, feasoptext, (ZRVCENVptr env, ZRVLPptr lp, W##NZ grpcnt, W##NZ concnt, const double *grppref, const W##NZ *grpbeg, const int *grpind, const char *grptype), (env, lp, grpcnt, concnt, grppref, grpbeg, grpind, grptype), env, 0) \
   X(S, int, flushchannel, (ZRVCENVptr env, ZRVCHANNELptr channel), (env, channel), env, 0) \
   X(S, int, flushstdchannels, (ZRVCENVptr env), (env), env, 0) \
-  X(U, void, freepresolve, (void), (), 0, 0) \
+  X(S, int, freepresolve, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
   X(S, int, freeprob, (ZRVCENVptr env, ZRVLPptr *lp_p), (env, lp_p), env, 0) \
-  X(U, void, ftran, (void), (), 0, 0) \
-  X(U, void, getax, (void), (), 0, 0) \
-  X(U, void, getbaritcnt, (void), (), 0, 0) \
-  X(U, void, getbase, (void), (), 0, 0) \
-  X(U, void, getbasednorms, (void), (), 0, 0) \
-  X(U, void, getbhead, (void), (), 0, 0) \
+  X(S, int, ftran, (ZRVCENVptr env, ZRVCLPptr lp, double *x), (env, lp, x), env, 0) \
+  X(S, int, getax, (ZRVCENVptr env, ZRVCLPptr lp, double *x, int begin, int end), (env, lp, x, begin, end), env, 0) \
+  X(V, W##SZ, getbaritcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getbase, (ZRVCENVptr env, ZRVCLPptr lp, int *cstat, int *rstat), (env, lp, cstat, rstat), env, 0) \
+  X(S, int, getbasednorms, (ZRVCENVptr env, ZRVCLPptr lp, int *cstat, int *rstat, double *dnorm), (env, lp, cstat, rstat, dnorm), env, 0) \
+  X(S, int, getbhead, (ZRVCENVptr env, ZRVCLPptr lp, int *head, double *x), (env, lp, head, x), env, 0) \
   X(S, int, getcallbackinfo, (ZRVCENVptr env, void *cbdata, int wherefrom, int whichinfo, void *result_p), (env, cbdata, wherefrom, whichinfo, result_p), env, 0) \
   X(S, int, getchannels, (ZRVCENVptr env, ZRVCHANNELptr *results_p, ZRVCHANNELptr *warning_p, ZRVCHANNELptr *error_p, ZRVCHANNELptr *log_p), (env, results_p, warning_p, error_p, log_p), env, 0) \
   X(S, int, getchgparam, (ZRVCENVptr env, int *cnt_p, int *paramnum, int pspace, int *surplus_p), (env, cnt_p, paramnum, pspace, surplus_p), env, 0) \
   X(S, int, getcoef, (ZRVCENVptr env, ZRVCLPptr lp, int i, int j, double *coef_p), (env, lp, i, j, coef_p), env, 0) \
   X(S, int, getcolindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
-  X(U, void, getcolinfeas, (void), (), 0, 0) \
+  X(S, int, getcolinfeas, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end), (env, lp, x, infeasout, begin, end), env, 0) \
   X(S, int, getcolname, (ZRVCENVptr env, ZRVCLPptr lp, char **name, char *namestore, W##SZ storespace, W##SZ *surplus_p, int begin, int end), (env, lp, name, namestore, storespace, surplus_p, begin, end), env, 0) \
   X(S, int, getcols, (ZRVCENVptr env, ZRVCLPptr lp, W##NZ *nzcnt_p, W##NZ *cmatbeg, int *cmatind, double *cmatval, W##NZ cmatspace, W##NZ *surplus_p, int begin, int end), (env, lp, nzcnt_p, cmatbeg, cmatind, cmatval, cmatspace, surplus_p, begin, end), env, 0) \
-  X(U, void, getconflict, (void), (), 0, 0) \
-  X(U, void, getconflictext, (void), (), 0, 0) \
-  X(U, void, getcrossdexchcnt, (void), (), 0, 0) \
-  X(U, void, getcrossdpushcnt, (void), (), 0, 0) \
-  X(U, void, getcrosspexchcnt, (void), (), 0, 0) \
-  X(U, void, getcrossppushcnt, (void), (), 0, 0) \
-  X(U, void, getdblannotationdefval, (void), (), 0, 0) \
-  X(U, void, getdblannotationindex, (void), (), 0, 0) \
-  X(U, void, getdblannotationname, (void), (), 0, 0) \
-  X(U, void, getdblannotations, (void), (), 0, 0) \
+  X(S, int, getconflict, (ZRVCENVptr env, ZRVCLPptr lp, int *confstat_p, int *rowind, int *rowbdstat, int *confnumrows_p, int *colind, int *colbdstat, int *confnumcols_p), (env, lp, confstat_p, rowind, rowbdstat, confnumrows_p, colind, colbdstat, confnumcols_p), env, 0) \
+  X(S, int, getconflictext, (ZRVCENVptr env, ZRVCLPptr lp, int *grpstat, W##NZ beg, W##NZ end), (env, lp, grpstat, beg, end), env, 0) \
+  X(V, W##SZ, getcrossdexchcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, W##SZ, getcrossdpushcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, W##SZ, getcrosspexchcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, W##SZ, getcrossppushcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getdblannotationdefval, (ZRVCENVptr env, ZRVCLPptr lp, int idx, double *defval_p), (env, lp, idx, defval_p), env, 0) \
+  X(S, int, getdblannotationindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *annotationname_str, int *index_p), (env, lp, annotationname_str, index_p), env, 0) \
+  X(S, int, getdblannotationname, (ZRVCENVptr env, ZRVCLPptr lp, int idx, char *buf_str, W##SZ bufspace, W##SZ *surplus_p), (env, lp, idx, buf_str, bufspace, surplus_p), env, 0) \
+  X(S, int, getdblannotations, (ZRVCENVptr env, ZRVCLPptr lp, int idx, int objtype, double *annotation, int begin, int end), (env, lp, idx, objtype, annotation, begin, end), env, 0) \
   X(S, int, getdblparam, (ZRVCENVptr env, int whichparam, double *value_p), (env, whichparam, value_p), env, 0) \
-  X(U, void, getdblquality, (void), (), 0, 0) \
+  X(S, int, getdblquality, (ZRVCENVptr env, ZRVCLPptr lp, double *quality_p, int what), (env, lp, quality_p, what), env, 0) \
   X(S, int, getdettime, (ZRVCENVptr env, double *dettimestamp_p), (env, dettimestamp_p), env, 0) \
-  X(U, void, getdj, (void), (), 0, 0) \
-  X(U, void, getdnorms, (void), (), 0, 0) \
-  X(U, void, getdsbcnt, (void), (), 0, 0) \
+  X(S, int, getdj, (ZRVCENVptr env, ZRVCLPptr lp, double *dj, int begin, int end), (env, lp, dj, begin, end), env, 0) \
+  X(S, int, getdnorms, (ZRVCENVptr env, ZRVCLPptr lp, double *norm, int *head, int *len_p), (env, lp, norm, head, len_p), env, 0) \
+  X(V, int, getdsbcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(E, const char *, geterrorstring, (ZRVCENVptr env, int errcode, char *buffer_str), (env, errcode, buffer_str), env, 0) \
-  X(U, void, getgrad, (void), (), 0, 0) \
-  X(U, void, getijdiv, (void), (), 0, 0) \
-  X(U, void, getijrow, (void), (), 0, 0) \
+  X(S, int, getgrad, (ZRVCENVptr env, ZRVCLPptr lp, int j, int *head, double *y), (env, lp, j, head, y), env, 0) \
+  X(S, int, getijdiv, (ZRVCENVptr env, ZRVCLPptr lp, int *idiv_p, int *jdiv_p), (env, lp, idiv_p, jdiv_p), env, 0) \
+  X(S, int, getijrow, (ZRVCENVptr env, ZRVCLPptr lp, int i, int j, int *row_p), (env, lp, i, j, row_p), env, 0) \
   X(S, int, getintparam, (ZRVCENVptr env, int whichparam, int *value_p), (env, whichparam, value_p), env, 0) \
-  X(U, void, getintquality, (void), (), 0, 0) \
-  X(U, void, getitcnt, (void), (), 0, 0) \
+  X(S, int, getintquality, (ZRVCENVptr env, ZRVCLPptr lp, int *quality_p, int what), (env, lp, quality_p, what), env, 0) \
+  X(V, W##SZ, getitcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(S, int, getlb, (ZRVCENVptr env, ZRVCLPptr lp, double *lb, int begin, int end), (env, lp, lb, begin, end), env, 0) \
   X(S, int, getlogfile, (ZRVCENVptr env, FILE **logfile_p), (env, logfile_p), env, 0) \
-  X(U, void, getlongannotationdefval, (void), (), 0, 0) \
-  X(U, void, getlongannotationindex, (void), (), 0, 0) \
-  X(U, void, getlongannotationname, (void), (), 0, 0) \
-  X(U, void, getlongannotations, (void), (), 0, 0) \
+  X(S, int, getlongannotationdefval, (ZRVCENVptr env, ZRVCLPptr lp, int idx, ZRVINT64 *defval_p), (env, lp, idx, defval_p), env, 0) \
+  X(S, int, getlongannotationindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *annotationname_str, int *index_p), (env, lp, annotationname_str, index_p), env, 0) \
+  X(S, int, getlongannotationname, (ZRVCENVptr env, ZRVCLPptr lp, int idx, char *buf_str, W##SZ bufspace, W##SZ *surplus_p), (env, lp, idx, buf_str, bufspace, surplus_p), env, 0) \
+  X(S, int, getlongannotations, (ZRVCENVptr env, ZRVCLPptr lp, int idx, int objtype, ZRVINT64 *annotation, int begin, int end), (env, lp, idx, objtype, annotation, begin, end), env, 0) \
   X(S, int, getlongparam, (ZRVCENVptr env, int whichparam, ZRVINT64 *value_p), (env, whichparam, value_p), env, 0) \
   X(G, int, getlpcallbackfunc, (ZRVCENVptr env, int (**callback_p)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void **cbhandle_p), (env, callback_p, cbhandle_p), env, (callback_p, cbhandle_p)) \
-  X(U, void, getmethod, (void), (), 0, 0) \
+  X(V, int, getmethod, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(G, int, getnetcallbackfunc, (ZRVCENVptr env, int (**callback_p)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void **cbhandle_p), (env, callback_p, cbhandle_p), env, (callback_p, cbhandle_p)) \
   X(V, int, getnumcols, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(S, int, getnumcores, (ZRVCENVptr env, int *numcores_p), (env, numcores_p), env, 0) \
-  X(U, void, getnumdblannotations, (void), (), 0, 0) \
-  X(U, void, getnumlongannotations, (void), (), 0, 0) \
+  X(V, int, getnumdblannotations, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumlongannotations, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(V, W##NZ, getnumnz, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(V, int, getnumpwl, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(V, int, getnumrows, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
@@ -703,122 +703,122 @@ typedef long long ZRVINT64;
   X(S, int, getobjname, (ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, W##SZ bufspace, W##SZ *surplus_p), (env, lp, buf_str, bufspace, surplus_p), env, 0) \
   X(S, int, getobjoffset, (ZRVCENVptr env, ZRVCLPptr lp, double *objoffset_p), (env, lp, objoffset_p), env, 0) \
   X(V, int, getobjsen, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
-  X(U, void, getobjval, (void), (), 0, 0) \
+  X(S, int, getobjval, (ZRVCENVptr env, ZRVCLPptr lp, double *objval_p), (env, lp, objval_p), env, 0) \
   X(S, int, getparamname, (ZRVCENVptr env, int whichparam, char *name_str), (env, whichparam, name_str), env, 0) \
   X(S, int, getparamnum, (ZRVCENVptr env, const char *name_str, int *whichparam_p), (env, name_str, whichparam_p), env, 0) \
   X(S, int, getparamtype, (ZRVCENVptr env, int whichparam, int *paramtype), (env, whichparam, paramtype), env, 0) \
-  X(U, void, getphase1cnt, (void), (), 0, 0) \
-  X(U, void, getpi, (void), (), 0, 0) \
-  X(U, void, getpnorms, (void), (), 0, 0) \
-  X(U, void, getprestat, (void), (), 0, 0) \
+  X(V, W##SZ, getphase1cnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getpi, (ZRVCENVptr env, ZRVCLPptr lp, double *pi, int begin, int end), (env, lp, pi, begin, end), env, 0) \
+  X(S, int, getpnorms, (ZRVCENVptr env, ZRVCLPptr lp, double *cnorm, double *rnorm, int *len_p), (env, lp, cnorm, rnorm, len_p), env, 0) \
+  X(S, int, getprestat, (ZRVCENVptr env, ZRVCLPptr lp, int *prestat_p, int *pcstat, int *prstat, int *ocstat, int *orstat), (env, lp, prestat_p, pcstat, prstat, ocstat, orstat), env, 0) \
   X(S, int, getprobname, (ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, W##SZ bufspace, W##SZ *surplus_p), (env, lp, buf_str, bufspace, surplus_p), env, 0) \
   X(V, int, getprobtype, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(S, int, getprotected, (ZRVCENVptr env, ZRVCLPptr lp, int *cnt_p, int *indices, int pspace, int *surplus_p), (env, lp, cnt_p, indices, pspace, surplus_p), env, 0) \
-  X(U, void, getpsbcnt, (void), (), 0, 0) \
+  X(V, int, getpsbcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(S, int, getpwl, (ZRVCENVptr env, ZRVCLPptr lp, int pwlindex, int *vary_p, int *varx_p, double *preslope_p, double *postslope_p, int *nbreaks_p, double *breakx, double *breaky, int breakspace, int *surplus_p), (env, lp, pwlindex, vary_p, varx_p, preslope_p, postslope_p, nbreaks_p, breakx, breaky, breakspace, surplus_p), env, 0) \
   X(S, int, getpwlindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
   X(S, int, getpwlname, (ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, W##SZ bufspace, W##SZ *surplus_p, int which), (env, lp, buf_str, bufspace, surplus_p, which), env, 0) \
-  X(U, void, getray, (void), (), 0, 0) \
-  X(U, void, getredlp, (void), (), 0, 0) \
+  X(S, int, getray, (ZRVCENVptr env, ZRVCLPptr lp, double *z), (env, lp, z), env, 0) \
+  X(S, int, getredlp, (ZRVCENVptr env, ZRVCLPptr lp, ZRVCLPptr *redlp_p), (env, lp, redlp_p), env, 0) \
   X(S, int, getrhs, (ZRVCENVptr env, ZRVCLPptr lp, double *rhs, int begin, int end), (env, lp, rhs, begin, end), env, 0) \
   X(S, int, getrngval, (ZRVCENVptr env, ZRVCLPptr lp, double *rngval, int begin, int end), (env, lp, rngval, begin, end), env, 0) \
   X(S, int, getrowindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
-  X(U, void, getrowinfeas, (void), (), 0, 0) \
+  X(S, int, getrowinfeas, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end), (env, lp, x, infeasout, begin, end), env, 0) \
   X(S, int, getrowname, (ZRVCENVptr env, ZRVCLPptr lp, char **name, char *namestore, W##SZ storespace, W##SZ *surplus_p, int begin, int end), (env, lp, name, namestore, storespace, surplus_p, begin, end), env, 0) \
   X(S, int, getrows, (ZRVCENVptr env, ZRVCLPptr lp, W##NZ *nzcnt_p, W##NZ *rmatbeg, int *rmatind, double *rmatval, W##NZ rmatspace, W##NZ *surplus_p, int begin, int end), (env, lp, nzcnt_p, rmatbeg, rmatind, rmatval, rmatspace, surplus_p, begin, end), env, 0) \
   X(S, int, getsense, (ZRVCENVptr env, ZRVCLPptr lp, char *sense, int begin, int end), (env, lp, sense, begin, end), env, 0) \
-  X(U, void, getsiftitcnt, (void), (), 0, 0) \
-  X(U, void, getsiftphase1cnt, (void), (), 0, 0) \
-  X(U, void, getslack, (void), (), 0, 0) \
-  X(U, void, getsolnpooldblquality, (void), (), 0, 0) \
-  X(U, void, getsolnpoolintquality, (void), (), 0, 0) \
-  X(U, void, getstat, (void), (), 0, 0) \
-  X(U, void, getstatstring, (void), (), 0, 0) \
+  X(V, W##SZ, getsiftitcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, W##SZ, getsiftphase1cnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getslack, (ZRVCENVptr env, ZRVCLPptr lp, double *slack, int begin, int end), (env, lp, slack, begin, end), env, 0) \
+  X(S, int, getsolnpooldblquality, (ZRVCENVptr env, ZRVCLPptr lp, int soln, double *quality_p, int what), (env, lp, soln, quality_p, what), env, 0) \
+  X(S, int, getsolnpoolintquality, (ZRVCENVptr env, ZRVCLPptr lp, int soln, int *quality_p, int what), (env, lp, soln, quality_p, what), env, 0) \
+  X(V, int, getstat, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, char *, getstatstring, (ZRVCENVptr env, int statind, char *buffer_str), (env, statind, buffer_str), env, 0) \
   X(S, int, getstrparam, (ZRVCENVptr env, int whichparam, char *value_str), (env, whichparam, value_str), env, 0) \
   X(S, int, gettime, (ZRVCENVptr env, double *timestamp_p), (env, timestamp_p), env, 0) \
   X(G, int, gettuningcallbackfunc, (ZRVCENVptr env, int (**callback_p)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void **cbhandle_p), (env, callback_p, cbhandle_p), env, (callback_p, cbhandle_p)) \
   X(S, int, getub, (ZRVCENVptr env, ZRVCLPptr lp, double *ub, int begin, int end), (env, lp, ub, begin, end), env, 0) \
-  X(U, void, getweight, (void), (), 0, 0) \
-  X(U, void, getx, (void), (), 0, 0) \
-  X(U, void, hybnetopt, (void), (), 0, 0) \
+  X(S, int, getweight, (ZRVCENVptr env, ZRVCLPptr lp, int rcnt, const W##NZ *rmatbeg, const int *rmatind, const double *rmatval, double *weight, int dpriind), (env, lp, rcnt, rmatbeg, rmatind, rmatval, weight, dpriind), env, 0) \
+  X(S, int, getx, (ZRVCENVptr env, ZRVCLPptr lp, double *x, int begin, int end), (env, lp, x, begin, end), env, 0) \
+  X(S, int, hybnetopt, (ZRVCENVptr env, ZRVLPptr lp, int method), (env, lp, method), env, 0) \
   X(S, int, infodblparam, (ZRVCENVptr env, int whichparam, double *defvalue_p, double *minvalue_p, double *maxvalue_p), (env, whichparam, defvalue_p, minvalue_p, maxvalue_p), env, 0) \
   X(S, int, infointparam, (ZRVCENVptr env, int whichparam, int *defvalue_p, int *minvalue_p, int *maxvalue_p), (env, whichparam, defvalue_p, minvalue_p, maxvalue_p), env, 0) \
   X(S, int, infolongparam, (ZRVCENVptr env, int whichparam, ZRVINT64 *defvalue_p, ZRVINT64 *minvalue_p, ZRVINT64 *maxvalue_p), (env, whichparam, defvalue_p, minvalue_p, maxvalue_p), env, 0) \
   X(S, int, infostrparam, (ZRVCENVptr env, int whichparam, char *defvalue_str), (env, whichparam, defvalue_str), env, 0) \
   X(P, int, killdnorms, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), lp, 0) \
   X(P, int, killpnorms, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), lp, 0) \
-  X(U, void, lpopt, (void), (), 0, 0) \
-  X(U, void, lprewrite, (void), (), 0, 0) \
-  X(U, void, lpwrite, (void), (), 0, 0) \
-  X(U, void, mbasewrite, (void), (), 0, 0) \
+  X(S, int, lpopt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, lprewrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, lpwrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, mbasewrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
   X(S, int, mdleave, (ZRVCENVptr env, ZRVLPptr lp, const int *goodlist, int goodlen, double *downratio, double *upratio), (env, lp, goodlist, goodlen, downratio, upratio), env, 0) \
-  X(U, void, mpsrewrite, (void), (), 0, 0) \
-  X(U, void, mpswrite, (void), (), 0, 0) \
+  X(S, int, mpsrewrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, mpswrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
   X(M, int, msg, (ZRVCENVptr env, ZRVCHANNELptr channel, const char *format, va_list args), (env, channel, format, args), channel, 0) \
   X(H, int, msgstr, (ZRVCENVptr env, ZRVCHANNELptr channel, const char *msg_str), (env, channel, msg_str), channel, 0) \
   X(S, int, NETextract, (ZRVCENVptr env, ZRVNETptr net, ZRVCLPptr lp, int *colmap, int *rowmap), (env, net, lp, colmap, rowmap), env, 0) \
   X(S, int, newcols, (ZRVCENVptr env, ZRVLPptr lp, int ccnt, const double *obj, const double *lb, const double *ub, const char *xctype, char **colname), (env, lp, ccnt, obj, lb, ub, xctype, colname), env, 0) \
-  X(U, void, newdblannotation, (void), (), 0, 0) \
-  X(U, void, newlongannotation, (void), (), 0, 0) \
+  X(S, int, newdblannotation, (ZRVCENVptr env, ZRVLPptr lp, const char *annotationname_str, double defval), (env, lp, annotationname_str, defval), env, 0) \
+  X(S, int, newlongannotation, (ZRVCENVptr env, ZRVLPptr lp, const char *annotationname_str, ZRVINT64 defval), (env, lp, annotationname_str, defval), env, 0) \
   X(S, int, newrows, (ZRVCENVptr env, ZRVLPptr lp, int rcnt, const double *rhs, const char *sense, const double *rngval, char **rowname), (env, lp, rcnt, rhs, sense, rngval, rowname), env, 0) \
-  X(U, void, objsa, (void), (), 0, 0) \
-  X(U, void, pivot, (void), (), 0, 0) \
-  X(U, void, pivotin, (void), (), 0, 0) \
-  X(U, void, pivotout, (void), (), 0, 0) \
-  X(U, void, pperwrite, (void), (), 0, 0) \
-  X(U, void, pratio, (void), (), 0, 0) \
-  X(U, void, preaddrows, (void), (), 0, 0) \
-  X(U, void, prechgobj, (void), (), 0, 0) \
-  X(U, void, preslvwrite, (void), (), 0, 0) \
-  X(U, void, presolve, (void), (), 0, 0) \
-  X(U, void, primopt, (void), (), 0, 0) \
-  X(U, void, qpdjfrompi, (void), (), 0, 0) \
-  X(U, void, qpuncrushpi, (void), (), 0, 0) \
-  X(U, void, readcopyannotations, (void), (), 0, 0) \
-  X(U, void, readcopybase, (void), (), 0, 0) \
+  X(S, int, objsa, (ZRVCENVptr env, ZRVCLPptr lp, int begin, int end, double *lower, double *upper), (env, lp, begin, end, lower, upper), env, 0) \
+  X(S, int, pivot, (ZRVCENVptr env, ZRVLPptr lp, int jenter, int jleave, int leavestat), (env, lp, jenter, jleave, leavestat), env, 0) \
+  X(S, int, pivotin, (ZRVCENVptr env, ZRVLPptr lp, const int *rlist, int rlen), (env, lp, rlist, rlen), env, 0) \
+  X(S, int, pivotout, (ZRVCENVptr env, ZRVLPptr lp, const int *clist, int clen), (env, lp, clist, clen), env, 0) \
+  X(S, int, pperwrite, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, double epsilon), (env, lp, filename_str, epsilon), env, 0) \
+  X(S, int, pratio, (ZRVCENVptr env, ZRVLPptr lp, int *indices, int cnt, double *downratio, double *upratio, int *downleave, int *upleave, int *downleavestatus, int *upleavestatus, int *downstatus, int *upstatus), (env, lp, indices, cnt, downratio, upratio, downleave, upleave, downleavestatus, upleavestatus, downstatus, upstatus), env, 0) \
+  X(S, int, preaddrows, (ZRVCENVptr env, ZRVLPptr lp, int rcnt, W##NZ nzcnt, const double *rhs, const char *sense, const W##NZ *rmatbeg, const int *rmatind, const double *rmatval, char **rowname), (env, lp, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval, rowname), env, 0) \
+  X(S, int, prechgobj, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const double *values), (env, lp, cnt, indices, values), env, 0) \
+  X(S, int, preslvwrite, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, double *objoff_p), (env, lp, filename_str, objoff_p), env, 0) \
+  X(S, int, presolve, (ZRVCENVptr env, ZRVLPptr lp, int method), (env, lp, method), env, 0) \
+  X(S, int, primopt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, qpdjfrompi, (ZRVCENVptr env, ZRVCLPptr lp, const double *pi, const double *x, double *dj), (env, lp, pi, x, dj), env, 0) \
+  X(S, int, qpuncrushpi, (ZRVCENVptr env, ZRVCLPptr lp, double *pi, const double *prepi, const double *x), (env, lp, pi, prepi, x), env, 0) \
+  X(S, int, readcopyannotations, (ZRVCENVptr env, ZRVLPptr lp, const char *filename), (env, lp, filename), env, 0) \
+  X(S, int, readcopybase, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
   X(S, int, readcopyparam, (ZRVCENVptr env, const char *filename_str), (env, filename_str), env, 0) \
-  X(U, void, readcopyprob, (void), (), 0, 0) \
-  X(U, void, readcopysol, (void), (), 0, 0) \
-  X(U, void, refineconflict, (void), (), 0, 0) \
-  X(U, void, refineconflictext, (void), (), 0, 0) \
-  X(U, void, rhssa, (void), (), 0, 0) \
+  X(S, int, readcopyprob, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, const char *filetype_str), (env, lp, filename_str, filetype_str), env, 0) \
+  X(S, int, readcopysol, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, refineconflict, (ZRVCENVptr env, ZRVLPptr lp, int *confnumrows_p, int *confnumcols_p), (env, lp, confnumrows_p, confnumcols_p), env, 0) \
+  X(S, int, refineconflictext, (ZRVCENVptr env, ZRVLPptr lp, W##NZ grpcnt, W##NZ concnt, const double *grppref, const W##NZ *grpbeg, const int *grpind, const char *grptype), (env, lp, grpcnt, concnt, grppref, grpbeg, grpind, grptype), env, 0) \
+  X(S, int, rhssa, (ZRVCENVptr env, ZRVCLPptr lp, int begin, int end, double *lower, double *upper), (env, lp, begin, end, lower, upper), env, 0) \
   X(U, void, robustopt, (void), (), 0, 0) \
-  X(U, void, savwrite, (void), (), 0, 0) \
-  X(U, void, setdblannotations, (void), (), 0, 0) \
+  X(S, int, savwrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, setdblannotations, (ZRVCENVptr env, ZRVLPptr lp, int idx, int objtype, int cnt, const int *indices, const double *values), (env, lp, idx, objtype, cnt, indices, values), env, 0) \
   X(S, int, setdblparam, (ZRVCENVptr env, int whichparam, double newvalue), (env, whichparam, newvalue), env, 0) \
   X(S, int, setdefaults, (ZRVCENVptr env), (env), env, 0) \
   X(S, int, setintparam, (ZRVCENVptr env, int whichparam, int newvalue), (env, whichparam, newvalue), env, 0) \
   X(S, int, setlogfile, (ZRVCENVptr env, FILE *logfile), (env, logfile), env, 0) \
-  X(U, void, setlongannotations, (void), (), 0, 0) \
+  X(S, int, setlongannotations, (ZRVCENVptr env, ZRVLPptr lp, int idx, int objtype, int cnt, const int *indices, const ZRVINT64 *values), (env, lp, idx, objtype, cnt, indices, values), env, 0) \
   X(S, int, setlongparam, (ZRVCENVptr env, int whichparam, ZRVINT64 newvalue), (env, whichparam, newvalue), env, 0) \
   X(S, int, setlpcallbackfunc, (ZRVCENVptr env, int (*callback)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void *cbhandle), (env, callback, cbhandle), env, 0) \
   X(S, int, setnetcallbackfunc, (ZRVCENVptr env, int (*callback)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void *cbhandle), (env, callback, cbhandle), env, 0) \
-  X(U, void, setphase2, (void), (), 0, 0) \
+  X(S, int, setphase2, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
   X(S, int, setprofcallbackfunc, (ZRVCENVptr env, int (*callback)(ZRVCENVptr env, int wherefrom, void *cbhandle), void *cbhandle), (env, callback, cbhandle), env, 0) \
   X(S, int, setstrparam, (ZRVCENVptr env, int whichparam, const char *newvalue_str), (env, whichparam, newvalue_str), env, 0) \
   X(S, int, setterminate, (ZRVCENVptr env, volatile int *terminate_p), (env, terminate_p), env, 0) \
   X(S, int, settuningcallbackfunc, (ZRVCENVptr env, int (*callback)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void *cbhandle), (env, callback, cbhandle), env, 0) \
-  X(U, void, siftopt, (void), (), 0, 0) \
-  X(U, void, slackfromx, (void), (), 0, 0) \
-  X(U, void, solninfo, (void), (), 0, 0) \
-  X(U, void, solution, (void), (), 0, 0) \
-  X(U, void, solwrite, (void), (), 0, 0) \
-  X(U, void, solwritesolnpool, (void), (), 0, 0) \
-  X(U, void, solwritesolnpoolall, (void), (), 0, 0) \
-  X(U, void, strongbranch, (void), (), 0, 0) \
-  X(U, void, tightenbds, (void), (), 0, 0) \
-  X(U, void, tuneparam, (void), (), 0, 0) \
-  X(U, void, tuneparamprobset, (void), (), 0, 0) \
-  X(U, void, uncrushform, (void), (), 0, 0) \
-  X(U, void, uncrushpi, (void), (), 0, 0) \
-  X(U, void, uncrushx, (void), (), 0, 0) \
-  X(U, void, unscaleprob, (void), (), 0, 0) \
+  X(S, int, siftopt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, slackfromx, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *slack), (env, lp, x, slack), env, 0) \
+  X(S, int, solninfo, (ZRVCENVptr env, ZRVCLPptr lp, int *solnmethod_p, int *solntype_p, int *pfeasind_p, int *dfeasind_p), (env, lp, solnmethod_p, solntype_p, pfeasind_p, dfeasind_p), env, 0) \
+  X(S, int, solution, (ZRVCENVptr env, ZRVCLPptr lp, int *lpstat_p, double *objval_p, double *x, double *pi, double *slack, double *dj), (env, lp, lpstat_p, objval_p, x, pi, slack, dj), env, 0) \
+  X(S, int, solwrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, solwritesolnpool, (ZRVCENVptr env, ZRVCLPptr lp, int soln, const char *filename_str), (env, lp, soln, filename_str), env, 0) \
+  X(S, int, solwritesolnpoolall, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, strongbranch, (ZRVCENVptr env, ZRVLPptr lp, const int *indices, int cnt, double *downobj, double *upobj, int itlim), (env, lp, indices, cnt, downobj, upobj, itlim), env, 0) \
+  X(S, int, tightenbds, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const char *lu, const double *bd), (env, lp, cnt, indices, lu, bd), env, 0) \
+  X(S, int, tuneparam, (ZRVCENVptr env, ZRVLPptr lp, int intcnt, const int *intnum, const int *intval, int dblcnt, const int *dblnum, const double *dblval, int strcnt, const int *strnum, char **strval, int *tunestat_p), (env, lp, intcnt, intnum, intval, dblcnt, dblnum, dblval, strcnt, strnum, strval, tunestat_p), env, 0) \
+  X(S, int, tuneparamprobset, (ZRVCENVptr env, int filecnt, char **filename, char **filetype, int intcnt, const int *intnum, const int *intval, int dblcnt, const int *dblnum, const double *dblval, int strcnt, const int *strnum, char **strval, int *tunestat_p), (env, filecnt, filename, filetype, intcnt, intnum, intval, dblcnt, dblnum, dblval, strcnt, strnum, strval, tunestat_p), env, 0) \
+  X(S, int, uncrushform, (ZRVCENVptr env, ZRVCLPptr lp, int plen, const int *pind, const double *pval, int *len_p, double *offset_p, int *ind, double *val), (env, lp, plen, pind, pval, len_p, offset_p, ind, val), env, 0) \
+  X(S, int, uncrushpi, (ZRVCENVptr env, ZRVCLPptr lp, double *pi, const double *prepi), (env, lp, pi, prepi), env, 0) \
+  X(S, int, uncrushx, (ZRVCENVptr env, ZRVCLPptr lp, double *x, const double *prex), (env, lp, x, prex), env, 0) \
+  X(S, int, unscaleprob, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
   X(V, const char *, version, (ZRVCENVptr env), (env), env, 0) \
   X(S, int, versionnumber, (ZRVCENVptr env, int *version_p), (env, version_p), env, 0) \
-  X(U, void, writeannotations, (void), (), 0, 0) \
-  X(U, void, writebendersannotation, (void), (), 0, 0) \
+  X(S, int, writeannotations, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename), (env, lp, filename), env, 0) \
+  X(S, int, writebendersannotation, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename), (env, lp, filename), env, 0) \
   X(S, int, writeparam, (ZRVCENVptr env, const char *filename_str), (env, filename_str), env, 0) \
-  X(U, void, writeprob, (void), (), 0, 0) \
+  X(S, int, writeprob, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, const char *filetype_str), (env, lp, filename_str, filetype_str), env, 0) \
 
 #define ZRV_ENTRIES_HANDLES(X, W) \
   X(U, void, asynckill, (void), (), 0, 0) \
@@ -829,129 +829,129 @@ typedef long long ZRVINT64;
   X(S, int, storeNEThandle, (ZRVCENVptr env, void *transfer, ZRVCNETptr net), (env, transfer, net), env, 0) \
 
 #define ZRV_ENTRIES_INDICATOR(X, W) \
-  X(U, void, addindconstr, (void), (), 0, 0) \
+  X(S, int, addindconstr, (ZRVCENVptr env, ZRVLPptr lp, int indvar, int complemented, int nzcnt, double rhs, int sense, const int *linind, const double *linval, const char *indname_str), (env, lp, indvar, complemented, nzcnt, rhs, sense, linind, linval, indname_str), env, 0) \
 
 #define ZRV_ENTRIES_MIP(X, W) \
-  X(U, void, addlazyconstraints, (void), (), 0, 0) \
-  X(U, void, addmipstarts, (void), (), 0, 0) \
-  X(U, void, addsolnpooldivfilter, (void), (), 0, 0) \
-  X(U, void, addsolnpoolrngfilter, (void), (), 0, 0) \
-  X(U, void, addsos, (void), (), 0, 0) \
-  X(U, void, addusercuts, (void), (), 0, 0) \
-  X(U, void, bendersopt, (void), (), 0, 0) \
-  X(U, void, branchcallbackbranchasZORVA, (void), (), 0, 0) \
-  X(U, void, branchcallbackbranchbds, (void), (), 0, 0) \
-  X(U, void, branchcallbackbranchconstraints, (void), (), 0, 0) \
-  X(U, void, branchcallbackbranchgeneral, (void), (), 0, 0) \
+  X(S, int, addlazyconstraints, (ZRVCENVptr env, ZRVLPptr lp, int rcnt, W##NZ nzcnt, const double *rhs, const char *sense, const W##NZ *rmatbeg, const int *rmatind, const double *rmatval, char **rowname), (env, lp, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval, rowname), env, 0) \
+  X(S, int, addmipstarts, (ZRVCENVptr env, ZRVLPptr lp, int mcnt, W##NZ nzcnt, const W##NZ *beg, const int *varindices, const double *values, const int *effortlevel, char **mipstartname), (env, lp, mcnt, nzcnt, beg, varindices, values, effortlevel, mipstartname), env, 0) \
+  X(S, int, addsolnpooldivfilter, (ZRVCENVptr env, ZRVLPptr lp, double lower_bound, double upper_bound, int nzcnt, const int *ind, const double *weight, const double *refval, const char *lname_str), (env, lp, lower_bound, upper_bound, nzcnt, ind, weight, refval, lname_str), env, 0) \
+  X(S, int, addsolnpoolrngfilter, (ZRVCENVptr env, ZRVLPptr lp, double lb, double ub, int nzcnt, const int *ind, const double *val, const char *lname_str), (env, lp, lb, ub, nzcnt, ind, val, lname_str), env, 0) \
+  X(S, int, addsos, (ZRVCENVptr env, ZRVLPptr lp, int numsos, W##NZ numsosnz, const char *sostype, const W##NZ *sosbeg, const int *sosind, const double *soswt, char **sosname), (env, lp, numsos, numsosnz, sostype, sosbeg, sosind, soswt, sosname), env, 0) \
+  X(S, int, addusercuts, (ZRVCENVptr env, ZRVLPptr lp, int rcnt, W##NZ nzcnt, const double *rhs, const char *sense, const W##NZ *rmatbeg, const int *rmatind, const double *rmatval, char **rowname), (env, lp, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval, rowname), env, 0) \
+  X(S, int, bendersopt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, branchcallbackbranchasZORVA, (ZRVCENVptr env, void *cbdata, int wherefrom, int num, void *userhandle, W##SZ *seqnum_p), (env, cbdata, wherefrom, num, userhandle, seqnum_p), env, 0) \
+  X(S, int, branchcallbackbranchbds, (ZRVCENVptr env, void *cbdata, int wherefrom, int cnt, const int *indices, const char *lu, const double *bd, double nodeest, void *userhandle, W##SZ *seqnum_p), (env, cbdata, wherefrom, cnt, indices, lu, bd, nodeest, userhandle, seqnum_p), env, 0) \
+  X(S, int, branchcallbackbranchconstraints, (ZRVCENVptr env, void *cbdata, int wherefrom, int rcnt, W##NZ nzcnt, const double *rhs, const char *sense, const W##NZ *rmatbeg, const int *rmatind, const double *rmatval, double nodeest, void *userhandle, W##SZ *seqnum_p), (env, cbdata, wherefrom, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval, nodeest, userhandle, seqnum_p), env, 0) \
+  X(S, int, branchcallbackbranchgeneral, (ZRVCENVptr env, void *cbdata, int wherefrom, int varcnt, const int *varind, const char *varlu, const double *varbd, int rcnt, W##NZ nzcnt, const double *rhs, const char *sense, const W##NZ *rmatbeg, const int *rmatind, const double *rmatval, double nodeest, void *userhandle, W##SZ *seqnum_p), (env, cbdata, wherefrom, varcnt, varind, varlu, varbd, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval, nodeest, userhandle, seqnum_p), env, 0) \
   X(U, void, callbacksetnodeuserhandle, (void), (), 0, 0) \
   X(U, void, callbacksetuserhandle, (void), (), 0, 0) \
-  X(U, void, chgctype, (void), (), 0, 0) \
-  X(U, void, chgmipstarts, (void), (), 0, 0) \
-  X(U, void, copyctype, (void), (), 0, 0) \
-  X(U, void, copyorder, (void), (), 0, 0) \
-  X(U, void, copysos, (void), (), 0, 0) \
-  X(U, void, cutcallbackadd, (void), (), 0, 0) \
-  X(U, void, cutcallbackaddlocal, (void), (), 0, 0) \
-  X(U, void, delindconstrs, (void), (), 0, 0) \
-  X(U, void, delmipstarts, (void), (), 0, 0) \
-  X(U, void, delsetmipstarts, (void), (), 0, 0) \
-  X(U, void, delsetsolnpoolfilters, (void), (), 0, 0) \
-  X(U, void, delsetsolnpoolsolns, (void), (), 0, 0) \
-  X(U, void, delsetsos, (void), (), 0, 0) \
-  X(U, void, delsolnpoolfilters, (void), (), 0, 0) \
-  X(U, void, delsolnpoolsolns, (void), (), 0, 0) \
-  X(U, void, delsos, (void), (), 0, 0) \
-  X(U, void, fltwrite, (void), (), 0, 0) \
-  X(U, void, freelazyconstraints, (void), (), 0, 0) \
-  X(U, void, freeusercuts, (void), (), 0, 0) \
-  X(U, void, getbestobjval, (void), (), 0, 0) \
+  X(S, int, chgctype, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const char *xctype), (env, lp, cnt, indices, xctype), env, 0) \
+  X(S, int, chgmipstarts, (ZRVCENVptr env, ZRVLPptr lp, int mcnt, const int *mipstartindices, W##NZ nzcnt, const W##NZ *beg, const int *varindices, const double *values, const int *effortlevel), (env, lp, mcnt, mipstartindices, nzcnt, beg, varindices, values, effortlevel), env, 0) \
+  X(S, int, copyctype, (ZRVCENVptr env, ZRVLPptr lp, const char *xctype), (env, lp, xctype), env, 0) \
+  X(S, int, copyorder, (ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const int *priority, const int *direction), (env, lp, cnt, indices, priority, direction), env, 0) \
+  X(S, int, copysos, (ZRVCENVptr env, ZRVLPptr lp, int numsos, W##NZ numsosnz, const char *sostype, const W##NZ *sosbeg, const int *sosind, const double *soswt, char **sosname), (env, lp, numsos, numsosnz, sostype, sosbeg, sosind, soswt, sosname), env, 0) \
+  X(S, int, cutcallbackadd, (ZRVCENVptr env, void *cbdata, int wherefrom, int nzcnt, double rhs, int sense, const int *cutind, const double *cutval, int purgeable), (env, cbdata, wherefrom, nzcnt, rhs, sense, cutind, cutval, purgeable), env, 0) \
+  X(S, int, cutcallbackaddlocal, (ZRVCENVptr env, void *cbdata, int wherefrom, int nzcnt, double rhs, int sense, const int *cutind, const double *cutval), (env, cbdata, wherefrom, nzcnt, rhs, sense, cutind, cutval), env, 0) \
+  X(S, int, delindconstrs, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
+  X(S, int, delmipstarts, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
+  X(S, int, delsetmipstarts, (ZRVCENVptr env, ZRVLPptr lp, int *delstat), (env, lp, delstat), env, 0) \
+  X(S, int, delsetsolnpoolfilters, (ZRVCENVptr env, ZRVLPptr lp, int *delstat), (env, lp, delstat), env, 0) \
+  X(S, int, delsetsolnpoolsolns, (ZRVCENVptr env, ZRVLPptr lp, int *delstat), (env, lp, delstat), env, 0) \
+  X(S, int, delsetsos, (ZRVCENVptr env, ZRVLPptr lp, int *delset), (env, lp, delset), env, 0) \
+  X(S, int, delsolnpoolfilters, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
+  X(S, int, delsolnpoolsolns, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
+  X(S, int, delsos, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
+  X(S, int, fltwrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, freelazyconstraints, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, freeusercuts, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, getbestobjval, (ZRVCENVptr env, ZRVCLPptr lp, double *objval_p), (env, lp, objval_p), env, 0) \
   X(U, void, getbranchcallbackfunc, (void), (), 0, 0) \
   X(U, void, getbranchnosolncallbackfunc, (void), (), 0, 0) \
-  X(U, void, getcallbackbranchconstraints, (void), (), 0, 0) \
-  X(U, void, getcallbackctype, (void), (), 0, 0) \
-  X(U, void, getcallbackgloballb, (void), (), 0, 0) \
-  X(U, void, getcallbackglobalub, (void), (), 0, 0) \
-  X(U, void, getcallbackincumbent, (void), (), 0, 0) \
-  X(U, void, getcallbackindicatorinfo, (void), (), 0, 0) \
-  X(U, void, getcallbacklp, (void), (), 0, 0) \
-  X(U, void, getcallbacknodeinfo, (void), (), 0, 0) \
-  X(U, void, getcallbacknodeintfeas, (void), (), 0, 0) \
-  X(U, void, getcallbacknodelb, (void), (), 0, 0) \
-  X(U, void, getcallbacknodelp, (void), (), 0, 0) \
-  X(U, void, getcallbacknodeobjval, (void), (), 0, 0) \
-  X(U, void, getcallbacknodestat, (void), (), 0, 0) \
-  X(U, void, getcallbacknodeub, (void), (), 0, 0) \
-  X(U, void, getcallbacknodex, (void), (), 0, 0) \
-  X(U, void, getcallbackorder, (void), (), 0, 0) \
-  X(U, void, getcallbackpseudocosts, (void), (), 0, 0) \
-  X(U, void, getcallbackseqinfo, (void), (), 0, 0) \
-  X(U, void, getcallbacksosinfo, (void), (), 0, 0) \
-  X(U, void, getctype, (void), (), 0, 0) \
-  X(U, void, getcutoff, (void), (), 0, 0) \
+  X(S, int, getcallbackbranchconstraints, (ZRVCENVptr env, void *cbdata, int wherefrom, int which, int *cuts_p, W##NZ *nzcnt_p, double *rhs, char *sense, W##NZ *rmatbeg, int *rmatind, double *rmatval, W##NZ rmatsz, W##NZ *surplus_p), (env, cbdata, wherefrom, which, cuts_p, nzcnt_p, rhs, sense, rmatbeg, rmatind, rmatval, rmatsz, surplus_p), env, 0) \
+  X(S, int, getcallbackctype, (ZRVCENVptr env, void *cbdata, int wherefrom, char *xctype, int begin, int end), (env, cbdata, wherefrom, xctype, begin, end), env, 0) \
+  X(S, int, getcallbackgloballb, (ZRVCENVptr env, void *cbdata, int wherefrom, double *lb, int begin, int end), (env, cbdata, wherefrom, lb, begin, end), env, 0) \
+  X(S, int, getcallbackglobalub, (ZRVCENVptr env, void *cbdata, int wherefrom, double *ub, int begin, int end), (env, cbdata, wherefrom, ub, begin, end), env, 0) \
+  X(S, int, getcallbackincumbent, (ZRVCENVptr env, void *cbdata, int wherefrom, double *x, int begin, int end), (env, cbdata, wherefrom, x, begin, end), env, 0) \
+  X(S, int, getcallbackindicatorinfo, (ZRVCENVptr env, void *cbdata, int wherefrom, int iindex, int whichinfo, void *result_p), (env, cbdata, wherefrom, iindex, whichinfo, result_p), env, 0) \
+  X(S, int, getcallbacklp, (ZRVCENVptr env, void *cbdata, int wherefrom, ZRVCLPptr *lp_p), (env, cbdata, wherefrom, lp_p), env, 0) \
+  X(S, int, getcallbacknodeinfo, (ZRVCENVptr env, void *cbdata, int wherefrom, W##SZ nodeindex, int whichinfo, void *result_p), (env, cbdata, wherefrom, nodeindex, whichinfo, result_p), env, 0) \
+  X(S, int, getcallbacknodeintfeas, (ZRVCENVptr env, void *cbdata, int wherefrom, int *feas, int begin, int end), (env, cbdata, wherefrom, feas, begin, end), env, 0) \
+  X(S, int, getcallbacknodelb, (ZRVCENVptr env, void *cbdata, int wherefrom, double *lb, int begin, int end), (env, cbdata, wherefrom, lb, begin, end), env, 0) \
+  X(S, int, getcallbacknodelp, (ZRVCENVptr env, void *cbdata, int wherefrom, ZRVLPptr *nodelp_p), (env, cbdata, wherefrom, nodelp_p), env, 0) \
+  X(S, int, getcallbacknodeobjval, (ZRVCENVptr env, void *cbdata, int wherefrom, double *objval_p), (env, cbdata, wherefrom, objval_p), env, 0) \
+  X(S, int, getcallbacknodestat, (ZRVCENVptr env, void *cbdata, int wherefrom, int *nodestat_p), (env, cbdata, wherefrom, nodestat_p), env, 0) \
+  X(S, int, getcallbacknodeub, (ZRVCENVptr env, void *cbdata, int wherefrom, double *ub, int begin, int end), (env, cbdata, wherefrom, ub, begin, end), env, 0) \
+  X(S, int, getcallbacknodex, (ZRVCENVptr env, void *cbdata, int wherefrom, double *x, int begin, int end), (env, cbdata, wherefrom, x, begin, end), env, 0) \
+  X(S, int, getcallbackorder, (ZRVCENVptr env, void *cbdata, int wherefrom, int *priority, int *direction, int begin, int end), (env, cbdata, wherefrom, priority, direction, begin, end), env, 0) \
+  X(S, int, getcallbackpseudocosts, (ZRVCENVptr env, void *cbdata, int wherefrom, double *uppc, double *downpc, int begin, int end), (env, cbdata, wherefrom, uppc, downpc, begin, end), env, 0) \
+  X(S, int, getcallbackseqinfo, (ZRVCENVptr env, void *cbdata, int wherefrom, W##SZ seqid, int whichinfo, void *result_p), (env, cbdata, wherefrom, seqid, whichinfo, result_p), env, 0) \
+  X(S, int, getcallbacksosinfo, (ZRVCENVptr env, void *cbdata, int wherefrom, int sosindex, int member, int whichinfo, void *result_p), (env, cbdata, wherefrom, sosindex, member, whichinfo, result_p), env, 0) \
+  X(S, int, getctype, (ZRVCENVptr env, ZRVCLPptr lp, char *xctype, int begin, int end), (env, lp, xctype, begin, end), env, 0) \
+  X(S, int, getcutoff, (ZRVCENVptr env, ZRVCLPptr lp, double *cutoff_p), (env, lp, cutoff_p), env, 0) \
   X(U, void, getdeletenodecallbackfunc, (void), (), 0, 0) \
   X(U, void, getheuristiccallbackfunc, (void), (), 0, 0) \
   X(U, void, getincumbentcallbackfunc, (void), (), 0, 0) \
-  X(U, void, getindconstr, (void), (), 0, 0) \
-  X(U, void, getindconstrindex, (void), (), 0, 0) \
-  X(U, void, getindconstrinfeas, (void), (), 0, 0) \
-  X(U, void, getindconstrname, (void), (), 0, 0) \
-  X(U, void, getindconstrslack, (void), (), 0, 0) \
+  X(S, int, getindconstr, (ZRVCENVptr env, ZRVCLPptr lp, int *indvar_p, int *complemented_p, int *nzcnt_p, double *rhs_p, char *sense_p, int *linind, double *linval, int space, int *surplus_p, int which), (env, lp, indvar_p, complemented_p, nzcnt_p, rhs_p, sense_p, linind, linval, space, surplus_p, which), env, 0) \
+  X(S, int, getindconstrindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
+  X(S, int, getindconstrinfeas, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end), (env, lp, x, infeasout, begin, end), env, 0) \
+  X(S, int, getindconstrname, (ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, W##SZ bufspace, W##SZ *surplus_p, int which), (env, lp, buf_str, bufspace, surplus_p, which), env, 0) \
+  X(S, int, getindconstrslack, (ZRVCENVptr env, ZRVCLPptr lp, double *indslack, int begin, int end), (env, lp, indslack, begin, end), env, 0) \
   X(U, void, getinfocallbackfunc, (void), (), 0, 0) \
   X(U, void, getlazyconstraintcallbackfunc, (void), (), 0, 0) \
   X(U, void, getmipcallbackfunc, (void), (), 0, 0) \
-  X(U, void, getmipitcnt, (void), (), 0, 0) \
-  X(U, void, getmiprelgap, (void), (), 0, 0) \
-  X(U, void, getmipstartindex, (void), (), 0, 0) \
-  X(U, void, getmipstartname, (void), (), 0, 0) \
-  X(U, void, getmipstarts, (void), (), 0, 0) \
+  X(V, W##SZ, getmipitcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getmiprelgap, (ZRVCENVptr env, ZRVCLPptr lp, double *gap_p), (env, lp, gap_p), env, 0) \
+  X(S, int, getmipstartindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
+  X(S, int, getmipstartname, (ZRVCENVptr env, ZRVCLPptr lp, char **name, char *store, W##SZ storesz, W##SZ *surplus_p, int begin, int end), (env, lp, name, store, storesz, surplus_p, begin, end), env, 0) \
+  X(S, int, getmipstarts, (ZRVCENVptr env, ZRVCLPptr lp, W##NZ *nzcnt_p, W##NZ *beg, int *varindices, double *values, int *effortlevel, W##NZ startspace, W##NZ *surplus_p, int begin, int end), (env, lp, nzcnt_p, beg, varindices, values, effortlevel, startspace, surplus_p, begin, end), env, 0) \
   X(U, void, getnodecallbackfunc, (void), (), 0, 0) \
-  X(U, void, getnodecnt, (void), (), 0, 0) \
-  X(U, void, getnodeint, (void), (), 0, 0) \
-  X(U, void, getnodeleftcnt, (void), (), 0, 0) \
-  X(U, void, getnumbin, (void), (), 0, 0) \
-  X(U, void, getnumcuts, (void), (), 0, 0) \
-  X(U, void, getnumindconstrs, (void), (), 0, 0) \
-  X(U, void, getnumint, (void), (), 0, 0) \
-  X(U, void, getnumlazyconstraints, (void), (), 0, 0) \
-  X(U, void, getnummipstarts, (void), (), 0, 0) \
-  X(U, void, getnumsemicont, (void), (), 0, 0) \
-  X(U, void, getnumsemiint, (void), (), 0, 0) \
-  X(U, void, getnumsos, (void), (), 0, 0) \
-  X(U, void, getnumusercuts, (void), (), 0, 0) \
-  X(U, void, getorder, (void), (), 0, 0) \
-  X(U, void, getsolnpooldivfilter, (void), (), 0, 0) \
-  X(U, void, getsolnpoolfilterindex, (void), (), 0, 0) \
-  X(U, void, getsolnpoolfiltername, (void), (), 0, 0) \
-  X(U, void, getsolnpoolfiltertype, (void), (), 0, 0) \
-  X(U, void, getsolnpoolmeanobjval, (void), (), 0, 0) \
-  X(U, void, getsolnpoolnumfilters, (void), (), 0, 0) \
-  X(U, void, getsolnpoolnumreplaced, (void), (), 0, 0) \
-  X(U, void, getsolnpoolnumsolns, (void), (), 0, 0) \
-  X(U, void, getsolnpoolobjval, (void), (), 0, 0) \
-  X(U, void, getsolnpoolqconstrslack, (void), (), 0, 0) \
-  X(U, void, getsolnpoolrngfilter, (void), (), 0, 0) \
-  X(U, void, getsolnpoolslack, (void), (), 0, 0) \
-  X(U, void, getsolnpoolsolnindex, (void), (), 0, 0) \
-  X(U, void, getsolnpoolsolnname, (void), (), 0, 0) \
-  X(U, void, getsolnpoolx, (void), (), 0, 0) \
+  X(V, W##SZ, getnodecnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, W##SZ, getnodeint, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, W##SZ, getnodeleftcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumbin, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getnumcuts, (ZRVCENVptr env, ZRVCLPptr lp, int cuttype, int *num_p), (env, lp, cuttype, num_p), env, 0) \
+  X(V, int, getnumindconstrs, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumint, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumlazyconstraints, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnummipstarts, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumsemicont, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumsemiint, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumsos, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumusercuts, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getorder, (ZRVCENVptr env, ZRVCLPptr lp, int *cnt_p, int *indices, int *priority, int *direction, int ordspace, int *surplus_p), (env, lp, cnt_p, indices, priority, direction, ordspace, surplus_p), env, 0) \
+  X(S, int, getsolnpooldivfilter, (ZRVCENVptr env, ZRVCLPptr lp, double *lower_cutoff_p, double *upper_cutoff_p, int *nzcnt_p, int *ind, double *val, double *refval, int space, int *surplus_p, int which), (env, lp, lower_cutoff_p, upper_cutoff_p, nzcnt_p, ind, val, refval, space, surplus_p, which), env, 0) \
+  X(S, int, getsolnpoolfilterindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
+  X(S, int, getsolnpoolfiltername, (ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, W##SZ bufspace, W##SZ *surplus_p, int which), (env, lp, buf_str, bufspace, surplus_p, which), env, 0) \
+  X(S, int, getsolnpoolfiltertype, (ZRVCENVptr env, ZRVCLPptr lp, int *ftype_p, int which), (env, lp, ftype_p, which), env, 0) \
+  X(S, int, getsolnpoolmeanobjval, (ZRVCENVptr env, ZRVCLPptr lp, double *meanobjval_p), (env, lp, meanobjval_p), env, 0) \
+  X(V, int, getsolnpoolnumfilters, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getsolnpoolnumreplaced, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getsolnpoolnumsolns, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getsolnpoolobjval, (ZRVCENVptr env, ZRVCLPptr lp, int soln, double *objval_p), (env, lp, soln, objval_p), env, 0) \
+  X(S, int, getsolnpoolqconstrslack, (ZRVCENVptr env, ZRVCLPptr lp, int soln, double *qcslack, int begin, int end), (env, lp, soln, qcslack, begin, end), env, 0) \
+  X(S, int, getsolnpoolrngfilter, (ZRVCENVptr env, ZRVCLPptr lp, double *lb_p, double *ub_p, int *nzcnt_p, int *ind, double *val, int space, int *surplus_p, int which), (env, lp, lb_p, ub_p, nzcnt_p, ind, val, space, surplus_p, which), env, 0) \
+  X(S, int, getsolnpoolslack, (ZRVCENVptr env, ZRVCLPptr lp, int soln, double *slack, int begin, int end), (env, lp, soln, slack, begin, end), env, 0) \
+  X(S, int, getsolnpoolsolnindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
+  X(S, int, getsolnpoolsolnname, (ZRVCENVptr env, ZRVCLPptr lp, char *store, W##SZ storesz, W##SZ *surplus_p, int which), (env, lp, store, storesz, surplus_p, which), env, 0) \
+  X(S, int, getsolnpoolx, (ZRVCENVptr env, ZRVCLPptr lp, int soln, double *x, int begin, int end), (env, lp, soln, x, begin, end), env, 0) \
   X(U, void, getsolvecallbackfunc, (void), (), 0, 0) \
-  X(U, void, getsos, (void), (), 0, 0) \
-  X(U, void, getsosindex, (void), (), 0, 0) \
-  X(U, void, getsosinfeas, (void), (), 0, 0) \
-  X(U, void, getsosname, (void), (), 0, 0) \
-  X(U, void, getsubmethod, (void), (), 0, 0) \
-  X(U, void, getsubstat, (void), (), 0, 0) \
+  X(S, int, getsos, (ZRVCENVptr env, ZRVCLPptr lp, W##NZ *numsosnz_p, char *sostype, W##NZ *sosbeg, int *sosind, double *soswt, W##NZ sosspace, W##NZ *surplus_p, int begin, int end), (env, lp, numsosnz_p, sostype, sosbeg, sosind, soswt, sosspace, surplus_p, begin, end), env, 0) \
+  X(S, int, getsosindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
+  X(S, int, getsosinfeas, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end), (env, lp, x, infeasout, begin, end), env, 0) \
+  X(S, int, getsosname, (ZRVCENVptr env, ZRVCLPptr lp, char **name, char *namestore, W##SZ storespace, W##SZ *surplus_p, int begin, int end), (env, lp, name, namestore, storespace, surplus_p, begin, end), env, 0) \
+  X(V, int, getsubmethod, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getsubstat, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(U, void, getusercutcallbackfunc, (void), (), 0, 0) \
-  X(U, void, indconstrslackfromx, (void), (), 0, 0) \
-  X(U, void, mipopt, (void), (), 0, 0) \
-  X(U, void, ordread, (void), (), 0, 0) \
-  X(U, void, ordwrite, (void), (), 0, 0) \
-  X(U, void, populate, (void), (), 0, 0) \
-  X(U, void, readcopymipstarts, (void), (), 0, 0) \
-  X(U, void, readcopyorder, (void), (), 0, 0) \
-  X(U, void, readcopysolnpoolfilters, (void), (), 0, 0) \
-  X(U, void, refinemipstartconflict, (void), (), 0, 0) \
-  X(U, void, refinemipstartconflictext, (void), (), 0, 0) \
+  X(S, int, indconstrslackfromx, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *indslack), (env, lp, x, indslack), env, 0) \
+  X(S, int, mipopt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, ordread, (ZRVCENVptr env, const char *filename_str, int numcols, char **colname, int *cnt_p, int *indices, int *priority, int *direction), (env, filename_str, numcols, colname, cnt_p, indices, priority, direction), env, 0) \
+  X(S, int, ordwrite, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, populate, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, readcopymipstarts, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, readcopyorder, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, readcopysolnpoolfilters, (ZRVCENVptr env, ZRVLPptr lp, const char *filename_str), (env, lp, filename_str), env, 0) \
+  X(S, int, refinemipstartconflict, (ZRVCENVptr env, ZRVLPptr lp, int mipstartindex, int *confnumrows_p, int *confnumcols_p), (env, lp, mipstartindex, confnumrows_p, confnumcols_p), env, 0) \
+  X(S, int, refinemipstartconflictext, (ZRVCENVptr env, ZRVLPptr lp, int mipstartindex, W##NZ grpcnt, W##NZ concnt, const double *grppref, const W##NZ *grpbeg, const int *grpind, const char *grptype), (env, lp, mipstartindex, grpcnt, concnt, grppref, grpbeg, grpind, grptype), env, 0) \
   X(U, void, setbranchcallbackfunc, (void), (), 0, 0) \
   X(U, void, setbranchnosolncallbackfunc, (void), (), 0, 0) \
   X(U, void, setdeletenodecallbackfunc, (void), (), 0, 0) \
@@ -963,89 +963,89 @@ typedef long long ZRVINT64;
   X(U, void, setnodecallbackfunc, (void), (), 0, 0) \
   X(U, void, setsolvecallbackfunc, (void), (), 0, 0) \
   X(U, void, setusercutcallbackfunc, (void), (), 0, 0) \
-  X(U, void, writemipstarts, (void), (), 0, 0) \
+  X(S, int, writemipstarts, (ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, int begin, int end), (env, lp, filename_str, begin, end), env, 0) \
 
 #define ZRV_ENTRIES_NETWORK(X, W) \
-  X(U, void, NETaddarcs, (void), (), 0, 0) \
-  X(U, void, NETaddnodes, (void), (), 0, 0) \
-  X(U, void, NETbasewrite, (void), (), 0, 0) \
-  X(U, void, NETchgarcname, (void), (), 0, 0) \
-  X(U, void, NETchgarcnodes, (void), (), 0, 0) \
-  X(U, void, NETchgbds, (void), (), 0, 0) \
-  X(U, void, NETchgname, (void), (), 0, 0) \
-  X(U, void, NETchgnodename, (void), (), 0, 0) \
-  X(U, void, NETchgobj, (void), (), 0, 0) \
-  X(U, void, NETchgobjsen, (void), (), 0, 0) \
-  X(U, void, NETchgsupply, (void), (), 0, 0) \
-  X(U, void, NETcopybase, (void), (), 0, 0) \
-  X(U, void, NETcopynet, (void), (), 0, 0) \
-  X(U, void, NETcreateprob, (void), (), 0, 0) \
-  X(U, void, NETdelarcs, (void), (), 0, 0) \
-  X(U, void, NETdelnodes, (void), (), 0, 0) \
-  X(U, void, NETdelset, (void), (), 0, 0) \
-  X(U, void, NETfreeprob, (void), (), 0, 0) \
-  X(U, void, NETgetarcindex, (void), (), 0, 0) \
-  X(U, void, NETgetarcname, (void), (), 0, 0) \
-  X(U, void, NETgetarcnodes, (void), (), 0, 0) \
-  X(U, void, NETgetbase, (void), (), 0, 0) \
-  X(U, void, NETgetdj, (void), (), 0, 0) \
-  X(U, void, NETgetitcnt, (void), (), 0, 0) \
-  X(U, void, NETgetlb, (void), (), 0, 0) \
-  X(U, void, NETgetnodearcs, (void), (), 0, 0) \
-  X(U, void, NETgetnodeindex, (void), (), 0, 0) \
-  X(U, void, NETgetnodename, (void), (), 0, 0) \
-  X(U, void, NETgetnumarcs, (void), (), 0, 0) \
-  X(U, void, NETgetnumnodes, (void), (), 0, 0) \
-  X(U, void, NETgetobj, (void), (), 0, 0) \
-  X(U, void, NETgetobjsen, (void), (), 0, 0) \
-  X(U, void, NETgetobjval, (void), (), 0, 0) \
-  X(U, void, NETgetphase1cnt, (void), (), 0, 0) \
-  X(U, void, NETgetpi, (void), (), 0, 0) \
-  X(U, void, NETgetprobname, (void), (), 0, 0) \
-  X(U, void, NETgetslack, (void), (), 0, 0) \
-  X(U, void, NETgetstat, (void), (), 0, 0) \
-  X(U, void, NETgetsupply, (void), (), 0, 0) \
-  X(U, void, NETgetub, (void), (), 0, 0) \
-  X(U, void, NETgetx, (void), (), 0, 0) \
-  X(U, void, NETprimopt, (void), (), 0, 0) \
-  X(U, void, NETreadcopybase, (void), (), 0, 0) \
-  X(U, void, NETreadcopyprob, (void), (), 0, 0) \
-  X(U, void, NETsolninfo, (void), (), 0, 0) \
-  X(U, void, NETsolution, (void), (), 0, 0) \
-  X(U, void, NETwriteprob, (void), (), 0, 0) \
+  X(S, int, NETaddarcs, (ZRVCENVptr env, ZRVNETptr net, int narcs, const int *fromnode, const int *tonode, const double *low, const double *up, const double *obj, char **anames), (env, net, narcs, fromnode, tonode, low, up, obj, anames), env, 0) \
+  X(S, int, NETaddnodes, (ZRVCENVptr env, ZRVNETptr net, int nnodes, const double *supply, char **name), (env, net, nnodes, supply, name), env, 0) \
+  X(S, int, NETbasewrite, (ZRVCENVptr env, ZRVCNETptr net, const char *filename_str), (env, net, filename_str), env, 0) \
+  X(S, int, NETchgarcname, (ZRVCENVptr env, ZRVNETptr net, int cnt, const int *indices, char **newname), (env, net, cnt, indices, newname), env, 0) \
+  X(S, int, NETchgarcnodes, (ZRVCENVptr env, ZRVNETptr net, int cnt, const int *indices, const int *fromnode, const int *tonode), (env, net, cnt, indices, fromnode, tonode), env, 0) \
+  X(S, int, NETchgbds, (ZRVCENVptr env, ZRVNETptr net, int cnt, const int *indices, const char *lu, const double *bd), (env, net, cnt, indices, lu, bd), env, 0) \
+  X(S, int, NETchgname, (ZRVCENVptr env, ZRVNETptr net, int key, int vindex, const char *name_str), (env, net, key, vindex, name_str), env, 0) \
+  X(S, int, NETchgnodename, (ZRVCENVptr env, ZRVNETptr net, int cnt, const int *indices, char **newname), (env, net, cnt, indices, newname), env, 0) \
+  X(S, int, NETchgobj, (ZRVCENVptr env, ZRVNETptr net, int cnt, const int *indices, const double *obj), (env, net, cnt, indices, obj), env, 0) \
+  X(S, int, NETchgobjsen, (ZRVCENVptr env, ZRVNETptr net, int maxormin), (env, net, maxormin), env, 0) \
+  X(S, int, NETchgsupply, (ZRVCENVptr env, ZRVNETptr net, int cnt, const int *indices, const double *supply), (env, net, cnt, indices, supply), env, 0) \
+  X(S, int, NETcopybase, (ZRVCENVptr env, ZRVNETptr net, const int *astat, const int *nstat), (env, net, astat, nstat), env, 0) \
+  X(S, int, NETcopynet, (ZRVCENVptr env, ZRVNETptr net, int objsen, int nnodes, const double *supply, char **nnames, int narcs, const int *fromnode, const int *tonode, const double *low, const double *up, const double *obj, char **anames), (env, net, objsen, nnodes, supply, nnames, narcs, fromnode, tonode, low, up, obj, anames), env, 0) \
+  X(C, ZRVNETptr, NETcreateprob, (ZRVCENVptr env, int *status_p, const char *name_str), (env, status_p, name_str), env, status_p) \
+  X(S, int, NETdelarcs, (ZRVCENVptr env, ZRVNETptr net, int begin, int end), (env, net, begin, end), env, 0) \
+  X(S, int, NETdelnodes, (ZRVCENVptr env, ZRVNETptr net, int begin, int end), (env, net, begin, end), env, 0) \
+  X(S, int, NETdelset, (ZRVCENVptr env, ZRVNETptr net, int *whichnodes, int *whicharcs), (env, net, whichnodes, whicharcs), env, 0) \
+  X(S, int, NETfreeprob, (ZRVCENVptr env, ZRVNETptr *net_p), (env, net_p), env, 0) \
+  X(S, int, NETgetarcindex, (ZRVCENVptr env, ZRVCNETptr net, const char *lname_str, int *index_p), (env, net, lname_str, index_p), env, 0) \
+  X(S, int, NETgetarcname, (ZRVCENVptr env, ZRVCNETptr net, char **nnames, char *namestore, W##SZ namespc, W##SZ *surplus_p, int begin, int end), (env, net, nnames, namestore, namespc, surplus_p, begin, end), env, 0) \
+  X(S, int, NETgetarcnodes, (ZRVCENVptr env, ZRVCNETptr net, int *fromnode, int *tonode, int begin, int end), (env, net, fromnode, tonode, begin, end), env, 0) \
+  X(S, int, NETgetbase, (ZRVCENVptr env, ZRVCNETptr net, int *astat, int *nstat), (env, net, astat, nstat), env, 0) \
+  X(S, int, NETgetdj, (ZRVCENVptr env, ZRVCNETptr net, double *dj, int begin, int end), (env, net, dj, begin, end), env, 0) \
+  X(V, W##SZ, NETgetitcnt, (ZRVCENVptr env, ZRVCNETptr net), (env, net), env, 0) \
+  X(S, int, NETgetlb, (ZRVCENVptr env, ZRVCNETptr net, double *low, int begin, int end), (env, net, low, begin, end), env, 0) \
+  X(S, int, NETgetnodearcs, (ZRVCENVptr env, ZRVCNETptr net, int *arccnt_p, int *arcbeg, int *arc, int arcspace, int *surplus_p, int begin, int end), (env, net, arccnt_p, arcbeg, arc, arcspace, surplus_p, begin, end), env, 0) \
+  X(S, int, NETgetnodeindex, (ZRVCENVptr env, ZRVCNETptr net, const char *lname_str, int *index_p), (env, net, lname_str, index_p), env, 0) \
+  X(S, int, NETgetnodename, (ZRVCENVptr env, ZRVCNETptr net, char **nnames, char *namestore, W##SZ namespc, W##SZ *surplus_p, int begin, int end), (env, net, nnames, namestore, namespc, surplus_p, begin, end), env, 0) \
+  X(V, int, NETgetnumarcs, (ZRVCENVptr env, ZRVCNETptr net), (env, net), env, 0) \
+  X(V, int, NETgetnumnodes, (ZRVCENVptr env, ZRVCNETptr net), (env, net), env, 0) \
+  X(S, int, NETgetobj, (ZRVCENVptr env, ZRVCNETptr net, double *obj, int begin, int end), (env, net, obj, begin, end), env, 0) \
+  X(V, int, NETgetobjsen, (ZRVCENVptr env, ZRVCNETptr net), (env, net), env, 0) \
+  X(S, int, NETgetobjval, (ZRVCENVptr env, ZRVCNETptr net, double *objval_p), (env, net, objval_p), env, 0) \
+  X(V, W##SZ, NETgetphase1cnt, (ZRVCENVptr env, ZRVCNETptr net), (env, net), env, 0) \
+  X(S, int, NETgetpi, (ZRVCENVptr env, ZRVCNETptr net, double *pi, int begin, int end), (env, net, pi, begin, end), env, 0) \
+  X(S, int, NETgetprobname, (ZRVCENVptr env, ZRVCNETptr net, char *buf_str, W##SZ bufspace, W##SZ *surplus_p), (env, net, buf_str, bufspace, surplus_p), env, 0) \
+  X(S, int, NETgetslack, (ZRVCENVptr env, ZRVCNETptr net, double *slack, int begin, int end), (env, net, slack, begin, end), env, 0) \
+  X(V, int, NETgetstat, (ZRVCENVptr env, ZRVCNETptr net), (env, net), env, 0) \
+  X(S, int, NETgetsupply, (ZRVCENVptr env, ZRVCNETptr net, double *supply, int begin, int end), (env, net, supply, begin, end), env, 0) \
+  X(S, int, NETgetub, (ZRVCENVptr env, ZRVCNETptr net, double *up, int begin, int end), (env, net, up, begin, end), env, 0) \
+  X(S, int, NETgetx, (ZRVCENVptr env, ZRVCNETptr net, double *x, int begin, int end), (env, net, x, begin, end), env, 0) \
+  X(S, int, NETprimopt, (ZRVCENVptr env, ZRVNETptr net), (env, net), env, 0) \
+  X(S, int, NETreadcopybase, (ZRVCENVptr env, ZRVNETptr net, const char *filename_str), (env, net, filename_str), env, 0) \
+  X(S, int, NETreadcopyprob, (ZRVCENVptr env, ZRVNETptr net, const char *filename_str), (env, net, filename_str), env, 0) \
+  X(S, int, NETsolninfo, (ZRVCENVptr env, ZRVCNETptr net, int *pfeasind_p, int *dfeasind_p), (env, net, pfeasind_p, dfeasind_p), env, 0) \
+  X(S, int, NETsolution, (ZRVCENVptr env, ZRVCNETptr net, int *netstat_p, double *objval_p, double *x, double *pi, double *slack, double *dj), (env, net, netstat_p, objval_p, x, pi, slack, dj), env, 0) \
+  X(S, int, NETwriteprob, (ZRVCENVptr env, ZRVCNETptr net, const char *filename_str, const char *format_str), (env, net, filename_str, format_str), env, 0) \
 
 #define ZRV_ENTRIES_QP(X, W) \
-  X(U, void, chgqpcoef, (void), (), 0, 0) \
-  X(U, void, copyqpsep, (void), (), 0, 0) \
-  X(U, void, copyquad, (void), (), 0, 0) \
-  X(U, void, getnumqpnz, (void), (), 0, 0) \
-  X(U, void, getnumquad, (void), (), 0, 0) \
-  X(U, void, getqpcoef, (void), (), 0, 0) \
-  X(U, void, getquad, (void), (), 0, 0) \
-  X(U, void, qpindefcertificate, (void), (), 0, 0) \
-  X(U, void, qpopt, (void), (), 0, 0) \
+  X(S, int, chgqpcoef, (ZRVCENVptr env, ZRVLPptr lp, int i, int j, double newvalue), (env, lp, i, j, newvalue), env, 0) \
+  X(S, int, copyqpsep, (ZRVCENVptr env, ZRVLPptr lp, const double *qsepvec), (env, lp, qsepvec), env, 0) \
+  X(S, int, copyquad, (ZRVCENVptr env, ZRVLPptr lp, const W##NZ *qmatbeg, const int *qmatcnt, const int *qmatind, const double *qmatval), (env, lp, qmatbeg, qmatcnt, qmatind, qmatval), env, 0) \
+  X(V, W##NZ, getnumqpnz, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(V, int, getnumquad, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getqpcoef, (ZRVCENVptr env, ZRVCLPptr lp, int rownum, int colnum, double *coef_p), (env, lp, rownum, colnum, coef_p), env, 0) \
+  X(S, int, getquad, (ZRVCENVptr env, ZRVCLPptr lp, W##NZ *nzcnt_p, W##NZ *qmatbeg, int *qmatind, double *qmatval, W##NZ qmatspace, W##NZ *surplus_p, int begin, int end), (env, lp, nzcnt_p, qmatbeg, qmatind, qmatval, qmatspace, surplus_p, begin, end), env, 0) \
+  X(S, int, qpindefcertificate, (ZRVCENVptr env, ZRVCLPptr lp, double *x), (env, lp, x), env, 0) \
+  X(S, int, qpopt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
 
 #define ZRV_ENTRIES_QCP(X, W) \
-  X(U, void, addqconstr, (void), (), 0, 0) \
-  X(U, void, delqconstrs, (void), (), 0, 0) \
-  X(U, void, getnumqconstrs, (void), (), 0, 0) \
-  X(U, void, getqconstr, (void), (), 0, 0) \
-  X(U, void, getqconstrdslack, (void), (), 0, 0) \
-  X(U, void, getqconstrindex, (void), (), 0, 0) \
-  X(U, void, getqconstrinfeas, (void), (), 0, 0) \
-  X(U, void, getqconstrname, (void), (), 0, 0) \
-  X(U, void, getqconstrslack, (void), (), 0, 0) \
-  X(U, void, getxqxax, (void), (), 0, 0) \
-  X(U, void, qconstrslackfromx, (void), (), 0, 0) \
+  X(S, int, addqconstr, (ZRVCENVptr env, ZRVLPptr lp, int linnzcnt, W##NZ quadnzcnt, double rhs, int sense, const int *linind, const double *linval, const int *quadrow, const int *quadcol, const double *quadval, const char *lname_str), (env, lp, linnzcnt, quadnzcnt, rhs, sense, linind, linval, quadrow, quadcol, quadval, lname_str), env, 0) \
+  X(S, int, delqconstrs, (ZRVCENVptr env, ZRVLPptr lp, int begin, int end), (env, lp, begin, end), env, 0) \
+  X(V, int, getnumqconstrs, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
+  X(S, int, getqconstr, (ZRVCENVptr env, ZRVCLPptr lp, int *linnzcnt_p, W##NZ *quadnzcnt_p, double *rhs_p, char *sense_p, int *linind, double *linval, int linspace, int *linsurplus_p, int *quadrow, int *quadcol, double *quadval, W##NZ quadspace, W##NZ *quadsurplus_p, int which), (env, lp, linnzcnt_p, quadnzcnt_p, rhs_p, sense_p, linind, linval, linspace, linsurplus_p, quadrow, quadcol, quadval, quadspace, quadsurplus_p, which), env, 0) \
+  X(S, int, getqconstrdslack, (ZRVCENVptr env, ZRVCLPptr lp, int qind, int *nz_p, int *ind, double *val, int space, int *surplus_p), (env, lp, qind, nz_p, ind, val, space, surplus_p), env, 0) \
+  X(S, int, getqconstrindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
+  X(S, int, getqconstrinfeas, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end), (env, lp, x, infeasout, begin, end), env, 0) \
+  X(S, int, getqconstrname, (ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, W##SZ bufspace, W##SZ *surplus_p, int which), (env, lp, buf_str, bufspace, surplus_p, which), env, 0) \
+  X(S, int, getqconstrslack, (ZRVCENVptr env, ZRVCLPptr lp, double *qcslack, int begin, int end), (env, lp, qcslack, begin, end), env, 0) \
+  X(S, int, getxqxax, (ZRVCENVptr env, ZRVCLPptr lp, double *xqxax, int begin, int end), (env, lp, xqxax, begin, end), env, 0) \
+  X(S, int, qconstrslackfromx, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *qcslack), (env, lp, x, qcslack), env, 0) \
 
 #define ZRV_ENTRIES_VMCONFIG(X, W) \
-  X(U, void, copyvmconfig, (void), (), 0, 0) \
-  X(U, void, delvmconfig, (void), (), 0, 0) \
-  X(U, void, distmipopt, (void), (), 0, 0) \
-  X(U, void, readcopyvmconfig, (void), (), 0, 0) \
+  X(S, int, copyvmconfig, (ZRVCENVptr env, const char *xmlstr), (env, xmlstr), env, 0) \
+  X(S, int, delvmconfig, (ZRVCENVptr env), (env), env, 0) \
+  X(S, int, distmipopt, (ZRVCENVptr env, ZRVLPptr lp), (env, lp), env, 0) \
+  X(S, int, readcopyvmconfig, (ZRVCENVptr env, const char *filename_str), (env, filename_str), env, 0) \
 
 #define ZRV_ENTRIES_VMCONFIG_EXT(X, W) \
-  X(U, void, readcopyvmconfig, (void), (), 0, 0) \
+  X(S, int, readcopyvmconfig, (ZRVCENVptr env, const char *filename_str), (env, filename_str), env, 0) \
 
 /* Callback and destination function types. */
 typedef int(ZRVPUBLIC ZRVLPCALLBACKFUNC)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle);

@@ -1,7 +1,75 @@
-// Local implementations of the entry points: the slots of the local dispatch record.
+// Local implementations of the entry points: the slots of the local dispatch record.  Each one
+// has exactly the signature of its slot.
 #pragma once
 
 #include "api/dispatch/dispatch.h"
 
+// Environment and library.
 int local_closeZORVA(ZRVENVptr *env_p);
 int local_versionnumber(ZRVCENVptr env, int *version_p);
+const char *local_version(ZRVCENVptr env);
+const char *local_geterrorstring(ZRVCENVptr env, int errcode, char *buffer_str);
+int local_getchannels(ZRVCENVptr env, ZRVCHANNELptr *results_p, ZRVCHANNELptr *warning_p, ZRVCHANNELptr *error_p,
+                      ZRVCHANNELptr *log_p);
+
+// Channels and messages.
+int local_msgstr(ZRVCENVptr env, ZRVCHANNELptr channel, const char *msg_str);
+int local_msg(ZRVCENVptr env, ZRVCHANNELptr channel, const char *format, va_list args);
+int local_addfpdest(ZRVCENVptr env, ZRVCHANNELptr channel, FILE *fileptr);
+int local_delfpdest(ZRVCENVptr env, ZRVCHANNELptr channel, FILE *fileptr);
+int local_addfuncdest(ZRVCENVptr env, ZRVCHANNELptr channel, void *handle, void (*fn)(void *, const char *));
+int local_delfuncdest(ZRVCENVptr env, ZRVCHANNELptr channel, void *handle, void (*fn)(void *, const char *));
+int local_disconnectchannel(ZRVCENVptr env, ZRVCHANNELptr channel);
+int local_flushchannel(ZRVCENVptr env, ZRVCHANNELptr channel);
+int local_flushstdchannels(ZRVCENVptr env);
+int local_getlogfile(ZRVCENVptr env, FILE **logfile_p);
+int local_setlogfile(ZRVCENVptr env, FILE *logfile);
+int local_setlogfilename(ZRVCENVptr env, const char *filename_str);
+int local_setterminate(ZRVCENVptr env, volatile int *terminate_p);
+int local_setasyncterminate(ZRVCENVptr env, volatile int *terminate_p);
+int local_setpyterminate(ZRVCENVptr env, volatile int *terminate_p);
+
+// Parameters.
+int local_getintparam(ZRVCENVptr env, int whichparam, int *value_p);
+int local_getlongparam(ZRVCENVptr env, int whichparam, ZRVINT64 *value_p);
+int local_getdblparam(ZRVCENVptr env, int whichparam, double *value_p);
+int local_getstrparam(ZRVCENVptr env, int whichparam, char *value_str);
+int local_setintparam(ZRVCENVptr env, int whichparam, int newvalue);
+int local_setlongparam(ZRVCENVptr env, int whichparam, ZRVINT64 newvalue);
+int local_setdblparam(ZRVCENVptr env, int whichparam, double newvalue);
+int local_setstrparam(ZRVCENVptr env, int whichparam, const char *newvalue_str);
+int local_infointparam(ZRVCENVptr env, int whichparam, int *def, int *min, int *max);
+int local_infolongparam(ZRVCENVptr env, int whichparam, ZRVINT64 *def, ZRVINT64 *min, ZRVINT64 *max);
+int local_infodblparam(ZRVCENVptr env, int whichparam, double *def, double *min, double *max);
+int local_infostrparam(ZRVCENVptr env, int whichparam, char *defvalue_str);
+int local_getparamname(ZRVCENVptr env, int whichparam, char *name_str);
+int local_getparamnum(ZRVCENVptr env, const char *name_str, int *whichparam_p);
+int local_getparamtype(ZRVCENVptr env, int whichparam, int *paramtype);
+int local_getchgparam(ZRVCENVptr env, int *cnt_p, int *paramnum, int pspace, int *surplus_p);
+int local_setdefaults(ZRVCENVptr env);
+int local_encodedstrparam(ZRVCENVptr env, int whichparam, int *encoded_p);
+
+// Problems.
+ZRVLPptr local_createprob(ZRVCENVptr env, int *status_p, const char *probname_str);
+int local_freeprob(ZRVCENVptr env, ZRVLPptr *lp_p);
+int local_copylp(ZRVCENVptr env, ZRVLPptr lp, int numcols, int numrows, int objsense, const double *objective,
+                 const double *rhs, const char *sense, const int *matbeg, const int *matcnt, const int *matind,
+                 const double *matval, const double *lb, const double *ub, const double *rngval);
+int local_copylpwnames(ZRVCENVptr env, ZRVLPptr lp, int numcols, int numrows, int objsense, const double *objective,
+                       const double *rhs, const char *sense, const int *matbeg, const int *matcnt, const int *matind,
+                       const double *matval, const double *lb, const double *ub, const double *rngval, char **colname,
+                       char **rowname);
+int local_copyobjname(ZRVCENVptr env, ZRVLPptr lp, const char *objname_str);
+int local_chgprobname(ZRVCENVptr env, ZRVLPptr lp, const char *probname);
+int local_addcols(ZRVCENVptr env, ZRVLPptr lp, int ccnt, int nzcnt, const double *obj, const int *cmatbeg,
+                  const int *cmatind, const double *cmatval, const double *lb, const double *ub, char **colname);
+int local_addrows(ZRVCENVptr env, ZRVLPptr lp, int ccnt, int rcnt, int nzcnt, const double *rhs, const char *sense,
+                  const int *rmatbeg, const int *rmatind, const double *rmatval, char **colname, char **rowname);
+int local_newcols(ZRVCENVptr env, ZRVLPptr lp, int ccnt, const double *obj, const double *lb, const double *ub,
+                  const char *xctype, char **colname);
+int local_newrows(ZRVCENVptr env, ZRVLPptr lp, int rcnt, const double *rhs, const char *sense, const double *rngval,
+                  char **rowname);
+
+// Handle tokens.
+int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);
+int local_loadLPhandle(ZRVCENVptr env, void *transfer, ZRVLPptr *lp_p);
