@@ -187,7 +187,7 @@ TEST(NumToDigits, ModesAndRoundingTies) {
 }
 
 TEST(NumToDigits, NonFiniteAndShortBuffers) {
-  char buf[16];
+  char buf[32];
   int pos = 0, sign = 0;
   num_to_digits(-std::numeric_limits<double>::infinity(), 2, 6, &pos, &sign, nullptr, buf, sizeof buf);
   EXPECT_STREQ(buf, "Infinity");
