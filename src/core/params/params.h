@@ -164,7 +164,6 @@ struct paramdesc {
   uint32_t offset;       // position of the value inside its block
   const char *oldname;   // null for a hidden parameter
   const char *newname;   // null for a hidden parameter
-  const paramops *ops;
   long long imin, imax, idef;  // int and long parameters
   double dmin, dmax, ddef;   // double parameters
   const char *sdef;          // string parameters
@@ -179,6 +178,15 @@ extern const paramops param_ops_string;
 extern const paramdesc param_table[PARAM_COUNT];
 
 inline uint32_t param_desc_type(const paramdesc *d) { return d->flags & PARAM_TYPE_MASK; }
+// The operation table of a descriptor: the one of its type.
+inline const paramops *param_desc_ops(const paramdesc *d) {
+  switch (param_desc_type(d)) {
+    case PARAMTYPE_INT: return &param_ops_int;
+    case PARAMTYPE_LONG: return &param_ops_long;
+    case PARAMTYPE_DOUBLE: return &param_ops_double;
+    default: return &param_ops_string;
+  }
+}
 inline bool param_desc_hidden(const paramdesc *d) { return (d->flags & PARAM_HIDDEN) != 0; }
 // Address of the value of a descriptor in the blocks of an environment.
 void *param_value_ptr(localenv *env, const paramdesc *d);
