@@ -20,7 +20,6 @@ struct solnpool;
 struct factorobj;
 struct primalstate;
 struct qpworkstate;
-struct infeasrec;
 struct dualstate;
 struct rowcopy;
 struct presolverec;
@@ -40,7 +39,6 @@ struct lazyconset;
 struct sosset;
 struct genconstore;
 struct indicatorset;
-struct protectedlist;
 
 // Problem types.
 constexpr int PROBTYPE_LP = 0;
@@ -91,6 +89,17 @@ constexpr double PROB_INFBOUND = 1e20;
 
 // Object-list kind of a problem.
 constexpr int OBJKIND_PROBLEM = 1;
+
+// Result of the infeasibility analysis: four owned arrays; the problem frees them with the record.
+struct infeasrec {
+  void *arrays[4];
+};
+
+// Columns that presolve must keep.
+struct protectedlist {
+  int32_t count;
+  int32_t *cols;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Solver sub-records shared by the simplex code and the solution queries.
@@ -341,6 +350,14 @@ void prob_free_node_qcp(localenv *env, lpproblem *p);
 void prob_free_fixed_child(localenv *env, lpproblem *p);
 void prob_free_indef_qp(localenv *env, lpproblem *p);
 void prob_free_maps(localenv *env, lpproblem *p);
+// Special ordered sets, general and indicator constraints, user cuts, lazy constraints and
+// column types of the LP data; non-continuous count 0.
+void prob_free_mip_parts(localenv *env, lpproblem *p);
+// Installs a column-type array (the problem owns it afterwards): counts the non-continuous
+// structural columns, gives range columns 'C', change kind 9, recomputes the problem type.
+int prob_set_ctype(localenv *env, lpproblem *p, char *ctype);
+// Problem type from column types (also held ones), quadratic objective and constraints.
+void prob_type_code(lpproblem *p);
 void prob_free_colends(localenv *env, lpproblem *p);
 void prob_free_infeas_result(localenv *env, lpproblem *p);
 void prob_free_protected(localenv *env, lpproblem *p);
@@ -435,6 +452,10 @@ int prob_check_sos_types(localenv *env, int64_t count, const char *types);
 int prob_check_priorities(localenv *env, int64_t count, const int32_t *prio);
 int prob_check_directions(localenv *env, int64_t count, const int32_t *dir);
 int prob_check_basis_status(localenv *env, int64_t count, const int32_t *stat);
+// Begins ascending from 0 on and within end, indices in 0..n-1: the checks made on every call,
+// whatever the data-check setting (1226, 1200, kind message).
+int prob_check_matrix_indices(localenv *env, int kind, int32_t n, int32_t nvec, int64_t end, const int64_t *beg,
+                              const int32_t *ind);
 int prob_check_groups(localenv *env, lpproblem *p, int64_t groups, int64_t entries, const int64_t *beg,
                       const int32_t *ind, const char *kinds);
 
@@ -453,6 +474,11 @@ int prob_append_cols(localenv *env, lpproblem *p, int32_t count, const double *o
                      const double *ub, const char *ctype, char **names);
 void prob_shift_basis_new_cols(lpproblem *p, int32_t oldcols, int32_t oldbase, int32_t count, const double *lb,
                                const double *ub, tickcounter *tc);
+
+// Undo of an addition: removes the rows (columns) from index b on, held ones included, with
+// their matrix entries and names.
+void prob_truncate_rows(localenv *env, lpproblem *p, int32_t b);
+void prob_truncate_cols(localenv *env, lpproblem *p, int32_t b);
 
 // ---------------------------------------------------------------------------------------------
 // Matrix entries for new rows and columns; start completion.
