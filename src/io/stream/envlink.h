@@ -1,0 +1,16 @@
+// What the streams take from the environment, in one place: its allocator, the compressor chunk
+// sizes, the file-encoding name and the error report of a file that cannot be opened.
+#pragma once
+
+struct localenv;
+struct memallocator;
+
+// The environment's allocator; the plain allocator without an environment.
+memallocator *io_env_allocator(localenv *env);
+// Chunk size of the gzip (which = 2) or bzip2 (which = 3) writer over a public device.
+int io_env_chunk_size(localenv *env, int which);
+// The file-encoding parameter's value ("ISO-8859-1" by default).
+const char *io_env_file_encoding(localenv *env);
+// Prints the error line of code (1422 or 1423, whose text takes the name) on the error channel;
+// 1 when it was printed.
+int io_env_report_file(localenv *env, int code, const char *name);

@@ -1,0 +1,137 @@
+// Encoded streams: one record over every file, memory buffer, caller FILE, writer function and
+// public I/O device that the library reads or writes. It converts between the file's encoding
+// and UTF-8 (the only text encoding inside the library) and latches the first I/O error, so a
+// writer may emit a whole file and test the outcome once, at close.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#include <unicode/ucnv.h>
+
+struct localenv;
+struct memallocator;
+struct iodevice;
+struct iodevcompress;
+
+// Writer functions receive each text once, whole.
+using iodevwriterfn = void (*)(void *handle, const char *text);
+
+// Source kinds.
+constexpr int IODEV_SRC_COMPRESSOR = 0;  // compressing writers over a public device
+constexpr int IODEV_SRC_NAMED = 1;
+constexpr int IODEV_SRC_FILE = 2;
+constexpr int IODEV_SRC_MEMORY = 3;
+constexpr int IODEV_SRC_WRITER = 4;
+constexpr int IODEV_SRC_PUBLIC = 5;
+
+// Compression kinds; IODEV_COMP_AUTO chooses by suffix when writing and by trial when reading.
+constexpr int IODEV_COMP_NONE = 1;
+constexpr int IODEV_COMP_GZIP = 2;
+constexpr int IODEV_COMP_BZIP2 = 3;
+constexpr int IODEV_COMP_AUTO = 4;
+
+constexpr uint64_t IODEV_RAW_CHUNK = 4096;
+constexpr uint64_t IODEV_CONVERTED_SIZE = 98304;
+constexpr uint64_t IODEV_UTF16_UNITS = 8192;
+constexpr uint64_t IODEV_NORM_UNITS = 24576;
+constexpr uint64_t IODEV_READ_SMALL = 6144;    // caller FILE, memory, writer function
+constexpr uint64_t IODEV_READ_LARGE = 1048576; // named file, public device
+
+// Encoding name that asks for a raw stream (compared on its first 11 characters).
+constexpr const char *IODEV_NO_ENCODING = "no_encoding";
+
+struct encstream {
+  // Device operations, in the same slot order as the public iodevice.
+  int (*at_end)(encstream *dev);
+  int (*has_error)(encstream *dev);
+  int (*rewind)(encstream *dev);
+  int (*flush)(encstream *dev);
+  int (*close)(memallocator *a, encstream **devp);
+  int (*put_char)(int c, encstream *dev);
+  int (*put_string)(const char *text, encstream *dev);
+  uint64_t (*read)(void *buffer, uint64_t n, encstream *dev);
+  uint64_t (*write)(const void *buffer, uint64_t n, encstream *dev);
+  int source_kind;
+  int compression_kind;
+  char *raw_chunk;        // undecoded input bytes / encoded output waiting to be written
+  uint64_t raw_count;
+  char *conv_cursor;      // next unread byte of the converted buffer
+  uint64_t conv_count;    // UTF-8 bytes available at the cursor
+  uint64_t conv_space;    // bytes from the cursor to the end of the converted buffer
+  char *conv_buffer;
+  UConverter *converter;  // null: raw bytes, no conversion either way
+  int ascii_compatible;
+  UChar *utf16_buffer;
+  UChar *norm_buffer;
+  int latched;            // first error met (0 while none)
+  char *read_buffer;
+  uint64_t read_pos;
+  uint64_t read_end;
+  uint64_t read_capacity;
+  // Device part: which fields are used depends on the kind.
+  FILE *file;
+  const unsigned char *mem;
+  uint64_t mem_pos;
+  uint64_t mem_len;
+  iodevwriterfn writer;
+  void *writer_handle;
+  iodevice *pub;
+  iodevcompress *comp;
+};
+
+// ---- opening and closing ----
+// Exactly one source: a name, memory with its length, a FILE, a writer function with its handle,
+// or a public device. Mode ("r", "rb", "w") matters for a name and a public device only; the
+// default extension only when reading a name. Encoding: the file-encoding name, "UTF-8", or
+// "no_encoding". On a failed read of a name the open prints the "Could not open file" lines on
+// the environment's error channel (when one is given) and answers -1423.
+int iodev_stream_open(memallocator *a, localenv *env, const char *name, const void *memory, FILE *file,
+                      iodevwriterfn writer, iodevice *pub, const char *mode, const char *default_ext,
+                      uint64_t memory_length, void *writer_handle, const char *encoding, int compression,
+                      encstream **out);
+// Releases everything, clears *sp; the latched error, else the device's close result.
+int iodev_stream_close(memallocator *a, encstream **sp);
+
+// ---- raw items and queries ----
+uint64_t iodev_read_items(void *dest, uint64_t size, uint64_t count, encstream *s);
+uint64_t iodev_write_items(const void *src, uint64_t size, uint64_t count, encstream *s);
+int iodev_rewind(encstream *s);
+int iodev_flush(encstream *s);
+int iodev_at_end(encstream *s, int *flag);
+int iodev_check_error(encstream *s, int *flag);
+const char *iodev_encoding_name(encstream *s);
+int iodev_set_encoding(encstream *s, const char *encoding);
+int iodev_is_stdio_on(const encstream *s, const FILE *file);
+int iodev_is_writer_fn(const encstream *s, iodevwriterfn writer, const void *handle);
+// Stores status by the latch rule: the first error stays; a non-error gives way to an error.
+void iodev_latch(encstream *s, int status);
+// 3 for ".bz2", 2 for ".gz" or ".z", else 1 (case-insensitive; at least one character before).
+int fileio_compression_of_name(const char *name, uint64_t *name_length, uint64_t *suffix_length);
+
+// ---- converters ----
+// Null, "" or "*" open the platform default (US-ASCII replaced by ISO-8859-1).
+UConverter *fileio_open_converter(const char *name, UErrorCode *err);
+void fileio_close_converter(UConverter *conv);
+int fileio_converter_is_ascii_compatible(UConverter *conv);
+// Bytes of the zero terminator of the converter's encoding: 2 for UTF-16, 4 for UTF-32, else 1.
+int fileio_converter_unit_width(UConverter *conv);
+int fileio_converter_is_utf8(UConverter *conv);
+
+// ---- text input (UTF-8 out) ----
+// Up to and including the delimiter (-1: none), end of input, or size - 1 bytes; zero-ended.
+int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s, int delimiter);
+int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s);
+// The next character as a code point; -1 at end of input.
+int iodev_get_char(encstream *s, int *codepoint);
+
+// ---- text output (UTF-8 in) ----
+int iodev_put_string(memallocator *a, const char *text, encstream *s);
+int iodev_printf(memallocator *a, encstream *s, const char *format, ...) __attribute__((format(printf, 3, 4)));
+int iodev_vprintf(memallocator *a, encstream *s, const char *format, va_list ap);
+int iodev_put_char_repeat(encstream *s, int codepoint, int count);
+// Formats with the number formatter's spec ([-][width][.precision] and one of e E f g G);
+// the data-check parameter is the formatter's report flag (1650 for a non-finite value).
+int iodev_write_number(localenv *env, encstream *s, const char *format, double value);
+int iodev_write_number_plain(localenv *env, encstream *s, const char *format, double value);
