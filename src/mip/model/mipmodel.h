@@ -18,6 +18,15 @@ struct solnfilterset {
   char *ctypes;  // copy of the column types
 };
 
+// General-constraint store and indicator table of the LP data (only the counts so far).
+struct genconstore {
+  int32_t count;
+};
+
+struct indicatorset {
+  int32_t count;
+};
+
 void solnpool_free(localenv *env, solnpool **pool);
 void solnpool_invalidate(localenv *env, lpproblem *lp, int code);
 int solnpool_is_complete(const lpproblem *lp);

@@ -23,6 +23,11 @@ struct mipshared {
   int32_t holders;
 };
 
+// Special ordered sets of the LP data (only the count is read so far).
+struct sosset {
+  int32_t nsets;
+};
+
 struct mipdatarec {
   mipsearch *search;   // null when no search data exist
   mipshared *shared;   // shared record, with its holder count

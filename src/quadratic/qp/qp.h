@@ -16,6 +16,11 @@ struct qmatrix {
   int32_t kktvalid;    // the companion's KKT-record valid word
 };
 
+// QP simplex state kept between runs (only its head so far).
+struct qpworkstate {
+  int32_t perturbed;  // non-zero while a perturbation is in force
+};
+
 void qp_free_kkt_child(localenv *env, lpproblem *lp);
 void qp_free_q_factors(localenv *env, lpproblem *lp);
 void qp_invalidate_kkt_child(localenv *env, lpproblem *lp);

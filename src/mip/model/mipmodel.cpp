@@ -1,0 +1,45 @@
+#include "mip/model/mipmodel.h"
+
+#include "core/env/env.h"
+#include "core/problem/problem.h"
+
+void solnpool_free(localenv *env, solnpool **pool) { mem_env_free(env, pool); }
+
+void solnpool_invalidate(localenv *, lpproblem *lp, int code) {
+  if (lp == nullptr || lp->pool == nullptr) return;
+  solnpool *pool = lp->pool;
+  if (code == 0) {
+    pool->stale = 0;
+    return;
+  }
+  if (pool->pinned) return;
+  if (code > pool->stale) pool->stale = code;
+  if (code > 0) pool->complete = 0;
+}
+
+int solnpool_is_complete(const lpproblem *lp) {
+  if (lp == nullptr) return 0;
+  const lpproblem *root = lp->owner != nullptr ? lp->owner : lp;
+  return root->pool != nullptr && root->pool->complete != 0;
+}
+
+void solnfilterset_free(localenv *env, solnfilterset **set) {
+  if (set == nullptr || *set == nullptr) return;
+  mem_env_free(env, &(*set)->ctypes);
+  mem_env_free(env, set);
+}
+
+void solnfilterset_free_ctypes(localenv *env, solnfilterset **set) {
+  if (set == nullptr || *set == nullptr) return;
+  mem_env_free(env, &(*set)->ctypes);
+}
+
+int genconstr_count(localenv *, lpproblem *lp) {
+  if (lp == nullptr || lp->lp == nullptr || lp->lp->gencons == nullptr) return 0;
+  return lp->lp->gencons->count;
+}
+
+int indicator_count(localenv *, lpproblem *lp) {
+  if (lp == nullptr || lp->lp == nullptr || lp->lp->indicators == nullptr) return 0;
+  return lp->lp->indicators->count;
+}

@@ -1,0 +1,93 @@
+#include "mip/support/mipsup.h"
+
+#include <cstring>
+
+#include "core/env/env.h"
+#include "core/problem/problem.h"
+
+void mipsup_free_searchrec(localenv *env, lpproblem *lp) {
+  if (lp == nullptr || lp->self != lp || lp->mip == nullptr || lp->mip->search == nullptr) return;
+  mem_env_free(env, &lp->mip->search->incumbent.x);
+  mem_env_free(env, &lp->mip->search);
+}
+
+void mipsup_release_shared(localenv *env, mipdatarec *m) {
+  if (m == nullptr || m->shared == nullptr) return;
+  if (m->ownshared) {
+    mem_env_free(env, &m->shared);
+  } else {
+    --m->shared->holders;
+    m->shared = nullptr;
+  }
+  m->ownshared = 0;
+}
+
+void mipsup_free_mipdata_parts(localenv *env, lpproblem *lp, int flags) {
+  if (lp == nullptr || lp->mip == nullptr) return;
+  mipsup_free_searchrec(env, lp);
+  mipsup_release_shared(env, lp->mip);
+  if (!(flags & 1)) mem_env_free(env, &lp->mip->order);
+  if (!(flags & 2)) mem_env_free(env, &lp->mip->starts);
+  if (flags == 0) mem_env_free(env, &lp->mip);
+}
+
+int mipsup_row_slacks(localenv *env, lpproblem *lp, const double *x, double **out) {
+  const lpdata *d = lp->lp;
+  double *s = static_cast<double *>(mem_env_alloc(env, uint64_t(d->rows > 0 ? d->rows : 1) * sizeof(double)));
+  if (s == nullptr) return 1001;
+  const double *rs = d->rowscale_inuse, *cs = d->colscale_inuse;
+  bool scaled = rs != nullptr && cs != nullptr;
+  for (int i = 0; i < d->rows; ++i) s[i] = 0.0;
+  for (int j = 0; j < d->cols; ++j) {
+    int64_t beg = d->matbeg[j], end = beg + d->matcnt[j];
+    for (int64_t k = beg; k < end; ++k) {
+      int i = d->matind[k];
+      double a = scaled ? d->matval[k] * rs[i] * cs[j] : d->matval[k];
+      s[i] += a * x[j];
+    }
+  }
+  for (int i = 0; i < d->rows; ++i) {
+    double rhs = scaled ? d->rhs[i] * rs[i] : d->rhs[i];
+    s[i] = d->sense[i] == 'R' ? s[i] - rhs : rhs - s[i];
+  }
+  *out = s;
+  return 0;
+}
+
+int mipsup_extract_incumbent(localenv *env, lpproblem *lp, double *objval, double *x, double *slack, int rbegin,
+                             int rend, int cbegin, int cend) {
+  const lpdata *d = lp->lp;
+  const mipincumbent &inc = lp->mip->search->incumbent;
+  const double *cs = (d->rowscale_inuse != nullptr && d->colscale_inuse != nullptr) ? d->colscale_inuse : nullptr;
+  if (objval != nullptr) *objval = d->objsen * inc.objval;
+  if (x != nullptr)
+    for (int j = cbegin; j <= cend; ++j) x[j - cbegin] = cs ? inc.x[j] / cs[j] : inc.x[j];
+  if (slack != nullptr && rbegin <= rend) {
+    double *full = static_cast<double *>(mem_env_alloc(env, uint64_t(d->cols > 0 ? d->cols : 1) * sizeof(double)));
+    if (full == nullptr) return 1001;
+    for (int j = 0; j < d->cols; ++j) full[j] = cs ? inc.x[j] / cs[j] : inc.x[j];
+    double *rows = nullptr;
+    int st = mipsup_row_slacks(env, lp, full, &rows);
+    mem_env_free(env, &full);
+    if (st != 0) return st;
+    for (int i = rbegin; i <= rend; ++i) slack[i - rbegin] = rows[i];
+    mem_env_free(env, &rows);
+  }
+  return 0;
+}
+
+int mipsup_sos_count(localenv *, lpproblem *lp) {
+  if (lp == nullptr || lp->lp == nullptr || lp->lp->sos == nullptr) return 0;
+  return lp->lp->sos->nsets;
+}
+
+int mipsup_create_ctype(localenv *env, lpproblem *lp) {
+  lpdata *d = lp->lp;
+  char *t = static_cast<char *>(mem_env_alloc(env, uint64_t(d->colcap > 0 ? d->colcap : 1)));
+  if (t == nullptr) return 1001;
+  std::memset(t, 'C', size_t(d->colcap > 0 ? d->colcap : 1));
+  mem_env_free(env, &d->ctype);
+  d->ctype = t;
+  d->nnoncont = 0;
+  return 0;
+}
