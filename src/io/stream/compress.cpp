@@ -609,6 +609,11 @@ int iodev_bzip2_open_named(memallocator *a, const char *name, const char *mode, 
 
 int iodev_inflate_open_memory(memallocator *a, const void *buffer, uint64_t length, uint64_t capacity,
                               encstream **out) {
+  return iodev_inflate_open_memory_trial(a, buffer, length, capacity, out, 0);
+}
+
+int iodev_inflate_open_memory_trial(memallocator *a, const void *buffer, uint64_t length, uint64_t capacity,
+                                    encstream **out, int by_trial) {
   *out = nullptr;
   encstream *d = compressed_new(a, capacity);
   if (d == nullptr) return ZRVERR_NO_MEMORY;
@@ -627,7 +632,14 @@ int iodev_inflate_open_memory(memallocator *a, const void *buffer, uint64_t leng
     d->comp->window = window;
     d->read_end = inflate_into(d, d->read_buffer, capacity);
     d->read_pos = 0;
-    if (d->comp->result == Z_OK || d->comp->result == Z_STREAM_END) {
+    bool good = d->comp->result == Z_OK || d->comp->result == Z_STREAM_END;
+    // Headerless data carry no check: plain text often starts like a valid deflate block. When
+    // guessing, take it as deflate only when it fills the first block or ends exactly with the input.
+    if (good && by_trial && window < 0) {
+      bool whole = d->comp->result == Z_STREAM_END && d->comp->zs.avail_in == 0 && d->mem_pos >= d->mem_len;
+      good = whole || d->read_end == capacity;
+    }
+    if (good) {
       *out = d;
       return 0;
     }

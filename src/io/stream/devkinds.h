@@ -19,6 +19,9 @@ int iodev_gzip_open_named(memallocator *a, const char *name, const char *mode, u
 int iodev_bzip2_open_named(memallocator *a, const char *name, const char *mode, uint64_t capacity, encstream **out);
 int iodev_inflate_open_memory(memallocator *a, const void *buffer, uint64_t length, uint64_t capacity,
                               encstream **out);
+// The same when the compression is being guessed: headerless deflate data must prove themselves.
+int iodev_inflate_open_memory_trial(memallocator *a, const void *buffer, uint64_t length, uint64_t capacity,
+                                    encstream **out, int by_trial);
 int iodev_bzip2_open_memory(memallocator *a, const void *buffer, uint64_t length, uint64_t capacity,
                             encstream **out);
 int iodev_deflate_open_public(memallocator *a, iodevice *pub, uint64_t capacity, encstream **out, int chunk_size,

@@ -9,8 +9,10 @@ memallocator *io_env_allocator(localenv *env) {
   return mem_plain_allocator();
 }
 
-// The compressor chunk parameters keep their default until the parameter table answers them.
+// The data check, the file encoding and the compressor chunk parameters keep their default until the parameter table answers them.
 int io_env_chunk_size(localenv *, int) { return 4096; }
+
+int io_env_datacheck(localenv *) { return 0; }
 
 const char *io_env_file_encoding(localenv *) { return "ISO-8859-1"; }
 

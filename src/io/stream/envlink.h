@@ -11,6 +11,8 @@ memallocator *io_env_allocator(localenv *env);
 int io_env_chunk_size(localenv *env, int which);
 // The file-encoding parameter's value ("ISO-8859-1" by default).
 const char *io_env_file_encoding(localenv *env);
+// The data-check parameter (0 to 2): the report flag of the number writer.
+int io_env_datacheck(localenv *env);
 // Prints the error line of code (1422 or 1423, whose text takes the name) on the error channel;
 // 1 when it was printed.
 int io_env_report_file(localenv *env, int code, const char *name);

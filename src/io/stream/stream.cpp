@@ -117,7 +117,7 @@ int open_memory(memallocator *a, const void *memory, uint64_t length, int compre
       return iodev_bzip2_open_memory(a, memory, length, IODEV_READ_SMALL, dev);
     default:
       status = iodev_bzip2_open_memory(a, memory, length, IODEV_READ_SMALL, dev);
-      if (*dev == nullptr) status = iodev_inflate_open_memory(a, memory, length, IODEV_READ_SMALL, dev);
+      if (*dev == nullptr) status = iodev_inflate_open_memory_trial(a, memory, length, IODEV_READ_SMALL, dev, 1);
       if (*dev == nullptr) status = iodev_memory_open(a, memory, length, IODEV_READ_SMALL, dev);
       return status;
   }

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/env/env.h"
 #include "core/env/memory.h"
+#include "core/text/numtext.h"
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
 #include "zorva.h"
@@ -233,4 +235,30 @@ int iodev_put_char_repeat(encstream *s, int codepoint, int count) {
   }
   iodev_latch(s, status);
   return status;
+}
+
+namespace {
+
+int write_number(localenv *env, encstream *s, const char *format, double value, int report) {
+  // Formats are the writers' own short specs; 400 bytes hold any of them.
+  char text[400];
+  int length = 0;
+  int formatted = num_format_spec(text, format, report, &length, value);
+  if (formatted < 0) {
+    iodev_latch(s, ZRVERR_BAD_ARGUMENT);
+    return ZRVERR_BAD_ARGUMENT;
+  }
+  iodev_latch(s, formatted);
+  int status = iodev_put_string(io_env_allocator(env), text, s);
+  return formatted != 0 ? formatted : status;
+}
+
+}  // namespace
+
+int iodev_write_number(localenv *env, encstream *s, const char *format, double value) {
+  return write_number(env, s, format, value, io_env_datacheck(env));
+}
+
+int iodev_write_number_plain(localenv *env, encstream *s, const char *format, double value) {
+  return write_number(env, s, format, value, 0);
 }

@@ -1,0 +1,249 @@
+// Model-file type detection and the read and write dispatch.
+#include "io/filetype/filetype.h"
+
+#include <cstring>
+
+#include "core/env/env.h"
+#include "io/apitext/apitext.h"
+#include "io/sav/sav.h"
+#include "io/stream/envlink.h"
+#include "io/stream/stream.h"
+
+namespace {
+
+// Readers and writers whose formats are not linked in yet answer this.
+constexpr int kNoReader = ZRVERR_UNSUPPORTED_OPERATION;
+constexpr int kBadType = 1424;
+
+// True when text begins with the upper-case keyword, letters of the text in either case; only
+// as many characters as the keyword has are compared.
+bool starts_with_keyword(const char *text, const char *keyword) {
+  for (size_t i = 0; keyword[i] != '\0'; ++i) {
+    char c = text[i];
+    if (c == '\0') return false;
+    if (c != keyword[i] && !(keyword[i] >= 'A' && keyword[i] <= 'Z' && c == keyword[i] - 'A' + 'a')) return false;
+  }
+  return true;
+}
+
+void outputs_of(char type, int *use_encoding, const char **default_ext) {
+  switch (type) {
+    case FILETYPE_LP:
+      *default_ext = ".lp";
+      break;
+    case FILETYPE_MPS:
+      *default_ext = ".mps";
+      break;
+    case FILETYPE_SAV:
+      *default_ext = ".sav";
+      break;
+    case FILETYPE_NET:
+      *default_ext = ".net";
+      break;
+    default:
+      *default_ext = nullptr;
+  }
+  *use_encoding = (type == FILETYPE_LP || type == FILETYPE_MPS || type == FILETYPE_NET) ? 1 : 0;
+}
+
+char type_of_name(const char *name) {
+  if (name == nullptr) return FILETYPE_UNKNOWN;
+  uint64_t n = 0, suffix = 0;
+  fileio_compression_of_name(name, &n, &suffix);
+  uint64_t d = n - suffix;
+  if (d >= 3 && starts_with_keyword(name + d - 3, ".LP")) return FILETYPE_LP;
+  if (d >= 4) {
+    const char *ext = name + d - 4;
+    if (starts_with_keyword(ext, ".MPS") || starts_with_keyword(ext, ".QPS")) return FILETYPE_MPS;
+    if (starts_with_keyword(ext, ".SAV")) return FILETYPE_SAV;
+    if (starts_with_keyword(ext, ".NET") || starts_with_keyword(ext, ".MIN")) return FILETYPE_NET;
+  }
+  return FILETYPE_UNKNOWN;
+}
+
+// The older SAV header: a length byte of at least 5, then that many bytes starting with the
+// program tag.
+bool old_sav_header(encstream *raw) {
+  signed char n = 0;
+  if (iodev_read_items(&n, 1, 1, raw) != 1 || n < 5) return false;
+  char head[128];
+  if (iodev_read_items(head, 1, static_cast<uint64_t>(n), raw) != static_cast<uint64_t>(n)) return false;
+  return std::memcmp(head, "ZORVA", 5) == 0;
+}
+
+int detect_by_content(localenv *env, encstream *raw, encstream *enc, char *type) {
+  if (raw != nullptr) {
+    if (sav_is_ber_file(env, raw)) {
+      *type = FILETYPE_SAV;
+      return 0;
+    }
+    if (iodev_rewind(raw) != 0) return 1426;
+    if (old_sav_header(raw)) {
+      *type = FILETYPE_SAV;
+      return 0;
+    }
+  }
+  if (enc == nullptr || iodev_rewind(enc) != 0) return 0;
+  int c = 0;
+  int status = iodev_get_char(enc, &c);
+  if (status != 0) return status;
+  if (c < 0) return kBadType;
+  if (c == '\n' || c == ' ' || c == 'M' || c == 'm' || c == '\\')
+    *type = FILETYPE_LP;
+  else if (c < 32)
+    *type = FILETYPE_SAV;
+  else if (c == '*' || c == 'N' || c == 'n')
+    *type = FILETYPE_MPS;
+  return 0;
+}
+
+// Opens a reading stream of the source: a name, or memory when buffer is given.
+int open_reader(localenv *env, const char *name, const void *buffer, int64_t length, bool memory,
+                const char *default_ext, const char *encoding, encstream **out) {
+  static const char kEmpty[1] = {0};
+  if (memory) {
+    uint64_t n = length > 0 ? static_cast<uint64_t>(length) : 0;
+    return iodev_stream_open(nullptr, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, buffer ? n : 0, nullptr, encoding, IODEV_COMP_AUTO, out);
+  }
+  return iodev_stream_open(nullptr, env, name, nullptr, nullptr, nullptr, nullptr, "rb", default_ext, 0, nullptr,
+                           encoding, IODEV_COMP_AUTO, out);
+}
+
+int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length, bool memory,
+             const char *type_text) {
+  memallocator *a = io_env_allocator(env);
+  char type = FILETYPE_UNKNOWN;
+  int use_encoding = 0;
+  const char *ext = nullptr;
+  int status;
+  if (type_text != nullptr && !memory) {
+    status = fileio_type_of_argument(env, name, type_text, &type, &use_encoding, &ext);
+  } else {
+    // Detection streams that do not open are simply absent; the open reports a missing file.
+    encstream *raw = nullptr, *enc = nullptr;
+    if (type_text == nullptr) {
+      open_reader(env, name, buffer, length, memory, memory ? nullptr : ".sav", "no_encoding", &raw);
+      open_reader(env, name, buffer, length, memory, nullptr, io_env_file_encoding(env), &enc);
+    }
+    status = fileio_detect_type(env, name, type_text, raw, enc, &type, &use_encoding, &ext);
+    iodev_stream_close(a, &raw);
+    iodev_stream_close(a, &enc);
+  }
+  if (status != 0) return status;
+  encstream *stream = nullptr;
+  status = open_reader(env, name, buffer, length, memory, memory ? nullptr : ext,
+                       use_encoding ? io_env_file_encoding(env) : "no_encoding", &stream);
+  if (status != 0) return status;
+  char *utf8_name = nullptr;
+  status = fileio_latin1_to_utf8(env, name ? name : "", &utf8_name);
+  if (status == 0) status = fileio_read_model(env, lp, utf8_name, stream, type);
+  int closed = iodev_stream_close(a, &stream);
+  if (status == 0) status = closed;
+  mem_free(a, &utf8_name);
+  return status;
+}
+
+}  // namespace
+
+int fileio_type_of_argument(localenv *, const char *, const char *type_text, char *type, int *use_encoding,
+                            const char **default_ext) {
+  char t = FILETYPE_UNKNOWN;
+  if (type_text != nullptr) {
+    if (starts_with_keyword(type_text, "LP"))
+      t = FILETYPE_LP;
+    else if (starts_with_keyword(type_text, "MPS"))
+      t = FILETYPE_MPS;
+    else if (starts_with_keyword(type_text, "SAV"))
+      t = FILETYPE_SAV;
+    else if (starts_with_keyword(type_text, "MIN") || starts_with_keyword(type_text, "NET"))
+      t = FILETYPE_NET;
+  }
+  *type = t;
+  outputs_of(t, use_encoding, default_ext);
+  return 0;
+}
+
+int fileio_detect_type(localenv *env, const char *name, const char *type_text, encstream *raw, encstream *enc,
+                       char *type, int *use_encoding, const char **default_ext) {
+  if (type_text != nullptr) return fileio_type_of_argument(env, name, type_text, type, use_encoding, default_ext);
+  char t = type_of_name(name);
+  int status = 0;
+  if (t == FILETYPE_UNKNOWN) status = detect_by_content(env, raw, enc, &t);
+  *type = t;
+  outputs_of(t, use_encoding, default_ext);
+  return status;
+}
+
+int fileio_readcopyprob(localenv *env, lpproblem *lp, const char *name, const char *type_text) {
+  return readcopy(env, lp, name, nullptr, 0, false, type_text);
+}
+
+int fileio_readcopyprob_mem(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length,
+                            const char *type_text) {
+  return readcopy(env, lp, name, buffer, length, true, type_text);
+}
+
+int fileio_read_model(localenv *, lpproblem *, const char *, encstream *, char type) {
+  switch (type) {
+    case FILETYPE_LP:
+    case FILETYPE_MPS:
+    case FILETYPE_SAV:
+    case FILETYPE_NET:
+      // The readers of these formats are not linked into the front end yet.
+      return kNoReader;
+    default:
+      return kBadType;
+  }
+}
+
+int fileio_writer_of(const char *name, const char *type_text, int *writer) {
+  *writer = 0;
+  char text[4] = {0};
+  if (type_text != nullptr) {
+    if (std::strlen(type_text) > 3) return kBadType;
+    std::strcpy(text, type_text);
+  } else {
+    uint64_t n = 0, suffix = 0;
+    fileio_compression_of_name(name, &n, &suffix);
+    uint64_t end = n - suffix;
+    const char *dot = nullptr;
+    for (uint64_t i = end; i > 0; --i)
+      if (name[i - 1] == '.') {
+        dot = name + i - 1;
+        break;
+      }
+    if (dot == nullptr || static_cast<uint64_t>(name + end - dot - 1) > 3) return kBadType;
+    std::memcpy(text, dot + 1, static_cast<size_t>(name + end - dot - 1));
+  }
+  static const struct {
+    const char *keyword;
+    int writer;
+  } table[] = {{"MPS", FILEWRITER_MPS}, {"RMP", FILEWRITER_MPS_GENERIC}, {"REW", FILEWRITER_MPS_GENERIC},
+               {"LP", FILEWRITER_LP},   {"RLP", FILEWRITER_LP_GENERIC},  {"ALP", FILEWRITER_LP_ALP},
+               {"SAV", FILEWRITER_SAV}};
+  for (const auto &row : table)
+    if (starts_with_keyword(text, row.keyword)) {
+      *writer = row.writer;
+      return 0;
+    }
+  return kBadType;
+}
+
+int fileio_writeprob(localenv *, lpproblem *, const char *name, const char *type_text) {
+  if (name == nullptr) return 1421;
+  int writer = 0;
+  int status = fileio_writer_of(name, type_text, &writer);
+  if (status != 0) return status;
+  // The writers of the model formats are not linked into the front end yet.
+  return kNoReader;
+}
+
+int fileio_writeprob_dev(localenv *, lpproblem *, const char *name, iodevice *device, const char *type_text) {
+  if (device == nullptr) return ZRVERR_NULL_POINTER;
+  if (name == nullptr) return 1421;
+  int writer = 0;
+  int status = fileio_writer_of(name, type_text, &writer);
+  if (status != 0) return status;
+  return kNoReader;
+}
