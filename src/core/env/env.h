@@ -16,22 +16,18 @@
 #include "core/env/pools.h"
 #include "core/env/status.h"
 #include "core/env/ticks.h"
+#include "core/params/params.h"
 #include "core/text/chan.h"
 #include "zorva.h"
 
 // Records of neighbouring modules, reached through pointers only.
-struct genparams;
-struct mipparams;
-struct barparams;
-struct qpparams;
-struct netparams;
-struct bendersparams;
 struct threadctx;
 struct zrvjni;
 struct kindops;
 struct vmconfig;
 struct lpproblem;
 struct UConverter;
+struct warnstate;
 
 // Channel order inside the record.
 enum envchannel : int { CHAN_ERROR = 0, CHAN_WARNING = 1, CHAN_RESULTS = 2, CHAN_LOG = 3, CHAN_COUNT = 4 };
@@ -111,6 +107,10 @@ struct localenv {
   int *term_py;
   int *term_user;
   int *term_async;
+  // The data-warning reporter of a top-level environment, installed in the warning-callback slot.
+  // Kept here too so that the destructor frees the reporter even after the application replaced
+  // the callback, and never frees the application's handle.
+  warnstate *warnrep;
 };
 
 // ---- process-wide start-up and clean-up ----

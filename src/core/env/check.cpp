@@ -1,0 +1,88 @@
+// Validity checks of environments and problems, the begin/end range check and the random state.
+#include "core/env/env.h"
+#include "core/env/chanlink.h"
+#include "core/problem/problem.h"
+
+int env_is_valid(const localenv *env) {
+  return (env != nullptr && env->gen != nullptr && env->self == env) ? 1 : 0;
+}
+
+
+int env_check(const localenv *env, const lpproblem *lp) {
+  if (!env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
+  int state = 0;
+  localenv *root = env_root(env, &state);
+  if (lp != nullptr) {
+    if (lp->rootenv != root) return ZRVERR_NOT_MEMBER;
+  }
+  if (state == ENV_CB_INFO_RUNNING) return ZRVERR_IN_INFOCALLBACK;
+  return 0;
+}
+
+int env_check_problem(const localenv *env, lpproblem *handle, lpproblem **out) {
+  int s = env_check(env, nullptr);
+  if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
+  // Call point: lpq_prob_resolve (a fixed-type problem stands for its fixed child).
+  if (handle == nullptr) return ZRVERR_NO_PROBLEM;
+  if (out) *out = handle;
+  return s;
+}
+
+int env_check_single_problem(const localenv *env, lpproblem *lp) {
+  int s = env_check(env, lp);
+  if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
+  // Call point: lpq_prob_is_valid and lpq_prob_is_not_fixed of the problem queries (1009, 1023).
+  if (lp == nullptr) return ZRVERR_NO_PROBLEM;
+  return s;
+}
+
+int err_check_begin_end(localenv *env, const char *routine, int64_t begin, int64_t end, int64_t lo, int64_t hi) {
+  bool ok = true;
+  msgchannel *ch = env_is_valid(env) ? env->channels[CHAN_ERROR] : nullptr;
+  if (begin < lo) {
+    ok = false;
+    if (ch != nullptr) {
+      tickdummyguard quiet(env->ticks);
+      const char *fmt = err_format(env, ZRVERR_BEGIN_BELOW_RANGE);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+      env_chan_printf(env, ch, fmt, routine, static_cast<long long>(begin), static_cast<long long>(lo));
+#pragma GCC diagnostic pop
+    }
+  }
+  if (end >= hi) {
+    ok = false;
+    if (ch != nullptr) {
+      tickdummyguard quiet(env->ticks);
+      const char *fmt = err_format(env, ZRVERR_END_ABOVE_RANGE);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+      env_chan_printf(env, ch, fmt, routine, static_cast<long long>(end), static_cast<long long>(hi - 1));
+#pragma GCC diagnostic pop
+    }
+  }
+  return ok ? 1 : 0;
+}
+
+// ---- random state: a 64-bit linear congruential generator ----
+
+uint64_t rand_step(uint64_t state) { return state * 0x5851f42d4c957f2dull + 0x14057b7ef767814full; }
+
+void rand_set_state(localenv *env, uint64_t state) { env->rand_state = state; }
+
+uint64_t rand_get_state(const localenv *env, uint64_t *out) {
+  if (out) *out = env->rand_state;
+  return env->rand_state;
+}
+
+void rand_reset(localenv *env) { env->rand_state = env->rand_reset_value; }
+
+void rand_seed(localenv *env, uint64_t seed) {
+  env->rand_state = seed;
+  env->rand_reset_value = seed;
+}
+
+double rand_double(localenv *env) {
+  env->rand_state = rand_step(env->rand_state);
+  return static_cast<double>((env->rand_state >> 32) & 0x7fffffffu) * (1.0 / 2147483648.0);
+}

@@ -1,0 +1,99 @@
+// Error lookup, the one-time report on the error channel and the report texts.
+#include <cstdio>
+#include <cstring>
+
+#include "api/dispatch/dispatch.h"
+#include "core/env/env.h"
+#include "core/env/chanlink.h"
+
+namespace {
+
+constexpr errentry default_entry = {-1, "Unknown error code"};
+
+bool is_presolve_outcome(int code) {
+  return code == 1101 || code == 1106 || code == 1117 || code == 1118 || code == 1123 || code == 1124;
+}
+
+// Hidden general parameter 1043 silences the presolve outcomes when 0 (default 1).
+int presolve_reports_on(const localenv *env) {
+  (void)env;
+  // Call point: read hidden general parameter 1043 once the parameter blocks offer it.
+  return 1;
+}
+
+// "ZORVA Error %5d: " + text + ".\n", bounded by the buffer.
+void format_report(char *buf, size_t size, int code, const char *text) {
+  int n = std::snprintf(buf, size, "ZORVA Error %5d: ", code);
+  if (n < 0 || static_cast<size_t>(n) >= size) return;
+  std::snprintf(buf + n, size - static_cast<size_t>(n), "%s.\n", text);
+}
+
+void report_on(localenv *env, msgchannel *channel, int *status) {
+  int s = *status;
+  if (s <= 0) {
+    *status = -s;
+    return;
+  }
+  if (!env_is_valid(env)) return;
+  if (s == ZRVERR_INTERNAL_INTERRUPTED) return;
+  if (is_presolve_outcome(s) && presolve_reports_on(env) == 0) return;
+  tickdummyguard quiet(env->ticks);
+  const errentry *e = err_lookup(s);
+  if (e->code < 0) {
+    env_chan_printf(env, channel, "ZORVA Error %5d:  Unknown error code.\n", s);
+    return;
+  }
+  char buf[1024];
+  format_report(buf, sizeof buf, s, e->text);
+  env_chan_printf(env, channel, "%s", buf);
+}
+
+}  // namespace
+
+const errentry *err_lookup(int code) {
+  int n = 0;
+  const errentry *t = err_table(&n);
+  int lo = 0, hi = n - 1;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (t[mid].code == code) return &t[mid];
+    if (t[mid].code < code) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return &default_entry;
+}
+
+void err_report(localenv *env, int *status) {
+  report_on(env, env_is_valid(env) ? env->channels[CHAN_ERROR] : nullptr, status);
+}
+
+void err_report_to(localenv *env, msgchannel *channel, int *status) { report_on(env, channel, status); }
+
+const char *err_format(localenv *env, int code) {
+  if (env == nullptr) return "";
+  const errentry *e = err_lookup(code);
+  if (e->code < 0) std::snprintf(env->errbuf, sizeof env->errbuf, "Unknown error code %d.\n", code);
+  else format_report(env->errbuf, sizeof env->errbuf, code, e->text);
+  return env->errbuf;
+}
+
+char *err_string(int code, char *buf) {
+  if (buf == nullptr) return nullptr;
+  const errentry *e = err_lookup(code);
+  format_report(buf, 1024, code, e->text);
+  return e->code < 0 ? nullptr : buf;
+}
+
+int32_t err_clamp_int_report(localenv *env, int64_t value) {
+  int32_t v = 0;
+  if (err_clamp_int(value, &v) != 0 && env_is_valid(env)) {
+    tickdummyguard quiet(env->ticks);
+    char buf[1024];
+    format_report(buf, sizeof buf, ZRVERR_32BIT_OVERFLOW, err_lookup(ZRVERR_32BIT_OVERFLOW)->text);
+    env_chan_printf(env, env->channels[CHAN_ERROR], "%s", buf);
+  }
+  return v;
+}
+
+// Through the handle's own tables, so that remote environments report the same way.
+void err_report_via_handle(const zrvenv *handle, int code) { dispatch_report_via_record(handle, code); }

@@ -1,0 +1,36 @@
+// An allocator hook that makes the k-th allocation fail, to walk every out-of-memory path.
+#pragma once
+
+// From now on, count allocations of the library's allocators and fail the k-th (k >= 1).
+void failalloc_arm(long k);
+// Stop failing; the count stays readable.
+void failalloc_disarm();
+// Allocations seen since the last arm.
+long failalloc_count();
+// 1 when the armed failure has happened.
+int failalloc_fired();
+
+// Arms on construction and disarms on destruction.
+class failalloc_scope {
+ public:
+  explicit failalloc_scope(long k) { failalloc_arm(k); }
+  ~failalloc_scope() { failalloc_disarm(); }
+  failalloc_scope(const failalloc_scope &) = delete;
+  failalloc_scope &operator=(const failalloc_scope &) = delete;
+};
+
+// Runs op with the k-th allocation failing for k = 1, 2, ... until op completes without the
+// failure firing; op returns the status it got. Every failed run must answer `expect`.
+// Returns the number of failing runs, or -1 at the first run that answered something else.
+template <class Op> long failalloc_walk(Op op, int expect, long limit = 10000) {
+  for (long k = 1; k <= limit; ++k) {
+    int status;
+    {
+      failalloc_scope scope(k);
+      status = op();
+    }
+    if (!failalloc_fired()) return k - 1;
+    if (status != expect) return -1;
+  }
+  return -1;
+}
