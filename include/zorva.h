@@ -444,8 +444,83 @@ typedef long long ZRVINT64;
 #define ZRV_PARAM_NETDISPLAY                     5005
 
 /* ---- section: problem, solution and basis constants ----------------------------------- */
+/* Basis status of a column or a row's slack. */
+#define ZRV_AT_LOWER 0
+#define ZRV_BASIC 1
+#define ZRV_AT_UPPER 2
+#define ZRV_FREE_SUPER 3
+
+/* Method that produced a solution (ZRVgetmethod, ZRVsolninfo). */
+#define ZRV_ALG_NONE 0
+#define ZRV_ALG_PRIMAL 1
+#define ZRV_ALG_DUAL 2
+#define ZRV_ALG_BARRIER 4
+#define ZRV_ALG_FEASOPT 11
+#define ZRV_ALG_MIP 12
+#define ZRV_ALG_BENDERS 13
+
+/* Kind of a solution (ZRVsolninfo). */
+#define ZRV_NO_SOLN 0
+#define ZRV_BASIC_SOLN 1
+#define ZRV_NONBASIC_SOLN 2
+#define ZRV_PRIMAL_SOLN 3
+
+/* Solution statuses of continuous problems (ZRVgetstat, ZRVgetstatstring). */
+#define ZRV_STAT_OPTIMAL 1
+#define ZRV_STAT_UNBOUNDED 2
+#define ZRV_STAT_INFEASIBLE 3
+#define ZRV_STAT_INForUNBD 4
+#define ZRV_STAT_OPTIMAL_INFEAS 5
+#define ZRV_STAT_NUM_BEST 6
+#define ZRV_STAT_ABORT_IT_LIM 10
+#define ZRV_STAT_ABORT_TIME_LIM 11
+#define ZRV_STAT_ABORT_OBJ_LIM 12
+#define ZRV_STAT_ABORT_USER 13
+#define ZRV_STAT_OPTIMAL_FACE_UNBOUNDED 20
+#define ZRV_STAT_ABORT_PRIM_OBJ_LIM 21
+#define ZRV_STAT_ABORT_DUAL_OBJ_LIM 22
+#define ZRV_STAT_ABORT_DETTIME_LIM 25
 
 /* ---- section: callback and thread constants ------------------------------------------- */
+/* Parallel mode (ZRVPARAM_Parallel). */
+#define ZRV_PARALLEL_OPPORTUNISTIC (-1)
+#define ZRV_PARALLEL_AUTO 0
+#define ZRV_PARALLEL_DETERMINISTIC 1
+
+/* Where a callback was called from (the wherefrom argument of ZRVgetcallbackinfo). */
+#define ZRV_CALLBACK_PRIMAL 1
+#define ZRV_CALLBACK_DUAL 2
+#define ZRV_CALLBACK_NETWORK 3
+#define ZRV_CALLBACK_PRIMAL_CROSSOVER 4
+#define ZRV_CALLBACK_DUAL_CROSSOVER 5
+#define ZRV_CALLBACK_BARRIER 6
+#define ZRV_CALLBACK_PRESOLVE 7
+#define ZRV_CALLBACK_QPBARRIER 8
+#define ZRV_CALLBACK_QPSIMPLEX 9
+#define ZRV_CALLBACK_TUNING 10
+
+/* What ZRVgetcallbackinfo answers (the which argument); the value is a double, an int or a
+   ZRVINT64 as the code says.  Counts asked as int that do not fit give 2147483647 and 1810. */
+#define ZRV_CALLBACK_INFO_PRIMAL_OBJ 1
+#define ZRV_CALLBACK_INFO_DUAL_OBJ 2
+#define ZRV_CALLBACK_INFO_ITCOUNT 7
+#define ZRV_CALLBACK_INFO_USER_PROBLEM 17
+#define ZRV_CALLBACK_INFO_ENDTIME 19
+#define ZRV_CALLBACK_INFO_ITCOUNT_LONG 20
+#define ZRV_CALLBACK_INFO_ENDDETTIME 27
+#define ZRV_CALLBACK_INFO_STARTTIME 28
+#define ZRV_CALLBACK_INFO_STARTDETTIME 29
+#define ZRV_CALLBACK_INFO_BEST_INTEGER 101
+#define ZRV_CALLBACK_INFO_BEST_REMAINING 102
+#define ZRV_CALLBACK_INFO_NODE_COUNT 103
+#define ZRV_CALLBACK_INFO_NODES_LEFT 104
+#define ZRV_CALLBACK_INFO_MIP_ITERATIONS 105
+#define ZRV_CALLBACK_INFO_CUTOFF 106
+#define ZRV_CALLBACK_INFO_MIP_FEAS 109
+#define ZRV_CALLBACK_INFO_MIP_REL_GAP 125
+#define ZRV_CALLBACK_INFO_NODE_COUNT_LONG 140
+#define ZRV_CALLBACK_INFO_NODES_LEFT_LONG 141
+#define ZRV_CALLBACK_INFO_MIP_ITERATIONS_LONG 142
 
 /* ---- section: I/O constants ------------------------------------------------------------ */
 
@@ -896,9 +971,9 @@ typedef long long ZRVINT64;
   X(S, int, getindconstrinfeas, (ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end), (env, lp, x, infeasout, begin, end), env, 0) \
   X(S, int, getindconstrname, (ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, W##SZ bufspace, W##SZ *surplus_p, int which), (env, lp, buf_str, bufspace, surplus_p, which), env, 0) \
   X(S, int, getindconstrslack, (ZRVCENVptr env, ZRVCLPptr lp, double *indslack, int begin, int end), (env, lp, indslack, begin, end), env, 0) \
-  X(U, void, getinfocallbackfunc, (void), (), 0, 0) \
+  X(G, int, getinfocallbackfunc, (ZRVCENVptr env, int (**callback_p)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void **cbhandle_p), (env, callback_p, cbhandle_p), env, (callback_p, cbhandle_p)) \
   X(U, void, getlazyconstraintcallbackfunc, (void), (), 0, 0) \
-  X(U, void, getmipcallbackfunc, (void), (), 0, 0) \
+  X(G, int, getmipcallbackfunc, (ZRVCENVptr env, int (**callback_p)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void **cbhandle_p), (env, callback_p, cbhandle_p), env, (callback_p, cbhandle_p)) \
   X(V, W##SZ, getmipitcnt, (ZRVCENVptr env, ZRVCLPptr lp), (env, lp), env, 0) \
   X(S, int, getmiprelgap, (ZRVCENVptr env, ZRVCLPptr lp, double *gap_p), (env, lp, gap_p), env, 0) \
   X(S, int, getmipstartindex, (ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p), (env, lp, lname_str, index_p), env, 0) \
@@ -957,9 +1032,9 @@ typedef long long ZRVINT64;
   X(U, void, setdeletenodecallbackfunc, (void), (), 0, 0) \
   X(U, void, setheuristiccallbackfunc, (void), (), 0, 0) \
   X(U, void, setincumbentcallbackfunc, (void), (), 0, 0) \
-  X(U, void, setinfocallbackfunc, (void), (), 0, 0) \
+  X(S, int, setinfocallbackfunc, (ZRVCENVptr env, int (*callback)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void *cbhandle), (env, callback, cbhandle), env, 0) \
   X(U, void, setlazyconstraintcallbackfunc, (void), (), 0, 0) \
-  X(U, void, setmipcallbackfunc, (void), (), 0, 0) \
+  X(S, int, setmipcallbackfunc, (ZRVCENVptr env, int (*callback)(ZRVCENVptr env, void *cbdata, int wherefrom, void *cbhandle), void *cbhandle), (env, callback, cbhandle), env, 0) \
   X(U, void, setnodecallbackfunc, (void), (), 0, 0) \
   X(U, void, setsolvecallbackfunc, (void), (), 0, 0) \
   X(U, void, setusercutcallbackfunc, (void), (), 0, 0) \

@@ -37,110 +37,90 @@ template <typename... T> void dispatch_clear_outputs(T **...p) {
   ((p != nullptr ? (void)(*p = nullptr) : (void)0), ...);
 }
 
-template <typename Table> const Table *dispatch_table_int(const zrvenv *h, int group) {
-  return static_cast<const Table *>(dispatch_table_of(h, APIFAMILY_INT, group));
+template <typename Table> const Table *dispatch_table_as(const zrvenv *h, int family, int group) {
+  return static_cast<const Table *>(dispatch_table_of(h, family, group));
 }
 
 } // namespace
 
-#define ZRV_DISPATCH_U(table, group, xname, slot, ret, params, args, envx, aux)
-#define ZRV_DISPATCH_S(table, group, xname, slot, ret, params, args, envx, aux) \
+// The part every dispatcher shares: find the table of the handle's record and call the slot,
+// or answer `missing` after the 1811 report.
+#define ZRV_DISPATCH_TAIL(table, family, group, slot, args, missing)                     \
+  const table *t_ = dispatch_table_as<table>(h_, family, group);                         \
+  if (t_ == nullptr || t_->slot == nullptr) {                                     \
+    int s_ = dispatch_unsupported(h_);                                            \
+    (void)s_;                                                                     \
+    return missing;                                                               \
+  }                                                                               \
+  return t_->slot args;
+
+#define ZRV_DISPATCH_U(table, family, group, xname, slot, ret, params, args, envx, aux)
+#define ZRV_DISPATCH_S(table, family, group, xname, slot, ret, params, args, envx, aux) \
   extern "C" ZRVLIBAPI ret xname params {                                       \
     const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
     if (h_ == nullptr) return ZRVERR_NO_ENVIRONMENT;                            \
-    const table *t_ = dispatch_table_int<table>(h_, group);                     \
-    if (t_ == nullptr || t_->slot == nullptr) return dispatch_unsupported(h_);  \
-    return t_->slot args;                                                       \
+    ZRV_DISPATCH_TAIL(table, family, group, slot, args, s_)                             \
   }
-#define ZRV_DISPATCH_Z(table, group, xname, slot, ret, params, args, envx, aux) \
+#define ZRV_DISPATCH_Z(table, family, group, xname, slot, ret, params, args, envx, aux) \
   extern "C" ZRVLIBAPI ret xname params {                                       \
     const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
     if (h_ == nullptr) return 0;                                                \
-    const table *t_ = dispatch_table_int<table>(h_, group);                     \
-    if (t_ == nullptr || t_->slot == nullptr) return dispatch_unsupported(h_);  \
-    return t_->slot args;                                                       \
+    ZRV_DISPATCH_TAIL(table, family, group, slot, args, s_)                             \
   }
-#define ZRV_DISPATCH_V(table, group, xname, slot, ret, params, args, envx, aux) \
+#define ZRV_DISPATCH_V(table, family, group, xname, slot, ret, params, args, envx, aux) \
   extern "C" ZRVLIBAPI ret xname params {                                       \
     const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
     if (h_ == nullptr) return dispatch_zero<ret>();                             \
-    const table *t_ = dispatch_table_int<table>(h_, group);                     \
-    if (t_ == nullptr || t_->slot == nullptr) {                                 \
-      dispatch_unsupported(h_);                                                 \
-      return dispatch_zero<ret>();                                              \
-    }                                                                           \
-    return t_->slot args;                                                       \
+    ZRV_DISPATCH_TAIL(table, family, group, slot, args, dispatch_zero<ret>())           \
   }
-#define ZRV_DISPATCH_C(table, group, xname, slot, ret, params, args, envx, aux) \
+#define ZRV_DISPATCH_C(table, family, group, xname, slot, ret, params, args, envx, aux) \
   extern "C" ZRVLIBAPI ret xname params {                                       \
     const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
     if (h_ == nullptr) {                                                        \
       if (aux != nullptr) *aux = ZRVERR_NO_ENVIRONMENT;                         \
       return nullptr;                                                           \
     }                                                                           \
-    const table *t_ = dispatch_table_int<table>(h_, group);                     \
-    if (t_ == nullptr || t_->slot == nullptr) {                                 \
-      int s_ = dispatch_unsupported(h_);                                        \
-      if (aux != nullptr) *aux = s_;                                            \
-      return nullptr;                                                           \
-    }                                                                           \
-    return t_->slot args;                                                       \
+    ZRV_DISPATCH_TAIL(table, family, group, slot, args, (aux != nullptr ? (void)(*aux = s_) : (void)0, nullptr)) \
   }
-#define ZRV_DISPATCH_G(table, group, xname, slot, ret, params, args, envx, aux) \
+#define ZRV_DISPATCH_G(table, family, group, xname, slot, ret, params, args, envx, aux) \
   extern "C" ZRVLIBAPI ret xname params {                                       \
     dispatch_clear_outputs aux;                                                 \
     const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
     if (h_ == nullptr) return ZRVERR_NO_ENVIRONMENT;                            \
-    const table *t_ = dispatch_table_int<table>(h_, group);                     \
-    if (t_ == nullptr || t_->slot == nullptr) return dispatch_unsupported(h_);  \
-    return t_->slot args;                                                       \
+    ZRV_DISPATCH_TAIL(table, family, group, slot, args, s_)                             \
   }
-#define ZRV_DISPATCH_P(table, group, xname, slot, ret, params, args, envx, aux) \
-  extern "C" ZRVLIBAPI ret xname ZRV_DROP_FIRST(params) {                       \
-    const zrvenv *h_ = dispatch_env_of_problem(envx);                           \
-    if (h_ == nullptr) return dispatch_failure<ret>(ZRVERR_NO_ENVIRONMENT);     \
-    ZRVCENVptr env = reinterpret_cast<ZRVCENVptr>(h_);                          \
-    const table *t_ = dispatch_table_int<table>(h_, group);                     \
-    if (t_ == nullptr || t_->slot == nullptr)                                   \
-      return dispatch_failure<ret>(dispatch_unsupported(h_));                   \
-    return t_->slot args;                                                       \
+#define ZRV_DISPATCH_P(table, family, group, xname, slot, ret, params, args, envx, aux)  \
+  extern "C" ZRVLIBAPI ret xname ZRV_DROP_FIRST(params) {                        \
+    const zrvenv *h_ = dispatch_env_of_problem(envx);                            \
+    if (h_ == nullptr) return dispatch_failure<ret>(ZRVERR_NO_ENVIRONMENT);      \
+    ZRVCENVptr env = reinterpret_cast<ZRVCENVptr>(h_);                           \
+    ZRV_DISPATCH_TAIL(table, family, group, slot, args, dispatch_failure<ret>(s_))       \
   }
-#define ZRV_DISPATCH_H(table, group, xname, slot, ret, params, args, envx, aux) \
+#define ZRV_DISPATCH_H(table, family, group, xname, slot, ret, params, args, envx, aux) \
   extern "C" ZRVLIBAPI ret xname ZRV_DROP_FIRST(params) {                       \
     const zrvenv *h_ = dispatch_env_of_channel(envx);                           \
     if (h_ == nullptr) return 0;                                                \
     ZRVCENVptr env = reinterpret_cast<ZRVCENVptr>(h_);                          \
-    const table *t_ = dispatch_table_int<table>(h_, group);                     \
-    if (t_ == nullptr || t_->slot == nullptr) {                                 \
-      dispatch_unsupported(h_);                                                 \
-      return 0;                                                                 \
-    }                                                                           \
-    return t_->slot args;                                                       \
+    ZRV_DISPATCH_TAIL(table, family, group, slot, args, 0)                              \
   }
-#define ZRV_DISPATCH_E(table, group, xname, slot, ret, params, args, envx, aux) \
+#define ZRV_DISPATCH_E(table, family, group, xname, slot, ret, params, args, envx, aux) \
   extern "C" ZRVLIBAPI ret xname params {                                       \
     const zrvenv *h_ = reinterpret_cast<const zrvenv *>(envx);                  \
     if (h_ == nullptr) return dispatch_errorstring_without_env args;            \
-    const table *t_ = dispatch_table_int<table>(h_, group);                     \
-    if (t_ == nullptr || t_->slot == nullptr) {                                 \
-      dispatch_unsupported(h_);                                                 \
-      return nullptr;                                                           \
-    }                                                                           \
-    return t_->slot args;                                                       \
+    ZRV_DISPATCH_TAIL(table, family, group, slot, args, nullptr)                        \
   }
-#define ZRV_DISPATCH_M(table, group, xname, slot, ret, params, args, envx, aux)
+#define ZRV_DISPATCH_M(table, family, group, xname, slot, ret, params, args, envx, aux)
 
 namespace {
 // With no environment the error text is made without one, for codes of the table's range.
-[[maybe_unused]] const char *dispatch_errorstring_without_env(ZRVCENVptr, int code, char *buffer) {
-  (void)code;
-  (void)buffer;
-  return nullptr;
+const char *dispatch_errorstring_without_env(ZRVCENVptr, int code, char *buffer) {
+  if (code < 1 || code > 99999) return nullptr;
+  return err_string(code, buffer);
 }
 } // namespace
 
 #define ZRV_DISPATCH_GROUP(table, group, xname, slot, kind, ret, params, args, envx, aux) \
-  ZRV_DISPATCH_##kind(table, group, xname, slot, ret, params, args, envx, aux)
+  ZRV_DISPATCH_##kind(table, APIFAMILY_INT, group, xname, slot, ret, params, args, envx, aux)
 #define ZRV_GEN_EXTENDED(kind, ret, name, params, args, envx, aux) \
   ZRV_DISPATCH_GROUP(apitable_extended_int, APIGROUP_EXTENDED, ZRVE##name, name, kind, ret, params, args, envx, aux)
 #define ZRV_GEN_BARRIER(kind, ret, name, params, args, envx, aux) \
@@ -180,7 +160,7 @@ ZRV_ENTRIES_VMCONFIG_EXT(ZRV_GEN_VMCONFIG_EXT, ZRV_WI_)
 extern "C" ZRVLIBAPI int ZRVmsg(ZRVCHANNELptr channel, const char *format, ...) {
   const zrvenv *h = dispatch_env_of_channel(channel);
   if (h == nullptr) return 0;
-  const auto *t = dispatch_table_int<apitable_main_int>(h, APIGROUP_MAIN);
+  const auto *t = dispatch_table_as<apitable_main_int>(h, APIFAMILY_INT, APIGROUP_MAIN);
   if (t == nullptr || t->msg == nullptr) {
     dispatch_unsupported(h);
     return 0;
@@ -198,7 +178,7 @@ extern "C" ZRVLIBAPI int ZRVmsg(ZRVCHANNELptr channel, const char *format, ...) 
 // a remote environment alike.
 void dispatch_report_via_record(const zrvenv *handle, int code) {
   if (handle == nullptr) return;
-  const auto *t = dispatch_table_int<apitable_main_int>(handle, APIGROUP_MAIN);
+  const auto *t = dispatch_table_as<apitable_main_int>(handle, APIFAMILY_INT, APIGROUP_MAIN);
   if (t == nullptr || t->geterrorstring == nullptr || t->getchannels == nullptr || t->msgstr == nullptr) return;
   char line[1024];
   ZRVCENVptr env = reinterpret_cast<ZRVCENVptr>(handle);

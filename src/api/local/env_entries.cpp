@@ -1,23 +1,110 @@
-// Local implementations of the library and environment entry points.
-#include "api/local/local.h"
+// Library and environment entry points.
+#include <climits>
+#include <cstdio>
 
-#include "core/env/env.h"
+#include "api/local/frame.h"
+#include "core/threads/threads.h"
+
+// ---- exported directly ----
 
 extern "C" ZRVLIBAPI ZRVENVptr ZRVopenZORVA(int *status_p) {
   int status = 0;
   localenv *env = env_open_top(&status);
   if (status_p != nullptr) *status_p = status;
-  return env == nullptr ? nullptr : reinterpret_cast<ZRVENVptr>(&env->head);
+  return env == nullptr ? nullptr : env_handle(env);
 }
 
+extern "C" ZRVLIBAPI ZRVENVptr ZRVparenv(ZRVCENVptr handle, int *status_p) {
+  localenv *env = frame_env(handle);
+  localenv *child = nullptr;
+  int status = env_check(env, nullptr);
+  if (status == 0) child = env_open_user_child(env, &status);
+  if (status != 0) {
+    child = nullptr;
+    // A child's own refusal is reported on the environment it was asked of.
+    status = frame_report(env, status);
+  }
+  if (status_p != nullptr) *status_p = status;
+  return child == nullptr ? nullptr : env_handle(child);
+}
+
+extern "C" ZRVLIBAPI int ZRVfreeparenv(ZRVCENVptr handle, ZRVENVptr *child_p) {
+  localenv *env = frame_env(handle);
+  int status = env_check(env, nullptr);
+  if (status == 0 && child_p == nullptr) status = ZRVERR_NULL_POINTER;
+  if (status != 0) return frame_report(env, status);
+  if (*child_p == nullptr) return 0;
+  localenv *child = frame_env(*child_p);
+  // Only a child of this very environment is released; anything else keeps the caller's handle.
+  if (child == nullptr || child->parent != env) return frame_report(env, ZRVERR_BAD_ARGUMENT);
+  *child_p = nullptr;
+  env_free_child(env, &child);
+  return 0;
+}
+
+extern "C" ZRVLIBAPI void ZRVinitialize(void) { env_initialize(); }
+
+extern "C" ZRVLIBAPI int ZRVfinalize(void) {
+  env_finalize();
+  return 0;
+}
+
+// Streams handed to the library are opened and closed by the C runtime that writes to them.
+extern "C" ZRVLIBAPI FILE *ZRVfopen(const char *filename_str, const char *type_str) {
+  return std::fopen(filename_str, type_str);
+}
+extern "C" ZRVLIBAPI int ZRVfclose(FILE *stream) { return std::fclose(stream); }
+extern "C" ZRVLIBAPI int ZRVfputs(const char *s_str, FILE *stream) { return std::fputs(s_str, stream); }
+
+// ---- slots of the main and extended tables ----
+
 int local_closeZORVA(ZRVENVptr *env_p) {
-  localenv *env = env_from_handle(reinterpret_cast<const zrvenv *>(*env_p));
+  localenv *env = frame_env(*env_p);
   *env_p = nullptr;
   if (env == nullptr) return ZRVERR_NO_ENVIRONMENT;
   return env_close(&env);
 }
 
-int local_versionnumber(ZRVCENVptr env, int *version_p) {
+int local_versionnumber(ZRVCENVptr handle, int *version_p) {
   if (version_p == nullptr) return ZRVERR_NULL_POINTER;
-  return env_version_number(env_from_handle(reinterpret_cast<const zrvenv *>(env)), version_p);
+  return env_version_number(frame_env(handle), version_p);
+}
+
+const char *local_version(ZRVCENVptr handle) {
+  localenv *env = frame_env(handle);
+  if (env_check(env, nullptr) != 0) return nullptr;
+  return env->version_text;
+}
+
+// The caller's buffer is only known to hold 1024 bytes, so the conversion is bounded by that.
+const char *local_geterrorstring(ZRVCENVptr handle, int code, char *buffer) {
+  if (code < 1 || code > 99999 || buffer == nullptr) return nullptr;
+  char *text = err_string(code, buffer);
+  localenv *env = frame_env(handle);
+  if (text != nullptr && env != nullptr && frame_utf8_to_api_in_place(env, buffer, 1024) != 0) return nullptr;
+  return text;
+}
+
+int local_getchannels(ZRVCENVptr handle, ZRVCHANNELptr *results_p, ZRVCHANNELptr *warning_p, ZRVCHANNELptr *error_p,
+                      ZRVCHANNELptr *log_p) {
+  localenv *env = frame_env(handle);
+  int status = env_check(env, nullptr);
+  if (status != 0) return status;
+  return env_get_channels(env, reinterpret_cast<msgchannel **>(results_p), reinterpret_cast<msgchannel **>(warning_p),
+                          reinterpret_cast<msgchannel **>(error_p), reinterpret_cast<msgchannel **>(log_p));
+}
+
+// Answers also inside an informational callback; other check failures return unprinted.
+int local_getnumcores(ZRVCENVptr handle, int *numcores_p) {
+  localenv *env = frame_env(handle);
+  int status = env_check(env, nullptr);
+  if (status != 0 && status != ZRVERR_IN_INFOCALLBACK) return status;
+  if (numcores_p == nullptr) return frame_report(env, ZRVERR_NULL_POINTER);
+  return frame_report(env, thread_processor_count(env, numcores_p));
+}
+
+int local_getmaxthreads(ZRVCENVptr handle) {
+  localenv *env = frame_env(handle);
+  if (env_check(env, nullptr) != 0) return 0;
+  return thread_count_optimizer(env);
 }

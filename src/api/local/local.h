@@ -11,6 +11,8 @@ const char *local_version(ZRVCENVptr env);
 const char *local_geterrorstring(ZRVCENVptr env, int errcode, char *buffer_str);
 int local_getchannels(ZRVCENVptr env, ZRVCHANNELptr *results_p, ZRVCHANNELptr *warning_p, ZRVCHANNELptr *error_p,
                       ZRVCHANNELptr *log_p);
+int local_getnumcores(ZRVCENVptr env, int *numcores_p);
+int local_getmaxthreads(ZRVCENVptr env);
 
 // Channels and messages.
 int local_msgstr(ZRVCENVptr env, ZRVCHANNELptr channel, const char *msg_str);
@@ -48,6 +50,24 @@ int local_getparamtype(ZRVCENVptr env, int whichparam, int *paramtype);
 int local_getchgparam(ZRVCENVptr env, int *cnt_p, int *paramnum, int pspace, int *surplus_p);
 int local_setdefaults(ZRVCENVptr env);
 int local_encodedstrparam(ZRVCENVptr env, int whichparam, int *encoded_p);
+int local_readcopyparam(ZRVCENVptr env, const char *filename_str);
+int local_writeparam(ZRVCENVptr env, const char *filename_str);
+int local_Ewriteparam(ZRVCENVptr env, const char *filename_str);
+int local_writeparamdev(ZRVCENVptr env, const char *filename_str, ZRVIODEVICEptr device);
+
+// Callbacks.
+int local_setlpcallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC *cb, void *cbhandle);
+int local_setnetcallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC *cb, void *cbhandle);
+int local_settuningcallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC *cb, void *cbhandle);
+int local_setprofcallbackfunc(ZRVCENVptr env, ZRVPROFCALLBACKFUNC *cb, void *cbhandle);
+int local_setinfocallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC *cb, void *cbhandle);
+int local_setmipcallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC *cb, void *cbhandle);
+int local_getlpcallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC **cb_p, void **cbhandle_p);
+int local_getnetcallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC **cb_p, void **cbhandle_p);
+int local_gettuningcallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC **cb_p, void **cbhandle_p);
+int local_getinfocallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC **cb_p, void **cbhandle_p);
+int local_getmipcallbackfunc(ZRVCENVptr env, ZRVLPCALLBACKFUNC **cb_p, void **cbhandle_p);
+int local_getcallbackinfo(ZRVCENVptr env, void *cbdata, int wherefrom, int whichinfo, void *result_p);
 
 // Problems.
 ZRVLPptr local_createprob(ZRVCENVptr env, int *status_p, const char *probname_str);

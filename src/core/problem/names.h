@@ -73,12 +73,3 @@ void names_set_default_number(namearray *a, int32_t n);
 
 // 1 when no byte is below 32 or equal to 127.
 int names_text_ok(const char *text);
-
-// Name-array section of the binary file, through the element codec.
-struct savwriter;
-struct savreader;
-int names_sav_write(savwriter *w, const namearray *a);
-int names_sav_read(localenv *env, savreader *r, namearray **out);
-int names_sav_write_list(savwriter *w, int32_t count, char **ptrs, int64_t used, int tag);
-int names_sav_read_list(localenv *env, savreader *r, int32_t *count, char ***ptrs, int64_t *used, char **store,
-                        int tag);

@@ -356,6 +356,11 @@ void prob_free_mip_parts(localenv *env, lpproblem *p);
 // Installs a column-type array (the problem owns it afterwards): counts the non-continuous
 // structural columns, gives range columns 'C', change kind 9, recomputes the problem type.
 int prob_set_ctype(localenv *env, lpproblem *p, char *ctype);
+// The checks every modification worker makes first: environment (env_check), 1009 for an
+// invalid problem, 1023 for a fixed type.
+int prob_entry_checks(localenv *env, lpproblem *p);
+// The type of a problem that has just received column types: 7, 11 or 1 by its class.
+void prob_mark_mixed(lpproblem *p);
 // Problem type from column types (also held ones), quadratic objective and constraints.
 void prob_type_code(lpproblem *p);
 void prob_free_colends(localenv *env, lpproblem *p);

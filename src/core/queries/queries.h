@@ -15,20 +15,7 @@ struct tickcounter;
 struct memallocator;
 
 // ---------------------------------------------------------------------------------------------
-// Problem-type and solution-method codes.
-constexpr int LPQ_TYPE_LP = 0;
-constexpr int LPQ_TYPE_MILP = 1;
-constexpr int LPQ_TYPE_FIXED_MILP = 3;
-constexpr int LPQ_TYPE_NODE_LP = 4;
-constexpr int LPQ_TYPE_QP = 5;
-constexpr int LPQ_TYPE_MIQP = 7;
-constexpr int LPQ_TYPE_FIXED_MIQP = 8;
-constexpr int LPQ_TYPE_NODE_QP = 9;
-constexpr int LPQ_TYPE_QCP = 10;
-constexpr int LPQ_TYPE_MIQCP = 11;
-constexpr int LPQ_TYPE_NODE_QCP = 12;
-constexpr int LPQ_TYPE_FIXED_MIQCP = 13;
-
+// Solution-method codes (problem-type codes are the problem module's PROBTYPE_*).
 constexpr int LPQ_METHOD_PRIMAL = 1;
 constexpr int LPQ_METHOD_DUAL = 2;
 constexpr int LPQ_METHOD_BARRIER = 4;
@@ -238,6 +225,21 @@ int sol_get_method(localenv *env, lpproblem *lp, int *status);
 int sol_get_solninfo(localenv *env, lpproblem *lp, int *method, int *type, int *pfeas, int *dfeas);
 
 // Basis, norm and count getters.
+// The solution record's ten run counters, by position.
+constexpr int SOLN_CTR_BARRIER = 0;     // barrier iterations
+constexpr int SOLN_CTR_PHASE1 = 1;      // simplex phase-1 iterations
+constexpr int SOLN_CTR_SIFT = 2;        // sifting iterations
+constexpr int SOLN_CTR_SIFTPHASE1 = 3;  // sifting phase-1 iterations
+constexpr int SOLN_CTR_SIMPLEX = 4;     // simplex iterations
+constexpr int SOLN_CTR_AUX = 5;         // further counter accumulated by sifting from its work problems
+constexpr int SOLN_CTR_XPPUSH = 6;      // crossover: primal pushes, primal exchanges, dual pushes,
+constexpr int SOLN_CTR_XPEXCH = 7;      // dual exchanges
+constexpr int SOLN_CTR_XDPUSH = 8;
+constexpr int SOLN_CTR_XDEXCH = 9;
+// Superbasic variables are the solution record's first index list (column-space indices with
+// values); the dual superbasic count is its final 64-bit header word; the diverging variable is
+// its header word that starts at -1; primal and dual feasibility are the two words after the method.
+
 int lpq_get_base(localenv *env, lpproblem *lp, int *cstat, int *rstat);
 int lpq_get_basednorms(localenv *env, lpproblem *lp, int *cstat, int *rstat, double *dnorm);
 int lpq_get_dnorms(localenv *env, lpproblem *lp, double *dnorm, int *head, int *len_p);

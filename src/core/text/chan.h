@@ -42,6 +42,8 @@ struct msgchannel {
   localenv *env;
   msgdest *head;
   msgdest stdout_dest;  // embedded, never allocated; linked by the screen-output parameter
+  FILE *logfile;        // the caller's log file attached here by env_set_logfile (the results
+                        // channel's is the environment's answer to env_get_logfile)
 };
 
 // Set-up and tear-down.

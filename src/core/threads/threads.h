@@ -210,3 +210,65 @@ uint32_t thread_team_flags(const threadteam *team);
 
 // Charges work to a context's current counter (shifted by the counter's shift).
 inline void thread_ctx_charge(threadctx *ctx, uint64_t units) { tick_charge(ctx->current, units); }
+
+// ---- environment level: thread counts, jobs and tasks -----------------------------------
+struct lpproblem;
+
+// Kinds of work whose thread count is asked.
+constexpr int THREAD_KIND_GENERAL = 0;
+constexpr int THREAD_KIND_OPTIMIZER = 1;
+constexpr int THREAD_KIND_BARRIER = 2;
+constexpr int THREAD_KIND_MIP = 3;
+
+// Kinds of job run by thread_run_job.
+constexpr int32_t THREAD_JOB_LP = 1;
+constexpr int32_t THREAD_JOB_MIP = 2;
+
+struct threadjobdesc {
+  lpproblem *problem;
+  int32_t kind;  // 1 LP, 2 MIP, other none
+};
+using threadjobfn = int (*)(localenv *env, void *arg);
+using threadtaskfn = void (*)(localenv *env, void *arg);
+
+int thread_processor_count(const localenv *env, int *count);
+int thread_usable_cores(const localenv *env);
+// The thread count for one kind of work; mode (optional) gets -1 for one thread, else the
+// parallel mode with automatic read as deterministic.
+int thread_count_kind(const localenv *env, int kind, int *mode);
+int thread_count_optimizer(const localenv *env);
+int thread_count_barrier(const localenv *env);
+int thread_is_deterministic(const localenv *env);
+// 1 when the LP, network, MIP or a MIP control callback is installed.
+int thread_mip_callbacks_installed(const localenv *env);
+
+// Runs an optimizer job on the calling thread (fewer than two threads) or on a root team.
+int thread_run_job(localenv *env, const threadjobdesc *job, threadjobfn fn, void *arg, int threads,
+                   int deterministic);
+// Starts a task on n slots of the current team; with `synchronous` the caller runs it and the
+// handle is cleared.  0, 1001, a package status, or 9034.
+int thread_task_start(localenv *env, threadtaskfn fn, localenv *task_env, void *arg, int n, int shift,
+                      int synchronous, threadteam **handle);
+int thread_task_start_each(localenv *env, threadtaskfn fn, localenv *const *task_envs, void *const *args, int n,
+                           int shift, int synchronous, threadteam **handle);
+void thread_task_join(localenv *env, threadteam *handle);
+int thread_run_parallel(localenv *env, int n, const teamjob *closures);
+int thread_run_parallel_det(localenv *env, int n, const teamjob *closures);
+int thread_interrupt_tasks(localenv *env, int n, threadteam *const *teams);
+int thread_interrupt_tasks_parent(localenv *env, int n, threadteam *const *teams);
+
+int thread_team_lock(localenv *env);
+void thread_team_unlock(localenv *env);
+int lock_det_acquire(localenv *env, threadteam *team);
+void lock_det_release(localenv *env, threadteam *team);
+void thread_counter_detach(localenv *env);
+void thread_counter_attach(localenv *env, uint64_t value);
+
+// Queries; the values in brackets answer without a thread context.
+int thread_team_size(const localenv *env);              // [1]
+int thread_active_count(const localenv *env);           // [1]
+int thread_idle_count(const localenv *env);             // [0]
+int thread_team_is_deterministic(const localenv *env);  // [1]
+int thread_is_interrupted(const localenv *env);         // [0]
+int thread_team_serial(const localenv *env);            // [-1]
+int thread_number(const localenv *env);                 // [-1]

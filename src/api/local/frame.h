@@ -1,0 +1,116 @@
+// The frame every local implementation follows: unwrap the handle, check, convert what the int
+// family needs, make one engine call, release the temporaries on every path, report once.
+#pragma once
+
+#include <cstdint>
+
+#include "api/local/local.h"
+#include "core/env/env.h"
+#include "io/apitext/apitext.h"
+
+// "Index is outside range of valid values": a range check of the frame failed.
+constexpr int STATUS_INDEX_RANGE = 1200;
+
+// The record behind a local handle; null for a null, foreign or remote handle (the environment
+// check then answers 1002).
+inline localenv *frame_env(ZRVCENVptr handle) { return env_from_handle(reinterpret_cast<const zrvenv *>(handle)); }
+
+inline lpproblem *frame_lp(ZRVCLPptr lp) { return reinterpret_cast<lpproblem *>(const_cast<struct lpproblem *>(lp)); }
+
+// Reports a failing status once (a negative one was printed already) and returns it positive.
+inline int frame_report(localenv *env, int status) {
+  if (status != 0) err_report(env, &status);
+  return status;
+}
+
+// The environment check followed by the problem checks of entry points that change data:
+// 1009 when the handle is no problem, 1023 for a fixed-type problem.
+int frame_check_changeable(localenv *env, lpproblem *lp);
+
+// 1 when the address is a problem in the object list of the environment or of its parents.
+int frame_owns_problem(localenv *env, const void *lp);
+
+// A 64-bit copy of a caller's 32-bit begin array, freed when the frame ends.
+class framewide {
+ public:
+  explicit framewide(localenv *env) : env_(env) {}
+  ~framewide() { mem_env_free(env_, &wide_); }
+  framewide(const framewide &) = delete;
+  framewide &operator=(const framewide &) = delete;
+  // 0, or 1001; an absent array stays absent.
+  int widen(const int *src, int64_t count) {
+    if (src == nullptr || count <= 0) return 0;
+    return mem_widen_int_array(env_, &wide_, src, count);
+  }
+  const int64_t *get() const { return wide_; }
+
+ private:
+  localenv *env_;
+  int64_t *wide_ = nullptr;
+};
+
+// A caller's 32-bit output begin array served by a 64-bit work array of the caller's length,
+// copied back with clamping when the frame ends its call.
+class framebegout {
+ public:
+  explicit framebegout(localenv *env) : env_(env) {}
+  ~framebegout() { mem_env_free(env_, &wide_); }
+  framebegout(const framebegout &) = delete;
+  framebegout &operator=(const framebegout &) = delete;
+  // 0, or 1001; an absent array stays absent.
+  int prepare(int *dst, int64_t count) {
+    if (dst == nullptr || count <= 0) return 0;
+    dst_ = dst;
+    count_ = count;
+    return mem_widen_int_into(env_, &wide_, nullptr, count, 0, 1);
+  }
+  int64_t *get() const { return wide_; }
+  // Copies back and frees; 1810 when a value did not fit (INT_MAX or INT_MIN stored).
+  int finish() { return wide_ == nullptr ? 0 : mem_narrow_int_array(env_, &wide_, dst_, count_); }
+
+ private:
+  localenv *env_;
+  int64_t *wide_ = nullptr;
+  int *dst_ = nullptr;
+  int64_t count_ = 0;
+};
+
+// The 64-bit results of an array getter stored into the caller's ints: surplus first, then the
+// count, then the begin array.  A status of 0 or 1207 becomes 1810 when any of them overflows.
+int frame_narrow_results(int status, int64_t surplus, int *surplus_p, int64_t count, int *count_p, framebegout *beg);
+
+// Names given in the API encoding, converted to UTF-8 for the engine and freed when the frame
+// ends.  A null name or array stays null.
+class framenames {
+ public:
+  explicit framenames(localenv *env) : env_(env) {}
+  ~framenames();
+  framenames(const framenames &) = delete;
+  framenames &operator=(const framenames &) = delete;
+  int convert(char **names, int64_t count);
+  // The engine takes the converted names as a plain array; it does not write them.
+  char **get() const { return rec_.texts == nullptr ? nullptr : const_cast<char **>(rec_.texts); }
+
+ private:
+  localenv *env_;
+  utf8array rec_ = {nullptr, nullptr, 0};
+};
+
+class framename {
+ public:
+  explicit framename(localenv *env) : env_(env) {}
+  ~framename();
+  framename(const framename &) = delete;
+  framename &operator=(const framename &) = delete;
+  int convert(const char *name);
+  const char *get() const { return utf8_; }
+
+ private:
+  localenv *env_;
+  const char *utf8_ = nullptr;
+  char *owned_ = nullptr;
+};
+
+// Converts a UTF-8 text in place (buffer of `size` bytes) into the environment's API encoding;
+// 1235 when it cannot be converted or does not fit.
+int frame_utf8_to_api_in_place(localenv *env, char *buffer, int64_t size);

@@ -1,0 +1,231 @@
+// Replacing a problem's whole LP by caller arrays, and the two texts of a problem.
+#include <algorithm>
+#include <cstring>
+
+#include "core/problem/link.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
+#include "mip/support/mipsup.h"
+
+using namespace probi;
+
+namespace {
+
+int64_t names_bytes(char **names, int32_t count) {
+  int64_t total = 0;
+  for (int32_t k = 0; k < count; ++k) total += (names[k] ? static_cast<int64_t>(std::strlen(names[k])) : 0) + 1;
+  return total;
+}
+
+// Pointer array of cap entries and a store for bytes + 17 per spare entry (multiple of 4).
+int make_name_block(localenv *env, int32_t cap, int32_t count, int64_t bytes, char ***ptrs, char **store,
+                    int64_t *size) {
+  int64_t spare = 17 * static_cast<int64_t>(cap - count);
+  if (bytes > 9223372036854775804LL - spare) return ZRVERR_NO_MEMORY;
+  int64_t total = (bytes + spare + 3) / 4 * 4;
+  *ptrs = alloc_array<char *>(env, std::max(cap, 1));
+  *store = alloc_array<char>(env, std::max<int64_t>(total, 1));
+  if (*ptrs == nullptr || *store == nullptr) {
+    release(env, ptrs);
+    release(env, store);
+    return ZRVERR_NO_MEMORY;
+  }
+  *size = total;
+  return 0;
+}
+
+void copy_names(char **names, int32_t count, char **ptrs, char *store) {
+  int64_t pos = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    ptrs[k] = store + pos;
+    pos += text_copy(store + pos, names[k]) + 1;
+  }
+}
+
+}  // namespace
+
+int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objsen, const double *obj,
+                const double *rhs, const char *sense, const int64_t *matbeg, const int32_t *matcnt,
+                const int32_t *matind, const double *matval, const double *lb, const double *ub,
+                const double *range, char **colname, char **rowname) {
+  int st = prob_entry_checks(env, p);
+  if (st != 0) return st;
+  if (n < 0 || m < 0) return ZRVERR_BAD_ARGUMENT;
+  if (m > 0 && (rhs == nullptr || sense == nullptr)) return ZRVERR_NULL_POINTER;
+  if (n > 0 && (obj == nullptr || lb == nullptr || ub == nullptr)) return ZRVERR_NULL_POINTER;
+  const bool matrix = n > 0 && m > 0;
+  if (matrix && (matbeg == nullptr || matcnt == nullptr || matind == nullptr || matval == nullptr))
+    return ZRVERR_NULL_POINTER;
+  // Begins, counts and row indices are read on every call; they are checked on every call too.
+  int64_t nnz = 0;
+  bool ordered = true;
+  if (matrix) {
+    for (int32_t j = 0; j < n; ++j) {
+      if (matbeg[j] < 0 || matbeg[j] > 9223372036800000000LL) return ERR_INDEX_RANGE;
+      if (matcnt[j] < 0 || matcnt[j] > m) {
+        print_error(env, 1227, static_cast<long long>(j));
+        return -1227;
+      }
+      for (int64_t k = matbeg[j]; k < matbeg[j] + matcnt[j]; ++k)
+        if (matind[k] < 0 || matind[k] >= m) {
+          print_error(env, 1203, static_cast<long long>(k));
+          return -1203;
+        }
+      nnz = std::max(nnz, matbeg[j] + matcnt[j]);
+      if (j + 1 < n && matbeg[j] + matcnt[j] > matbeg[j + 1]) ordered = false;
+    }
+  }
+  if (datacheck(env)) {
+    if ((st = prob_check_objsen(objsen)) != 0) return st;
+    if ((st = prob_check_nan_inf(env, n, obj)) != 0) return st;
+    if ((st = prob_check_nan_inf(env, m, rhs)) != 0) return st;
+    if ((st = prob_check_senses(env, m, sense)) != 0) return st;
+    if ((st = prob_check_ranged_rows(env, m, sense, range)) != 0) return st;
+    if (matrix && (st = prob_check_matrix_counts(env, 'r', m, n, matbeg, matcnt, matind, matval)) != 0) return st;
+    if ((st = prob_check_nan(env, n, lb)) != 0) return st;
+    if ((st = prob_check_nan(env, n, ub)) != 0) return st;
+    if ((st = prob_check_nan_inf(env, m, range)) != 0) return st;
+  }
+  lpdata *d = p->lp;
+  if (p->probtype != PROBTYPE_NODELP && p->probtype != PROBTYPE_NODEQP && p->probtype != PROBTYPE_NODEQCP) {
+    // Back to an LP: column types, MIP data and quadratic data go.
+    prob_free_mip_parts(env, p);
+    if (p->mip != nullptr) {
+      mipsup_free_searchrec(env, p);
+      release(env, &p->mip);
+    }
+    release(env, &p->qobj);
+    release(env, &p->qcons);
+    p->probtype = PROBTYPE_LP;
+  }
+  // The new data arrive unscaled; factors of the old data do not describe them.
+  prob_scaling_remove(env, p);
+  lpq_invalidate_on_change(env, p, PROBCHG_WHOLE_COPY);
+  if (!matrix) nnz = 0;
+  int64_t cnbytes = 0, rnbytes = 0;
+  if (colname != nullptr) {
+    cnbytes = names_bytes(colname, n);
+  } else {
+    release(env, &d->colname);
+    release(env, &d->colnamestore);
+    d->colnamesize = 0;
+  }
+  if (rowname != nullptr) {
+    rnbytes = names_bytes(rowname, m);
+  } else {
+    release(env, &d->rowname);
+    release(env, &d->rownamestore);
+    d->rownamesize = 0;
+  }
+  int32_t r = 0;
+  for (int32_t i = 0; i < m; ++i)
+    if (sense[i] == 'R') ++r;
+  if (static_cast<int64_t>(n) + r > INT32_MAX) return ZRVERR_NO_MEMORY;
+  const bool colblock = d->colname != nullptr && d->colnamestore != nullptr;
+  const bool rowblock = d->rowname != nullptr && d->rownamestore != nullptr;
+  st = lpq_reserve_capacity(env, p, std::max<int64_t>(static_cast<int64_t>(n) + r, 1), std::max(m, 1),
+                            std::max<int64_t>(nnz + r, 1), colblock ? cnbytes : 0, rowblock ? rnbytes : 0, 0);
+  if (st != 0) return st;
+  if (range != nullptr && d->range == nullptr) {
+    if ((d->range = alloc_array<double>(env, d->rowcap)) == nullptr) return ZRVERR_NO_MEMORY;
+    std::fill(d->range, d->range + m, 0.0);
+  }
+  bool madecol = false;
+  if (colname != nullptr && !colblock) {
+    if ((st = make_name_block(env, d->colcap, n, cnbytes, &d->colname, &d->colnamestore, &d->colnamesize)) != 0)
+      return st;
+    madecol = true;
+  }
+  if (rowname != nullptr && !rowblock) {
+    if ((st = make_name_block(env, d->rowcap, m, rnbytes, &d->rowname, &d->rownamestore, &d->rownamesize)) != 0) {
+      if (madecol) {
+        release(env, &d->colname);
+        release(env, &d->colnamestore);
+        d->colnamesize = 0;
+      }
+      return st;
+    }
+  }
+  if (range == nullptr) release(env, &d->range);
+  d->objsen = objsen;
+  d->cols = n;
+  d->rows = m;
+  d->colswithranges = n;
+  d->basecols = n;
+  d->nnoncont = 0;
+  d->nextcolname = -1;
+  d->nextrowname = -1;
+  d->objoffset = 0;
+  d->updsize1 = 1;
+  d->updsize2 = 1;
+  d->curcols = d->basecols;
+  if (m > 0) {
+    std::memcpy(d->rhs, rhs, static_cast<size_t>(m) * sizeof(double));
+    std::memcpy(d->sense, sense, static_cast<size_t>(m));
+    if (range != nullptr) std::memcpy(d->range, range, static_cast<size_t>(m) * sizeof(double));
+    if (rowname != nullptr) copy_names(rowname, m, d->rowname, d->rownamestore);
+  }
+  bool anyentry = false;
+  if (n > 0) {
+    std::memcpy(d->obj, obj, static_cast<size_t>(n) * sizeof(double));
+    for (int32_t j = 0; j < n; ++j) {
+      d->lb[j] = lb[j] < -PROB_INFBOUND ? -PROB_INFBOUND : lb[j];
+      d->ub[j] = ub[j] > PROB_INFBOUND ? PROB_INFBOUND : ub[j];
+    }
+    int64_t pos = 0;
+    for (int32_t j = 0; j < n; ++j) {
+      if (!matrix) {
+        d->matbeg[j] = 0;
+        d->matcnt[j] = 0;
+        continue;
+      }
+      // Columns given in order keep their begins; others are laid out one after another.
+      int64_t to = ordered ? matbeg[j] : pos;
+      int64_t w = to;
+      for (int64_t k = matbeg[j]; k < matbeg[j] + matcnt[j]; ++k) {
+        if (matval[k] == 0) continue;
+        d->matind[w] = matind[k];
+        d->matval[w++] = matval[k];
+      }
+      d->matbeg[j] = to;
+      d->matcnt[j] = static_cast<int32_t>(w - to);
+      if (w > to) anyentry = true;
+      pos = w;
+    }
+    if (colname != nullptr) copy_names(colname, n, d->colname, d->colnamestore);
+  }
+  charge(env, 4 * static_cast<uint64_t>(n) + 3 * static_cast<uint64_t>(m) + 2 * static_cast<uint64_t>(nnz));
+  if ((st = prob_finish_columns(env, p)) != 0) return st;
+  d->pendingranges = r;
+  d->colswithranges = n;
+  prob_invalidate_slack_list(p);
+  if ((st = prob_cache_init(env, &d->cache, n, m)) != 0) return st;
+  prob_type_code(p);
+  if (!anyentry) {
+    prob_drop_scaling(env, p);
+    prob_scaling_remove(env, p);
+  }
+  return 0;
+}
+
+int prob_copyobjname(localenv *env, lpproblem *p, const char *name) {
+  lpdata *d = p->lp;
+  if (name == nullptr) {
+    release(env, &d->objname);
+    return 0;
+  }
+  char *copy = alloc_array<char>(env, static_cast<int64_t>(std::strlen(name)) + 1);
+  if (copy == nullptr) return ZRVERR_NO_MEMORY;
+  text_copy(copy, name);
+  release(env, &d->objname);
+  d->objname = copy;
+  return 0;
+}
+
+int prob_chgprobname(localenv *env, lpproblem *p, const char *name) {
+  lpdata *d = p->lp;
+  int64_t len = name ? static_cast<int64_t>(std::strlen(name)) : 0;
+  if (grow_array(env, &d->name, len + 1) != 0) return ZRVERR_NO_MEMORY;
+  text_copy(d->name, name);
+  return 0;
+}

@@ -1,0 +1,163 @@
+// Capacity growth of the LP data and of a start record.
+#include <algorithm>
+#include <cstring>
+
+#include "core/problem/link.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
+
+using namespace probi;
+
+namespace {
+
+// Grows one array that exists (or must exist) to count elements. A given reference must be the
+// LP data's current array.
+template <class T> int grow_ref(localenv *env, T **ref, T *current, int64_t count, bool required) {
+  if (ref == nullptr) return required ? ZRVERR_NULL_POINTER : 0;
+  if (*ref != current) return ZRVERR_INTERNAL_ARRAY_MISMATCH;
+  if (current == nullptr) return required ? ZRVERR_NULL_POINTER : 0;
+  return grow_array(env, ref, count);
+}
+
+template <class T> int grow_opt(localenv *env, T **field, int64_t count) {
+  if (*field == nullptr) return 0;
+  return grow_array(env, field, count);
+}
+
+// Scale factors grow with 1.0 for the new places; the in-use pointer follows its array.
+int grow_factors(localenv *env, double **factors, double **inuse, int32_t oldcap, int32_t newcap) {
+  if (*factors == nullptr) return 0;
+  bool follows = *inuse == *factors;
+  int st = grow_array(env, factors, newcap);
+  if (st == 0) std::fill(*factors + oldcap, *factors + newcap, 1.0);
+  if (follows) *inuse = *factors;
+  return st;
+}
+
+// Moves every name pointer by the displacement of its store.
+void rebase_names(char **names, int32_t count, const char *oldstore, char *newstore) {
+  if (names == nullptr || oldstore == newstore) return;
+  for (int32_t i = 0; i < count; ++i)
+    if (names[i] != nullptr) names[i] = newstore + (names[i] - oldstore);
+}
+
+}  // namespace
+
+int prob_grow(localenv *env, lpproblem *p, double **obj, double **rhs, char **sense, int64_t **matbeg,
+              int32_t **matcnt, int32_t **matind, double **matval, double **lb, double **ub, double **range,
+              char ***colname, char **colnamestore, char ***rowname, char **rownamestore, char **ctype,
+              int32_t colcap, int32_t rowcap, int64_t nzcap, int64_t colnamesize, int64_t rownamesize,
+              int32_t qarg) {
+  if (colcap < 1 || rowcap < 1 || nzcap < 1) return ZRVERR_INTERNAL_CAPACITY;
+  lpdata *d = p->lp;
+  const bool colgrow = colcap > d->colcap, rowgrow = rowcap > d->rowcap, nzgrow = nzcap > d->nzcap;
+  const bool cngrow = colnamesize > d->colnamesize, rngrow = rownamesize > d->rownamesize;
+  if (colgrow)
+    lpq_invalidate_on_change(env, p, PROBCHG_COL_CAPACITY);
+  else if (nzgrow)
+    lpq_invalidate_on_change(env, p, PROBCHG_NZ_CAPACITY);
+  int st = 0;
+  if (p->start != nullptr)
+    st = startrec_resize(env, p->start, d->colcap, d->rowcap, std::max(colcap, d->colcap), std::max(rowcap, d->rowcap));
+  if (st == 0 && colgrow) {
+    if (st == 0) st = grow_ref(env, obj, d->obj, colcap, true);
+    if (st == 0) d->obj = *obj;
+    if (st == 0) st = grow_ref(env, matbeg, d->matbeg, colcap, true);
+    if (st == 0) d->matbeg = *matbeg;
+    if (st == 0) st = grow_ref(env, matcnt, d->matcnt, colcap, true);
+    if (st == 0) d->matcnt = *matcnt;
+    if (st == 0) st = grow_ref(env, lb, d->lb, colcap, true);
+    if (st == 0) d->lb = *lb;
+    if (st == 0) st = grow_ref(env, ub, d->ub, colcap, true);
+    if (st == 0) d->ub = *ub;
+    if (st == 0) st = grow_opt(env, &d->matend, colcap);
+    if (st == 0) st = grow_ref(env, colname, d->colname, colcap, false);
+    if (st == 0 && colname != nullptr) d->colname = *colname;
+    if (st == 0) st = grow_ref(env, ctype, d->ctype, colcap, false);
+    if (st == 0 && ctype != nullptr) d->ctype = *ctype;
+    if (st == 0) st = grow_factors(env, &d->colscale, &d->colscale_inuse, d->colcap, colcap);
+  }
+  if (st == 0 && rowgrow) {
+    if (st == 0) st = grow_ref(env, rhs, d->rhs, rowcap, true);
+    if (st == 0) d->rhs = *rhs;
+    if (st == 0) st = grow_ref(env, sense, d->sense, rowcap, true);
+    if (st == 0) d->sense = *sense;
+    if (st == 0) st = grow_opt(env, &d->slackrow, rowcap);
+    if (st == 0) st = grow_opt(env, &d->slackcoef, rowcap);
+    if (st == 0) st = grow_ref(env, range, d->range, rowcap, false);
+    if (st == 0 && range != nullptr) d->range = *range;
+    if (st == 0) st = grow_ref(env, rowname, d->rowname, rowcap, false);
+    if (st == 0 && rowname != nullptr) d->rowname = *rowname;
+    if (st == 0) st = grow_factors(env, &d->rowscale, &d->rowscale_inuse, d->rowcap, rowcap);
+  }
+  if (st == 0 && nzgrow) {
+    if (st == 0) st = grow_ref(env, matind, d->matind, nzcap, true);
+    if (st == 0) d->matind = *matind;
+    if (st == 0) st = grow_ref(env, matval, d->matval, nzcap, true);
+    if (st == 0) d->matval = *matval;
+  }
+  if (st == 0 && cngrow) {
+    if (d->colname == nullptr || d->colnamestore == nullptr || d->colnamesize <= 0 || colnamestore == nullptr)
+      st = ZRVERR_NULL_POINTER;
+    else if (*colnamestore != d->colnamestore)
+      st = ZRVERR_INTERNAL_ARRAY_MISMATCH;
+    else {
+      char *old = d->colnamestore;
+      st = grow_array(env, colnamestore, colnamesize);
+      if (st == 0) {
+        rebase_names(d->colname, d->cols, old, *colnamestore);
+        d->colnamestore = *colnamestore;
+        charge(env, static_cast<uint64_t>(d->cols));
+      }
+    }
+  }
+  if (st == 0 && rngrow) {
+    if (d->rowname == nullptr || d->rownamestore == nullptr || d->rownamesize <= 0 || rownamestore == nullptr)
+      st = ZRVERR_NULL_POINTER;
+    else if (*rownamestore != d->rownamestore)
+      st = ZRVERR_INTERNAL_ARRAY_MISMATCH;
+    else {
+      char *old = d->rownamestore;
+      st = grow_array(env, rownamestore, rownamesize);
+      if (st == 0) {
+        rebase_names(d->rowname, d->rows, old, *rownamestore);
+        d->rownamestore = *rownamestore;
+        charge(env, static_cast<uint64_t>(d->rows));
+      }
+    }
+  }
+  (void)qarg;  // handed to the quadratic objective's growth once that record exists
+  if (st != 0) return st;
+  d->colcap = std::max(d->colcap, colcap);
+  d->rowcap = std::max(d->rowcap, rowcap);
+  d->nzcap = std::max(d->nzcap, nzcap);
+  d->colnamesize = std::max(d->colnamesize, colnamesize);
+  d->rownamesize = std::max(d->rownamesize, rownamesize);
+  return 0;
+}
+
+int startrec_resize(localenv *env, startrec *s, int32_t curcols, int32_t currows, int32_t newcols,
+                    int32_t newrows) {
+  if (s == nullptr) return 0;
+  auto fit = [&](auto **a, int32_t cap) -> int {
+    if (*a == nullptr) return 0;
+    if (cap < 0) return ZRVERR_NO_MEMORY;
+    return grow_array(env, a, cap);
+  };
+  int st = 0;
+  if (newcols > curcols) {
+    if (st == 0) st = fit(&s->cstat, newcols);
+    if (st == 0) st = fit(&s->x, newcols);
+    if (st == 0) st = fit(&s->dj, newcols);
+    if (st == 0) st = fit(&s->cnorms, newcols);
+  }
+  if (newrows > currows) {
+    if (st == 0) st = fit(&s->rstat, newrows);
+    if (st == 0) st = fit(&s->rowint, newrows);
+    if (st == 0) st = fit(&s->slack, newrows);
+    if (st == 0) st = fit(&s->pi, newrows);
+    if (st == 0) st = fit(&s->rnorms, newrows);
+    if (st == 0) st = fit(&s->rowdbl, newrows);
+  }
+  return st;
+}

@@ -1,0 +1,56 @@
+// Printing and parameter access for the problem module.
+#include "core/problem/link.h"
+
+#include "core/params/params.h"
+
+namespace probi {
+
+void print_error(localenv *env, int code, ...) {
+  if (env == nullptr) return;
+  msgchannel *ch = env->channels[CHAN_ERROR];
+  if (ch == nullptr) return;
+  tickdummyguard guard(env->ticks);
+  const char *fmt = err_format(env, code);
+  if (code == 1225 || code == 1003) {
+    chan_printf(env, ch, "%s", fmt);
+    return;
+  }
+  va_list ap;
+  va_start(ap, code);
+  chan_vprintf(env, ch, fmt, ap);
+  va_end(ap);
+}
+
+void print_warning(localenv *env, const char *format, ...) {
+  if (env == nullptr) return;
+  msgchannel *ch = env->channels[CHAN_WARNING];
+  if (ch == nullptr) return;
+  tickdummyguard guard(env->ticks);
+  va_list ap;
+  va_start(ap, format);
+  chan_vprintf(env, ch, format, ap);
+  va_end(ap);
+}
+
+int param_int(localenv *env, int number) {
+  int v = 0;
+  param_get_int(env, number, &v);
+  return v;
+}
+
+int64_t param_long(localenv *env, int number) {
+  long long v = 0;
+  param_get_long(env, number, &v);
+  return v;
+}
+
+double param_dbl(localenv *env, int number) {
+  double v = 0;
+  param_get_double(env, number, &v);
+  return v;
+}
+
+void set_param_int(localenv *env, int number, int value) { param_set_int(env, number, value); }
+void set_param_long(localenv *env, int number, int64_t value) { param_set_long(env, number, value); }
+
+}  // namespace probi

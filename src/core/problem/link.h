@@ -1,0 +1,84 @@
+// What the problem module takes from the environment, the channels and the parameters, in one
+// place: memory of the environment, the current tick counter, error and warning printing, and
+// the few parameter values the workers read.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "core/env/env.h"
+#include "zorva.h"
+
+struct lpproblem;
+
+namespace probi {
+
+inline void *alloc(localenv *env, uint64_t n) { return mem_env_alloc(env, n == 0 ? 1 : n); }
+inline void *calloc(localenv *env, uint64_t count, uint64_t size) {
+  return mem_env_calloc(env, count == 0 ? 1 : count, size);
+}
+inline void *realloc(localenv *env, void *block, uint64_t n) {
+  if (block == nullptr) return alloc(env, n);
+  return mem_env_realloc(env, block, n == 0 ? 1 : n);
+}
+template <class T> inline void release(localenv *env, T **p) { mem_env_free(env, p); }
+
+// Typed array of count elements; null when count * sizeof(T) overflows or memory runs out.
+template <class T> inline T *alloc_array(localenv *env, int64_t count) {
+  if (count < 0 || static_cast<uint64_t>(count) > UINT64_MAX / 2 / sizeof(T)) return nullptr;
+  return static_cast<T *>(alloc(env, static_cast<uint64_t>(count) * sizeof(T)));
+}
+template <class T> inline T *calloc_array(localenv *env, int64_t count) {
+  if (count < 0 || static_cast<uint64_t>(count) > UINT64_MAX / 2 / sizeof(T)) return nullptr;
+  return static_cast<T *>(calloc(env, static_cast<uint64_t>(count), sizeof(T)));
+}
+// Reallocates *p to count elements; 0 or 1001 (the old block stays).
+template <class T> inline int grow_array(localenv *env, T **p, int64_t count) {
+  if (count < 0 || static_cast<uint64_t>(count) > UINT64_MAX / 2 / sizeof(T)) return ZRVERR_NO_MEMORY;
+  void *q = realloc(env, *p, static_cast<uint64_t>(count) * sizeof(T));
+  if (q == nullptr) return ZRVERR_NO_MEMORY;
+  *p = static_cast<T *>(q);
+  return 0;
+}
+
+inline tickcounter *ticks(localenv *env) { return tick_env_counter(env); }
+inline void charge(localenv *env, uint64_t n) { tick_charge(tick_env_counter(env), n); }
+
+// Prints the report of code on the error channel with the placeholders filled; on the dummy
+// counter so that printing never changes deterministic time.
+void print_error(localenv *env, int code, ...);
+// Prints a formatted text on the warning channel (dummy counter).
+void print_warning(localenv *env, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// Parameter values read by the workers.
+int param_int(localenv *env, int number);
+int64_t param_long(localenv *env, int number);
+double param_dbl(localenv *env, int number);
+void set_param_int(localenv *env, int number, int value);
+void set_param_long(localenv *env, int number, int64_t value);
+
+// Status codes used here (the public header names only some of them).
+constexpr int ERR_SIZE_LIMIT = 1012;
+constexpr int ERR_INDEX_RANGE = 1200;
+constexpr int ERR_NO_DEFAULT_NAMES = 1209;
+constexpr int ERR_NO_NAMES = 1219;
+constexpr int ERR_DUPLICATE = 1222;
+constexpr int ERR_CONTROL_CHARACTER = 1236;
+constexpr int ERR_SAV_DATA = 1564;
+
+// Parameter numbers.
+constexpr int PRM_CFILEMUL = 1005;
+constexpr int PRM_RFILEMUL = 1033;
+constexpr int PRM_SCAIND = 1034;
+constexpr int PRM_ROWGROWTH = 1046;
+constexpr int PRM_COLGROWTH = 1047;
+constexpr int PRM_NZGROWTH = 1048;
+constexpr int PRM_DUALTOL_SEEN = 1049;
+constexpr int PRM_PRIMALTOL_SEEN = 1050;
+constexpr int PRM_DATACHECK = 1056;
+constexpr int PRM_REDUCE = 1057;
+constexpr int PRM_QGROWTH = 4002;
+
+inline int datacheck(localenv *env) { return param_int(env, PRM_DATACHECK) != 0; }
+
+}  // namespace probi

@@ -1,0 +1,291 @@
+// Annotation tables: named long or double values on the objective, columns, rows, SOS,
+// indicator and quadratic constraints of a problem. Values are stored densely from object 0 up to
+// the highest object set; deletions of objects compact the stored values so that they stay with
+// their objects.
+#include <cstring>
+
+#include "core/params/params.h"
+#include "core/queries/qinternal.h"
+#include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
+#include "quadratic/qcp/qcp.h"
+
+using namespace lpqi;
+
+namespace {
+
+constexpr int ERR_BAD_ARGUMENT = 1003;
+constexpr int ERR_DUPLICATE = 1222;
+
+void free_annotation(localenv *env, annotation **ap) {
+  for (annoslot &s : (*ap)->slot) mem_env_free(env, &s.values);
+  mem_env_free(env, ap);
+}
+
+annotable *table_of(lpproblem *lp, int type) { return type == ANNO_TYPE_LONG ? lp->longannos : lp->dblannos; }
+
+annotation *item(lpproblem *lp, int type, int index) {
+  annotable *t = table_of(lp, type);
+  if (t == nullptr || index < 0 || index >= t->count) return nullptr;
+  return t->items[index];
+}
+
+int new_annotation(localenv *env, lpproblem *lp, const char *name, int type, const void *defval) {
+  annotable **slot = type == ANNO_TYPE_LONG ? &lp->longannos : &lp->dblannos;
+  if (*slot == nullptr) {
+    int st = anno_table_create(env, slot);
+    if (st != 0) return st;
+  }
+  return anno_table_add(env, *slot, name, type, defval);
+}
+
+int set_values(localenv *env, lpproblem *lp, int type, int index, int kind, int n, const int *indices,
+               const void *values) {
+  annotation *a = item(lp, type, index);
+  if (a == nullptr) return ERR_INDEX_RANGE;
+  if (kind < 0 || kind >= ANNO_NUM_KINDS || n < 0) return ERR_BAD_ARGUMENT;
+  if (n == 0) return 0;
+  if (indices == nullptr || values == nullptr) return ERR_NULL_POINTER;
+  int N = anno_object_count(env, lp, kind);
+  int m = -1;
+  for (int t = 0; t < n; ++t) {
+    if (indices[t] < 0 || indices[t] > N - 1) return ERR_INDEX_RANGE;
+    if (indices[t] > m) m = indices[t];
+  }
+  annoslot &s = a->slot[kind];
+  if (s.capacity < m + 1) {
+    int64_t cap = s.capacity > 0 ? s.capacity : 1;
+    while (cap < m + 1) cap *= 2;
+    if (cap > INT32_MAX) return ERR_NO_MEMORY;
+    void *v = s.values == nullptr ? mem_env_alloc(env, uint64_t(cap) * 8)
+                                  : mem_env_realloc(env, s.values, uint64_t(cap) * 8);
+    if (v == nullptr) return ERR_NO_MEMORY;
+    s.values = v;
+    s.capacity = int32_t(cap);
+  }
+  if (s.length < m + 1) {
+    if (type == ANNO_TYPE_LONG)
+      for (int j = s.length; j <= m; ++j) static_cast<int64_t *>(s.values)[j] = a->defval.l;
+    else
+      for (int j = s.length; j <= m; ++j) static_cast<double *>(s.values)[j] = a->defval.d;
+    s.length = m + 1;
+  }
+  if (type == ANNO_TYPE_LONG)
+    for (int t = 0; t < n; ++t) static_cast<int64_t *>(s.values)[indices[t]] = static_cast<const int64_t *>(values)[t];
+  else
+    for (int t = 0; t < n; ++t) static_cast<double *>(s.values)[indices[t]] = static_cast<const double *>(values)[t];
+  tick_charge(ticks(env), uint64_t(n) + uint64_t(m + 1));
+  return 0;
+}
+
+int get_values(localenv *env, lpproblem *lp, int type, int index, int kind, void *out, int begin, int end) {
+  annotation *a = item(lp, type, index);
+  if (a == nullptr) return ERR_INDEX_RANGE;
+  if (kind < 0 || kind >= ANNO_NUM_KINDS) return ERR_BAD_ARGUMENT;
+  int N = anno_object_count(env, lp, kind);
+  const char *api = type == ANNO_TYPE_LONG ? "ZRVgetlongannotations" : "ZRVgetdblannotations ";
+  if (!err_check_begin_end(env, api, begin, end, 0, N)) return ERR_INDEX_RANGE;
+  if (begin > end) return 0;
+  if (out == nullptr) return ERR_NULL_POINTER;
+  const annoslot &s = a->slot[kind];
+  for (int j = begin; j <= end; ++j) {
+    if (type == ANNO_TYPE_LONG)
+      static_cast<int64_t *>(out)[j - begin] = j < s.length ? static_cast<const int64_t *>(s.values)[j] : a->defval.l;
+    else
+      static_cast<double *>(out)[j - begin] = j < s.length ? static_cast<const double *>(s.values)[j] : a->defval.d;
+  }
+  tick_charge(ticks(env), uint64_t(end - begin + 1));
+  return 0;
+}
+
+int find(lpproblem *lp, int type, const char *name, int *index_p) {
+  int k = anno_table_index(table_of(lp, type), name);
+  if (index_p != nullptr) *index_p = k;
+  return k < 0 ? ERR_NAME_NOT_FOUND : 0;
+}
+
+int del_range(localenv *env, lpproblem *lp, int type, int first, int last) {
+  annotable *t = table_of(lp, type);
+  if (t == nullptr || first < 0 || last >= t->count || first > last) return ERR_INDEX_RANGE;
+  anno_table_delete(env, t, first, last);
+  return 0;
+}
+
+}  // namespace
+
+// ---- one table --------------------------------------------------------------------------------
+
+int anno_table_create(localenv *env, annotable **out) {
+  annotable *t = static_cast<annotable *>(mem_env_calloc(env, 1, sizeof(annotable)));
+  *out = t;
+  return t == nullptr ? ERR_NO_MEMORY : 0;
+}
+
+int anno_table_add(localenv *env, annotable *t, const char *name, int type, const void *defval8) {
+  if (name == nullptr) name = "";
+  int32_t check = 0;
+  param_get_int(env, 1056, &check);
+  if (check != 0)
+    for (int k = t->count - 1; k >= 0; --k)
+      if (std::strcmp(t->items[k]->name, name) == 0) return ERR_DUPLICATE;
+  if (t->count == t->capacity) {
+    int64_t cap = t->capacity == 0 ? 1 : int64_t(t->capacity) * 2;
+    if (cap > INT32_MAX) return ERR_NO_MEMORY;
+    void *p = t->items == nullptr ? mem_env_alloc(env, uint64_t(cap) * sizeof(annotation *))
+                                  : mem_env_realloc(env, t->items, uint64_t(cap) * sizeof(annotation *));
+    if (p == nullptr) return ERR_NO_MEMORY;
+    t->items = static_cast<annotation **>(p);
+    t->capacity = int32_t(cap);
+  }
+  uint64_t size = 0;
+  size_t len = std::strlen(name);
+  if (!mem_size_add(&size, 2, uint64_t(sizeof(annotation)), uint64_t(1), uint64_t(1), uint64_t(len) + 1))
+    return ERR_NO_MEMORY;
+  annotation *a = static_cast<annotation *>(mem_env_alloc(env, size));
+  if (a == nullptr) return ERR_NO_MEMORY;
+  std::memset(a, 0, sizeof(annotation));
+  a->name = reinterpret_cast<char *>(a) + (sizeof(annotation) + 15) / 16 * 16;
+  std::memcpy(a->name, name, len + 1);
+  a->type = type;
+  std::memcpy(&a->defval, defval8, 8);
+  t->items[t->count++] = a;
+  return 0;
+}
+
+void anno_table_delete(localenv *env, annotable *t, int first, int last) {
+  if (t == nullptr || first < 0 || last >= t->count || first > last) return;
+  for (int k = first; k <= last; ++k) free_annotation(env, &t->items[k]);
+  int gone = last - first + 1;
+  for (int k = last + 1; k < t->count; ++k) t->items[k - gone] = t->items[k];
+  t->count -= gone;
+}
+
+int anno_table_count(const annotable *t) { return t != nullptr ? t->count : 0; }
+
+int anno_table_type(const annotable *t, int index) {
+  return t != nullptr && index >= 0 && index < t->count ? t->items[index]->type : 0;
+}
+
+int anno_table_name(const annotable *t, int index, char *buf, int64_t space, int64_t *surplus) {
+  if (t == nullptr || index < 0 || index >= t->count) return ERR_INDEX_RANGE;
+  const char *name = t->items[index]->name;
+  int64_t need = int64_t(std::strlen(name)) + 1;
+  int64_t copied = 0;
+  for (; copied < need && copied < space; ++copied) buf[copied] = name[copied];
+  if (copied == need) {
+    if (surplus != nullptr) *surplus = space - need;
+    return 0;
+  }
+  if (copied > 0) buf[copied - 1] = '\0';
+  if (surplus == nullptr) return 0;
+  *surplus = space - need;
+  return ERR_ARRAY_TOO_SHORT;
+}
+
+int anno_table_index(const annotable *t, const char *name) {
+  if (t == nullptr || name == nullptr) return -1;
+  for (int k = t->count - 1; k >= 0; --k)
+    if (std::strcmp(t->items[k]->name, name) == 0) return k;
+  return -1;
+}
+
+void anno_table_free(localenv *env, annotable **tp) {
+  if (tp == nullptr || *tp == nullptr) return;
+  annotable *t = *tp;
+  for (int k = 0; k < t->count; ++k) free_annotation(env, &t->items[k]);
+  mem_env_free(env, &t->items);
+  mem_env_free(env, tp);
+}
+
+void anno_delete_range(annotable *t, int kind, int begin, int end) {
+  if (t == nullptr || kind < 0 || kind >= ANNO_NUM_KINDS || begin < 0 || end < begin) return;
+  for (int k = 0; k < t->count; ++k) {
+    annoslot &s = t->items[k]->slot[kind];
+    if (s.length <= begin) continue;
+    int moved = 0;
+    int64_t *v = static_cast<int64_t *>(s.values);  // 8-byte entries of either type
+    for (int j = end + 1; j < s.length; ++j) v[begin + moved++] = v[j];
+    s.length = begin + moved;
+  }
+}
+
+void anno_delete_marked(annotable *t, int kind, const int *marks) {
+  if (t == nullptr || marks == nullptr || kind < 0 || kind >= ANNO_NUM_KINDS) return;
+  for (int k = 0; k < t->count; ++k) {
+    annoslot &s = t->items[k]->slot[kind];
+    int64_t *v = static_cast<int64_t *>(s.values);
+    int kept = 0;
+    for (int j = 0; j < s.length; ++j)
+      if (marks[j] >= 0) v[kept++] = v[j];
+    s.length = kept;
+  }
+}
+
+int anno_object_count(localenv *env, lpproblem *lp, int kind) {
+  switch (kind) {
+    case 0: return 1;
+    case 1: return lpq_get_numcols(env, lp);
+    case 2: return lpq_get_numrows(env, lp);
+    case 3: return mipsup_sos_count(env, lp);
+    case 4: return indicator_count(env, lp);
+    case 5: return qcp_count(env, lp);
+    default: return -1;
+  }
+}
+
+// ---- problem-level workers --------------------------------------------------------------------
+
+int anno_new_long(localenv *env, lpproblem *lp, const char *name, int64_t defval) {
+  return new_annotation(env, lp, name, ANNO_TYPE_LONG, &defval);
+}
+int anno_new_dbl(localenv *env, lpproblem *lp, const char *name, double defval) {
+  return new_annotation(env, lp, name, ANNO_TYPE_DBL, &defval);
+}
+int anno_del_long(localenv *env, lpproblem *lp, int index) { return del_range(env, lp, ANNO_TYPE_LONG, index, index); }
+int anno_del_dbl(localenv *env, lpproblem *lp, int index) { return del_range(env, lp, ANNO_TYPE_DBL, index, index); }
+int anno_del_long_range(localenv *env, lpproblem *lp, int first, int last) {
+  return del_range(env, lp, ANNO_TYPE_LONG, first, last);
+}
+int anno_del_dbl_range(localenv *env, lpproblem *lp, int first, int last) {
+  return del_range(env, lp, ANNO_TYPE_DBL, first, last);
+}
+int anno_num_long(localenv *, lpproblem *lp) { return anno_table_count(lp->longannos); }
+int anno_num_dbl(localenv *, lpproblem *lp) { return anno_table_count(lp->dblannos); }
+int anno_long_index(localenv *, lpproblem *lp, const char *name, int *index_p) {
+  return find(lp, ANNO_TYPE_LONG, name, index_p);
+}
+int anno_dbl_index(localenv *, lpproblem *lp, const char *name, int *index_p) {
+  return find(lp, ANNO_TYPE_DBL, name, index_p);
+}
+int anno_long_name(localenv *, lpproblem *lp, int index, char *buf, int64_t space, int64_t *surplus) {
+  return anno_table_name(lp->longannos, index, buf, space, surplus);
+}
+int anno_dbl_name(localenv *, lpproblem *lp, int index, char *buf, int64_t space, int64_t *surplus) {
+  return anno_table_name(lp->dblannos, index, buf, space, surplus);
+}
+int anno_long_defval(localenv *, lpproblem *lp, int index, int64_t *defval_p) {
+  annotation *a = item(lp, ANNO_TYPE_LONG, index);
+  if (a == nullptr) return ERR_INDEX_RANGE;
+  if (defval_p != nullptr) *defval_p = a->defval.l;
+  return 0;
+}
+int anno_dbl_defval(localenv *, lpproblem *lp, int index, double *defval_p) {
+  annotation *a = item(lp, ANNO_TYPE_DBL, index);
+  if (a == nullptr) return ERR_INDEX_RANGE;
+  if (defval_p != nullptr) *defval_p = a->defval.d;
+  return 0;
+}
+int anno_set_long_values(localenv *env, lpproblem *lp, int index, int kind, int n, const int *indices,
+                         const int64_t *values) {
+  return set_values(env, lp, ANNO_TYPE_LONG, index, kind, n, indices, values);
+}
+int anno_set_dbl_values(localenv *env, lpproblem *lp, int index, int kind, int n, const int *indices,
+                        const double *values) {
+  return set_values(env, lp, ANNO_TYPE_DBL, index, kind, n, indices, values);
+}
+int anno_get_long_values(localenv *env, lpproblem *lp, int index, int kind, int64_t *out, int begin, int end) {
+  return get_values(env, lp, ANNO_TYPE_LONG, index, kind, out, begin, end);
+}
+int anno_get_dbl_values(localenv *env, lpproblem *lp, int index, int kind, double *out, int begin, int end) {
+  return get_values(env, lp, ANNO_TYPE_DBL, index, kind, out, begin, end);
+}

@@ -1,0 +1,410 @@
+// Predicates on environments and problems: the one place that answers which kind a problem is,
+// what it carries and whether its solution is usable. They read fields only; the few that scan
+// charge the elements examined to the caller's tick counter.
+#include <cmath>
+
+#include "core/env/env.h"
+#include "core/params/params.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
+#include "core/threads/callbacks.h"
+#include "lp/dual/dual.h"
+#include "lp/factor/factor.h"
+#include "lp/primal/primal.h"
+#include "mip/benders/benders.h"
+#include "mip/model/mipmodel.h"
+#include "mip/root/kkt.h"
+#include "presolve/presolve/presolve.h"
+#include "quadratic/qcp/qcp.h"
+#include "quadratic/qp/qp.h"
+
+namespace {
+
+int32_t prm_int(const localenv *env, int number) {
+  int32_t v = 0;
+  param_get_int(const_cast<localenv *>(env), number, &v);
+  return v;
+}
+int64_t prm_long(const localenv *env, int number) {
+  long long v = 0;
+  param_get_long(const_cast<localenv *>(env), number, &v);
+  return v;
+}
+double prm_dbl(const localenv *env, int number) {
+  double v = 0.0;
+  param_get_double(const_cast<localenv *>(env), number, &v);
+  return v;
+}
+
+bool valid(const lpproblem *lp) { return lp != nullptr && lp->lp != nullptr && lp->self == lp; }
+int type_of(const lpproblem *lp) { return lp->probtype; }
+bool in_mip(int t) { return t == 1 || t == 7 || t == 11; }
+bool in_qp_class(int t) { return t == 5 || t == 7 || t == 8 || t == 9; }
+bool in_qcp_class(int t) { return t >= 10 && t <= 13; }
+bool in_fixed(int t) { return t == 3 || t == 8 || t == 13; }
+bool simplex_method(int m) { return m == 1 || m == 2 || (m >= 8 && m <= 10); }
+
+const solnrec *soln(const lpproblem *lp) { return lp != nullptr ? lp->soln : nullptr; }
+bool present(const solnrec *s) { return s != nullptr && s->present != 0; }
+const startrec *start_of(const lpproblem *lp) { return valid(lp) ? lp->start : nullptr; }
+
+int resolve(const lpproblem *lp, lpproblem **out) {
+  if (lp == nullptr) return 0;
+  if (in_fixed(lp->probtype)) {
+    lpproblem *child = lp->fixedchild;
+    if (out != nullptr) *out = child;
+    return valid(child) ? 1 : 0;
+  }
+  return valid(lp) ? 1 : 0;
+}
+
+// The usable-solution test with the final status test given.
+template <class StatusTest> int usable(const lpproblem *lp, StatusTest ok) {
+  const solnrec *s = soln(lp);
+  if (lp == nullptr || s == nullptr) return 0;
+  bool qpc = valid(lp) && in_qp_class(lp->probtype);
+  bool go = false;
+  if (!qpc && simplex_method(s->method) && present(s)) go = true;
+  else if (qpc && (s->method == 1 || s->method == 2) && present(s)) go = true;
+  else if ((s->method == 11 || s->method == 14) && present(s)) go = true;
+  else if (benders_is_decomposed(lp) && present(s)) go = true;
+  else if (s->method == 4 && present(s)) go = true;
+  return go && ok(lp->solstat) ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- environment ------------------------------------------------------------------------------
+
+int lpq_env_is_valid(const localenv *env) { return env != nullptr && env->gen != nullptr && env->self == env; }
+
+int lpq_env_target_nonconvex(const localenv *env) {
+  int32_t target = prm_int(env, 1131);
+  return prm_int(env, 1125) == 0 && (target == 2 || target == 3);
+}
+
+int lpq_env_has_info_callbacks(const localenv *env) {
+  const auto *mip = env->mip;
+  return mip != nullptr && (mip->mipcallback.func != nullptr || mip->infocallback.func != nullptr ||
+                            mip->mipslots[CB_MIP_DRIVER_INDEX].func != nullptr);
+}
+
+int lpq_env_has_control_callbacks(const localenv *env) {
+  if (env->gen != nullptr && env->gen->lpcallback.func != nullptr) return 1;
+  const auto *mip = env->mip;
+  if (mip == nullptr) return 0;
+  if (mip->mipcallback.func != nullptr) return 1;
+  // The engine-side slots of branch, branch-without-solution, node, heuristic, incumbent, solve,
+  // lazy-constraint, user-cut and delete-node callbacks.
+  for (int k = 0; k < CB_MIP_CONTROL_COUNT; ++k)
+    if (mip->mipslots[CB_MIP_CONTROL_FIRST + k].func != nullptr) return 1;
+  return 0;
+}
+
+// ---- problem kinds ----------------------------------------------------------------------------
+
+int lpq_prob_is_valid(const lpproblem *lp) { return valid(lp); }
+int lpq_prob_is_mip(const lpproblem *lp) { return valid(lp) && in_mip(type_of(lp)); }
+int lpq_prob_check_mip(const lpproblem *lp) { return lpq_prob_is_mip(lp) ? 0 : 3003; }
+int lpq_prob_is_milp_or_fixed(const lpproblem *lp) { return valid(lp) && (type_of(lp) == 1 || type_of(lp) == 3); }
+int lpq_prob_is_qp(const lpproblem *lp) { return valid(lp) && type_of(lp) == 5; }
+int lpq_prob_is_qp_class(const lpproblem *lp) { return valid(lp) && in_qp_class(type_of(lp)); }
+int lpq_prob_is_miqp_or_fixed(const lpproblem *lp) { return valid(lp) && (type_of(lp) == 7 || type_of(lp) == 8); }
+int lpq_prob_is_qcp_class(const lpproblem *lp) { return valid(lp) && in_qcp_class(type_of(lp)); }
+int lpq_prob_is_miqcp_or_fixed(const lpproblem *lp) {
+  return valid(lp) && (type_of(lp) == 11 || type_of(lp) == 13);
+}
+int lpq_prob_is_not_fixed(const lpproblem *lp) { return valid(lp) && !in_fixed(type_of(lp)); }
+
+int lpq_prob_resolve(const lpproblem *lp, lpproblem **out) { return resolve(lp, out); }
+int lpq_prob_resolve_dup(const lpproblem *lp, lpproblem **out) { return resolve(lp, out); }
+
+// ---- structure --------------------------------------------------------------------------------
+
+int lpq_prob_has_qobj(const lpproblem *lp) { return valid(lp) && lp->qobj != nullptr; }
+int lpq_prob_has_qobj_dup(const lpproblem *lp) { return lpq_prob_has_qobj(lp); }
+
+int lpq_prob_q_is_diagonal(const lpproblem *lp) {
+  return valid(lp) && in_qp_class(type_of(lp)) && lp->qobj != nullptr && lp->qobj->separable != 0;
+}
+
+int lpq_prob_has_nonconvex_qp_data(const lpproblem *lp) {
+  return valid(lp) && in_qp_class(type_of(lp)) && lp->kkt != nullptr &&
+         (lp->kkt->nterms1 > 0 || lp->kkt->nterms2 > 0);
+}
+
+int lpq_prob_has_qconstrs(const lpproblem *lp) { return lp->qcons != nullptr && lp->qcons->count != 0; }
+
+int lpq_prob_has_eq_qconstr(const lpproblem *lp, tickcounter *ticks) {
+  const qconstrlist *q = lp->qcons;
+  if (q == nullptr) return 0;
+  int k = 0;
+  int hit = 0;
+  for (; k < q->count; ++k)
+    if (q->items[k]->sense == 'E') {
+      hit = 1;
+      ++k;
+      break;
+    }
+  tick_charge(ticks, uint64_t(k));
+  return hit;
+}
+
+int lpq_prob_is_epigraph_qcp(const lpproblem *lp, tickcounter *ticks) {
+  const qconstrlist *q = lp->qcons;
+  if (lp->qobj != nullptr || q == nullptr || q->count != 1) return 0;
+  const lpdata *d = lp->lp;
+  int found = 0, t = -1;
+  for (int j = 0; j < d->cols; ++j)
+    if (std::fabs(d->obj[j]) > 1e-13) {
+      ++found;
+      t = j;
+    }
+  tick_charge(ticks, uint64_t(d->cols > 0 ? d->cols : 0));
+  if (found != 1) return 0;
+  if (d->matcnt[t] != 0 || d->ub[t] < 1e20 || d->lb[t] > -1e20) return 0;
+  const qconstr *c = q->items[0];
+  int pos = -1;
+  for (int k = 0; k < c->nlin; ++k)
+    if (c->linind[k] == t) {
+      pos = k;
+      break;
+    }
+  tick_charge(ticks, uint64_t(c->nlin));
+  if (pos < 0) return 0;
+  double a = c->linval[pos];
+  double sc = d->objsen * d->obj[t];
+  if ((c->sense == 'E' || c->sense == 'L') && !(-a == sc)) return 0;
+  if (c->sense == 'G' && !(sc == a)) return 0;
+  for (int k = 0; k < c->nquad; ++k)
+    if (c->qrow[k] == t || c->qcol[k] == t) return 0;
+  tick_charge(ticks, uint64_t(c->nquad));
+  return 1;
+}
+
+int lpq_prob_has_nodeqcp(const lpproblem *lp) { return valid(lp) && lp->nodeqcp != nullptr; }
+
+int lpq_prob_has_genconstr_or_semicont(const lpproblem *lp, tickcounter *ticks) {
+  const lpdata *d = lp->lp;
+  if (d->gencons != nullptr && d->gencons->count > 0) return 1;
+  if (lp->self != lp || !in_mip(lp->probtype) || d->ctype == nullptr) return 0;
+  int j = 0;
+  int hit = 0;
+  for (; j < d->cols; ++j)
+    if (d->ctype[j] == 'N' || d->ctype[j] == 'S') {
+      hit = 1;
+      break;
+    }
+  tick_charge(ticks, uint64_t(j));
+  return hit;
+}
+
+int lpq_prob_objective_is_zero(const lpproblem *lp, tickcounter *ticks) {
+  if (!valid(lp) || lp->qobj != nullptr) return 0;
+  const lpdata *d = lp->lp;
+  int j = 0;
+  int zero = 1;
+  for (; j < d->cols; ++j)
+    if (d->obj[j] != 0.0) {
+      zero = 0;
+      ++j;
+      break;
+    }
+  tick_charge(ticks, uint64_t(j));
+  return zero;
+}
+
+int lpq_prob_is_scaled(const lpproblem *lp) {
+  return valid(lp) && lp->lp->rowscale_inuse != nullptr && lp->lp->colscale_inuse != nullptr;
+}
+int lpq_prob_has_colnames(const lpproblem *lp) {
+  return valid(lp) && lp->lp->colname != nullptr && lp->lp->colnamestore != nullptr;
+}
+int lpq_prob_has_rownames(const lpproblem *lp) {
+  return valid(lp) && lp->lp->rowname != nullptr && lp->lp->rownamestore != nullptr;
+}
+
+// ---- start, factor and simplex states ---------------------------------------------------------
+
+int lpq_prob_has_basis_record(const lpproblem *lp) { return start_of(lp) != nullptr; }
+int lpq_prob_has_basis(const lpproblem *lp) {
+  const startrec *s = start_of(lp);
+  return s != nullptr && s->cstat != nullptr && s->rstat != nullptr;
+}
+int lpq_prob_has_primal_start(const lpproblem *lp) {
+  const startrec *s = start_of(lp);
+  return s != nullptr && s->x != nullptr && s->slack != nullptr;
+}
+int lpq_prob_has_dual_start(const lpproblem *lp) {
+  const startrec *s = start_of(lp);
+  return s != nullptr && s->dj != nullptr && s->pi != nullptr;
+}
+int lpq_prob_has_pnorms(const lpproblem *lp) {
+  const startrec *s = start_of(lp);
+  return s != nullptr && s->cnorms != nullptr && s->rnorms != nullptr;
+}
+int lpq_prob_has_dnorms(const lpproblem *lp) {
+  const startrec *s = start_of(lp);
+  return s != nullptr && s->rowdbl != nullptr && s->rowint != nullptr && s->word_a != 0;
+}
+int lpq_prob_has_factor(const lpproblem *lp) {
+  return valid(lp) && lp->factor != nullptr && lp->factor->state1 != 0;
+}
+int lpq_prob_has_factor_data(const lpproblem *lp) {
+  return valid(lp) && lp->factor != nullptr && lp->factor->state2 != 0;
+}
+
+int lpq_prob_simplex_modified(const lpproblem *lp) {
+  if (lp->primal != nullptr && lp->primal->perturbed != 0) return 1;
+  if (lp->dual != nullptr && lp->dual->perturbed != 0) return 1;
+  if (lp->qpwork != nullptr && lp->qpwork->perturbed != 0) return 1;
+  return 0;
+}
+
+int lpq_prob_simplex_saved_valid(const lpproblem *lp) { return lp->splx != nullptr && lp->splx->savedidx != 0; }
+
+int lpq_prob_dual_norms_valid(const lpproblem *lp) {
+  return lp->dual != nullptr && lp->dual->norms != nullptr && lp->dual->norms->valid != 0;
+}
+
+int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp) {
+  if (lp == nullptr || lp->splx == nullptr) return 0;
+  double feas = prm_dbl(env, 1016), opt = prm_dbl(env, 1014), mark = prm_dbl(env, 1013);
+  double stopt, stfeas;
+  if (lp->primal != nullptr) {
+    stopt = lp->primal->opttol;
+    stfeas = lp->primal->feastol;
+  } else if (lp->dual != nullptr) {
+    stopt = lp->dual->opttol;
+    stfeas = lp->dual->feastol;
+  } else {
+    return 0;
+  }
+  if (stfeas > feas || stopt > opt) return 0;
+  if (lp->splx->markowitz - 1e-10 > mark || stopt - 1e-10 > opt || stfeas - 1e-10 > feas) return 0;
+  return 1;
+}
+
+int lpq_prob_has_presolve(const lpproblem *lp) { return valid(lp) && lp->presolve != nullptr; }
+
+int lpq_prob_has_restart_data(const lpproblem *lp) {
+  if (!valid(lp)) return 0;
+  const presolverec *pr = lp->presolve;
+  if (pr != nullptr && pr->state != 0) return 1;
+  int st = lp->solstat;
+  if (st == 1 || st == 2 || st == 3 || st == 5) return 0;
+  if (pr == nullptr) return 1;
+  const lpproblem *red = pr->reduced;
+  if (red == nullptr) return 0;
+  if (valid(red) && red->start != nullptr &&
+      ((red->start->cstat != nullptr && red->start->rstat != nullptr) ||
+       (red->start->x != nullptr && red->start->slack != nullptr)))
+    return 1;
+  return pr->carried != 0 ? 1 : 0;
+}
+
+int lpq_presolve_settings_match(const localenv *env, const lpproblem *lp, int method) {
+  if (!lpq_prob_has_presolve(lp)) return 0;
+  const presolvesnapshot &s = lp->presolve->snap;
+  if (s.presolve != prm_int(env, 1030)) return 0;
+  if (s.numpass != prm_int(env, 1052)) return 0;
+  if (s.aggregator != prm_int(env, 1003)) return 0;
+  if (s.dependency != prm_int(env, 1008)) return 0;
+  if (s.fill != prm_long(env, 1002)) return 0;
+  if (s.dual != prm_int(env, 1044)) return 0;
+  if (s.reduce != prm_int(env, 1057)) return 0;
+  if (s.linear != prm_int(env, 1058)) return 0;
+  if (!(s.h3031 == prm_dbl(env, 3031))) return 0;  // a NaN never matches
+  if (s.h1126 != prm_int(env, 1126)) return 0;
+  if (s.qtolin != prm_int(env, 4012)) return 0;
+  if (s.target != prm_int(env, 1131)) return 0;
+  if (s.h1125 != prm_int(env, 1125)) return 0;
+  return method == LPQ_ANY_METHOD || method == lp->presolve->method ? 1 : 0;
+}
+
+// ---- solutions --------------------------------------------------------------------------------
+
+int lpq_prob_has_solution_record(const lpproblem *lp) { return soln(lp) != nullptr; }
+
+int sol_method_is_simplex(const lpproblem *lp) {
+  const solnrec *s = soln(lp);
+  return s != nullptr && simplex_method(s->method) && !(valid(lp) && in_qp_class(lp->probtype));
+}
+int sol_method_is_qp_simplex(const lpproblem *lp) {
+  const solnrec *s = soln(lp);
+  return valid(lp) && in_qp_class(lp->probtype) && s != nullptr && (s->method == 1 || s->method == 2);
+}
+int sol_method_is_primal(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 1; }
+int sol_method_is_dual(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 2; }
+int sol_method_is_barrier(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 4; }
+int sol_method_is_feasopt(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 11; }
+int sol_method_is_benders(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 13; }
+int sol_method_is_combined(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 14; }
+
+int sol_has_simplex_solution(const lpproblem *lp) { return sol_method_is_simplex(lp) && present(soln(lp)); }
+int sol_has_qp_simplex_solution(const lpproblem *lp) { return sol_method_is_qp_simplex(lp) && present(soln(lp)); }
+int sol_has_simplex_solution_status(const lpproblem *lp) { return sol_has_simplex_solution(lp) && lp->solstat != 0; }
+int sol_has_qp_simplex_solution_status(const lpproblem *lp) {
+  return sol_has_qp_simplex_solution(lp) && lp->solstat != 0;
+}
+int sol_has_barrier_solution(const lpproblem *lp) { return sol_method_is_barrier(lp) && present(soln(lp)); }
+int sol_has_barrier_solution_status(const lpproblem *lp) { return sol_has_barrier_solution(lp) && lp->solstat != 0; }
+int sol_has_feasopt_solution(const lpproblem *lp) { return sol_method_is_feasopt(lp) && present(soln(lp)); }
+int sol_has_feasopt_solution_status(const lpproblem *lp) { return sol_has_feasopt_solution(lp) && lp->solstat != 0; }
+int sol_has_combined_solution(const lpproblem *lp) { return sol_method_is_combined(lp) && present(soln(lp)); }
+int sol_has_benders_solution(const lpproblem *lp) { return present(soln(lp)) && benders_is_decomposed(lp); }
+int sol_has_benders_solution_status(const lpproblem *lp) { return sol_has_benders_solution(lp) && lp->solstat != 0; }
+
+int sol_has_solution(const lpproblem *lp) {
+  return usable(lp, [](int st) { return st != 0; });
+}
+int sol_has_optimal_solution_tol(const lpproblem *lp) {
+  return usable(lp, [](int st) { return st == 1 || st == 5; });
+}
+int sol_has_optimal_solution(const lpproblem *lp) {
+  return usable(lp, [](int st) { return st == 1; });
+}
+
+int sol_is_infeasible_simplex_solution(const lpproblem *lp) {
+  if (!sol_has_simplex_solution(lp)) return 0;
+  const solnrec *s = soln(lp);
+  return (s->method == 2 && s->word_b != 1) || (s->method == 1 && s->word_a != 1);
+}
+int sol_is_primal_feasible(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->word_a == 1; }
+int sol_is_dual_feasible(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->word_b == 1; }
+
+int sol_has_dual_values(const lpproblem *lp) {
+  const solnrec *s = soln(lp);
+  return present(s) && s->pi != nullptr && s->dj != nullptr;
+}
+// Superbasic variables are the first index list of the solution record (indices in the column
+// space with their values); the dual superbasic count is its last 64-bit header word.
+int sol_has_superbasics(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->list1.length != 0; }
+int sol_has_dsbcnt(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->word_d != 0; }
+
+// ---- statuses ---------------------------------------------------------------------------------
+
+int sol_status_primal_unbounded(const lpproblem *lp) {
+  return valid(lp) && (lp->solstat == 2 || lp->solstat == 4 || lp->solstat == 21);
+}
+int sol_status_objlimit(const lpproblem *lp) { return valid(lp) && (lp->solstat == 12 || lp->solstat == 22); }
+int sol_status_user_aborted(const lpproblem *lp) { return valid(lp) && lp->solstat == 13; }
+int sol_status_itlim(const lpproblem *lp) { return valid(lp) && lp->solstat == 10; }
+int sol_status_timelim(const lpproblem *lp) { return valid(lp) && lp->solstat == 11; }
+int sol_status_dettimelim(const lpproblem *lp) { return valid(lp) && lp->solstat == 25; }
+int sol_status_not_final(const lpproblem *lp) {
+  if (!valid(lp)) return 0;
+  int st = lp->solstat;
+  return st != 1 && st != 2 && st != 3 && st != 5;
+}
+
+int sol_status_allows_crossover(const lpproblem *lp, int flag) {
+  int st = lp != nullptr ? lp->solstat : 0;
+  if (valid(lp) && (st == 1 || st == 5 || st == 6 || st == 20)) return 1;
+  if (flag == 0) return 0;
+  if (st == 10 || st == 11 || st == 25) return 0;
+  if (valid(lp) && st == 13) return 0;
+  return 1;
+}
+
+int lpq_code_is_error(int code) { return code >= 1000 || code <= -1000; }

@@ -1,0 +1,417 @@
+// Solution getters: status, objective, primal values, duals, slacks, reduced costs, activities,
+// infeasibilities, dual slacks of quadratic constraints, method and kind of a solution, read from
+// the MIP incumbent or from the continuous solution record and returned in caller units.
+#include <cmath>
+
+#include "core/params/params.h"
+#include "core/queries/qinternal.h"
+#include "lp/factor/factor.h"
+#include "mip/model/mipmodel.h"
+#include "mip/node/node.h"
+#include "mip/support/mipsup.h"
+
+using namespace lpqi;
+
+namespace {
+
+struct extractor {
+  localenv *env;
+  lpproblem *lp;
+  const lpdata *d;
+  const solnrec *s;
+  const double *rs;  // row factors, null when not scaled
+  const double *cs;  // column factors
+  uint64_t work = 0;
+
+  // Row of a range column (its single matrix entry).
+  int range_row(int j) const { return d->matind[d->matbeg[j]]; }
+  // Row of a logical index h >= the matrix column count.
+  int logical_row(int h) const { return d->slackrow[h - d->colswithranges]; }
+
+  int x(double *out, int cb, int ce) {
+    if (s->x != nullptr) {
+      for (int j = cb; j <= ce; ++j) out[j - cb] = cs ? s->x[j] / cs[j] : s->x[j];
+      work += uint64_t(ce - cb + 1) * (cs ? 3 : 2);
+      return 0;
+    }
+    if (s->cstat == nullptr || s->head == nullptr || s->value == nullptr) return ERR_NULL_POINTER;
+    for (int j = cb; j <= ce; ++j) {
+      int st = s->cstat[j];
+      out[j - cb] = st == 0 ? d->lb[j] : st == 2 ? d->ub[j] : 0.0;
+    }
+    for (int k = 0; k < d->rows; ++k) {
+      int h = s->head[k];
+      if (h >= cb && h <= ce) out[h - cb] = s->value[k];
+    }
+    const indexlist &sb = s->list1;
+    for (int k = 0; k < sb.length; ++k) {
+      int h = sb.indices[k];
+      if (h >= cb && h <= ce) out[h - cb] = sb.values[k];
+    }
+    if (cs)
+      for (int j = cb; j <= ce; ++j) out[j - cb] /= cs[j];
+    work += uint64_t(ce - cb + 1) * 3 + uint64_t(d->rows) + uint64_t(sb.length);
+    return 0;
+  }
+
+  double sign() const { return sol_is_infeasible_simplex_solution(lp) ? 1.0 : double(d->objsen); }
+
+  int pi(double *out, int rb, int re) {
+    if (s->pi == nullptr) return ERR_NULL_POINTER;
+    int32_t recompute = 0;
+    param_get_int(env, 1017, &recompute);
+    if (lpq_prob_has_factor(lp) && lp->factor->dim > 0 && s->head != nullptr && s->cost != nullptr &&
+        (recompute == 3 || (recompute == 2 && lp->solstat != 12))) {
+      int st = factor_btran(env, lp, s->pi);
+      if (st != 0) return st;
+    }
+    double m = sign();
+    for (int i = rb; i <= re; ++i) out[i - rb] = rs ? m * s->pi[i] / rs[i] : m * s->pi[i];
+    work += uint64_t(re - rb + 1) * (rs ? 3 : 2);
+    return 0;
+  }
+
+  int slack(double *out, int rb, int re) {
+    int n = d->cols, total = d->colswithranges;
+    if (s->slack != nullptr) {
+      for (int i = rb; i <= re; ++i) out[i - rb] = d->sense[i] == 'G' ? -s->slack[i] : s->slack[i];
+      if (total > n && s->x == nullptr) return ERR_NULL_POINTER;
+      for (int j = n; j < total; ++j) {
+        int r = range_row(j);
+        if (r >= rb && r <= re) out[r - rb] = s->x[j];
+      }
+      if (rs)
+        for (int i = rb; i <= re; ++i) out[i - rb] *= rs[i];
+      work += uint64_t(re - rb + 1) * 3 + uint64_t(total - n) * 4;
+      return 0;
+    }
+    if (s->cstat == nullptr || s->head == nullptr || s->value == nullptr) return ERR_NULL_POINTER;
+    for (int i = rb; i <= re; ++i) out[i - rb] = 0.0;
+    for (int j = n; j < total; ++j) {
+      int r = range_row(j);
+      if (r < rb || r > re) continue;
+      int st = s->cstat[j];
+      double v = st == 0 ? d->lb[j] : st == 2 ? d->ub[j] : 0.0;
+      if (st == 0 || st == 2) out[r - rb] = cs ? v / cs[j] : v;
+    }
+    auto place = [&](int h, double v) {
+      if (h < n) return;
+      if (h < total) {
+        int r = range_row(h);
+        if (r >= rb && r <= re) out[r - rb] = cs ? v / cs[h] : v;
+      } else {
+        int r = logical_row(h);
+        if (r >= rb && r <= re) out[r - rb] = d->sense[r] == 'G' ? -v : v;
+      }
+    };
+    for (int k = 0; k < d->rows; ++k) place(s->head[k], s->value[k]);
+    const indexlist &sb = s->list1;
+    for (int k = 0; k < sb.length; ++k) place(sb.indices[k], sb.values[k]);
+    if (rs)
+      for (int i = rb; i <= re; ++i)
+        if (d->sense[i] != 'R') out[i - rb] *= rs[i];
+    work += uint64_t(re - rb + 1) * 3 + uint64_t(total - n) * 4 + uint64_t(d->rows);
+    return 0;
+  }
+
+  int dj(double *out, int cb, int ce) {
+    if (s->dj == nullptr) return ERR_NULL_POINTER;
+    double m = sign();
+    for (int j = cb; j <= ce; ++j) out[j - cb] = cs ? m * s->dj[j] * cs[j] : m * s->dj[j];
+    if (s->cstat != nullptr)
+      for (int j = cb; j <= ce; ++j)
+        if (s->cstat[j] == 2) out[j - cb] = -out[j - cb];
+    work += uint64_t(ce - cb + 1) * (cs ? 3 : 2);
+    return 0;
+  }
+};
+
+// A MIP problem's solution source: 0 with values, 1217 without incumbent, 3023 without values.
+int incumbent_values(const lpproblem *p) {
+  if (!node_prob_has_mipincumbent(p)) return ERR_NO_SOLUTION;
+  if (!mip_incumbent_has_x(&p->mip->search->incumbent)) return ERR_NO_INCUMBENT_VALUES;
+  return 0;
+}
+
+// A range that the entry point already tested; internal callers with a bad one read nothing.
+bool bad_range(int begin, int end, int count) { return end >= begin && (begin < 0 || end >= count); }
+
+int checked_range(localenv *env, lpproblem *lp, lpproblem **out, const void *array, const char *api, bool rows,
+                  int begin, int end) {
+  lpproblem *p = nullptr;
+  int st = check_resolve(env, lp, &p);
+  if (st != 0) return st;
+  if (array == nullptr) return ERR_NULL_POINTER;
+  st = prob_refresh(env, p);
+  if (st != 0) return st;
+  if (!err_check_begin_end(env, api, begin, end, 0, rows ? p->lp->rows : p->lp->cols)) return ERR_INDEX_RANGE;
+  *out = p;
+  return 0;
+}
+
+// Slacks of rows begin..end as the slack getter reads them (refreshed problem).
+int slacks_of(localenv *env, lpproblem *p, double *out, int begin, int end) {
+  if (lpq_prob_is_mip(p)) {
+    int st = incumbent_values(p);
+    if (st != 0) return st;
+    return sol_extract_lp(env, p, nullptr, nullptr, nullptr, nullptr, out, nullptr, begin, end, 0, -1);
+  }
+  if (!sol_has_solution(p)) return ERR_NO_SOLUTION;
+  return sol_extract_lp(env, p, nullptr, nullptr, nullptr, nullptr, out, nullptr, begin, end, 0, -1);
+}
+
+}  // namespace
+
+int sol_extract_lp(localenv *env, lpproblem *lp, int *stat, double *objval, double *x, double *pi, double *slack,
+                   double *dj, int rbegin, int rend, int cbegin, int cend) {
+  if (stat != nullptr) *stat = lp->solstat;
+  if (lpq_prob_is_mip(lp))
+    return mipsup_extract_incumbent(env, lp, objval, x, slack, rbegin, rend, cbegin, cend);
+  if (lp->soln == nullptr) return ERR_NO_SOLUTION;
+  extractor e{env, lp, lp->lp, lp->soln, nullptr, nullptr};
+  if (scaled(e.d)) {
+    e.rs = e.d->rowscale_inuse;
+    e.cs = e.d->colscale_inuse;
+  }
+  int st = 0;
+  if (objval != nullptr) *objval = e.s->objval;
+  if (x != nullptr && cbegin <= cend) st = e.x(x, cbegin, cend);
+  if (st == 0 && pi != nullptr && rbegin <= rend) st = e.pi(pi, rbegin, rend);
+  if (st == 0 && slack != nullptr && rbegin <= rend) st = e.slack(slack, rbegin, rend);
+  if (st == 0 && dj != nullptr && cbegin <= cend) st = e.dj(dj, cbegin, cend);
+  tick_charge(ticks(env), e.work);
+  return st;
+}
+
+int sol_get_solution(localenv *env, lpproblem *lp, int *stat, double *objval, double *x, double *pi, double *slack,
+                     double *dj) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  const lpdata *d = lp->lp;
+  if (lpq_prob_is_mip(lp)) {
+    if (pi != nullptr || dj != nullptr) return ERR_NOT_FOR_MIP;
+    if (!node_prob_has_mipincumbent(lp)) return ERR_NO_SOLUTION;
+    if (!mip_incumbent_has_x(&lp->mip->search->incumbent) && (x != nullptr || slack != nullptr))
+      return ERR_NO_INCUMBENT_VALUES;
+    if (stat != nullptr) *stat = lp->solstat;
+    return mipsup_extract_incumbent(env, lp, objval, x, slack, 0, d->rows - 1, 0, d->cols - 1);
+  }
+  if (!sol_has_solution(lp)) return ERR_NO_SOLUTION;
+  if ((pi != nullptr || dj != nullptr) && !sol_has_dual_values(lp)) return ERR_NO_DUALS;
+  return sol_extract_lp(env, lp, stat, objval, x, pi, slack, dj, 0, d->rows - 1, 0, d->cols - 1);
+}
+
+int sol_get_objval(localenv *env, lpproblem *lp, double *objval) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  if (lpq_prob_is_mip(lp)) {
+    if (!node_prob_has_mipincumbent(lp)) return ERR_NO_SOLUTION;
+    return mipsup_extract_incumbent(env, lp, objval, nullptr, nullptr, 0, -1, 0, -1);
+  }
+  if (!sol_has_solution(lp)) return ERR_NO_SOLUTION;
+  if (objval != nullptr) *objval = lp->soln->objval;
+  return 0;
+}
+
+int sol_get_x(localenv *env, lpproblem *lp, double *x, int begin, int end) {
+  lpproblem *p = nullptr;
+  int st = checked_range(env, lp, &p, x, "ZRVgetx", false, begin, end);
+  if (st != 0) return st;
+  if (lpq_prob_is_mip(p)) {
+    st = incumbent_values(p);
+    if (st != 0) return st;
+  } else if (!sol_has_solution(p)) {
+    return ERR_NO_SOLUTION;
+  }
+  return sol_extract_lp(env, p, nullptr, nullptr, x, nullptr, nullptr, nullptr, 0, -1, begin, end);
+}
+
+int sol_get_pi(localenv *env, lpproblem *lp, double *pi, int begin, int end) {
+  lpproblem *p = nullptr;
+  int st = checked_range(env, lp, &p, pi, "ZRVgetpi", true, begin, end);
+  if (st != 0) return st;
+  if (lpq_prob_is_mip(p)) return ERR_NOT_FOR_MIP;
+  if (!sol_has_solution(p)) return ERR_NO_SOLUTION;
+  if (!sol_has_dual_values(p)) return ERR_NO_DUALS;
+  return sol_extract_lp(env, p, nullptr, nullptr, nullptr, pi, nullptr, nullptr, begin, end, 0, -1);
+}
+
+int sol_get_dj(localenv *env, lpproblem *lp, double *dj, int begin, int end) {
+  lpproblem *p = nullptr;
+  int st = checked_range(env, lp, &p, dj, "ZRVgetdj", false, begin, end);
+  if (st != 0) return st;
+  if (lpq_prob_is_mip(p)) return ERR_NOT_FOR_MIP;
+  if (!sol_has_solution(p)) return ERR_NO_SOLUTION;
+  if (!sol_has_dual_values(p)) return ERR_NO_DUALS;
+  return sol_extract_lp(env, p, nullptr, nullptr, nullptr, nullptr, nullptr, dj, 0, -1, begin, end);
+}
+
+int sol_get_slack(localenv *env, lpproblem *lp, double *slack, int begin, int end) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  if (bad_range(begin, end, lp->lp->rows)) return ERR_INDEX_RANGE;
+  return slacks_of(env, lp, slack, begin, end);
+}
+
+int sol_get_ax(localenv *env, lpproblem *lp, double *ax, int begin, int end) {
+  if (!sol_has_solution(lp) && !node_prob_has_mipincumbent(lp)) return ERR_NO_SOLUTION;
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  if (bad_range(begin, end, lp->lp->rows)) return ERR_INDEX_RANGE;
+  st = slacks_of(env, lp, ax, begin, end);
+  if (st != 0) return st;
+  const lpdata *d = lp->lp;
+  const double *rs = scaled(d) ? d->rowscale_inuse : nullptr;
+  for (int i = begin; i <= end; ++i) {
+    double rhs = rs ? d->rhs[i] * rs[i] : d->rhs[i];
+    ax[i - begin] = d->sense[i] == 'R' ? rhs + ax[i - begin] : rhs - ax[i - begin];
+  }
+  tick_charge(ticks(env), uint64_t(end >= begin ? end - begin + 1 : 0) * 4);
+  return 0;
+}
+
+int sol_get_rowinfeas(localenv *env, lpproblem *lp, const double *x, double *out, int begin, int end) {
+  int st;
+  if (bad_range(begin, end, lp->lp->rows)) return ERR_INDEX_RANGE;
+  if (x != nullptr) {
+    double *full = nullptr;
+    st = mipsup_row_slacks(env, lp, x, &full);
+    if (st != 0) return st;
+    for (int i = begin; i <= end; ++i) out[i - begin] = full[i];
+    mem_env_free(env, &full);
+  } else {
+    st = prob_refresh(env, lp);
+    if (st != 0) return st;
+    st = slacks_of(env, lp, out, begin, end);
+    if (st != 0) return st;
+  }
+  const lpdata *d = lp->lp;
+  for (int i = begin; i <= end; ++i) {
+    double s = out[i - begin];
+    if (std::isnan(s)) continue;
+    double v = 0.0;
+    switch (d->sense[i]) {
+      case 'E': v = -s; break;
+      case 'L': v = s <= 0 ? -s : 0.0; break;
+      case 'G': v = s >= 0 ? -s : 0.0; break;
+      case 'R': {
+        double r = d->range != nullptr ? d->range[i] : 0.0;
+        if (r > 0) v = s > r ? s - r : s < 0 ? s : 0.0;
+        else v = s < r ? s - r : s > 0 ? s : 0.0;
+        break;
+      }
+      default: break;
+    }
+    out[i - begin] = v;
+  }
+  tick_charge(ticks(env), uint64_t(end >= begin ? end - begin + 1 : 0) * 7);
+  return 0;
+}
+
+int sol_get_colinfeas(localenv *env, lpproblem *lp, const double *x, double *out, int begin, int end) {
+  if (end < begin) return 0;
+  if (bad_range(begin, end, lp->lp->cols)) return ERR_INDEX_RANGE;
+  double *v = static_cast<double *>(mem_env_alloc(env, uint64_t(end - begin + 1) * sizeof(double)));
+  if (v == nullptr) return ERR_NO_MEMORY;
+  int st = 0;
+  if (x != nullptr) {
+    for (int j = begin; j <= end; ++j) v[j - begin] = x[j];
+  } else {
+    st = sol_get_x(env, lp, v, begin, end);
+  }
+  if (st != 0) {
+    mem_env_free(env, &v);
+    return st;
+  }
+  const lpdata *d = lp->lp;
+  const double *cs = scaled(d) ? d->colscale_inuse : nullptr;
+  for (int j = begin; j <= end; ++j) {
+    double l = d->lb[j], u = d->ub[j], a = v[j - begin];
+    if (cs && l > -PROB_INFBOUND) l /= cs[j];
+    if (cs && u < PROB_INFBOUND) u /= cs[j];
+    if (std::isnan(a)) continue;
+    char t = d->ctype != nullptr ? d->ctype[j] : 'C';
+    double r;
+    if (t == 'S' || t == 'N') r = (a <= 0 || (l <= a && a <= u)) ? 0.0 : a > u ? a - u : a - l;
+    else r = a < l ? a - l : a > u ? a - u : 0.0;
+    out[j - begin] = r;
+  }
+  mem_env_free(env, &v);
+  tick_charge(ticks(env), uint64_t(end - begin + 1) * 9);
+  return 0;
+}
+
+int sol_get_qconstrdslack(localenv *env, lpproblem *lp, int q, int *count, int *ind, double *val, int space,
+                          int *surplus) {
+  int refresh = prob_refresh(env, lp);
+  if (lpq_prob_is_mip(lp)) return ERR_NOT_FOR_MIP;
+  if (!sol_has_solution(lp)) return ERR_NO_SOLUTION;
+  const solnrec *s = lp->soln;
+  if (s->packed == nullptr || s->pi == nullptr || s->dj == nullptr) return ERR_NO_DUALS;
+  if (q < 0 || q >= s->npacked) return ERR_INDEX_RANGE;
+  if (space > 0 && (ind == nullptr || val == nullptr)) return ERR_NULL_POINTER;
+  const packedvec &pv = s->packed[q];
+  int n = space > 0 ? std::min(space, pv.count) : 0;
+  double m = sol_is_infeasible_simplex_solution(lp) ? 1.0 : double(lp->lp->objsen);
+  for (int k = 0; k < n; ++k) {
+    ind[k] = pv.index[k];
+    val[k] = m * pv.value[k];
+  }
+  if (count != nullptr) *count = n;
+  tick_charge(ticks(env), uint64_t(n) * 2);
+  if (space < pv.count) {
+    if (surplus != nullptr) *surplus = space - pv.count;
+    return ERR_ARRAY_TOO_SHORT;
+  }
+  if (surplus != nullptr) *surplus = 0;
+  return refresh;
+}
+
+int sol_get_method(localenv *, lpproblem *lp, int *status) {
+  if (status != nullptr) *status = 0;
+  if (lpq_prob_is_mip(lp) && node_prob_has_mipresult(lp)) {
+    int st = lp->mip->search->status;
+    return st >= 120 && st <= 127 ? 11 : 12;
+  }
+  if (lp != nullptr && lp->soln != nullptr) return lp->soln->method;
+  if (status != nullptr) *status = ERR_NO_SOLUTION;
+  return 0;
+}
+
+int sol_get_solninfo(localenv *env, lpproblem *lp, int *method, int *type, int *pfeas, int *dfeas) {
+  int m = -1, t = 0, pf = 0, df = 0;
+  int st = prob_refresh(env, lp);
+  if (st == 0) {
+    if (lpq_prob_is_mip(lp)) {
+      int ms = lp->mip != nullptr && lp->mip->search != nullptr ? lp->mip->search->status : 0;
+      bool relax = ms >= 120 && ms <= 127;
+      if (node_prob_has_mipincumbent(lp)) {
+        t = 3;
+        if (!relax) {
+          pf = 1;
+          df = (ms == 101 || ms == 115) ? 1 : solnpool_is_complete(lp);
+        }
+      }
+      m = relax ? 11 : node_prob_has_mipresult(lp) ? 12 : -1;
+    } else if (sol_has_solution(lp)) {
+      const solnrec *s = lp->soln;
+      m = s->method;
+      pf = s->word_a;
+      df = s->word_b;
+      bool duals = sol_has_dual_values(lp);
+      bool basis = s->cstat != nullptr && s->head != nullptr;
+      t = duals ? (basis ? 1 : 2) : 3;
+    }
+  }
+  if (method != nullptr) *method = m;
+  if (type != nullptr) *type = t;
+  if (pfeas != nullptr) *pfeas = pf;
+  if (dfeas != nullptr) *dfeas = df;
+  return st;
+}
+
+int sol_get_stat(localenv *env, lpproblem *lp, int *status) {
+  int st = prob_refresh(env, lp);
+  if (status != nullptr) *status = st;
+  return st == 0 ? lp->solstat : 0;
+}

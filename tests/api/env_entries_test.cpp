@@ -1,0 +1,184 @@
+// Library, environment, channel and parameter entry points through the public header.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/env/env.h"
+#include "zorva.h"
+
+namespace {
+
+// Collects what reaches a channel through a function destination.
+void collect(void *handle, const char *text) { *static_cast<std::string *>(handle) += text; }
+
+class EnvEntries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int status = -1;
+    env = ZRVopenZORVA(&status);
+    ASSERT_NE(env, nullptr);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(ZRVgetchannels(env, &results, &warning, &error, &log), 0);
+    ASSERT_EQ(ZRVaddfuncdest(env, error, &errors, collect), 0);
+  }
+  void TearDown() override {
+    if (env != nullptr) {
+      EXPECT_EQ(ZRVcloseZORVA(&env), 0);
+    }
+  }
+  ZRVENVptr env = nullptr;
+  ZRVCHANNELptr results = nullptr, warning = nullptr, error = nullptr, log = nullptr;
+  std::string errors;
+};
+
+TEST_F(EnvEntries, EmptySlotPrintsTheUnsupportedLineOnce) {
+  EXPECT_EQ(ZRVgetnumrows(env, nullptr), 0);
+  EXPECT_EQ(errors, "ZORVA Error  1811: Attempt to invoke unsupported operation..\n");
+  errors.clear();
+  int status = 0;
+  EXPECT_EQ(ZRVcloneprob(env, nullptr, &status), nullptr);
+  EXPECT_EQ(status, 1811);
+  EXPECT_EQ(errors, "ZORVA Error  1811: Attempt to invoke unsupported operation..\n");
+}
+
+TEST_F(EnvEntries, ChildEnvironmentLifecycle) {
+  int status = -1;
+  ZRVENVptr child = ZRVparenv(env, &status);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(status, 0);
+
+  // A child cannot be cloned again; the refusal is reported.
+  ZRVCHANNELptr cerr = nullptr;
+  std::string child_errors;
+  ASSERT_EQ(ZRVgetchannels(child, nullptr, nullptr, &cerr, nullptr), 0);
+  if (cerr != nullptr) ZRVaddfuncdest(child, cerr, &child_errors, collect);
+  EXPECT_EQ(ZRVparenv(child, &status), nullptr);
+  EXPECT_EQ(status, 1019);
+
+  // Closing a child clears the caller's handle and leaves the child to its parent.
+  ZRVENVptr alias = child;
+  EXPECT_EQ(ZRVcloseZORVA(&alias), 1021);
+  EXPECT_EQ(alias, nullptr);
+  int version = 0;
+  EXPECT_EQ(ZRVversionnumber(child, &version), 0);
+
+  // A foreign child is refused and the caller's handle kept.
+  ZRVENVptr other = ZRVopenZORVA(&status);
+  ASSERT_NE(other, nullptr);
+  errors.clear();
+  EXPECT_EQ(ZRVfreeparenv(other, &child), 1003);
+  EXPECT_NE(child, nullptr);
+  EXPECT_EQ(ZRVcloseZORVA(&other), 0);
+
+  EXPECT_EQ(ZRVfreeparenv(env, &child), 0);
+  EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(ZRVfreeparenv(env, &child), 0);  // nothing left to free
+}
+
+TEST(EnvEntriesNoEnv, ErrorStringWithoutEnvironment) {
+  char buf[1024];
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(ZRVgeterrorstring(nullptr, 1001, buf), buf);
+  EXPECT_STREQ(buf, "ZORVA Error  1001: Out of memory.\n");
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(ZRVgeterrorstring(nullptr, 0, buf), nullptr);
+  EXPECT_EQ(ZRVgeterrorstring(nullptr, 100000, buf), nullptr);
+  EXPECT_EQ(buf[0], 'x');  // left alone
+  EXPECT_EQ(ZRVgeterrorstring(nullptr, 99999, buf), nullptr);
+  EXPECT_STREQ(buf, "ZORVA Error 99999: Unknown error code.\n");
+}
+
+TEST_F(EnvEntries, ErrorStringAndVersionWithEnvironment) {
+  char buf[1024];
+  EXPECT_EQ(ZRVgeterrorstring(env, 1021, buf), buf);
+  EXPECT_STREQ(buf, "ZORVA Error  1021: Cannot close a child environment.\n");
+  const char *text = ZRVversion(env);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, ZRV_VERSION_TEXT);
+}
+
+TEST_F(EnvEntries, MessagesReachTheirChannel) {
+  std::string got;
+  ASSERT_EQ(ZRVaddfuncdest(env, results, &got, collect), 0);
+  EXPECT_EQ(ZRVmsgstr(results, "plain text\n"), 11);
+  EXPECT_EQ(ZRVmsg(results, "%d-%s\n", 42, "x"), 5);
+  EXPECT_EQ(got, "plain text\n42-x\n");
+  // A long text is cut to its first 1023 characters.
+  got.clear();
+  std::string longtext(1500, 'a');
+  ZRVmsg(results, "%s", longtext.c_str());
+  EXPECT_EQ(got, std::string(1023, 'a'));
+  EXPECT_EQ(ZRVdelfuncdest(env, results, &got, collect), 0);
+  EXPECT_EQ(ZRVdelfuncdest(env, results, &errors, collect), 1053);  // never added with that handle
+  EXPECT_EQ(ZRVaddfpdest(env, nullptr, stdout), 1051);
+  EXPECT_EQ(ZRVaddfpdest(env, results, nullptr), 1052);
+  EXPECT_EQ(errors, "");  // channel entries return their status unprinted
+}
+
+// While an informational callback runs, entry points that change or print answer 1804; the
+// version query, which makes no check, still answers.
+TEST_F(EnvEntries, InsideAnInformationalCallback) {
+  auto *rec = reinterpret_cast<localenv *>(env);
+  rec->callback_state = ENV_CB_INFO_RUNNING;
+  EXPECT_EQ(ZRVsetintparam(env, 1067, 2), 1804);
+  EXPECT_EQ(errors, "ZORVA Error  1804: Calling routines not allowed in informational callback.\n");
+  errors.clear();
+  EXPECT_EQ(ZRVsetlogfile(env, nullptr), 1804);  // channel entries return it unprinted
+  EXPECT_EQ(errors, "");
+  int version = 0;
+  EXPECT_EQ(ZRVversionnumber(env, &version), 0);
+  int cores = 0;
+  EXPECT_EQ(ZRVgetnumcores(env, &cores), 0);
+  EXPECT_GE(cores, 1);
+  EXPECT_EQ(ZRVversion(env), nullptr);
+  EXPECT_EQ(ZRVEgetmaxthreads(env), 0);
+  ZRVENVptr copy = env;
+  EXPECT_EQ(ZRVcloseZORVA(&copy), 1804);
+  EXPECT_EQ(copy, nullptr);
+  rec->callback_state = ENV_CB_NORMAL;
+  int threads = -1;
+  EXPECT_EQ(ZRVgetintparam(env, 1067, &threads), 0);
+  EXPECT_EQ(threads, 0);  // the refused set changed nothing
+}
+
+TEST_F(EnvEntries, ParametersThroughTheDispatch) {
+  int v = -1;
+  EXPECT_EQ(ZRVgetintparam(env, 1000, &v), 1013);
+  EXPECT_EQ(errors, "ZORVA Error  1013: Bad parameter number to ZORVA parameter routine.\n");
+  errors.clear();
+  EXPECT_EQ(ZRVgetintparam(env, 1067, nullptr), 1004);
+  errors.clear();
+  int type = 0;
+  EXPECT_EQ(ZRVgetparamtype(env, 1067, &type), 0);
+  EXPECT_EQ(type, 1);
+
+  char name[512];
+  EXPECT_EQ(ZRVgetparamname(env, 1067, name), 0);
+  int num = 0;
+  EXPECT_EQ(ZRVgetparamnum(env, name, &num), 0);
+  EXPECT_EQ(num, 1067);
+  std::strcpy(name, "keep");
+  EXPECT_EQ(ZRVgetparamname(env, 999, name), 1013);
+  EXPECT_STREQ(name, "keep");
+  errors.clear();
+
+  std::string longvalue(513, 'a');
+  EXPECT_EQ(ZRVsetstrparam(env, 1064, longvalue.c_str()), 1026);
+  errors.clear();
+
+  // The file name fills the message's placeholder, and the line is printed once.
+  EXPECT_EQ(ZRVwriteparam(env, "/nonexistent-dir/x.prm"), 1422);
+  EXPECT_EQ(errors, "ZORVA Error  1422: Could not open file '/nonexistent-dir/x.prm' for writing.\n");
+  errors.clear();
+
+  int encoded = -1;
+  for (int n : {1064, 1130, 7000}) {
+    EXPECT_EQ(ZRVEencodedstrparam(env, n, &encoded), 0);
+    EXPECT_EQ(encoded, 0);
+  }
+  EXPECT_EQ(ZRVEencodedstrparam(env, 1144, &encoded), 0);
+  EXPECT_EQ(encoded, 1);
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Name arrays: appends with default names, lookups, copies, deletions, replacements, placeholder
+// renaming and repeat warnings; default names of rows and columns and wildcard selection.
+#include <cstring>
+
+#include "probfixture.h"
+
+namespace {
+
+struct Names : ProblemFixture {
+  namearray *a = nullptr;
+  void TearDown() override {
+    names_free(env, &a);
+    ProblemFixture::TearDown();
+  }
+  void make(int letter, int withhash = 0, int32_t ptrcap = 4, int64_t bytecap = 16) {
+    int st = -1;
+    a = names_create(env, ptrcap, bytecap, letter, withhash, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_NE(a, nullptr);
+  }
+  int add(std::vector<const char *> texts) {
+    return names_add(env, a, int32_t(texts.size()), const_cast<char **>(texts.data()));
+  }
+  std::vector<std::string> all() const {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < names_count(a); ++i) out.emplace_back(names_get(a, i));
+    return out;
+  }
+  using V = std::vector<std::string>;
+};
+
+TEST_F(Names, DefaultNamesContinueFromTheLargestInUse) {
+  for (int hash : {0, 1}) {
+    names_free(env, &a);
+    make('x', hash);
+    ASSERT_EQ(add({"a", nullptr, ""}), 0);
+    EXPECT_EQ(all(), (V{"a", "x1", "x2"}));
+    // Appended texts advance a known default number by their count.
+    ASSERT_EQ(add({"x41", "b"}), 0);
+    ASSERT_EQ(names_add(env, a, 1, nullptr), 0);
+    EXPECT_EQ(all().back(), "x5");
+    // An unknown number is found again by a scan.
+    names_set_default_number(a, -1);
+    ASSERT_EQ(names_add(env, a, 1, nullptr), 0);
+    EXPECT_EQ(all().back(), "x42");
+  }
+  names_free(env, &a);
+  make('c');
+  ASSERT_EQ(names_add(env, a, 2, nullptr), 0);
+  EXPECT_EQ(all(), (V{"c1", "c2"}));
+  EXPECT_EQ(names_get_default_number(a), 2);
+}
+
+TEST_F(Names, ControlCharactersRejectTheWholeCall) {
+  make('x');
+  ASSERT_EQ(add({"keep"}), 0);
+  EXPECT_EQ(add({"ok", "bad\x1f"}), 1236);
+  EXPECT_EQ(add({"del\x7f"}), 1236);
+  EXPECT_EQ(all(), (V{"keep"}));
+  EXPECT_EQ(add({"caf\xc3\xa9"}), 0);
+  EXPECT_EQ(names_count(a), 2);
+  EXPECT_EQ(names_add(env, a, -1, nullptr), 1200);
+  EXPECT_EQ(names_add(env, nullptr, 1, nullptr), ZRVERR_NULL_POINTER);
+}
+
+TEST_F(Names, LookupsAndCopiesReportSizes) {
+  make('x');
+  ASSERT_EQ(add({"ab", "c", "ab"}), 0);
+  EXPECT_EQ(names_find(a, "ab"), 2);  // without a hash index the highest index wins
+  EXPECT_EQ(names_find(a, nullptr), -1);
+  EXPECT_EQ(names_get(a, 3), nullptr);
+  EXPECT_EQ(names_count(nullptr), -1);
+  int64_t surplus = 0;
+  EXPECT_EQ(names_copy_out(a, nullptr, nullptr, 0, &surplus, 0, 2), ZRVERR_ARRAY_TOO_SHORT);
+  EXPECT_EQ(surplus, -8);
+  char buf[8];
+  char *ptrs[3];
+  EXPECT_EQ(names_copy_out(a, ptrs, buf, 8, &surplus, 0, 2), 0);
+  EXPECT_EQ(surplus, 0);
+  EXPECT_STREQ(ptrs[1], "c");
+  EXPECT_EQ(names_copy_out(a, ptrs, buf, 5, &surplus, 0, 2), ZRVERR_ARRAY_TOO_SHORT);
+  EXPECT_EQ(surplus, -3);
+  EXPECT_EQ(ptrs[2], nullptr);
+  EXPECT_EQ(names_get_text(a, nullptr, 0, &surplus, 0), ZRVERR_ARRAY_TOO_SHORT);
+  EXPECT_EQ(surplus, -3);
+  EXPECT_EQ(names_get_text(a, buf, 2, &surplus, 0), ZRVERR_ARRAY_TOO_SHORT);
+  EXPECT_EQ(surplus, -1);
+  EXPECT_EQ(names_copy_out(a, ptrs, buf, 8, &surplus, 0, 3), 1200);
+}
+
+TEST_F(Names, DeletionsLeaveGarbageThatACompactionReclaims) {
+  make('x', 1, 4, 12);
+  ASSERT_EQ(add({"aaa", "bbb", "ccc"}), 0);
+  names_delete_range(env, a, 2, 1);  // last < first
+  names_delete_range(env, a, 1, 3);  // last beyond the count
+  EXPECT_EQ(names_count(a), 3);
+  names_delete_one(env, a, 0);
+  EXPECT_EQ(all(), (V{"bbb", "ccc"}));
+  EXPECT_EQ(a->garbage, 4);
+  EXPECT_EQ(names_find(a, "ccc"), 1);
+  EXPECT_EQ(names_find(a, "aaa"), -1);
+  // Needs 3 bytes beyond the capacity while 4 are garbage: compacted, not grown.
+  ASSERT_EQ(add({"dd"}), 0);
+  EXPECT_EQ(a->bytecap, 12);
+  EXPECT_EQ(a->garbage, 0);
+  EXPECT_EQ(all(), (V{"bbb", "ccc", "dd"}));
+  std::vector<int32_t> marks{-1, 0, -5};
+  names_delete_marked(env, a, marks.data());
+  EXPECT_EQ(marks, (std::vector<int32_t>{-1, 0, -1}));
+  EXPECT_EQ(all(), (V{"ccc"}));
+  EXPECT_EQ(names_find(a, "ccc"), 0);
+}
+
+TEST_F(Names, ReplacementsShiftLaterNames) {
+  make('x', 1, 4, 64);
+  ASSERT_EQ(add({"a", "b", "c"}), 0);
+  int32_t idx[] = {0};
+  const char *longer[] = {"alpha"};
+  ASSERT_EQ(names_set(env, a, 1, idx, const_cast<char **>(longer)), 0);
+  EXPECT_EQ(all(), (V{"alpha", "b", "c"}));
+  EXPECT_EQ(names_get(a, 1) - names_get(a, 0), 2 + 5);  // moved right by 4 + 1
+  EXPECT_EQ(names_find(a, "alpha"), 0);
+  EXPECT_EQ(names_find(a, "a"), -1);
+  int32_t two[] = {2, 1};
+  const char *mixed[] = {"", "bravo"};
+  ASSERT_EQ(names_set(env, a, 2, two, const_cast<char **>(mixed)), 0);
+  EXPECT_EQ(all(), (V{"alpha", "bravo", ""}));
+  EXPECT_EQ(names_find(a, "bravo"), 1);
+  EXPECT_EQ(a->packed, 0);
+  const char *bad[] = {"x\ty"};
+  EXPECT_EQ(names_set(env, a, 1, idx, const_cast<char **>(bad)), 1236);
+  EXPECT_EQ(names_get(a, 0), std::string("alpha"));
+}
+
+TEST_F(Names, PlaceholdersGetDefaultNames) {
+  make('x');
+  ASSERT_EQ(add({"*", "b", "*"}), 0);
+  ASSERT_EQ(names_replace_placeholders(a, '*', nullptr, nullptr, 0, env), 0);
+  EXPECT_EQ(all(), (V{"x1", "b", "x3"}));
+  names_free(env, &a);
+  make('x');
+  ASSERT_EQ(add({"*", "x7"}), 0);
+  char *list[] = {const_cast<char *>("x9")};
+  ASSERT_EQ(names_replace_placeholders(a, '*', nullptr, list, 1, env), 0);
+  EXPECT_EQ(all(), (V{"x10", "x7"}));
+}
+
+TEST_F(Names, RepeatWarningsStopAfterFive) {
+  for (int hash : {0, 1}) {
+    names_free(env, &a);
+    warn.clear();
+    make('x', hash);
+    ASSERT_EQ(add({"s", "s", "s", "s", "s", "s", "s", "s", "t"}), 0);
+    ASSERT_EQ(names_warn_repeats(a, "SOS", nullptr, nullptr, 0, env), 0);
+    EXPECT_EQ(warn,
+              "SOS 's' repeats.\nSOS 's' repeats.\nSOS 's' repeats.\nSOS 's' repeats.\nSOS 's' repeats.\n"
+              "2 repeated sOS warnings not printed.\n")
+        << hash;
+  }
+  warn.clear();
+  names_free(env, &a);
+  make('x');
+  ASSERT_EQ(add({"u", "v"}), 0);
+  char *list[] = {const_cast<char *>("v"), const_cast<char *>("w")};
+  ASSERT_EQ(names_warn_repeats(a, "Quadratic constraint", "u", list, 2, env), 0);
+  EXPECT_EQ(warn, "Quadratic constraint 'u' repeats.\nQuadratic constraint 'v' repeats.\n");
+}
+
+TEST_F(Names, WrapAndUnwrapHandBlocksBack) {
+  char **ptrs = static_cast<char **>(mem_env_alloc(env, 4 * sizeof(char *)));
+  char *store = static_cast<char *>(mem_env_alloc(env, 8));
+  std::memcpy(store, "p\0qq\0", 5);
+  ptrs[0] = store;
+  ptrs[1] = store + 2;
+  int st = -1;
+  a = names_wrap(env, &ptrs, &store, 4, 2, 8, 5, 'x', &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(ptrs, nullptr);
+  const char *t[] = {"longer"};
+  ASSERT_EQ(names_add(env, a, 1, const_cast<char **>(t)), 0);
+  int32_t count = 0;
+  int64_t used = 0, cap = 0;
+  names_unwrap(env, &a, &ptrs, &store, nullptr, nullptr, &count, &cap, &used);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(count, 3);
+  EXPECT_STREQ(ptrs[2], "longer");
+  EXPECT_EQ(cap, 5 + 7 + 600);
+  mem_env_free(env, &ptrs);
+  mem_env_free(env, &store);
+}
+
+TEST_F(Names, RowAndColumnDefaultsAndWildcards) {
+  char buf[13];
+  EXPECT_STREQ(prob_colname_or_default(nullptr, 50, 0, buf), "x1");
+  EXPECT_STREQ(prob_colname_or_default(nullptr, 50, 41, buf), "x42");
+  EXPECT_STREQ(prob_colname_or_default(nullptr, 50, 50, buf), "");
+  EXPECT_STREQ(prob_colname_or_default(nullptr, 50, -1, buf), "");
+  EXPECT_STREQ(prob_rowname_or_default(nullptr, 5, 0, buf), "c1");
+  char blanks[5];
+  prob_fill_blanks(blanks, 0);
+  EXPECT_STREQ(blanks, "");
+  prob_fill_blanks(blanks, 3);
+  EXPECT_STREQ(blanks, "   ");
+  EXPECT_EQ(prob_skip_space("\t x"), 2);
+  EXPECT_EQ(prob_skip_nonspace("LL more"), 2);
+
+  struct {
+    const char *pattern;
+    int kind;
+    int32_t count, first, last, matches;
+  } cases[] = {
+      {"x1*", 'c', 110, 0, 109, 1 + 10 + 11},
+      {"c?", 'r', 20, 0, 8, 9},
+      {"*", 'c', 7, 0, 6, 7},
+      {nullptr, 'c', 7, 0, 6, 7},
+      {"x1\n", 'c', 20, 0, 0, 1},
+      {"zz", 'c', 5, -1, -1, 0},
+      {"x", 'c', 0, -1, -1, 0},
+  };
+  for (auto &c : cases) {
+    int32_t first = 9, last = 9, *flags = nullptr;
+    ASSERT_EQ(prob_names_select(env, nullptr, nullptr, c.count, c.kind, c.pattern, &first, &last, &flags), 0);
+    int n = 0;
+    for (int32_t i = 0; i < c.count; ++i) n += flags[i];
+    EXPECT_EQ(n, c.matches) << (c.pattern ? c.pattern : "(null)");
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+    mem_env_free(env, &flags);
+  }
+  EXPECT_EQ(prob_has_wildcard("a?"), 1);
+  EXPECT_EQ(prob_has_wildcard(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Every public Netlib model reads through the MPS reader with the published sizes.
+#include "mps_fixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "support/support.h"
+
+namespace {
+
+struct netlibrow {
+  std::string name;
+  int rows = 0, cols = 0;
+  long long nonzeros = 0;
+};
+
+std::vector<netlibrow> netlib_models() {
+  std::vector<netlibrow> out;
+  std::ifstream in(zrv_test_data_path("netlib/objectives.csv"));
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    netlibrow r;
+    std::string field;
+    std::getline(ss, r.name, ',');
+    std::getline(ss, field, ',');
+    r.rows = std::stoi(field);
+    std::getline(ss, field, ',');
+    r.cols = std::stoi(field);
+    std::getline(ss, field, ',');
+    r.nonzeros = std::stoll(field);
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST_F(MpsReadTest, EveryNetlibModelReadsWithItsPublishedSizes) {
+  std::vector<netlibrow> models = netlib_models();
+  ASSERT_GE(models.size(), 40u);
+  for (const auto &m : models) {
+    std::string path = zrv_test_data_path("netlib/" + m.name + ".mps.gz");
+    encstream *s = nullptr;
+    ASSERT_EQ(iodev_stream_open(env_->alloc, env_, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
+                                nullptr, "UTF-8", IODEV_COMP_AUTO, &s),
+              0)
+        << m.name;
+    mps_model_free(env_, &model_);
+    int st = mps_read(env_, path.c_str(), s, &model_, nullptr);
+    iodev_stream_close(env_->alloc, &s);
+    ASSERT_EQ(st, 0) << m.name;
+    EXPECT_EQ(model_.nrows, m.rows) << m.name;
+    EXPECT_EQ(model_.ncols, m.cols) << m.name;
+    EXPECT_EQ(model_.matbeg[model_.ncols], m.nonzeros) << m.name;
+  }
+}
+
+} // namespace
