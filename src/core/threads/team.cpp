@@ -25,17 +25,13 @@ int create_system_thread(pthread_t *thread, void *(*start)(void *), void *arg) {
 void *team_thread_main(void *arg) {
   auto *rec = static_cast<teamthread *>(arg);
   // The worker takes its counter line itself so that it lies in memory near that thread.
-  void *line = mem_alloc_aligned(rec->alloc, 128, sizeof(tickcounter));
-  rec->buffer = line ? new (line) tickcounter() : nullptr;
+  rec->buffer = tick_counter_alloc(rec->alloc, nullptr);
   int status = rec->buffer == nullptr ? ZRVERR_NO_MEMORY : 0;
   rec->start_status = status;
   waitevent_signal(&rec->done);
   if (status == 0) team_dispatch_loop(rec);
   if (mkl_mem_in_use()) mkl_thread_free_buffers();
-  if (rec->buffer != nullptr) {
-    rec->buffer->~tickcounter();
-    mem_free(rec->alloc, &rec->buffer);
-  }
+  tick_counter_release(rec->alloc, &rec->buffer);
   return nullptr;
 }
 
