@@ -161,6 +161,87 @@ TEST(ThreadJobs, CpuMaskWithoutUsableProcessorFailsEvenSingleThreaded) {
   EXPECT_EQ(e.env->nesting, 0);
 }
 
+TEST(ThreadJobs, ChildrenMadeForParallelWorkDoNotRestrictProcessors) {
+  Env e;
+  int status = -1;
+  localenv *child = env_open_thread_child(e.env, 0, &status);
+  ASSERT_NE(child, nullptr);
+  cpuconfig cpu{};
+  fake_processors(child, &cpu, 2);
+  JobProbe p;
+  threadjobdesc desc{nullptr, 0};
+  EXPECT_EQ(thread_run_job(child, &desc, probe_job, &p, 1, 0), 17);
+  EXPECT_EQ(thread_run_job(child, &desc, probe_job, &p, 2, 1), 17);
+  child->cpu = e.cpu;
+  env_free_child(e.env, &child);
+}
+
+struct TaskRun {
+  localenv *parent = nullptr;
+  localenv *child = nullptr;
+  std::atomic<int> task_slot{-2};
+  std::atomic<int> task_nesting{-1};
+  std::atomic<int> interrupted_seen{0};
+  std::atomic<int> waiting{0};
+  int sync_status = -1;
+  int own_status = -1;
+};
+
+void task_body(localenv *env, void *arg) {
+  auto *r = static_cast<TaskRun *>(arg);
+  r->task_slot.store(thread_number(env));
+  r->task_nesting.store(env->nesting);
+  tick_env_charge(env, 50);
+}
+
+void stubborn_task(localenv *env, void *arg) {
+  auto *r = static_cast<TaskRun *>(arg);
+  tick_env_charge(env, 5000000);
+  r->waiting.store(1);
+  // Waits for its starter's turn until the starter gives up on it.
+  while (lock_det_acquire(env, thread_parent_team(thread_current_team(env->thread))) == 0) {
+    lock_det_release(env, thread_parent_team(thread_current_team(env->thread)));
+    tick_env_charge(env, 5000000);
+  }
+  r->interrupted_seen.store(thread_is_interrupted(env));
+}
+
+int task_job(localenv *env, void *arg) {
+  auto *r = static_cast<TaskRun *>(arg);
+  threadteam *handle = nullptr;
+  EXPECT_EQ(thread_task_start(env, task_body, r->child, r, 1, 0, 0, &handle), 0);
+  EXPECT_NE(handle, nullptr);
+  thread_task_join(env, handle);
+  // Synchronous: the caller runs the task itself and gets no handle.
+  r->sync_status = thread_task_start(env, task_body, env, r, 1, 0, 1, &handle);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(thread_number(env), 0);
+
+  r->waiting.store(0);
+  EXPECT_EQ(thread_task_start(env, stubborn_task, r->child, r, 1, 0, 0, &handle), 0);
+  while (!r->waiting.load()) std::this_thread::yield();
+  EXPECT_EQ(thread_interrupt_tasks(env, 1, &handle), 0);
+  thread_task_join(env, handle);
+  return 0;
+}
+
+TEST(ThreadJobs, TasksRunOnFreeSlotsAndInterruptedOnesGiveUp) {
+  Env e;
+  int status = -1;
+  TaskRun r;
+  r.child = env_open_thread_child(e.env, 0, &status);
+  ASSERT_NE(r.child, nullptr);
+  threadjobdesc desc{nullptr, 0};
+  EXPECT_EQ(thread_run_job(e.env, &desc, task_job, &r, 3, 1), 0);
+  EXPECT_EQ(r.sync_status, 0);
+  EXPECT_EQ(r.task_slot.load(), 0);  // the last run was the synchronous one on slot 0
+  EXPECT_EQ(r.task_nesting.load(), 2);
+  EXPECT_EQ(r.interrupted_seen.load(), 1);
+  EXPECT_EQ(r.child->thread, nullptr);
+  EXPECT_EQ(r.child->ticks->current, tick_dummy_counter());  // an interrupted task stops counting
+  env_free_child(e.env, &r.child);
+}
+
 TEST(TokenRing, PassesInSlotOrderAndCountersContinueAboveThePasser) {
   Env e;
   tokenring ring{};
