@@ -163,6 +163,18 @@ TEST_F(EnvEntries, ParametersThroughTheDispatch) {
   EXPECT_STREQ(name, "keep");
   errors.clear();
 
+  int count = -1, surplus = -7;
+  ASSERT_EQ(ZRVsetdefaults(env), 0);  // every parameter at its default
+  EXPECT_EQ(ZRVgetchgparam(env, &count, nullptr, 0, &surplus), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(surplus, 0);
+  EXPECT_EQ(ZRVsetintparam(env, 1067, 3), 0);
+  EXPECT_EQ(ZRVgetchgparam(env, &count, nullptr, 0, &surplus), 1207);
+  EXPECT_EQ(surplus, -1);
+  EXPECT_EQ(errors, "");  // the size query is silent
+  EXPECT_EQ(ZRVsetdefaults(env), 0);
+  EXPECT_EQ(ZRVgetchgparam(env, &count, nullptr, 0, &surplus), 0);
+
   std::string longvalue(513, 'a');
   EXPECT_EQ(ZRVsetstrparam(env, 1064, longvalue.c_str()), 1026);
   errors.clear();

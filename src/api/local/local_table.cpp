@@ -18,42 +18,75 @@ const apitable_extended_int local_ext_int = {
 };
 
 const apitable_main_int local_main_int = {
+    .addcols = local_addcols,
     .addfpdest = local_addfpdest,
     .addfuncdest = local_addfuncdest,
+    .addrows = local_addrows,
+    .chgprobname = local_chgprobname,
     .closeZORVA = local_closeZORVA,
+    .copylp = local_copylp,
+    .copylpwnames = local_copylpwnames,
+    .copyobjname = local_copyobjname,
+    .createprob = local_createprob,
     .delfpdest = local_delfpdest,
     .delfuncdest = local_delfuncdest,
     .disconnectchannel = local_disconnectchannel,
     .flushchannel = local_flushchannel,
     .flushstdchannels = local_flushstdchannels,
+    .freeprob = local_freeprob,
+    .getcallbackinfo = local_getcallbackinfo,
     .getchannels = local_getchannels,
+    .getchgparam = local_getchgparam,
     .getdblparam = local_getdblparam,
     .geterrorstring = local_geterrorstring,
     .getintparam = local_getintparam,
     .getlogfile = local_getlogfile,
     .getlongparam = local_getlongparam,
+    .getlpcallbackfunc = local_getlpcallbackfunc,
+    .getnetcallbackfunc = local_getnetcallbackfunc,
     .getnumcores = local_getnumcores,
     .getparamname = local_getparamname,
     .getparamnum = local_getparamnum,
     .getparamtype = local_getparamtype,
     .getstrparam = local_getstrparam,
+    .gettuningcallbackfunc = local_gettuningcallbackfunc,
     .infodblparam = local_infodblparam,
     .infointparam = local_infointparam,
     .infolongparam = local_infolongparam,
     .infostrparam = local_infostrparam,
     .msg = local_msg,
     .msgstr = local_msgstr,
+    .newcols = local_newcols,
+    .newrows = local_newrows,
     .readcopyparam = local_readcopyparam,
     .setdblparam = local_setdblparam,
     .setdefaults = local_setdefaults,
     .setintparam = local_setintparam,
     .setlogfile = local_setlogfile,
     .setlongparam = local_setlongparam,
+    .setlpcallbackfunc = local_setlpcallbackfunc,
+    .setnetcallbackfunc = local_setnetcallbackfunc,
+    .setprofcallbackfunc = local_setprofcallbackfunc,
     .setstrparam = local_setstrparam,
     .setterminate = local_setterminate,
+    .settuningcallbackfunc = local_settuningcallbackfunc,
     .version = local_version,
     .versionnumber = local_versionnumber,
     .writeparam = local_writeparam,
+    .flags = 0,
+};
+
+const apitable_handles_int local_handles_int = {
+    .loadLPhandle = local_loadLPhandle,
+    .storeLPhandle = local_storeLPhandle,
+    .flags = 0,
+};
+
+const apitable_mip_int local_mip_int = {
+    .getinfocallbackfunc = local_getinfocallbackfunc,
+    .getmipcallbackfunc = local_getmipcallbackfunc,
+    .setinfocallbackfunc = local_setinfocallbackfunc,
+    .setmipcallbackfunc = local_setmipcallbackfunc,
     .flags = 0,
 };
 
@@ -70,7 +103,7 @@ const apitable_vmconfig_ext_l vm_ext_placeholder_l = {.flags = APITABLE_PLACEHOL
 
 const dispatchrecord dispatch_local_record = {{
     // int family: extended, barrier, main, handles, indicator, MIP, network, QP, QCP, VM, VM extended, remote
-    &local_ext_int, nullptr, &local_main_int, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &local_ext_int, nullptr, &local_main_int, &local_handles_int, nullptr, &local_mip_int, nullptr, nullptr, nullptr,
     &vm_placeholder_int, &vm_ext_placeholder_int, nullptr,
     // S family
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &vm_placeholder_s,

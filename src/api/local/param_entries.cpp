@@ -1,6 +1,5 @@
 // Parameter entry points: unwrap, test the caller's pointers, convert the one parameter whose
 // text crosses the API encoding, one parameter operation, one report.
-
 #include "api/local/frame.h"
 #include "core/params/params.h"
 #include "io/apitext/apitext.h"
@@ -117,6 +116,23 @@ int local_getparamnum(ZRVCENVptr h, const char *name_str, int *whichparam_p) {
 
 int local_getparamtype(ZRVCENVptr h, int n, int *paramtype) {
   return param_get(h, paramtype, [&](localenv *env) { return param_api_type(env, n, paramtype); });
+}
+
+// With a space of 0 the 1207 only tells the caller how much room to give: not printed.
+int local_getchgparam(ZRVCENVptr h, int *cnt_p, int *paramnum, int pspace, int *surplus_p) {
+  if (surplus_p != nullptr) *surplus_p = 0;
+  localenv *env = frame_env(h);
+  int status = env_check(env, nullptr);
+  if (status == 0 && cnt_p == nullptr) status = ZRVERR_NULL_POINTER;
+  if (status == 0 && pspace < 0) status = ZRVERR_BAD_ARGUMENT;
+  if (status == 0 && pspace > 0 && paramnum == nullptr) status = ZRVERR_NULL_POINTER;
+  if (status == 0) {
+    int surplus = 0;
+    status = param_list_changed(env, cnt_p, paramnum, pspace, &surplus);
+    if (surplus_p != nullptr) *surplus_p = surplus;
+    if (status == ZRVERR_ARRAY_TOO_SHORT && pspace == 0) return status;
+  }
+  return frame_report(env, status);
 }
 
 int local_setdefaults(ZRVCENVptr h) {
