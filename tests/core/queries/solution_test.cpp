@@ -140,8 +140,8 @@ TEST_F(QueriesSolution, BasisOnlyRecordStillAnswersX) {
   ASSERT_EQ(sol_get_x(env, p, x, 0, 1), 0);
   EXPECT_EQ(x[0], 2.5);
   EXPECT_EQ(x[1], 5);
-  s->cstat[1] = 3;  // superbasic
-  ASSERT_EQ(indexlist_init(env, &s->list1, 4), 0);
+  s->cstat[1] = 3;  // superbasic, listed in the record's first index list
+  ASSERT_GE(s->list1.capacity, 1);
   s->list1.indices[0] = 1;
   s->list1.values[0] = 4.25;
   s->list1.length = 1;
