@@ -15,17 +15,6 @@ namespace {
 constexpr int kNoReader = ZRVERR_UNSUPPORTED_OPERATION;
 constexpr int kBadType = 1424;
 
-// True when text begins with the upper-case keyword, letters of the text in either case; only
-// as many characters as the keyword has are compared.
-bool starts_with_keyword(const char *text, const char *keyword) {
-  for (size_t i = 0; keyword[i] != '\0'; ++i) {
-    char c = text[i];
-    if (c == '\0') return false;
-    if (c != keyword[i] && !(keyword[i] >= 'A' && keyword[i] <= 'Z' && c == keyword[i] - 'A' + 'a')) return false;
-  }
-  return true;
-}
-
 void outputs_of(char type, int *use_encoding, const char **default_ext) {
   switch (type) {
     case FILETYPE_LP:
@@ -51,12 +40,12 @@ char type_of_name(const char *name) {
   uint64_t n = 0, suffix = 0;
   fileio_compression_of_name(name, &n, &suffix);
   uint64_t d = n - suffix;
-  if (d >= 3 && starts_with_keyword(name + d - 3, ".LP")) return FILETYPE_LP;
+  if (d >= 3 && fileio_keyword_match(name + d - 3, ".LP")) return FILETYPE_LP;
   if (d >= 4) {
     const char *ext = name + d - 4;
-    if (starts_with_keyword(ext, ".MPS") || starts_with_keyword(ext, ".QPS")) return FILETYPE_MPS;
-    if (starts_with_keyword(ext, ".SAV")) return FILETYPE_SAV;
-    if (starts_with_keyword(ext, ".NET") || starts_with_keyword(ext, ".MIN")) return FILETYPE_NET;
+    if (fileio_keyword_match(ext, ".MPS") || fileio_keyword_match(ext, ".QPS")) return FILETYPE_MPS;
+    if (fileio_keyword_match(ext, ".SAV")) return FILETYPE_SAV;
+    if (fileio_keyword_match(ext, ".NET") || fileio_keyword_match(ext, ".MIN")) return FILETYPE_NET;
   }
   return FILETYPE_UNKNOWN;
 }
@@ -113,6 +102,7 @@ int open_reader(localenv *env, const char *name, const void *buffer, int64_t len
 int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length, bool memory,
              const char *type_text) {
   memallocator *a = io_env_allocator(env);
+  char encoding[IO_ENCODING_SIZE];
   char type = FILETYPE_UNKNOWN;
   int use_encoding = 0;
   const char *ext = nullptr;
@@ -124,7 +114,7 @@ int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer,
     encstream *raw = nullptr, *enc = nullptr;
     if (type_text == nullptr) {
       open_reader(env, name, buffer, length, memory, memory ? nullptr : ".sav", "no_encoding", &raw);
-      open_reader(env, name, buffer, length, memory, nullptr, io_env_file_encoding(env), &enc);
+      open_reader(env, name, buffer, length, memory, nullptr, io_env_file_encoding(env, encoding), &enc);
     }
     status = fileio_detect_type(env, name, type_text, raw, enc, &type, &use_encoding, &ext);
     iodev_stream_close(a, &raw);
@@ -133,7 +123,7 @@ int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer,
   if (status != 0) return status;
   encstream *stream = nullptr;
   status = open_reader(env, name, buffer, length, memory, memory ? nullptr : ext,
-                       use_encoding ? io_env_file_encoding(env) : "no_encoding", &stream);
+                       use_encoding ? io_env_file_encoding(env, encoding) : "no_encoding", &stream);
   if (status != 0) return status;
   char *utf8_name = nullptr;
   status = fileio_latin1_to_utf8(env, name ? name : "", &utf8_name);
@@ -146,17 +136,26 @@ int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer,
 
 }  // namespace
 
+bool fileio_keyword_match(const char *text, const char *keyword) {
+  for (size_t i = 0; keyword[i] != '\0'; ++i) {
+    char c = text[i];
+    if (c == '\0') return false;
+    if (c != keyword[i] && !(keyword[i] >= 'A' && keyword[i] <= 'Z' && c == keyword[i] - 'A' + 'a')) return false;
+  }
+  return true;
+}
+
 int fileio_type_of_argument(localenv *, const char *, const char *type_text, char *type, int *use_encoding,
                             const char **default_ext) {
   char t = FILETYPE_UNKNOWN;
   if (type_text != nullptr) {
-    if (starts_with_keyword(type_text, "LP"))
+    if (fileio_keyword_match(type_text, "LP"))
       t = FILETYPE_LP;
-    else if (starts_with_keyword(type_text, "MPS"))
+    else if (fileio_keyword_match(type_text, "MPS"))
       t = FILETYPE_MPS;
-    else if (starts_with_keyword(type_text, "SAV"))
+    else if (fileio_keyword_match(type_text, "SAV"))
       t = FILETYPE_SAV;
-    else if (starts_with_keyword(type_text, "MIN") || starts_with_keyword(type_text, "NET"))
+    else if (fileio_keyword_match(type_text, "MIN") || fileio_keyword_match(type_text, "NET"))
       t = FILETYPE_NET;
   }
   *type = t;
@@ -223,7 +222,7 @@ int fileio_writer_of(const char *name, const char *type_text, int *writer) {
                {"LP", FILEWRITER_LP},   {"RLP", FILEWRITER_LP_GENERIC},  {"ALP", FILEWRITER_LP_ALP},
                {"SAV", FILEWRITER_SAV}};
   for (const auto &row : table)
-    if (starts_with_keyword(text, row.keyword)) {
+    if (fileio_keyword_match(text, row.keyword)) {
       *writer = row.writer;
       return 0;
     }

@@ -16,6 +16,10 @@ constexpr char FILETYPE_SAV = 's';
 constexpr char FILETYPE_NET = 'n';
 constexpr char FILETYPE_UNKNOWN = '?';
 
+// True when text begins with the upper-case keyword, letters of the text in either case; only as
+// many characters as the keyword has are compared (so "lpx" is an LP type and "mp" is not MPS).
+bool fileio_keyword_match(const char *text, const char *keyword);
+
 // The type a type text names (LP, MPS, SAV, MIN or NET as its start, either case), with the
 // default extension and whether the reading stream applies the file encoding. Always 0.
 int fileio_type_of_argument(localenv *env, const char *name, const char *type_text, char *type, int *use_encoding,

@@ -9,8 +9,9 @@ struct memallocator;
 memallocator *io_env_allocator(localenv *env);
 // Chunk size of the gzip (which = 2) or bzip2 (which = 3) writer over a public device.
 int io_env_chunk_size(localenv *env, int which);
-// The file-encoding parameter's value ("ISO-8859-1" by default).
-const char *io_env_file_encoding(localenv *env);
+// The file-encoding parameter's value ("ISO-8859-1" by default), in the caller's buffer.
+constexpr int IO_ENCODING_SIZE = 512;
+const char *io_env_file_encoding(localenv *env, char *buffer);
 // The data-check parameter (0 to 2): the report flag of the number writer.
 int io_env_datacheck(localenv *env);
 // Prints the error line of code (1422 or 1423, whose text takes the name) on the error channel;

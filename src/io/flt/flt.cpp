@@ -1,0 +1,358 @@
+// FLT solution-pool filter files: reader and writer.
+#include "io/flt/flt.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/env/env.h"
+#include "core/env/ticks.h"
+#include "core/problem/problem.h"
+#include "core/text/numtext.h"
+#include "core/queries/queries.h"
+#include "io/filetype/filetype.h"
+#include "io/stream/envlink.h"
+#include "io/stream/stream.h"
+#include "io/tok/tok.h"
+
+namespace {
+
+constexpr int kNoMemory = 1001;
+constexpr int kTooLarge = 1012;
+constexpr double kInfinity = 1e75;
+
+// Working memory of one parse, released on every path.
+struct fltwork {
+  memallocator *a = nullptr;
+  char *line = nullptr;
+  int32_t *order = nullptr;
+  int64_t *position = nullptr;  // per column: its entry in the current filter, or -1
+  ~fltwork() {
+    mem_free(a, &line);
+    mem_free(a, &order);
+    mem_free(a, &position);
+  }
+};
+
+int grow_filters(memallocator *a, fltset *set) {
+  if (set->count < set->capacity) return 0;
+  int64_t cap = set->capacity == 0 ? 1 : 2 * static_cast<int64_t>(set->capacity) + 10;
+  if (cap > INT32_MAX) cap = INT32_MAX;
+  if (cap <= set->count) return kTooLarge;
+  void *grown = set->filters == nullptr ? mem_calloc(a, static_cast<uint64_t>(cap), sizeof(fltfilter))
+                                        : mem_realloc(a, set->filters, static_cast<uint64_t>(cap) * sizeof(fltfilter));
+  if (grown == nullptr) return kNoMemory;
+  set->filters = static_cast<fltfilter *>(grown);
+  set->capacity = static_cast<int32_t>(cap);
+  return 0;
+}
+
+int grow_entries(memallocator *a, fltset *set) {
+  if (set->nentries < set->entrycap) return 0;
+  double next = set->entrycap == 0 ? 1.0 : 1.2 * static_cast<double>(set->entrycap) + 10.0;
+  if (next > static_cast<double>(INT64_MAX / static_cast<int64_t>(sizeof(fltentry)))) return kTooLarge;
+  auto cap = static_cast<int64_t>(next);
+  void *grown = set->entries == nullptr ? mem_alloc(a, static_cast<uint64_t>(cap) * sizeof(fltentry))
+                                        : mem_realloc(a, set->entries, static_cast<uint64_t>(cap) * sizeof(fltentry));
+  if (grown == nullptr) return kNoMemory;
+  set->entries = static_cast<fltentry *>(grown);
+  set->entrycap = cap;
+  return 0;
+}
+
+// Reads a value field: empty reads as 0 and is remembered.
+int value_field(localenv *env, const char **p, char *number, const unsigned char *cls, int64_t lineno,
+                int64_t *warnings, bool *empty, double *value) {
+  *p = tok_number_field(env, *p, number, cls, lineno, warnings);
+  *value = 0.0;
+  if (number[0] == '\0') {
+    *empty = true;
+    return 0;
+  }
+  return tok_parse_double(env, number, cls, lineno, value);
+}
+
+int filter_line(localenv *env, fltwork &w, fltset *set, const char *line, const unsigned char *cls, int64_t lineno,
+                int64_t *warnings) {
+  int status = grow_filters(w.a, set);
+  if (status != 0) return status;
+  // The previous filter's columns may appear again in this one.
+  if (set->count > 0)
+    for (int64_t e = set->filters[set->count - 1].first; e < set->nentries; ++e)
+      w.position[set->entries[e].column] = -1;
+  const char *p = tok_skip_blanks(line + 9);
+  if (*p == '\0') return tok_error(env, 1617, static_cast<long long>(lineno), "");
+  fltfilter f{};
+  f.type = fileio_keyword_match(line, "DIVFILTER") ? FLT_DIVERSITY : FLT_RANGE;
+  f.first = set->nentries;
+  char name[256], number[26];
+  p = tok_name(env, p, name, cls, lineno, warnings);
+  p = tok_number_field(env, p, number, cls, lineno, warnings);
+  if (number[0] == '\0') return tok_error(env, 1553, static_cast<long long>(lineno));
+  if (fileio_keyword_match(number, "-INF")) {
+    f.lower = -kInfinity;
+  } else if ((status = tok_parse_double(env, number, cls, lineno, &f.lower)) != 0) {
+    return status;
+  }
+  p = tok_number_field(env, p, number, cls, lineno, warnings);
+  if (number[0] == '\0') return tok_error(env, 1553, static_cast<long long>(lineno));
+  if (fileio_keyword_match(number, "+INF") || fileio_keyword_match(number, "INF")) {
+    f.upper = kInfinity;
+  } else if ((status = tok_parse_double(env, number, cls, lineno, &f.upper)) != 0) {
+    return status;
+  }
+  size_t n = std::strlen(name);
+  f.name = static_cast<char *>(mem_alloc(w.a, n + 1));
+  if (f.name == nullptr) return kNoMemory;
+  std::memcpy(f.name, name, n + 1);
+  set->filters[set->count++] = f;
+  return 0;
+}
+
+int entry_line(localenv *env, fltwork &w, fltset *set, int32_t ncols, char *const *colnames, const char *line,
+               const unsigned char *cls, int64_t lineno, int64_t *warnings, bool *empty) {
+  char name[256], number[26];
+  const char *p = tok_name(env, line, name, cls, lineno, warnings);
+  int32_t j = tok_find_sorted(env, colnames, name, w.order, ncols);
+  if (j < 0) {
+    if ((*warnings)++ < TOK_WARNING_CAP)
+      tok_warning(env, "Warning, line %lld: '%.255s' is not a variable.\n", static_cast<long long>(lineno), name);
+    return 0;
+  }
+  // An entry belongs to the filter line above it; there is none before the first.
+  if (set->count == 0) return tok_error(env, 1553, static_cast<long long>(lineno));
+  fltentry e{j, 0.0, 0.0};
+  int status = value_field(env, &p, number, cls, lineno, warnings, empty, &e.first);
+  if (status == 0 && set->filters[set->count - 1].type == FLT_DIVERSITY)
+    status = value_field(env, &p, number, cls, lineno, warnings, empty, &e.second);
+  if (status != 0) return status;
+  if (w.position[j] >= 0) {
+    if ((*warnings)++ < TOK_WARNING_CAP)
+      tok_warning(env, "Warning, line %lld: repeated entry for '%.255s'.\n", static_cast<long long>(lineno), name);
+    set->entries[w.position[j]] = e;
+    return 0;
+  }
+  status = grow_entries(w.a, set);
+  if (status != 0) return status;
+  w.position[j] = set->nentries;
+  set->entries[set->nentries++] = e;
+  return 0;
+}
+
+// Formats a limit: "-inf" and "inf" beyond the infinite bound, else the number.
+void limit_text(double value, char *out) {
+  int length = 0;
+  if (value <= -1e20)
+    std::strcpy(out, "-inf");
+  else if (value >= 1e20)
+    std::strcpy(out, "inf");
+  else
+    num_format_spec(out, ".17g", 0, &length, value);
+}
+
+}  // namespace
+
+void flt_set_free(localenv *env, fltset *set) {
+  if (set == nullptr) return;
+  memallocator *a = io_env_allocator(env);
+  for (int32_t k = 0; k < set->count; ++k) mem_free(a, &set->filters[k].name);
+  mem_free(a, &set->filters);
+  mem_free(a, &set->entries);
+  *set = fltset{};
+}
+
+int64_t flt_filter_end(const fltset *set, int32_t k) {
+  return k + 1 < set->count ? set->filters[k + 1].first : set->nentries;
+}
+
+int flt_parse(localenv *env, encstream *stream, int32_t ncols, char *const *colnames, fltset *out) {
+  *out = fltset{};
+  if (colnames == nullptr) return 1219;
+  if (ncols < 0) return ZRVERR_BAD_ARGUMENT;
+  fltwork w;
+  w.a = io_env_allocator(env);
+  w.line = static_cast<char *>(mem_alloc(w.a, TOK_LINE_BUFFER));
+  w.order = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
+  w.position = static_cast<int64_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int64_t)));
+  if (w.line == nullptr || w.order == nullptr || w.position == nullptr) return kNoMemory;
+  for (int32_t j = 0; j < ncols; ++j) {
+    w.order[j] = j;
+    w.position[j] = -1;
+  }
+  tok_sort_names(ncols, colnames, w.order, tick_env_counter(env));
+  unsigned char cls[256];
+  tok_class_table(cls);
+  int64_t lineno = 0, warnings = 0;
+  int status = 0;
+  if (!tok_read_line(env, stream, w.line, cls, &lineno, &status) || !fileio_keyword_match(w.line, "NAME")) {
+    if (status == 0) status = tok_error(env, 1441, static_cast<long long>(lineno));
+    return status;
+  }
+  bool empty = false, ended = false;
+  while (tok_read_line(env, stream, w.line, cls, &lineno, &status)) {
+    const char *line = w.line;
+    if (fileio_keyword_match(line, "ENDATA")) {
+      ended = true;
+      break;
+    }
+    if (fileio_keyword_match(line, "DIVFILTER") || fileio_keyword_match(line, "RNGFILTER"))
+      status = filter_line(env, w, out, line, cls, lineno, &warnings);
+    else
+      status = entry_line(env, w, out, ncols, colnames, line, cls, lineno, &warnings, &empty);
+    if (status != 0) break;
+  }
+  if (status != 0) return status;
+  if (empty) tok_warning(env, "Warning:  Empty numeric fields read as zeros.\n");
+  if (warnings > TOK_WARNING_CAP)
+    tok_warning(env, "%lld warnings not printed.\n", static_cast<long long>(warnings - TOK_WARNING_CAP));
+  if (!ended) tok_warning(env, "Warning: 'ENDATA' missing.\n");
+  return 0;
+}
+
+int flt_write_stream(localenv *env, encstream *s, const char *probname, int32_t ncols, char *const *colnames,
+                     const fltset *set) {
+  memallocator *a = io_env_allocator(env);
+  const char *encoding = iodev_encoding_name(s);
+  iodev_printf(a, s, "* ENCODING=%s\n", encoding ? encoding : "no_encoding");
+  iodev_printf(a, s, "NAME          %.255s   Filters\n", probname ? probname : "");
+  char scratch[32];
+  size_t width = 18;
+  for (int32_t j = 0; colnames != nullptr && j < ncols; ++j) {
+    size_t n = colnames[j] ? std::strlen(colnames[j]) : 0;
+    if (n > width) width = n;
+  }
+  if (colnames == nullptr) {
+    size_t n = static_cast<size_t>(std::snprintf(scratch, sizeof scratch, "x%lld", static_cast<long long>(ncols)));
+    if (n > width) width = n;
+  }
+  auto *padded = static_cast<char *>(mem_alloc(a, width + 1));
+  if (padded == nullptr) return kNoMemory;
+  int check = io_env_datacheck(env);
+  int status = 0;
+  for (int32_t k = 0; k < set->count && status == 0; ++k) {
+    const fltfilter &f = set->filters[k];
+    if (check && (!std::isfinite(f.lower) || !std::isfinite(f.upper))) {
+      status = 1650;
+      break;
+    }
+    char lower[64], upper[64];
+    limit_text(f.lower, lower);
+    limit_text(f.upper, upper);
+    char defname[32];
+    const char *fname = f.name;
+    if (fname == nullptr) {
+      std::snprintf(defname, sizeof defname, "f%lld", static_cast<long long>(k) + 1);
+      fname = defname;
+    }
+    iodev_printf(a, s, "%s  %s  %s  %s\n", f.type == FLT_DIVERSITY ? "DIVFILTER" : "RNGFILTER", fname, lower, upper);
+    for (int64_t e = f.first; e < flt_filter_end(set, k); ++e) {
+      const fltentry &en = set->entries[e];
+      if (en.column < 0 || en.column >= ncols) continue;
+      const char *name = colnames ? colnames[en.column] : nullptr;
+      if (name == nullptr) {
+        std::snprintf(scratch, sizeof scratch, "x%lld", static_cast<long long>(en.column) + 1);
+        name = scratch;
+      }
+      size_t n = std::strlen(name);
+      std::memcpy(padded, name, n);
+      std::memset(padded + n, ' ', width - n);
+      padded[width] = '\0';
+      iodev_printf(a, s, " %.255s ", padded);
+      iodev_write_number(env, s, ".17g", en.first);
+      if (f.type == FLT_DIVERSITY && en.second < 1e20) {
+        iodev_put_string(a, "  ", s);
+        iodev_write_number(env, s, ".17g", en.second);
+      }
+      iodev_put_string(a, "\n", s);
+    }
+  }
+  mem_free(a, &padded);
+  if (status == 0) iodev_printf(a, s, "ENDATA\n");
+  return status;
+}
+
+int flt_read(localenv *env, lpproblem *lp, encstream *stream) {
+  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  int status = prob_refresh(env, lp);
+  if (status != 0) return status;
+  lpdata *d = lp->lp;
+  if (d->colname == nullptr) return 1219;
+  fltset set{};
+  status = flt_parse(env, stream, d->cols, d->colname, &set);
+  // Replacing the problem's filters needs the solution-pool filter store, which this build does
+  // not hold yet; the old filters stay as they are.
+  if (status == 0) status = ZRVERR_UNSUPPORTED_OPERATION;
+  flt_set_free(env, &set);
+  return status;
+}
+
+int fileio_readcopyfilters(localenv *env, lpproblem *lp, const char *filename) {
+  memallocator *a = io_env_allocator(env);
+  char encoding[IO_ENCODING_SIZE];
+  encstream *s = nullptr;
+  int status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".flt", 0, nullptr,
+                                 io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  if (status != 0) return status;
+  status = flt_read(env, lp, s);
+  int closed = iodev_stream_close(a, &s);
+  return status != 0 ? status : closed;
+}
+
+int flt_read_mem(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length) {
+  int status = env_check(env, lp);
+  if (status != 0) return status;
+  if (!lpq_prob_is_valid(lp)) return 1009;
+  if (name == nullptr) return ZRVERR_NULL_POINTER;
+  static const char kEmpty[1] = {0};
+  uint64_t n = (buffer != nullptr && length > 0) ? static_cast<uint64_t>(length) : 0;
+  memallocator *a = io_env_allocator(env);
+  char encoding[IO_ENCODING_SIZE];
+  encstream *s = nullptr;
+  status = iodev_stream_open(a, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, n,
+                             nullptr, io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  if (status != 0) return status;
+  status = flt_read(env, lp, s);
+  int closed = iodev_stream_close(a, &s);
+  return status != 0 ? status : closed;
+}
+
+namespace {
+
+int write_problem_filters(localenv *env, lpproblem *lp, const char *filename, iodevice *device, bool to_device) {
+  if (to_device && device == nullptr) return ZRVERR_NULL_POINTER;
+  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  int status = prob_refresh(env, lp);
+  if (status != 0) return status;
+  if (!lpq_prob_is_mip(lp)) return 3003;
+  // Reading filters back from the problem needs the solution-pool filter store, which this build
+  // does not hold yet: only a problem without filters can be written.
+  if (lp->filters != nullptr) return ZRVERR_UNSUPPORTED_OPERATION;
+  lpdata *d = lp->lp;
+  if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
+  if (filename == nullptr || filename[0] == '\0') return 1421;
+  memallocator *a = io_env_allocator(env);
+  char encoding[IO_ENCODING_SIZE];
+  encstream *s = nullptr;
+  if (to_device)
+    status = iodev_stream_open(a, env, nullptr, nullptr, nullptr, nullptr, device, "w", nullptr, 0, nullptr,
+                               io_env_file_encoding(env, encoding), fileio_compression_of_name(filename, nullptr, nullptr),
+                               &s);
+  else
+    status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "w", nullptr, 0, nullptr,
+                               io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  if (status == 1422) return tok_error(env, 1422, filename);
+  if (status != 0) return status;
+  fltset none{};
+  status = flt_write_stream(env, s, d->name, d->cols, d->colname, &none);
+  int closed = iodev_stream_close(a, &s);
+  return status != 0 ? status : closed;
+}
+
+}  // namespace
+
+int flt_write(localenv *env, lpproblem *lp, const char *filename) {
+  return write_problem_filters(env, lp, filename, nullptr, false);
+}
+
+int flt_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device) {
+  return write_problem_filters(env, lp, filename, device, true);
+}

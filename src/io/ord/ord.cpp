@@ -1,0 +1,281 @@
+// ORD priority-order files: reader and writer.
+#include "io/ord/ord.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/env/env.h"
+#include "core/env/ticks.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
+#include "io/filetype/filetype.h"
+#include "io/stream/envlink.h"
+#include "io/stream/stream.h"
+#include "io/tok/tok.h"
+
+namespace {
+
+constexpr int kNoMemory = 1001;
+constexpr double kPriorityLimit = 2.1e9;
+
+bool blank_or_end(char c) { return c == '\0' || tok_is_blank(static_cast<unsigned char>(c)); }
+
+// Working memory of one read, released on every path.
+struct ordwork {
+  memallocator *a = nullptr;
+  char *line = nullptr;
+  int32_t *order = nullptr;
+  int32_t *position = nullptr;  // per column: its entry, or -1
+  ~ordwork() {
+    mem_free(a, &line);
+    mem_free(a, &order);
+    mem_free(a, &position);
+  }
+};
+
+int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *colnames, int32_t *count,
+                 int32_t *indices, int32_t *priorities, int32_t *directions) {
+  ordwork w;
+  w.a = io_env_allocator(env);
+  w.line = static_cast<char *>(mem_alloc(w.a, TOK_LINE_BUFFER));
+  w.order = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
+  w.position = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
+  if (w.line == nullptr || w.order == nullptr || w.position == nullptr) return kNoMemory;
+  for (int32_t j = 0; j < ncols; ++j) {
+    w.order[j] = j;
+    w.position[j] = -1;
+  }
+  tok_sort_names(ncols, colnames, w.order, tick_env_counter(env));
+  unsigned char cls[256];
+  tok_class_table(cls);
+  char name[256], number[26];
+  int64_t lineno = 0, warnings = 0;
+  int status = 0;
+  if (!tok_read_line(env, stream, w.line, cls, &lineno, &status) || !fileio_keyword_match(w.line, "NAME")) {
+    if (status == 0) status = tok_error(env, 1441, static_cast<long long>(lineno));
+    return status;
+  }
+  int32_t n = 0;
+  bool ended = false;
+  while (tok_read_line(env, stream, w.line, cls, &lineno, &status)) {
+    const char *line = w.line;
+    if (!blank_or_end(line[0])) {
+      ended = true;
+      break;
+    }
+    const char *rest = line + 4;
+    name[0] = '\0';
+    if (std::strlen(line) > 4) rest = tok_name(env, line + 4, name, cls, lineno, &warnings);
+    int32_t j = tok_find_sorted(env, colnames, name, w.order, ncols);
+    if (j < 0) {
+      if (warnings++ < TOK_WARNING_CAP)
+        tok_warning(env, "Warning, line %lld: '%.255s' is not a variable.\n", static_cast<long long>(lineno), name);
+      continue;
+    }
+    int32_t direction = 0;
+    if (!blank_or_end(line[1]) && !blank_or_end(line[2])) {
+      char c1 = static_cast<char>(line[1] >= 'a' && line[1] <= 'z' ? line[1] - 'a' + 'A' : line[1]);
+      char c2 = static_cast<char>(line[2] >= 'a' && line[2] <= 'z' ? line[2] - 'a' + 'A' : line[2]);
+      if (c1 == 'U' && c2 == 'P') {
+        direction = 1;
+      } else if (c1 == 'D' && c2 == 'N') {
+        direction = -1;
+      } else {
+        status = tok_error(env, 3012, static_cast<long long>(lineno), c1, c2);
+        break;
+      }
+    }
+    tok_number_field(env, rest, number, cls, lineno, &warnings);
+    double value = 0.0;
+    status = tok_parse_double(env, number, cls, lineno, &value);
+    if (status != 0) break;
+    if (value < 0.0) {
+      status = tok_error(env, 3006, static_cast<long long>(n));
+      break;
+    }
+    if (std::fabs(value) > kPriorityLimit) {
+      status = tok_error(env, 1463, static_cast<long long>(lineno), 2100000000);
+      break;
+    }
+    int32_t priority = static_cast<int32_t>(value);
+    if (w.position[j] < 0) {
+      w.position[j] = n;
+      indices[n] = j;
+      priorities[n] = priority;
+      directions[n] = direction;
+      *count = ++n;
+    } else {
+      if (warnings++ < TOK_WARNING_CAP)
+        tok_warning(env, "Warning, line %lld: repeated entry for '%.255s'.\n", static_cast<long long>(lineno),
+                    name);
+      priorities[w.position[j]] = priority;
+      directions[w.position[j]] = direction;
+    }
+  }
+  if (warnings > TOK_WARNING_CAP)
+    tok_warning(env, "%lld warnings not printed.\n", static_cast<long long>(warnings - TOK_WARNING_CAP));
+  if (status != 0) return status;
+  if (!ended || !fileio_keyword_match(w.line, "ENDATA")) tok_warning(env, "Warning: 'ENDATA' missing.\n");
+  return 0;
+}
+
+// The problem's stored order. The MIP data that hold priority orders do not exist in this build:
+// there is never a stored order, and building one is not supported.
+int stored_order(localenv *, lpproblem *, int order_type, int32_t *count, const int32_t **indices,
+                 const int32_t **priorities, const int32_t **directions) {
+  *count = 0;
+  *indices = *priorities = *directions = nullptr;
+  return order_type == 0 ? 3016 : ZRVERR_UNSUPPORTED_OPERATION;
+}
+
+int write_problem_order(localenv *env, lpproblem *lp, const char *filename, iodevice *device, bool to_device) {
+  if (to_device && device == nullptr) return ZRVERR_NULL_POINTER;
+  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  if (!lpq_prob_is_mip(lp)) return 3003;
+  int32_t count = 0;
+  const int32_t *indices = nullptr, *priorities = nullptr, *directions = nullptr;
+  int status = stored_order(env, lp, 0, &count, &indices, &priorities, &directions);
+  if (status != 0) return status;
+  lpdata *d = lp->lp;
+  if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
+  if (filename == nullptr || filename[0] == '\0') return 1421;
+  memallocator *a = io_env_allocator(env);
+  encstream *s = nullptr;
+  char encoding[IO_ENCODING_SIZE];
+  int comp = fileio_compression_of_name(filename, nullptr, nullptr);
+  if (to_device)
+    status = iodev_stream_open(a, env, nullptr, nullptr, nullptr, nullptr, device, "w", nullptr, 0, nullptr,
+                               io_env_file_encoding(env, encoding), comp, &s);
+  else
+    status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "w", nullptr, 0, nullptr,
+                               io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  if (status == 1422) return tok_error(env, 1422, filename);
+  if (status != 0) return status;
+  status = ord_write_stream(env, s, d->name, d->cols, d->colname, count, indices, priorities, directions);
+  int closed = iodev_stream_close(a, &s);
+  return status != 0 ? status : closed;
+}
+
+}  // namespace
+
+int ord_read(localenv *env, encstream *stream, int32_t ncols, char *const *colnames, int32_t *count,
+             int32_t *indices, int32_t *priorities, int32_t *directions) {
+  int status = env_check(env, nullptr);
+  if (status != 0) return status;
+  if (count != nullptr) *count = 0;
+  if (count == nullptr || indices == nullptr || priorities == nullptr || directions == nullptr)
+    return ZRVERR_NULL_POINTER;
+  if (colnames == nullptr) return 1219;
+  if (ncols < 0) return ZRVERR_BAD_ARGUMENT;
+  if (stream == nullptr) return ZRVERR_NULL_POINTER;
+  return read_entries(env, stream, ncols, colnames, count, indices, priorities, directions);
+}
+
+int ord_read_named(localenv *env, const char *filename, int32_t ncols, char *const *colnames, int32_t *count,
+                   int32_t *indices, int32_t *priorities, int32_t *directions) {
+  int status = env_check(env, nullptr);
+  if (status != 0) return status;
+  memallocator *a = io_env_allocator(env);
+  encstream *s = nullptr;
+  char encoding[IO_ENCODING_SIZE];
+  status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".ord", 0, nullptr,
+                             io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  if (status != 0) return status;
+  status = ord_read(env, s, ncols, colnames, count, indices, priorities, directions);
+  int closed = iodev_stream_close(a, &s);
+  return status != 0 ? status : closed;
+}
+
+int ord_read_mem(localenv *env, const char *name, const void *buffer, int64_t length, int32_t ncols,
+                 char *const *colnames, int32_t *count, int32_t *indices, int32_t *priorities, int32_t *directions) {
+  int status = env_check(env, nullptr);
+  if (status != 0) return status;
+  if (name == nullptr) return ZRVERR_NULL_POINTER;
+  static const char kEmpty[1] = {0};
+  uint64_t n = (buffer != nullptr && length > 0) ? static_cast<uint64_t>(length) : 0;
+  memallocator *a = io_env_allocator(env);
+  encstream *s = nullptr;
+  char encoding[IO_ENCODING_SIZE];
+  status = iodev_stream_open(a, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, n,
+                             nullptr, io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  if (status != 0) return status;
+  status = ord_read(env, s, ncols, colnames, count, indices, priorities, directions);
+  int closed = iodev_stream_close(a, &s);
+  return status != 0 ? status : closed;
+}
+
+int ord_write_stream(localenv *env, encstream *s, const char *probname, int32_t ncols, char *const *colnames,
+                     int32_t count, const int32_t *indices, const int32_t *priorities, const int32_t *directions) {
+  memallocator *a = io_env_allocator(env);
+  const char *encoding = iodev_encoding_name(s);
+  iodev_printf(a, s, "* ENCODING=%s\n", encoding ? encoding : "no_encoding");
+  iodev_printf(a, s, "NAME          %.255s   Priority Order\n", probname ? probname : "");
+  size_t width = 18;
+  char scratch[32];
+  for (int32_t j = 0; colnames != nullptr && j < ncols; ++j) {
+    size_t n = colnames[j] ? std::strlen(colnames[j]) : 0;
+    if (n > width) width = n;
+  }
+  if (colnames == nullptr) {
+    // Default names: "x" and the largest column number.
+    size_t digits = std::snprintf(scratch, sizeof scratch, "x%lld", static_cast<long long>(ncols));
+    if (digits > width) width = digits;
+  }
+  auto *padded = static_cast<char *>(mem_alloc(a, width + 1));
+  if (padded == nullptr) return kNoMemory;
+  for (int32_t k = 0; k < count; ++k) {
+    int32_t j = indices[k];
+    if (j < 0 || j >= ncols) continue;
+    const char *name = colnames ? colnames[j] : nullptr;
+    if (name == nullptr) {
+      std::snprintf(scratch, sizeof scratch, "x%lld", static_cast<long long>(j) + 1);
+      name = scratch;
+    }
+    size_t n = std::strlen(name);
+    std::memcpy(padded, name, n);
+    std::memset(padded + n, ' ', width - n);
+    padded[width] = '\0';
+    int direction = directions ? directions[k] : 0;
+    const char *dir = direction == 0 ? "  " : direction == 1 ? "UP" : direction == -1 ? "DN" : "??";
+    long long priority = priorities ? priorities[k] : 0;
+    iodev_printf(a, s, " %s %.255s %12lld\n", dir, padded, priority);
+  }
+  mem_free(a, &padded);
+  iodev_printf(a, s, "ENDATA\n");
+  return 0;
+}
+
+int ord_write(localenv *env, lpproblem *lp, const char *filename) {
+  return write_problem_order(env, lp, filename, nullptr, false);
+}
+
+int ord_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device) {
+  return write_problem_order(env, lp, filename, device, true);
+}
+
+int fileio_readcopyorder(localenv *env, lpproblem *lp, const char *filename) {
+  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  memallocator *a = io_env_allocator(env);
+  encstream *s = nullptr;
+  char encoding[IO_ENCODING_SIZE];
+  int status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".ord", 0, nullptr,
+                                 io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  if (status != 0) return status;
+  lpdata *d = lp->lp;
+  int32_t ncols = d->cols;
+  int32_t *arrays = nullptr;
+  if (d->colname == nullptr) {
+    status = 1219;
+  } else {
+    arrays = static_cast<int32_t *>(mem_calloc(a, 3 * (static_cast<uint64_t>(ncols) + 1), sizeof(int32_t)));
+    if (arrays == nullptr) status = kNoMemory;
+  }
+  int32_t count = 0;
+  if (status == 0)
+    status = ord_read(env, s, ncols, d->colname, &count, arrays, arrays + ncols + 1, arrays + 2 * (ncols + 1));
+  // Installing the order needs the MIP data of the problem, which this build does not hold yet.
+  if (status == 0) status = ZRVERR_UNSUPPORTED_OPERATION;
+  mem_free(a, &arrays);
+  int closed = iodev_stream_close(a, &s);
+  return status != 0 ? status : closed;
+}

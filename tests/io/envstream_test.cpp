@@ -1,0 +1,75 @@
+// Streams inside an environment: open failures reported once per name tried, the file-encoding
+// and data-check parameters, and the terminator width of API strings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/env/env.h"
+#include "core/params/params.h"
+#include "io/apitext/apitext.h"
+#include "io/device/device.h"
+#include "io/stream/stream.h"
+#include "io_fixture.h"
+#include "support/capture.h"
+
+namespace {
+
+class IoEnvStream : public IoTempDir {
+ protected:
+  void SetUp() override {
+    IoTempDir::SetUp();
+    int status = -1;
+    env_ = env_open_top(&status);
+    ASSERT_EQ(status, 0);
+  }
+  void TearDown() override {
+    env_close(&env_);
+    IoTempDir::TearDown();
+  }
+  localenv *env_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(IoEnvStream, MissingFileIsReportedForEachNameTried) {
+  chancapture err(env_, CHAN_ERROR);
+  encstream *s = nullptr;
+  std::string name = path("model");
+  int status = iodev_stream_open(nullptr, env_, name.c_str(), nullptr, nullptr, nullptr, nullptr, "rb", ".lp", 0,
+                                 nullptr, "ISO-8859-1", IODEV_COMP_AUTO, &s);
+  EXPECT_EQ(status, -1423);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(err.take(), "ZORVA Error  1423: Could not open file '" + name + "' for reading.\n" +
+                            "ZORVA Error  1423: Could not open file '" + name + ".lp' for reading.\n");
+  // A name that already ends with the extension is tried once.
+  status = iodev_stream_open(nullptr, env_, (name + ".lp").c_str(), nullptr, nullptr, nullptr, nullptr, "rb", ".lp",
+                             0, nullptr, "ISO-8859-1", IODEV_COMP_AUTO, &s);
+  EXPECT_EQ(status, -1423);
+  EXPECT_EQ(err.take(), "ZORVA Error  1423: Could not open file '" + name + ".lp' for reading.\n");
+}
+
+TEST_F(IoEnvStream, NumberWriterReportsNonFiniteValuesWithDataCheck) {
+  iodevice *pub = nullptr;
+  ASSERT_EQ(iodev_open_memory(nullptr, 0, IODEV_MODE_WRITE, &pub), 0);
+  encstream *s = nullptr;
+  ASSERT_EQ(iodev_stream_open(nullptr, env_, nullptr, nullptr, nullptr, nullptr, pub, "w", nullptr, 0, nullptr,
+                              "ISO-8859-1", IODEV_COMP_NONE, &s),
+            0);
+  EXPECT_EQ(iodev_write_number(env_, s, "g", 1.5), 0);
+  EXPECT_EQ(iodev_write_number(env_, s, "g", 1.0 / 0.0), 0);
+  ASSERT_EQ(param_set_int(env_, 1056, 1), 0);
+  EXPECT_EQ(iodev_write_number(env_, s, "g", -1.0 / 0.0), 1650);
+  EXPECT_EQ(iodev_write_number_plain(env_, s, ".2f", 2.0), 0);
+  EXPECT_EQ(iodev_stream_close(nullptr, &s), 1650);
+  std::string text(static_cast<const char *>(iodev_memory_data(pub)), iodev_memory_length(pub));
+  EXPECT_EQ(text.substr(0, 3), "1.5");
+  EXPECT_EQ(text.substr(text.size() - 4), "2.00");
+  iodev_close(&pub);
+}
+
+TEST_F(IoEnvStream, NulBytesFollowTheApiEncoding) {
+  int count = 0;
+  ASSERT_EQ(fileio_api_nul_bytes(env_, &count), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(fileio_api_nul_bytes(nullptr, &count), 1002);
+}
