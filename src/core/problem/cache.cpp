@@ -242,6 +242,7 @@ int prob_cache_new_cols(localenv *env, lpproblem *p, int32_t n, const double *ob
   if (n == 0) return 0;
   lpdata *d = p->lp;
   rowcolcache *c = d->cache;
+  if (static_cast<int64_t>(d->cols) + c->ncols + n > INT32_MAX) return ERR_SIZE_LIMIT;
   take_base(c, d);
   c->empty = 0;
   int st = grow_cols(env, c, n);
@@ -274,6 +275,7 @@ int prob_cache_new_rows(localenv *env, lpproblem *p, int32_t n, const double *rh
   if (n == 0) return 0;
   lpdata *d = p->lp;
   rowcolcache *c = d->cache;
+  if (static_cast<int64_t>(d->rows) + c->nrows + n > INT32_MAX) return ERR_SIZE_LIMIT;
   take_base(c, d);
   c->empty = 0;
   int st = grow_rows(env, c, n);
