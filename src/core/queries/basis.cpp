@@ -1,5 +1,6 @@
 // Getters of the stored basis and pricing norms, and of the counters of the last solve.
 #include "core/queries/qinternal.h"
+#include "lp/dual/dual.h"
 
 using namespace lpqi;
 
@@ -174,4 +175,12 @@ int sol_get_ijdiv(localenv *env, lpproblem *lp, int *idiv_p, int *jdiv_p) {
     return ERR_NO_SOLUTION;
   }
   return 0;
+}
+
+int lpq_get_grad(localenv *env, lpproblem *lp, int j, int *head, double *y) {
+  if (y != nullptr) {
+    int st = dual_binvacol(env, lp, j, y, "ZRVgetgrad");
+    if (st != 0) return st;
+  }
+  return head != nullptr ? dual_getbhead(env, lp, head, nullptr) : 0;
 }

@@ -252,6 +252,8 @@ int64_t sol_get_aux_itcnt(localenv *env, lpproblem *lp, int *status);
 int sol_get_psbcnt(localenv *env, lpproblem *lp, int *status);
 int sol_get_dsbcnt(localenv *env, lpproblem *lp, int *status);
 int sol_get_ijdiv(localenv *env, lpproblem *lp, int *idiv_p, int *jdiv_p);
+// Column j of inv(B) A into y and the basis head into head, each when given.
+int lpq_get_grad(localenv *env, lpproblem *lp, int j, int *head, double *y);
 
 // The status of a problem (0 after a failure, reported through *status).
 int sol_get_stat(localenv *env, lpproblem *lp, int *status);

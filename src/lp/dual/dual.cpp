@@ -18,3 +18,6 @@ void dual_workarray_free(localenv *env, double **work) { mem_env_free(env, work)
 void sift_state_free(localenv *env, lpproblem *lp) {
   if (lp != nullptr) mem_env_free(env, &lp->sift);
 }
+
+int dual_binvacol(localenv *, lpproblem *, int, double *, const char *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int dual_getbhead(localenv *, lpproblem *, int *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }

@@ -28,3 +28,8 @@ void dual_state_free(localenv *env, lpproblem *lp);
 void dual_state_clear_flag(lpproblem *lp);
 void dual_workarray_free(localenv *env, double **work);
 void sift_state_free(localenv *env, lpproblem *lp);
+
+// Column j of inv(B) A, and the basis head with the basic values, through the factor of the
+// current basis. The factorization is not built yet: both answer 1811 ("unsupported").
+int dual_binvacol(localenv *env, lpproblem *lp, int j, double *out, const char *api);
+int dual_getbhead(localenv *env, lpproblem *lp, int *head, double *x);
