@@ -37,7 +37,7 @@ TEST_F(EnvEntries, EmptySlotPrintsTheUnsupportedLineOnce) {
   EXPECT_EQ(errors, "ZORVA Error  1811: Attempt to invoke unsupported operation..\n");
   errors.clear();
   int status = 0;
-  EXPECT_EQ(ZRVcloneprob(env, nullptr, &status), nullptr);
+  EXPECT_EQ(ZRVNETcreateprob(env, &status, "n"), nullptr);
   EXPECT_EQ(status, 1811);
   EXPECT_EQ(errors, "ZORVA Error  1811: Attempt to invoke unsupported operation..\n");
 }

@@ -66,4 +66,12 @@ TEST_F(Frame, ResultsAreNarrowedWithTheOverflowStatus) {
   }
 }
 
+// Texts going out are converted into the API encoding inside the caller's buffer, bounded by
+// that buffer's real size.
+TEST_F(Frame, TextsGoOutInTheApiEncoding) {
+  char buf[16] = "caf\xc3\xa9 ok";
+  EXPECT_EQ(frame_utf8_to_api_in_place(env, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "caf\xe9 ok");
+}
+
 } // namespace

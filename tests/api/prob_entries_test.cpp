@@ -1,9 +1,13 @@
 // Problem creation and modification entry points, and handle tokens, through the public header.
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/env/env.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
 #include "zorva.h"
 
 namespace {
@@ -67,6 +71,94 @@ TEST_F(ProbEntries, ProblemOfAnotherEnvironment) {
   ZRVENVptr other = ZRVopenZORVA(&status);
   EXPECT_EQ(ZRVnewcols(other, lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 1806);
   EXPECT_EQ(ZRVcloseZORVA(&other), 0);
+}
+
+// Each changing entry checks the environment and problem first, then counts, then arrays.
+TEST_F(ProbEntries, ChangeEntriesCheckInTheirOrder) {
+  const int idx[] = {0};
+  const double val[] = {1.0};
+  EXPECT_EQ(ZRVchgbds(env, lp, -1, nullptr, nullptr, nullptr), 1003);
+  EXPECT_EQ(ZRVchgbds(env, lp, 0, nullptr, nullptr, nullptr), 1004);
+  EXPECT_EQ(ZRVchgrhs(env, lp, 1, idx, nullptr), 1004);
+  EXPECT_EQ(ZRVchgsense(env, lp, -2, idx, nullptr), 1003);
+  // chgobj and chgcoeflist leave their arrays to the engine.
+  EXPECT_NE(ZRVchgobj(env, lp, 0, nullptr, nullptr), 1004);
+  EXPECT_NE(ZRVchgcoeflist(env, lp, 0, nullptr, nullptr, nullptr), 1004);
+  EXPECT_EQ(ZRVchgcoeflist(env, lp, -1, nullptr, nullptr, nullptr), 1003);
+  EXPECT_EQ(ZRVchgname(env, lp, 'c', -1, nullptr), 1003);
+  EXPECT_EQ(ZRVchgname(env, lp, 'c', 0, nullptr), 1004);
+  EXPECT_EQ(ZRVdelsetcols(env, lp, nullptr), 1004);
+  errors.clear();
+  // A problem of another environment is refused before its arguments are looked at.
+  int status = 0;
+  ZRVENVptr other = ZRVopenZORVA(&status);
+  EXPECT_EQ(ZRVchgrhs(other, lp, -1, nullptr, val), 1806);
+  EXPECT_EQ(ZRVcloseZORVA(&other), 0);
+}
+
+TEST_F(ProbEntries, DeleteRangesMustLieInsideTheProblem) {
+  EXPECT_EQ(ZRVdelcols(env, lp, 0, 0), 1200);  // no columns at all
+  ASSERT_EQ(ZRVnewcols(env, lp, 3, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  errors.clear();
+  EXPECT_EQ(ZRVdelcols(env, lp, 2, 1), 1200);
+  EXPECT_EQ(errors, "ZORVA Error  1200: Index is outside range of valid values.\n");
+  EXPECT_EQ(ZRVdelcols(env, lp, 0, 3), 1200);
+  EXPECT_EQ(ZRVdelcols(env, lp, -1, 1), 1200);
+  EXPECT_EQ(ZRVdelrows(env, lp, 0, 0), 1200);
+  EXPECT_NE(ZRVdelcols(env, lp, 1, 1), 1200);
+}
+
+TEST_F(ProbEntries, NanCoefficientIsRefusedUnderDataCheck) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ASSERT_EQ(ZRVsetintparam(env, 1056, 1), 0);
+  errors.clear();
+  EXPECT_EQ(ZRVchgcoef(env, lp, 0, 0, nan), 1225);
+  // Printed by the check itself, once.
+  EXPECT_EQ(errors.find("1225"), errors.rfind("1225"));
+  EXPECT_NE(errors.find("ZORVA Error  1225:"), std::string::npos);
+  ASSERT_EQ(ZRVsetintparam(env, 1056, 0), 0);
+  EXPECT_NE(ZRVchgcoef(env, lp, 0, 0, nan), 1225);
+}
+
+// Fixed-type problems hold no data of their own: changing entries refuse them, renaming and
+// cloning accept them.
+TEST_F(ProbEntries, FixedTypeProblemsAreRefusedWhereDataWouldChange) {
+  auto *p = reinterpret_cast<lpproblem *>(lp);
+  const int saved = p->probtype;
+  p->probtype = 3;
+  const int idx[] = {0};
+  const char lu[] = {'L'};
+  const double bd[] = {0.0};
+  EXPECT_EQ(ZRVchgbds(env, lp, 1, idx, lu, bd), 1023);
+  EXPECT_EQ(ZRVaddrows(env, lp, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1023);
+  EXPECT_EQ(ZRVdelnames(env, lp), 1023);
+  EXPECT_EQ(ZRVnewcols(env, lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 1023);
+  EXPECT_EQ(ZRVchgprobname(env, lp, "fixed"), 0);
+  EXPECT_EQ(ZRVcopyobjname(env, lp, nullptr), 0);
+  int status = 0;
+  ZRVcloneprob(env, lp, &status);
+  EXPECT_NE(status, 1023);
+  p->probtype = saved;
+}
+
+// Names arrive in the API encoding (ISO-8859-1 by default) and are kept in UTF-8.
+TEST_F(ProbEntries, NamesAreConvertedFromTheApiEncoding) {
+  char latin1[] = "caf\xe9";
+  char ascii[] = "x2";
+  char *names[] = {latin1, ascii};
+  ASSERT_EQ(ZRVnewcols(env, lp, 2, nullptr, nullptr, nullptr, nullptr, names), 0);
+  ASSERT_EQ(ZRVchgprobname(env, lp, "\xc5sa"), 0);
+  auto *rec = reinterpret_cast<localenv *>(env);
+  auto *p = reinterpret_cast<lpproblem *>(lp);
+  char *got[2] = {nullptr, nullptr};
+  char store[64];
+  int64_t surplus = 0;
+  ASSERT_EQ(lpq_get_colname(rec, p, got, store, sizeof store, &surplus, 0, 1), 0);
+  EXPECT_STREQ(got[0], "caf\xc3\xa9");
+  EXPECT_STREQ(got[1], "x2");
+  char probname[16];
+  ASSERT_EQ(lpq_get_probname(rec, p, probname, sizeof probname, &surplus), 0);
+  EXPECT_STREQ(probname, "\xc3\x85sa");
 }
 
 // The transfer object: its seventh word is the transfer function.

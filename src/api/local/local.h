@@ -89,6 +89,25 @@ int local_newcols(ZRVCENVptr env, ZRVLPptr lp, int ccnt, const double *obj, cons
                   const char *xctype, char **colname);
 int local_newrows(ZRVCENVptr env, ZRVLPptr lp, int rcnt, const double *rhs, const char *sense, const double *rngval,
                   char **rowname);
+int local_chgbds(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const char *lu, const double *bd);
+int local_chgrhs(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const double *values);
+int local_chgrngval(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const double *values);
+int local_chgsense(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const char *sense);
+int local_chgobj(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const double *values);
+int local_chgcoeflist(ZRVCENVptr env, ZRVLPptr lp, int numcoefs, const int *rowlist, const int *collist,
+                      const double *vallist);
+int local_chgcoef(ZRVCENVptr env, ZRVLPptr lp, int i, int j, double newvalue);
+int local_chgobjoffset(ZRVCENVptr env, ZRVLPptr lp, double offset);
+int local_chgobjsen(ZRVCENVptr env, ZRVLPptr lp, int maxormin);
+int local_delnames(ZRVCENVptr env, ZRVLPptr lp);
+int local_chgcolname(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, char **newname);
+int local_chgrowname(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, char **newname);
+int local_chgname(ZRVCENVptr env, ZRVLPptr lp, int key, int ij, const char *newname_str);
+int local_delcols(ZRVCENVptr env, ZRVLPptr lp, int begin, int end);
+int local_delrows(ZRVCENVptr env, ZRVLPptr lp, int begin, int end);
+int local_delsetcols(ZRVCENVptr env, ZRVLPptr lp, int *delstat);
+int local_delsetrows(ZRVCENVptr env, ZRVLPptr lp, int *delstat);
+ZRVLPptr local_cloneprob(ZRVCENVptr env, ZRVCLPptr lp, int *status_p);
 
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);
