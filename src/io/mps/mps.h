@@ -86,3 +86,11 @@ struct mpshints {
 int mps_read(localenv *env, const char *filename, encstream *stream, mpsmodel *out, mpshints *hints);
 // Frees whatever the model still holds and clears it.
 void mps_model_free(localenv *env, mpsmodel *m);
+
+struct lpproblem;
+// Copies a read model into the problem (its data, objective constant, objective name and, for a
+// model with integer columns, the column types). Parts that the problem cannot hold yet (special
+// ordered sets, cuts, indicator and piecewise-linear constraints) answer 1811 after the copy.
+int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m);
+// Reads an MPS stream into the problem.
+int mps_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/env/env.h"
 #include "io/mps/mps.h"
 #include "io/stream/stream.h"
 #include "support/capture.h"
+#include "support/support.h"
 
 class MpsReadTest : public ::testing::Test {
  protected:
@@ -64,3 +68,31 @@ class MpsReadTest : public ::testing::Test {
   mpsmodel model_{};
   std::string err_, warn_, res_;
 };
+
+// The Netlib models with their published sizes.
+struct netlibrow {
+  std::string name;
+  int rows = 0, cols = 0;
+  long long nonzeros = 0;
+};
+
+inline std::vector<netlibrow> netlib_models() {
+  std::vector<netlibrow> out;
+  std::ifstream in(zrv_test_data_path("netlib/objectives.csv"));
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    netlibrow r;
+    std::string field;
+    std::getline(ss, r.name, ',');
+    std::getline(ss, field, ',');
+    r.rows = std::stoi(field);
+    std::getline(ss, field, ',');
+    r.cols = std::stoi(field);
+    std::getline(ss, field, ',');
+    r.nonzeros = std::stoll(field);
+    out.push_back(r);
+  }
+  return out;
+}

@@ -9,33 +9,6 @@
 
 namespace {
 
-struct netlibrow {
-  std::string name;
-  int rows = 0, cols = 0;
-  long long nonzeros = 0;
-};
-
-std::vector<netlibrow> netlib_models() {
-  std::vector<netlibrow> out;
-  std::ifstream in(zrv_test_data_path("netlib/objectives.csv"));
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::stringstream ss(line);
-    netlibrow r;
-    std::string field;
-    std::getline(ss, r.name, ',');
-    std::getline(ss, field, ',');
-    r.rows = std::stoi(field);
-    std::getline(ss, field, ',');
-    r.cols = std::stoi(field);
-    std::getline(ss, field, ',');
-    r.nonzeros = std::stoll(field);
-    out.push_back(r);
-  }
-  return out;
-}
-
 TEST_F(MpsReadTest, EveryNetlibModelReadsWithItsPublishedSizes) {
   std::vector<netlibrow> models = netlib_models();
   ASSERT_GE(models.size(), 40u);

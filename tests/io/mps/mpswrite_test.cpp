@@ -1,0 +1,229 @@
+// The MPS writer: number fields, the exact text of small problems, and round trips.
+#include "mps_fixture.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/params/params.h"
+#include "core/problem/problem.h"
+#include "io/mps/mpswrite.h"
+#include "support/support.h"
+
+namespace {
+
+TEST(MpsNumberField, ShortAndLongForms) {
+  struct caseinfo {
+    double value;
+    const char *shortform;
+    const char *longform;
+  } cases[] = {
+      {1, "1", "1"},
+      {0.5, "0.5", "0.5"},
+      {-2.25, "-2.25", "-2.25"},
+      {1e20, "1E+20", "1e+20"},
+      {1e-4, "1E-4", "0.0001"},
+      {1e-7, "1E-7", "1e-7"},
+      {123456789012.0, "1.234568E+11", "123456789012"},
+      {0.1 + 0.2, "0.3", "0.3"},
+      {2.0 / 3.0, "0.6666666667", "0.666666666666667"},
+      {1e15, "1E+15", "1e+15"},
+      {1e14, "1E+14", "100000000000000"},
+      {0.001, "0.001", "0.001"},
+      {99999999999.0, "99999999999", "99999999999"},
+      {100000000000.0, "1E+11", "100000000000"},
+      {-1234567890.6, "-1234567891", "-1234567890.6"},
+      {-12345678901.0, "-1.23457E+10", "-12345678901"},
+      {1e100, "1E+100", "1e+100"},
+      {1e-100, "1E-100", "1e-100"},
+      {-0.0, "-0", "0"},
+      {0.000001, "1E-6", "0.000001"},
+  };
+  for (const auto &c : cases) {
+    char buf[MPS_NUMBER_BUFFER];
+    int st = -1;
+    mps_format_number(buf, 0, 0, &st, c.value);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(std::string(buf), std::string(12 - std::min<size_t>(12, std::strlen(c.shortform)), ' ') + c.shortform)
+        << c.value;
+    mps_format_number(buf, 0, 1, &st, c.value);
+    EXPECT_EQ(std::string(buf), std::string(23 - std::strlen(c.longform), ' ') + c.longform) << c.value;
+  }
+  char buf[MPS_NUMBER_BUFFER];
+  int st = 0;
+  EXPECT_STREQ(mps_format_number(buf, 0, 0, &st, -INFINITY), "   -Infinity");
+  EXPECT_STREQ(mps_format_number(buf, 0, 1, &st, INFINITY), "                      ?");
+  mps_format_number(buf, 1, 1, &st, NAN);
+  EXPECT_EQ(st, 1650);
+  EXPECT_TRUE(mps_pair_mode(8, 0));
+  EXPECT_FALSE(mps_pair_mode(9, 0));
+  EXPECT_FALSE(mps_pair_mode(8, 1));
+}
+
+class MpsWriteTest : public MpsReadTest {
+ protected:
+  void TearDown() override {
+    if (lp_ != nullptr) prob_free(env_, &lp_);
+    MpsReadTest::TearDown();
+  }
+  // Reads MPS text into a fresh problem.
+  void load(const std::string &text) {
+    ASSERT_EQ(read(text), 0) << err_;
+    int st = 0;
+    if (lp_ != nullptr) prob_free(env_, &lp_);
+    lp_ = prob_create_empty(env_, &st, "p");
+    ASSERT_NE(lp_, nullptr);
+    ASSERT_EQ(mps_load_model(env_, lp_, &model_), 0);
+  }
+  std::string write(int generic, int longform = 1) {
+    param_set_int(env_, 1081, longform);
+    param_set_string(env_, 1129, "ISO-8859-1");
+    std::string path = ::testing::TempDir() + "/zorva_mps_" + std::to_string(counter_++) + ".mps";
+    chancapture warn(env_, CHAN_WARNING);
+    int st = mps_write_core(env_, lp_, path.c_str(), nullptr, generic);
+    warn_ = warn.text();
+    EXPECT_EQ(st, 0);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::remove(path.c_str());
+    return ss.str();
+  }
+  lpproblem *lp_ = nullptr;
+  int counter_ = 0;
+};
+
+const char *kModel =
+    "NAME          demo\n"
+    "ROWS\n"
+    " N  cost\n"
+    " L  c1\n"
+    " G  c2\n"
+    " E  c3\n"
+    "COLUMNS\n"
+    "    M 'MARKER' 'INTORG'\n"
+    "    i1  cost  2  c1  1\n"
+    "    b1  cost  -1\n"
+    "    M 'MARKER' 'INTEND'\n"
+    "    x   c1  0.0001  c2  123456789012\n"
+    "    x   c3  1\n"
+    "    f   cost 0\n"
+    "RHS\n"
+    "    rhs  c1  4  c2 1\n"
+    "    rhs  cost 2.5\n"
+    "RANGES\n"
+    "    r  c2  3  c3  -2\n"
+    "BOUNDS\n"
+    " LI bnd i1 0\n"
+    " FR bnd f\n"
+    " MI bnd x\n"
+    " UP bnd x 4\n"
+    "ENDATA\n";
+
+TEST_F(MpsWriteTest, ShortFormWithPairedEntries) {
+  load(kModel);
+  EXPECT_EQ(write(0, 0),
+            "* ENCODING=ISO-8859-1\n"
+            "NAME          p\n"
+            "ROWS\n"
+            " N  cost    \n"
+            " L  c1      \n"
+            " G  c2      \n"
+            " L  c3      \n"  // ranged with a negative range value
+            "COLUMNS\n"
+            "    MARK0000  'MARKER'                 'INTORG'\n"
+            "    i1        cost                 2   c1                   1\n"
+            "    b1        cost                -1\n"
+            "    MARK0001  'MARKER'                 'INTEND'\n"
+            "    x         c1                1E-4   c2        1.234568E+11\n"
+            "    x         c3                   1\n"
+            "    f         cost                 0\n"
+            "RHS\n"
+            "    rhs       cost               2.5   c1                   4\n"
+            "    rhs       c2                   1\n"
+            "RANGES\n"
+            "    rng       c2                   3   c3                   2\n"
+            "BOUNDS\n"
+            " LI bnd       i1        0\n"
+            " UP bnd       b1                   1\n"
+            " MI bnd       x       \n"
+            " UP bnd       x                    4\n"
+            " FR bnd       f       \n"
+            "ENDATA\n");
+}
+
+TEST_F(MpsWriteTest, LongFormGenericNamesAndMaximization) {
+  load("NAME\nOBJSENSE\n MAX\nROWS\n N obj\n L row\nCOLUMNS\n a obj 3 row 1\nRHS\n rhs row 2\n rhs obj -7\nENDATA\n");
+  EXPECT_EQ(write(1, 1),
+            "* ENCODING=ISO-8859-1\n"
+            "NAME          p\n"
+            "ROWS\n"
+            " N  obj     \n"
+            " L  c1      \n"
+            "COLUMNS\n"
+            "    x1        obj                            -3\n"
+            "    x1        c1                              1\n"
+            "RHS\n"
+            "    rhs       obj                             7\n"  // the constant 7 of a maximization
+            "    rhs       c1                              2\n"
+            "ENDATA\n");
+  EXPECT_EQ(warn_,
+            "Default column names x1, x2 ... being created.\n"
+            "Default row    names c1, c2 ... being created.\n");
+}
+
+TEST_F(MpsWriteTest, UnwritablePathAndMissingName) {
+  load(kModel);
+  chancapture err(env_, CHAN_ERROR);
+  EXPECT_EQ(mps_write(env_, lp_, "/nonexistent-dir/x.mps"), -1422);
+  EXPECT_EQ(err.text(), "ZORVA Error  1422: Could not open file '/nonexistent-dir/x.mps' for writing.\n");
+  EXPECT_EQ(mps_write(env_, lp_, ""), 1421);
+  EXPECT_EQ(mps_write_dev(env_, lp_, "x.mps", nullptr), ZRVERR_NULL_POINTER);
+}
+
+// Reads a Netlib model, writes it, reads the file back: the same model, name by name.
+TEST_F(MpsWriteTest, NetlibRoundTrip) {
+  for (const netlibrow &row : netlib_models()) {
+    const char *name = row.name.c_str();
+    std::string path = zrv_test_data_path(std::string("netlib/") + name + ".mps.gz");
+    encstream *s = nullptr;
+    ASSERT_EQ(iodev_stream_open(env_->alloc, env_, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
+                                nullptr, "UTF-8", IODEV_COMP_AUTO, &s),
+              0);
+    mpsmodel a{};
+    ASSERT_EQ(mps_read(env_, path.c_str(), s, &a, nullptr), 0) << name;
+    iodev_stream_close(env_->alloc, &s);
+    int st = 0;
+    if (lp_ != nullptr) prob_free(env_, &lp_);
+    lp_ = prob_create_empty(env_, &st, name);
+    ASSERT_EQ(mps_load_model(env_, lp_, &a), 0) << name;
+    std::string text = write(0, 1);
+    ASSERT_EQ(read(text), 0) << name << err_;
+    mpsmodel &b = model_;
+    ASSERT_EQ(a.nrows, b.nrows) << name;
+    ASSERT_EQ(a.ncols, b.ncols) << name;
+    EXPECT_EQ(a.objconst, b.objconst) << name;
+    EXPECT_STREQ(a.objname, b.objname) << name;
+    for (int32_t i = 0; i < a.nrows; ++i) {
+      EXPECT_STREQ(a.rowname[i], b.rowname[i]) << name;
+      EXPECT_EQ(a.sense[i], b.sense[i]) << name << " row " << a.rowname[i];
+      EXPECT_EQ(a.rhs[i], b.rhs[i]) << name << " row " << a.rowname[i];
+      if (a.sense[i] == 'R') EXPECT_EQ(a.range[i], b.range[i]) << name << " row " << a.rowname[i];
+    }
+    for (int32_t j = 0; j < a.ncols; ++j) {
+      EXPECT_STREQ(a.colname[j], b.colname[j]) << name;
+      EXPECT_EQ(a.obj[j], b.obj[j]) << name << " column " << a.colname[j];
+      EXPECT_EQ(a.lb[j], b.lb[j]) << name << " column " << a.colname[j];
+      EXPECT_EQ(a.ub[j], b.ub[j]) << name << " column " << a.colname[j];
+      ASSERT_EQ(a.matcnt[j], b.matcnt[j]) << name;
+      for (int64_t k = 0; k < a.matcnt[j]; ++k) {
+        EXPECT_EQ(a.matind[a.matbeg[j] + k], b.matind[b.matbeg[j] + k]) << name;
+        EXPECT_EQ(a.matval[a.matbeg[j] + k], b.matval[b.matbeg[j] + k]) << name;
+      }
+    }
+    mps_model_free(env_, &a);
+  }
+}
+
+} // namespace
