@@ -7,6 +7,7 @@
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"
 #include "core/threads/team_internal.h"
+#include "java/hooks/zrvjni.h"
 
 namespace {
 
@@ -43,7 +44,19 @@ struct jobtramp {
   threadjobfn fn;
   void *arg;
   int status;
+  pthread_t starter;
 };
+
+// A body that runs on another thread than its starter's is bracketed by the Java hooks.
+bool java_attach(localenv *env, pthread_t starter) {
+  if (env->jni == nullptr || pthread_equal(starter, pthread_self())) return false;
+  if (env->jni->attach != nullptr) env->jni->attach(env->jni);
+  return true;
+}
+
+void java_detach(localenv *env, bool attached) {
+  if (attached && env->jni != nullptr && env->jni->detach != nullptr) env->jni->detach(env->jni);
+}
 
 void thread_job_trampoline(threadctx *ctx, void *p) {
   auto *t = static_cast<jobtramp *>(p);
@@ -56,7 +69,9 @@ void thread_job_trampoline(threadctx *ctx, void *p) {
   set_current_counter(env, slot);
   uint64_t offset = env->tick_offset;
   env->tick_offset = offset + count_or_zero(saved);
+  bool attached = java_attach(env, t->starter);
   t->status = t->fn(env, t->arg);
+  java_detach(env, attached);
   env->tick_offset = offset;
   fold_counter(saved, slot, start);
   set_current_counter(env, saved);
@@ -81,9 +96,11 @@ void thread_task_trampoline(threadctx *ctx, void *p) {
   tickcounter *saved = current_counter(env);
   env->thread = ctx;
   set_current_counter(env, thread_tick_counter(ctx));
+  bool attached = java_attach(env, w->starter);
   env->nesting += 1;
   w->fn(env, w->arg);
   env->nesting -= 1;
+  java_detach(env, attached);
   // Passing the starter's turn orders the task's end among the starter's team.
   if (team_turn_acquire(ctx, w->starter_team) == 0) {
     team_turn_release(ctx, w->starter_team);
@@ -224,7 +241,7 @@ int thread_run_job(localenv *env, const threadjobdesc *job, threadjobfn fn, void
       tick_counter_free(env, &fresh);
     }
   } else {
-    jobtramp t{env, fn, arg, 0};
+    jobtramp t{env, fn, arg, 0, pthread_self()};
     uint32_t flags = deterministic ? (TEAM_CALLER_TAKES_PART | TEAM_DETERMINISTIC) : TEAM_CALLER_TAKES_PART;
     status = team_run_root(env_allocator(env), teamjob{thread_job_trampoline, &t}, static_cast<uint32_t>(threads),
                            flags, thread_usable_cores(env), cpu_mask(env), wait_settings(env));

@@ -4,6 +4,7 @@
 #include "core/threads/callbacks.h"
 #include "core/threads/locks.h"
 #include "core/threads/threads.h"
+#include "java/hooks/zrvjni.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,41 @@ TEST(ThreadJobs, TasksRunOnFreeSlotsAndInterruptedOnesGiveUp) {
   EXPECT_EQ(r.child->thread, nullptr);
   EXPECT_EQ(r.child->ticks->current, tick_dummy_counter());  // an interrupted task stops counting
   env_free_child(e.env, &r.child);
+}
+
+struct CountingHooks {
+  zrvjni hooks{};
+  std::atomic<int> attached{0};
+  std::atomic<int> detached{0};
+};
+
+void count_attach(zrvjni *self) { reinterpret_cast<CountingHooks *>(self)->attached++; }
+void count_detach(zrvjni *self) { reinterpret_cast<CountingHooks *>(self)->detached++; }
+void nothing_task(localenv *, void *) {}
+
+int java_job(localenv *env, void *arg) {
+  auto *child = static_cast<localenv *>(arg);
+  threadteam *handle = nullptr;
+  EXPECT_EQ(thread_task_start(env, nothing_task, child, nullptr, 1, 0, 0, &handle), 0);
+  thread_task_join(env, handle);
+  EXPECT_EQ(thread_task_start(env, nothing_task, child, nullptr, 1, 0, 1, &handle), 0);  // on this thread
+  return 0;
+}
+
+TEST(ThreadJobs, JavaHooksBracketBodiesOnOtherThreadsOnly) {
+  Env e;
+  int status = -1;
+  localenv *child = env_open_thread_child(e.env, 0, &status);
+  ASSERT_NE(child, nullptr);
+  CountingHooks hooks;
+  hooks.hooks = zrvjni{count_attach, count_detach, nullptr};
+  child->jni = &hooks.hooks;
+  threadjobdesc desc{nullptr, 0};
+  EXPECT_EQ(thread_run_job(e.env, &desc, java_job, child, 2, 1), 0);
+  EXPECT_EQ(hooks.attached.load(), 1);
+  EXPECT_EQ(hooks.detached.load(), 1);
+  child->jni = nullptr;
+  env_free_child(e.env, &child);
 }
 
 TEST(TokenRing, PassesInSlotOrderAndCountersContinueAboveThePasser) {
