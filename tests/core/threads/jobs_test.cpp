@@ -297,6 +297,40 @@ TEST(TokenRing, PassesInSlotOrderAndCountersContinueAboveThePasser) {
   EXPECT_EQ(tokenring_init(e.env, &ring, 0), 1003);
 }
 
+// Slot 1 takes the token once after slot 0 passed it and once before: it continues with the
+// same counter either way.
+uint64_t counter_after_take(bool pass_first) {
+  Env owner, taker;
+  tokenring ring{};
+  EXPECT_EQ(tokenring_init(owner.env, &ring, 2), 0);
+  tickcounter *a = tick_env_counter(owner.env);
+  tickcounter *b = tick_env_counter(taker.env);
+  tokenring_take(&ring, 0, owner.env);
+  a->count.store(100);
+  b->count.store(50);
+  if (pass_first) {
+    tokenring_pass(&ring, 0, owner.env);
+    tokenring_take(&ring, 1, taker.env);
+  } else {
+    std::thread t([&] { tokenring_take(&ring, 1, taker.env); });
+    for (bool waiting = false; !waiting; std::this_thread::yield()) {
+      pthread_mutex_lock(&ring.mutex);
+      waiting = ring.waiting[1] != nullptr;
+      pthread_mutex_unlock(&ring.mutex);
+    }
+    tokenring_pass(&ring, 0, owner.env);
+    t.join();
+  }
+  uint64_t result = b->count.load();
+  EXPECT_EQ(tokenring_free(owner.env, &ring), 0);
+  return result;
+}
+
+TEST(TokenRing, TakingBeforeOrAfterThePassGivesTheSameCounter) {
+  EXPECT_EQ(counter_after_take(true), 101u);
+  EXPECT_EQ(counter_after_take(false), 101u);
+}
+
 TEST(TokenRing, ThreeThreadsTakeTurnsInOrder) {
   Env e;
   tokenring ring{};
