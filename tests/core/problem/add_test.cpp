@@ -199,3 +199,76 @@ TEST_F(Add, FailedFlushKeepsWhatWasHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+using AddLayout = ProblemFixture;
+
+TEST_F(AddLayout, RowWiseEntriesSpreadTheFreeSpaceOverTheColumns) {
+  std::vector<double> obj(10, 1), lb(10, 0), ub(10, 1), val(10, 1);
+  std::vector<int64_t> beg(10);
+  std::vector<int32_t> cnt(10, 1), ind(10, 0);
+  for (int j = 0; j < 10; ++j) beg[j] = j;
+  ASSERT_EQ(param_set_long(env, 1048, 0), 0);  // exact nonzero capacity: 10 entries
+  lpproblem *p = model(1, obj, {1}, "L", beg, cnt, ind, val, lb, ub);
+  lpdata *d = p->lp;
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  ASSERT_EQ(prob_grow(env, p, &d->obj, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
+                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
+                      d->colcap, d->rowcap + 1, 10 + 2 + 101, 0, 0, 0),
+            0);
+  ASSERT_EQ(prob_append_rows(env, p, 1, nullptr, "L", nullptr, nullptr, 1), 0);
+  std::vector<int64_t> rbeg{0};
+  std::vector<int32_t> cols{0, 1};
+  std::vector<double> vals{2, 3};
+  ASSERT_EQ(prob_add_nz_rowwise(env, p, 1, 1, 2, rbeg.data(), cols.data(), vals.data(), 0), 0);
+  EXPECT_EQ(d->matbeg[1] - d->matbeg[0], 2 + 10);
+  EXPECT_EQ(d->matbeg[2] - d->matbeg[1], 2 + 10);
+  EXPECT_EQ(d->matbeg[3] - d->matbeg[2], 1 + 10);
+  EXPECT_EQ(column(p, 0), (Col{{0, 1}, {1, 2}}));
+  EXPECT_EQ(column(p, 1), (Col{{0, 1}, {1, 3}}));
+  EXPECT_EQ(d->matend[1], d->matbeg[1] + 2);
+}
+
+TEST_F(AddLayout, NewRowsStartBasicWithNormTwo) {
+  lpproblem *p = small(*this);
+  ASSERT_EQ(prob_start_create(env, p), 0);
+  startrec *s = p->start;
+  for (int32_t **a : {&s->cstat, &s->rstat}) *a = static_cast<int32_t *>(mem_env_calloc(env, 16, 4));
+  for (double **a : {&s->x, &s->slack, &s->cnorms, &s->rnorms, &s->dj, &s->pi})
+    *a = static_cast<double *>(mem_env_calloc(env, 16, 8));
+  s->x[0] = 2;
+  ASSERT_EQ(prob_newrows(env, p, 3, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  s = p->start;
+  for (int i = 2; i < 5; ++i) {
+    EXPECT_EQ(p->lp->sense[i], 'E');
+    EXPECT_EQ(s->rstat[i], 1);
+    EXPECT_EQ(s->slack[i], 0);
+    EXPECT_EQ(s->rnorms[i], 2.0);
+  }
+  // A row with entries completes its start activity from the columns' start values.
+  std::vector<int64_t> rbeg{0};
+  std::vector<int32_t> cols{0};
+  std::vector<double> vals{3};
+  double rhs = 10;
+  ASSERT_EQ(prob_addrows(env, p, 0, 1, 1, &rhs, "L", rbeg.data(), cols.data(), vals.data(), nullptr, nullptr), 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  EXPECT_EQ(p->start->slack[5], 10 - 3 * 2);
+}
+
+TEST_F(AddLayout, FixedChildHandsItsStartToTheParent) {
+  lpproblem *p = small(*this);
+  lpproblem *child = small(*this);
+  ASSERT_EQ(prob_start_create(env, child), 0);
+  child->start->cstat = static_cast<int32_t *>(mem_env_calloc(env, child->lp->colcap, 4));
+  child->start->rstat = static_cast<int32_t *>(mem_env_calloc(env, child->lp->rowcap, 4));
+  child->start->rstat[1] = 1;
+  p->fixedchild = child;
+  prob_free_fixed_child(env, p);
+  EXPECT_EQ(p->fixedchild, nullptr);
+  ASSERT_NE(p->start, nullptr);
+  EXPECT_EQ(env_objlist_count(env, OBJKIND_PROBLEM), 1);
+}
+
+}  // namespace
