@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/text/numtext.h"
 
@@ -121,6 +122,37 @@ TEST(NumFromText, CorrectlyRoundedInEveryRoundingMode) {
     }
     std::fesetround(FE_TONEAREST);
   }
+}
+
+// 2^-k written out exactly: the digits of 5^k placed k places after the point.
+std::string exact_power_of_half(int k) {
+  std::vector<int> d = {1};  // little-endian decimal digits of 5^k
+  for (int i = 0; i < k; ++i) {
+    int carry = 0;
+    for (int &x : d) {
+      int v = x * 5 + carry;
+      x = v % 10;
+      carry = v / 10;
+    }
+    if (carry) d.push_back(carry);
+  }
+  std::string frac(size_t(k) - d.size(), '0');
+  for (auto it = d.rbegin(); it != d.rend(); ++it) frac += char('0' + *it);
+  return frac;  // the digits after "0."
+}
+
+// Decimal texts exactly halfway between two doubles round to the even one; one more digit decides.
+TEST(NumFromText, ExactHalfwayCasesRoundToEven) {
+  const std::string tiny = "0." + exact_power_of_half(1075);  // half the smallest subnormal
+  errno = 0;
+  EXPECT_EQ(num_from_text(tiny.c_str(), nullptr), 0.0);
+  EXPECT_EQ(errno, ERANGE);
+  EXPECT_EQ(num_from_text((tiny + "1").c_str(), nullptr), 5e-324);
+  const std::string one_and_half_ulp = "1." + exact_power_of_half(53);  // 1 + 2^-53
+  EXPECT_EQ(num_from_text(one_and_half_ulp.c_str(), nullptr), 1.0);
+  EXPECT_EQ(num_from_text((one_and_half_ulp + "1").c_str(), nullptr), 1.0 + 0x1p-52);
+  // 1 + 3 * 2^-53 lies halfway between 1 + 2^-52 (odd) and 1 + 2^-51 (even).
+  EXPECT_EQ(num_from_text("0x1.00000000000018p0", nullptr), 1.0 + 0x1p-51);
 }
 
 TEST(NumFromText, IgnoresTheNumericLocale) {
