@@ -15,14 +15,8 @@ struct tickcounter;
 struct memallocator;
 
 // ---------------------------------------------------------------------------------------------
-// Solution-method codes (problem-type codes are the problem module's PROBTYPE_*).
-constexpr int LPQ_METHOD_PRIMAL = 1;
-constexpr int LPQ_METHOD_DUAL = 2;
-constexpr int LPQ_METHOD_BARRIER = 4;
-constexpr int LPQ_METHOD_FEASOPT = 11;
-constexpr int LPQ_METHOD_MIP = 12;
-constexpr int LPQ_METHOD_BENDERS = 13;
-constexpr int LPQ_METHOD_COMBINED = 14;
+// Solution-method codes are the public ZRV_ALG_* values of zorva.h; problem-type codes are the
+// problem module's PROBTYPE_*.
 
 // The method argument of lpq_presolve_settings_match that matches any stored method.
 constexpr int LPQ_ANY_METHOD = 2100000000;
