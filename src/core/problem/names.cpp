@@ -11,6 +11,7 @@
 #include "core/queries/queries.h"
 #include "core/text/text.h"
 #include "core/util/hash.h"
+#include "io/apitext/apitext.h"
 
 using namespace probi;
 
@@ -658,3 +659,16 @@ int64_t names_byte_capacity(const namearray *a) { return a == nullptr ? 0 : a->b
 int64_t names_bytes_free(const namearray *a) { return a == nullptr ? 0 : a->bytecap - a->used; }
 int32_t names_get_default_number(const namearray *a) { return a == nullptr ? -1 : a->defnumber; }
 void names_set_default_number(namearray *a, int32_t n) { a->defnumber = n; }
+
+int names_add_from_api(const zrvenv *handle, namearray *a, int n, char **texts) {
+  localenv *env = env_from_handle(handle);
+  if (env == nullptr) return ZRVERR_NO_ENVIRONMENT;
+  if (a == nullptr) return ZRVERR_NULL_POINTER;
+  if (n < 0) return ERR_INDEX_RANGE;
+  utf8array conv{};
+  int st = 0;
+  if (texts != nullptr) st = fileio_api_array_to_utf8(env, texts, n, &conv);
+  if (st == 0) st = names_add(env, a, n, texts != nullptr ? const_cast<char **>(conv.texts) : nullptr);
+  fileio_utf8_array_free(env, &conv);
+  return st;
+}

@@ -71,5 +71,9 @@ int64_t names_bytes_free(const namearray *a);
 int32_t names_get_default_number(const namearray *a);
 void names_set_default_number(namearray *a, int32_t n);
 
+// Core of ZRVEnsAddNames: the handle must be a local environment handle (1002 otherwise); the
+// texts are converted from the API encoding to UTF-8, then appended as names_add does.
+int names_add_from_api(const zrvenv *handle, namearray *a, int n, char **texts);
+
 // 1 when no byte is below 32 or equal to 127.
 int names_text_ok(const char *text);

@@ -231,4 +231,14 @@ TEST_F(Names, RowAndColumnDefaultsAndWildcards) {
   EXPECT_EQ(prob_has_wildcard(nullptr), 0);
 }
 
+TEST_F(Names, AddingThroughTheApiConvertsTheTexts) {
+  make('x');
+  const char *t[] = {"caf\xe9", nullptr};
+  EXPECT_EQ(names_add_from_api(nullptr, a, 2, const_cast<char **>(t)), ZRVERR_NO_ENVIRONMENT);
+  ASSERT_EQ(names_add_from_api(&env->head, a, 2, const_cast<char **>(t)), 0);
+  EXPECT_EQ(all(), (V{"caf\xc3\xa9", "x1"}));
+  EXPECT_EQ(names_add_from_api(&env->head, a, -1, nullptr), 1200);
+  EXPECT_EQ(names_add_from_api(&env->head, nullptr, 1, nullptr), ZRVERR_NULL_POINTER);
+}
+
 }  // namespace
