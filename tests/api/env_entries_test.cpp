@@ -33,7 +33,7 @@ class EnvEntries : public ::testing::Test {
 };
 
 TEST_F(EnvEntries, EmptySlotPrintsTheUnsupportedLineOnce) {
-  EXPECT_EQ(ZRVgetnumrows(env, nullptr), 0);
+  EXPECT_EQ(ZRVgetstat(env, nullptr), 0);
   EXPECT_EQ(errors, "ZORVA Error  1811: Attempt to invoke unsupported operation..\n");
   errors.clear();
   int status = 0;
@@ -119,8 +119,15 @@ TEST_F(EnvEntries, MessagesReachTheirChannel) {
 // While an informational callback runs, entry points that change or print answer 1804; the
 // version query, which makes no check, still answers.
 TEST_F(EnvEntries, InsideAnInformationalCallback) {
+  int status = 0;
+  ZRVLPptr lp = ZRVcreateprob(env, &status, "p");
+  ASSERT_NE(lp, nullptr);
+  ASSERT_EQ(ZRVnewcols(env, lp, 2, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   auto *rec = reinterpret_cast<localenv *>(env);
   rec->callback_state = ENV_CB_INFO_RUNNING;
+  EXPECT_EQ(ZRVgetnumcols(env, lp), 2);  // sizes may be read from a callback
+  EXPECT_EQ(ZRVnewcols(env, lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 1804);
+  errors.clear();
   EXPECT_EQ(ZRVsetintparam(env, 1067, 2), 1804);
   EXPECT_EQ(errors, "ZORVA Error  1804: Calling routines not allowed in informational callback.\n");
   errors.clear();

@@ -109,6 +109,13 @@ int local_delsetcols(ZRVCENVptr env, ZRVLPptr lp, int *delstat);
 int local_delsetrows(ZRVCENVptr env, ZRVLPptr lp, int *delstat);
 ZRVLPptr local_cloneprob(ZRVCENVptr env, ZRVCLPptr lp, int *status_p);
 
+// Sizes and model files.
+int local_getnumcols(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getnumrows(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getnumnz(ZRVCENVptr env, ZRVCLPptr lp);
+int local_readcopyprob(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, const char *filetype_str);
+int local_writeprob(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, const char *filetype_str);
+
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);
 int local_loadLPhandle(ZRVCENVptr env, void *transfer, ZRVLPptr *lp_p);

@@ -62,7 +62,10 @@ const apitable_main_int local_main_int = {
     .getlongparam = local_getlongparam,
     .getlpcallbackfunc = local_getlpcallbackfunc,
     .getnetcallbackfunc = local_getnetcallbackfunc,
+    .getnumcols = local_getnumcols,
     .getnumcores = local_getnumcores,
+    .getnumnz = local_getnumnz,
+    .getnumrows = local_getnumrows,
     .getparamname = local_getparamname,
     .getparamnum = local_getparamnum,
     .getparamtype = local_getparamtype,
@@ -77,6 +80,7 @@ const apitable_main_int local_main_int = {
     .newcols = local_newcols,
     .newrows = local_newrows,
     .readcopyparam = local_readcopyparam,
+    .readcopyprob = local_readcopyprob,
     .setdblparam = local_setdblparam,
     .setdefaults = local_setdefaults,
     .setintparam = local_setintparam,
@@ -91,6 +95,7 @@ const apitable_main_int local_main_int = {
     .version = local_version,
     .versionnumber = local_versionnumber,
     .writeparam = local_writeparam,
+    .writeprob = local_writeprob,
     .flags = 0,
 };
 

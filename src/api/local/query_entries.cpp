@@ -1,0 +1,70 @@
+// Size getters of a problem and the model file entries that read a problem from a named file and
+// write it to one.
+#include "api/local/frame.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
+#include "io/filetype/filetype.h"
+
+namespace {
+
+// E' then R: the size getters also answer inside an informational callback; a fixed-type
+// problem answers for its fixed child.
+lpproblem *resolve_for_count(localenv *env, ZRVCLPptr handle_lp, int *status) {
+  lpproblem *lp = frame_lp(handle_lp);
+  *status = env_check(env, lp);
+  if (*status == ZRVERR_IN_INFOCALLBACK) *status = 0;
+  lpproblem *resolved = nullptr;
+  if (*status == 0 && !lpq_prob_resolve(lp, &resolved)) *status = ZRVERR_NO_PROBLEM;
+  return *status == 0 ? (resolved != nullptr ? resolved : lp) : nullptr;
+}
+
+template <typename Op> int count_getter(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = resolve_for_count(env, handle_lp, &status);
+  if (status != 0) {
+    frame_report(env, status);
+    return 0;
+  }
+  return op(env, lp);
+}
+
+} // namespace
+
+int local_getnumcols(ZRVCENVptr env, ZRVCLPptr lp) {
+  return count_getter(env, lp, [](localenv *e, lpproblem *p) { return lpq_get_numcols(e, p); });
+}
+
+int local_getnumrows(ZRVCENVptr env, ZRVCLPptr lp) {
+  return count_getter(env, lp, [](localenv *e, lpproblem *p) { return lpq_get_numrows(e, p); });
+}
+
+// A failing refresh is reported and the count returned all the same.
+int local_getnumnz(ZRVCENVptr env, ZRVCLPptr lp) {
+  return count_getter(env, lp, [](localenv *e, lpproblem *p) {
+    int status = 0;
+    int64_t nz = lpq_get_numnz(e, p, &status);
+    frame_report(e, status);
+    return int(err_clamp_int_report(e, nz));
+  });
+}
+
+// Fixed-type problems are not resolved: the file replaces the handle's own data.
+int local_readcopyprob(ZRVCENVptr handle, ZRVLPptr handle_lp, const char *filename_str, const char *filetype_str) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = env_check(env, lp);
+  if (status == 0 && !lpq_prob_is_valid(lp)) status = ZRVERR_NO_PROBLEM;
+  if (status == 0 && filename_str == nullptr) status = ZRVERR_NULL_POINTER;
+  if (status == 0) status = fileio_readcopyprob(env, lp, filename_str, filetype_str);
+  return frame_report(env, status);
+}
+
+int local_writeprob(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *filename_str, const char *filetype_str) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = env_check(env, lp);
+  if (status == 0 && !lpq_prob_is_valid(lp)) status = ZRVERR_NO_PROBLEM;
+  if (status == 0) status = fileio_writeprob(env, lp, filename_str, filetype_str);
+  return frame_report(env, status);
+}
