@@ -7,7 +7,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -155,15 +157,30 @@ TEST(NumFromText, ExactHalfwayCasesRoundToEven) {
   EXPECT_EQ(num_from_text("0x1.00000000000018p0", nullptr), 1.0 + 0x1p-51);
 }
 
+// Under a locale with a decimal comma the C library reads "1.5" as 1 and writes 2,25; the number
+// text keeps the point both ways. The locale is built for the test when the system can.
 TEST(NumFromText, IgnoresTheNumericLocale) {
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  char *end = nullptr;
-  double v = num_from_text("1.5", &end);
-  char out[64];
-  num_format_spec(out, ".6g", 0, nullptr, 2.25);
-  std::setlocale(LC_NUMERIC, "C");
-  EXPECT_EQ(v, 1.5);
+  char dir[] = "/tmp/zrvlocaleXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+  const bool built = std::system(cmd.c_str()) == 0;
+  setenv("LOCPATH", dir, 1);
+  const bool comma = built && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  double ours = 0, theirs = 0;
+  char out[64] = {0}, printed[64] = {0};
+  if (comma) {
+    ours = num_from_text("1.5", nullptr);
+    theirs = std::strtod("1.5", nullptr);
+    num_format_spec(out, ".6g", 0, nullptr, 2.25);
+    std::snprintf(printed, sizeof printed, "%g", 2.25);
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma could be built";
+  EXPECT_EQ(theirs, 1.0);  // the locale really is in force
+  EXPECT_STREQ(printed, "2,25");
+  EXPECT_EQ(ours, 1.5);
   EXPECT_STREQ(out, "2.25");
 }
 
