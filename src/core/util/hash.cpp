@@ -90,7 +90,9 @@ int32_t walk(const hashindex *h, const void *key, uint32_t b) {
   return -1;
 }
 
-int insert_at(memallocator *a, hashindex *h, const void *key, int32_t item, uint32_t (*bucketof)(hashindex *, const void *)) {
+// Grows for the item number, then enters the key at the head of the chain bucketof() names
+// (evaluated after the growth, which may change the bucket count).
+template <class B> int insert_with(memallocator *a, hashindex *h, const void *key, int32_t item, B bucketof) {
   if (item < 0) return ZRVERR_BAD_ARGUMENT;
   int st = grow_for(a, h, item);
   if (st != 0) return st;
@@ -98,7 +100,7 @@ int insert_at(memallocator *a, hashindex *h, const void *key, int32_t item, uint
   if (e->item >= 0) unlink_entry(h, e);
   e->key = key;
   e->item = item;
-  push_head(h, e, static_cast<int32_t>(bucketof(h, key) % static_cast<uint32_t>(h->nbuckets)));
+  push_head(h, e, static_cast<int32_t>(bucketof() % static_cast<uint32_t>(h->nbuckets)));
   return 0;
 }
 
@@ -167,8 +169,7 @@ int32_t mem_hash_find_int_ctx(const hashindex *h, int64_t key, hashctxfn hash, v
 }
 
 int mem_hash_insert(memallocator *a, hashindex *h, const void *key, int32_t item) {
-  return insert_at(a, h, key, item,
-                   [](hashindex *x, const void *k) { return x->hash(x->data, k, x->nbuckets); });
+  return insert_with(a, h, key, item, [&] { return h->hash(h->data, key, h->nbuckets); });
 }
 
 int mem_hash_insert_int(memallocator *a, hashindex *h, int64_t key, int32_t item) {
@@ -181,16 +182,7 @@ int mem_hash_insert_int2(memallocator *a, hashindex *h, int64_t key, int32_t ite
 
 int mem_hash_insert_ctx(memallocator *a, hashindex *h, const void *key, int32_t item, hashctxfn hash, void *c1,
                         void *c2, void *c3, double d) {
-  if (item < 0) return ZRVERR_BAD_ARGUMENT;
-  int st = grow_for(a, h, item);
-  if (st != 0) return st;
-  hashentry *e = &h->entries[item];
-  if (e->item >= 0) unlink_entry(h, e);
-  e->key = key;
-  e->item = item;
-  push_head(h, e, static_cast<int32_t>(hash(h->data, key, h->nbuckets, c1, c2, c3, d) %
-                                       static_cast<uint32_t>(h->nbuckets)));
-  return 0;
+  return insert_with(a, h, key, item, [&] { return hash(h->data, key, h->nbuckets, c1, c2, c3, d); });
 }
 
 int mem_hash_reserve(memallocator *a, hashindex *h, int32_t item) {
