@@ -67,6 +67,69 @@ TEST(ThreadTeam, DeterministicTurnsRepeatUnderRandomSleepsAPlainMutexDoesNot) {
   EXPECT_GE(seen.size(), 2u) << "a plain mutex should let timing decide the order";
 }
 
+// Two tasks in sub-teams and their starter take the root team's turn in turn; the order and
+// the starter's counter after the joins repeat exactly.
+std::pair<std::vector<int>, uint64_t> nested_sequence(unsigned seed) {
+  std::vector<int> order;
+  uint64_t end = 0;
+  auto step = [&order](threadctx *ctx, threadteam *root, int who, std::mt19937 &rng, int i) {
+    thread_ctx_charge(ctx, static_cast<uint64_t>(40 + 29 * ((who + i) % 3)));
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30));
+    ASSERT_EQ(team_turn_acquire(ctx, root), 0);
+    order.push_back(who);
+    team_turn_release(ctx, root);
+  };
+  Body tasks[2];
+  for (int t = 0; t < 2; ++t) {
+    tasks[t] = [&, t](threadctx *ctx) {
+      std::mt19937 rng(seed * 7u + static_cast<unsigned>(t));
+      threadteam *root = thread_parent_team(thread_current_team(ctx));
+      for (int i = 0; i < 8; ++i) step(ctx, root, t + 1, rng, i);
+    };
+  }
+  EXPECT_EQ(run_root(3, true, [&](threadctx *ctx) {
+              std::mt19937 rng(seed);
+              threadteam *h[2] = {nullptr, nullptr};
+              for (int t = 0; t < 2; ++t) {
+                ASSERT_EQ(team_fork_task(alloc(), ctx, job_of(&tasks[t]), 1, 0, nullptr, t, &h[t]), 0);
+              }
+              for (int i = 0; i < 8; ++i) step(ctx, thread_current_team(ctx), 0, rng, i);
+              team_join(alloc(), ctx, h[1]);
+              team_join(alloc(), ctx, h[0]);
+              end = count_of(ctx);
+            }), 0);
+  return {order, end};
+}
+
+TEST(ThreadTeam, TurnsAcrossSubTeamsAndJoinsRepeat) {
+  auto first = nested_sequence(1);
+  ASSERT_EQ(first.first.size(), 24u);
+  for (unsigned run = 2; run <= 20; ++run) ASSERT_EQ(nested_sequence(run), first) << "run " << run;
+}
+
+TEST(ThreadTeam, SubTeamLevelsShiftTheCounters) {
+  uint64_t grew[2] = {0, 0};
+  Body inner = [&](threadctx *c) {
+    uint64_t before = count_of(c);
+    thread_ctx_charge(c, 1);
+    grew[1] = count_of(c) - before;
+  };
+  Body outer = [&](threadctx *c) {
+    uint64_t before = count_of(c);
+    thread_ctx_charge(c, 1);
+    grew[0] = count_of(c) - before;
+    // Levels add up and stop at 4.
+    ASSERT_EQ(team_fork_task(alloc(), c, job_of(&inner), 1, TEAM_CALLER_TAKES_PART, nullptr, 3, nullptr), 0);
+  };
+  ASSERT_EQ(run_root(3, true, [&](threadctx *ctx) {
+              threadteam *h = nullptr;
+              ASSERT_EQ(team_fork_task(alloc(), ctx, job_of(&outer), 2, 0, nullptr, 2, &h), 0);
+              team_join(alloc(), ctx, h);
+            }), 0);
+  EXPECT_EQ(grew[0], 4u);
+  EXPECT_EQ(grew[1], 16u);
+}
+
 TEST(ThreadTeam, EqualCountersGoToTheLowerSlotFirst) {
   std::vector<int> order;
   std::vector<Body> bodies(3);
