@@ -156,6 +156,17 @@ TEST_F(QueriesData, CachedRowsAreCountedAndReadable) {
   EXPECT_EQ(rng[0], 0);
 }
 
+TEST_F(QueriesData, CachedColumnsAreCountedAndReadable) {
+  double obj[1] = {9}, lb[1] = {-2}, ub[1] = {6};
+  ASSERT_EQ(prob_cache_new_cols(env, p, 1, obj, lb, ub, nullptr, nullptr), 0);
+  EXPECT_EQ(lpq_get_numcols(env, p), 4);
+  double got[1] = {0};
+  ASSERT_EQ(lpq_get_obj(env, p, got, 3, 3), 0);
+  EXPECT_EQ(got[0], 9);
+  ASSERT_EQ(lpq_get_lb(env, p, got, 3, 3), 0);
+  EXPECT_EQ(got[0], -2);
+}
+
 struct QueriesNames : QueriesFixture {};
 
 TEST_F(QueriesNames, ColumnNamesWithTooLittleSpace) {
