@@ -1,3 +1,5 @@
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "presolve/presolve/presolve.h"
@@ -41,6 +43,18 @@ TEST_F(QueriesStart, MissingRowValuesAreComputedFromTheColumns) {
   EXPECT_EQ(p->start->slack[0], 1);
   EXPECT_EQ(p->start->slack[1], -0.0);
   EXPECT_EQ(lpq_store_start(env, p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0), 1004);
+}
+
+TEST_F(QueriesStart, DataCheckRefusesBadStatusesAndValues) {
+  datacheck(1);
+  int cs[2] = {1, 7}, rs[2] = {0, 1};
+  EXPECT_EQ(lpq_copy_basis(env, p, cs, rs), -1253);
+  EXPECT_EQ(lpq_prob_has_basis(p), 0);
+  double x[2] = {1, NAN};
+  EXPECT_EQ(lpq_copystart(env, p, nullptr, nullptr, x, nullptr, nullptr, nullptr), -1225);
+  EXPECT_EQ(lpq_prob_has_primal_start(p), 0);
+  EXPECT_NE(err.find("1253"), std::string::npos);
+  EXPECT_NE(err.find("1225"), std::string::npos);
 }
 
 TEST_F(QueriesStart, BasisWithNormsNeedsOneBasicVariablePerRow) {
