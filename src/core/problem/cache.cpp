@@ -265,7 +265,9 @@ int prob_cache_new_cols(localenv *env, lpproblem *p, int32_t n, const double *ob
   if ((st = held_names(env, c, &c->colnames, c->colcap, h, 'x', d->cols, d->colname, d->nextcolname, n, names)) != 0)
     return st;
   c->ncols = h + n;
-  charge(env, 6 * static_cast<uint64_t>(n));
+  // 2 units per value copied from the caller, 1 per value filled with a default.
+  int given = (obj != nullptr) + (lb != nullptr) + (ub != nullptr) + (ctype != nullptr);
+  charge(env, static_cast<uint64_t>(n) * static_cast<uint64_t>(2 * given + (4 - given)));
   return 0;
 }
 
@@ -289,7 +291,8 @@ int prob_cache_new_rows(localenv *env, lpproblem *p, int32_t n, const double *rh
   if ((st = held_names(env, c, &c->rownames, c->rowcap, h, 'c', d->rows, d->rowname, d->nextrowname, n, names)) != 0)
     return st;
   c->nrows = h + n;
-  charge(env, 6 * static_cast<uint64_t>(n));
+  int given = (rhs != nullptr) + (sense != nullptr) + (range != nullptr);
+  charge(env, static_cast<uint64_t>(n) * static_cast<uint64_t>(2 * given + (3 - given)));
   return 0;
 }
 
