@@ -127,6 +127,9 @@ TEST_F(EnvEntries, InsideAnInformationalCallback) {
   rec->callback_state = ENV_CB_INFO_RUNNING;
   EXPECT_EQ(ZRVgetnumcols(env, lp), 2);  // sizes may be read from a callback
   EXPECT_EQ(ZRVnewcols(env, lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 1804);
+  // The piecewise-linear entry makes its problem checks before it answers 1804.
+  EXPECT_EQ(ZRVaddpwl(env, lp, 0, 1, 0.0, 0.0, 0, nullptr, nullptr, nullptr), 1804);
+  EXPECT_EQ(ZRVaddpwl(env, nullptr, 0, 1, 0.0, 0.0, 0, nullptr, nullptr, nullptr), 1009);
   errors.clear();
   EXPECT_EQ(ZRVsetintparam(env, 1067, 2), 1804);
   EXPECT_EQ(errors, "ZORVA Error  1804: Calling routines not allowed in informational callback.\n");

@@ -133,6 +133,10 @@ TEST_F(ProbEntries, FixedTypeProblemsAreRefusedWhereDataWouldChange) {
   EXPECT_EQ(ZRVaddrows(env, lp, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1023);
   EXPECT_EQ(ZRVdelnames(env, lp), 1023);
   EXPECT_EQ(ZRVnewcols(env, lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 1023);
+  errors.clear();
+  EXPECT_EQ(ZRVaddpwl(env, lp, 0, 0, 0.0, 0.0, 0, nullptr, nullptr, nullptr), 1023);
+  EXPECT_EQ(errors, "");  // this entry never prints
+  EXPECT_NE(ZRVchgprobtype(env, lp, 1), 1023);
   EXPECT_EQ(ZRVchgprobname(env, lp, "fixed"), 0);
   EXPECT_EQ(ZRVcopyobjname(env, lp, nullptr), 0);
   int status = 0;

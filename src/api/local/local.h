@@ -108,6 +108,13 @@ int local_delrows(ZRVCENVptr env, ZRVLPptr lp, int begin, int end);
 int local_delsetcols(ZRVCENVptr env, ZRVLPptr lp, int *delstat);
 int local_delsetrows(ZRVCENVptr env, ZRVLPptr lp, int *delstat);
 ZRVLPptr local_cloneprob(ZRVCENVptr env, ZRVCLPptr lp, int *status_p);
+int local_copyprotected(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices);
+int local_addpwl(ZRVCENVptr env, ZRVLPptr lp, int vary, int varx, double preslope, double postslope, int nbreaks,
+                 const double *breakx, const double *breaky, const char *pwlname);
+int local_delpwl(ZRVCENVptr env, ZRVLPptr lp, int begin, int end);
+int local_delsetpwl(ZRVCENVptr env, ZRVLPptr lp, int *delstat);
+int local_chgprobtype(ZRVCENVptr env, ZRVLPptr lp, int type);
+int local_chgprobtypesolnpool(ZRVCENVptr env, ZRVLPptr lp, int type, int soln);
 
 // Sizes and model files.
 int local_getnumcols(ZRVCENVptr env, ZRVCLPptr lp);

@@ -127,3 +127,47 @@ ZRVLPptr local_cloneprob(ZRVCENVptr handle, ZRVCLPptr handle_lp, int *status_p) 
   if (status_p != nullptr) *status_p = status;
   return nullptr;
 }
+
+// Protected columns: only the count is checked at the entry.
+int local_copyprotected(ZRVCENVptr handle, ZRVLPptr handle_lp, int cnt, const int *) {
+  localenv *env = frame_env(handle);
+  int status = env_check(env, frame_lp(handle_lp));
+  if (status == 0 && cnt < 0) status = ZRVERR_BAD_ARGUMENT;
+  if (status == 0) status = modify_engine_absent();
+  return frame_report(env, status);
+}
+
+// Piecewise-linear constraints: the single-problem check lets 1804 through only after the
+// problem tests, and no status of this entry is printed.
+int local_addpwl(ZRVCENVptr handle, ZRVLPptr handle_lp, int, int, double, double, int, const double *,
+                 const double *, const char *pwlname) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = env_check(env, lp);
+  if (status == 0 || status == ZRVERR_IN_INFOCALLBACK) {
+    int inside = status;
+    status = !lpq_prob_is_valid(lp) ? ZRVERR_NO_PROBLEM : !lpq_prob_is_not_fixed(lp) ? ZRVERR_NOT_SINGLE_PROBLEM : inside;
+  }
+  framename name(env);
+  if (status == 0) status = name.convert(pwlname);
+  if (status == 0) status = modify_engine_absent();
+  return status;
+}
+
+int local_delpwl(ZRVCENVptr env, ZRVLPptr lp, int, int) {
+  modframe f(env, lp);
+  if (f.status == 0) f.status = prob_refresh(f.env, f.lp);
+  return f.engine();
+}
+int local_delsetpwl(ZRVCENVptr env, ZRVLPptr lp, int *delstat) { return delete_marked(env, lp, delstat); }
+
+// Retyping accepts fixed-type problems: only validity is checked.
+int local_chgprobtype(ZRVCENVptr handle, ZRVLPptr handle_lp, int) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = env_check(env, lp);
+  if (status == 0 && !lpq_prob_is_valid(lp)) status = ZRVERR_NO_PROBLEM;
+  if (status == 0) status = modify_engine_absent();
+  return frame_report(env, status);
+}
+int local_chgprobtypesolnpool(ZRVCENVptr env, ZRVLPptr lp, int type, int) { return local_chgprobtype(env, lp, type); }
