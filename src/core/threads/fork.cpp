@@ -342,6 +342,30 @@ void team_join(memallocator *a, threadctx *ctx, threadteam *handle) {
   sub_free(a, handle);
 }
 
+int team_fork_shared(memallocator *a, threadctx *ctx, teamjob job, uint32_t n, uint32_t flags, void *user,
+                     uint32_t shift, threadteam **handle) {
+  if (n < 1) return ZRVERR_INTERNAL_NO_THREADS;
+  return fork_common(a, ctx, &job, n, n, flags | TEAM_SHARED_JOB, user, shift, handle);
+}
+
+int team_start_on_free_slot(threadctx *ctx, teamjob job) {
+  if (ctx->flags.load() & CTX_BUSY) return ZRVERR_INTERNAL_ALREADY_FORKING;
+  threadteam *team = ctx->team;
+  bool owned = team->owner.load(std::memory_order_acquire) == ctx;
+  if (!owned) team_turn_acquire(ctx, team);
+  threadctx *member = team_free_pop(team);
+  if (member == nullptr) {
+    if (!owned) team_turn_release(ctx, team);
+    return ZRVERR_INTERNAL_NO_THREADS;
+  }
+  team->active.fetch_add(1);
+  team_enter(member, team, ctr_get(ctx->real) + 1);
+  if (!owned) team_turn_release(ctx, team);
+  // The member leaves the team by the completion rules when its job ends.
+  team_post(member->worker, job, 0, member);
+  return 0;
+}
+
 int team_run_parallel(threadctx *ctx, const teamjob *closures, uint32_t n, int inherit) {
   if (n == 0) return ZRVERR_INTERNAL_NO_THREADS;
   if (ctx->flags.load() & CTX_BUSY) return ZRVERR_INTERNAL_ALREADY_FORKING;

@@ -184,6 +184,12 @@ int team_fork_jobs(memallocator *a, threadctx *ctx, const teamjob *jobs, uint32_
                    uint32_t flags, void *user, uint32_t shift, threadteam **handle);
 int team_fork_task(memallocator *a, threadctx *ctx, teamjob job, uint32_t n, uint32_t flags, void *user,
                    uint32_t shift, threadteam **handle);
+// Every member of the new sub-team runs the same job.
+int team_fork_shared(memallocator *a, threadctx *ctx, teamjob job, uint32_t n, uint32_t flags, void *user,
+                     uint32_t shift, threadteam **handle);
+// Starts the job on a free slot of the caller's own team, without a sub-team; the slot returns
+// to the team when the job ends.  0, 9031 or 9032.
+int team_start_on_free_slot(threadctx *ctx, teamjob job);
 void team_join(memallocator *a, threadctx *ctx, threadteam *handle);
 int team_run_parallel(threadctx *ctx, const teamjob *closures, uint32_t n, int inherit);
 using teaminterrupthook = void (*)(void *first, void *user);

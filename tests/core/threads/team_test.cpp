@@ -130,6 +130,25 @@ TEST(ThreadTeam, SubTeamLevelsShiftTheCounters) {
   EXPECT_EQ(grew[1], 16u);
 }
 
+TEST(ThreadTeam, SharedJobsAndStartsOnAFreeSlot) {
+  std::atomic<int> runs{0};
+  Body shared = [&](threadctx *) { runs++; };
+  Body loose = [&](threadctx *) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    runs += 10;
+  };
+  ASSERT_EQ(run_root(3, true, [&](threadctx *ctx) {
+              ASSERT_EQ(team_fork_shared(alloc(), ctx, job_of(&shared), 3, TEAM_CALLER_TAKES_PART, nullptr, 0, nullptr), 0);
+              EXPECT_EQ(runs.load(), 3);
+              ASSERT_EQ(team_start_on_free_slot(ctx, job_of(&loose)), 0);
+              EXPECT_EQ(thread_ctx_free(ctx), 1u);
+              EXPECT_EQ(team_start_on_free_slot(ctx, job_of(&loose)), 0);
+              EXPECT_EQ(team_start_on_free_slot(ctx, job_of(&loose)), 9031);
+              // The root job ends first; the team finishes with its last member.
+            }), 0);
+  EXPECT_EQ(runs.load(), 23);
+}
+
 TEST(ThreadTeam, EqualCountersGoToTheLowerSlotFirst) {
   std::vector<int> order;
   std::vector<Body> bodies(3);
