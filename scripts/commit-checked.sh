@@ -3,13 +3,19 @@
 # and running the unit tests there.  Several developers share one working tree, so a commit
 # must never pick up someone else's unfinished files, and must never be red.
 #
-# usage: scripts/commit-checked.sh [--no-test] "commit message" path...
+# usage: scripts/commit-checked.sh [--no-test] [--dry-run] "commit message" path...
+# --dry-run builds and tests the snapshot without committing (a private build of one's own work
+# when someone else's unfinished file breaks the shared tree).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 run_tests=1
-if [ "${1:-}" = "--no-test" ]; then run_tests=0; shift; fi
+dry_run=0
+while [ "${1:-}" = "--no-test" ] || [ "${1:-}" = "--dry-run" ]; do
+  if [ "$1" = "--no-test" ]; then run_tests=0; else dry_run=1; fi
+  shift
+done
 msg=${1:?commit message}
 shift
 (($#)) || { echo "commit-checked: name the paths to commit" >&2; exit 2; }
@@ -75,6 +81,11 @@ if ((run_tests)); then
     exit 1
   fi
   tail -n 3 "$slot/test.log"
+fi
+
+if ((dry_run)); then
+  echo "commit-checked: snapshot is green (dry run, nothing committed; build: $slot/build)"
+  exit 0
 fi
 
 # Commit only these paths; other staged work stays where it is.

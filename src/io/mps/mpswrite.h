@@ -22,6 +22,12 @@ int mps_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *
 int mps_rewrite_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device);
 int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int generic);
 
+// The dual of a linear program as an MPS file; *objshift (optional) receives the constant that the
+// fixed columns take out of the dual objective. 1017, 1018, 1031 for MIP, QP and QCP problems.
+int dua_write(localenv *env, lpproblem *lp, const char *filename, double *objshift);
+int dua_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device, double *objshift);
+int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshift);
+
 // Opens the output stream of a writer: a named file (compression by suffix) or a caller's device
 // (compression by the name's suffix). Prints the 1422 report itself and answers -1422.
 int mps_open_output(localenv *env, const char *filename, iodevice *device, encstream **out);

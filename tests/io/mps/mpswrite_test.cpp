@@ -227,3 +227,72 @@ TEST_F(MpsWriteTest, NetlibRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MpsWriteTest, DualOfASmallLpWithAFixedColumn) {
+  // min x1 + 2 x2 + 3 x3 s.t. x1 + x2 + x3 >= 1, x3 fixed at 2.
+  load("NAME small\nROWS\n N obj\n G r\nCOLUMNS\n x1 obj 1 r 1\n x2 obj 2 r 1\n x3 obj 3 r 1\nRHS\n rhs r 1\n"
+       "BOUNDS\n FX b x3 2\nENDATA\n");
+  param_set_int(env_, 1081, 1);
+  std::string path = ::testing::TempDir() + "/zorva_dual.mps";
+  double shift = 0.0;
+  ASSERT_EQ(dua_write(env_, lp_, path.c_str(), &shift), 0);
+  EXPECT_EQ(shift, -6.0);
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::remove(path.c_str());
+  EXPECT_EQ(ss.str(),
+            "NAME          p.dual (objshift =  -6.0000000000e+00)\n"
+            "ROWS\n"
+            " N  rhs     \n"
+            " G  x1      \n"
+            " G  x2      \n"
+            "COLUMNS\n"
+            "    r         rhs                             1\n"
+            "    r         x1                             -1\n"
+            "    r         x2                             -1\n"
+            "RHS\n"
+            "    obj       x1                             -1\n"
+            "    obj       x2                             -2\n"
+            "ENDATA\n");
+  // A null shift pointer is accepted.
+  EXPECT_EQ(dua_write(env_, lp_, path.c_str(), nullptr), 0);
+  std::remove(path.c_str());
+}
+
+TEST_F(MpsWriteTest, DualBoundsAndRefusals) {
+  load("NAME\nROWS\n N obj\n E e\nCOLUMNS\n y obj 1 e 2\n z obj 0\nRHS\n rhs e 4\nBOUNDS\n LO b y 3\n UP b y 7\n"
+       " FR b z\nENDATA\n");
+  std::string path = ::testing::TempDir() + "/zorva_dual2.mps";
+  param_set_int(env_, 1081, 1);
+  ASSERT_EQ(dua_write(env_, lp_, path.c_str(), nullptr), 0);
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::remove(path.c_str());
+  EXPECT_EQ(ss.str(),
+            "NAME          p.dual\n"
+            "ROWS\n"
+            " N  rhs     \n"
+            " E  y       \n"
+            " E  z       \n"
+            "COLUMNS\n"
+            "    e         rhs                             4\n"
+            "    e         y                               2\n"
+            "    l1        rhs                            -3\n"
+            "    l1        y                              -1\n"
+            "    u1        rhs                             7\n"
+            "    u1        y                               1\n"
+            "RHS\n"
+            "    obj       y                              -1\n"
+            "BOUNDS\n"
+            " FR BOUND     e       \n"
+            "ENDATA\n");
+  load("NAME\nROWS\n N obj\n L c\nCOLUMNS\n M 'MARKER' 'INTORG'\n i obj 1 c 1\n M 'MARKER' 'INTEND'\nRHS\nENDATA\n");
+  EXPECT_EQ(dua_write(env_, lp_, path.c_str(), nullptr), 1017);
+  std::remove(path.c_str());
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// MPS reading speed on a generated model of about 100 MB, plain and gzipped (bytes per second).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include <zlib.h>
+
+#include "core/env/env.h"
+#include "io/mps/mps.h"
+#include "io/stream/stream.h"
+
+namespace {
+
+// A sparse model: rows r0..r(m-1), each column in 8 rows, about 100 bytes per coefficient pair line.
+std::string generated_model(const std::string &path, long long target_bytes) {
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return "";
+  const long long rows = 200000;
+  long long written = std::fprintf(f, "NAME          BENCH\nROWS\n N  obj\n");
+  for (long long i = 0; i < rows; ++i) written += std::fprintf(f, " L  r%lld\n", i);
+  written += std::fprintf(f, "COLUMNS\n");
+  long long j = 0;
+  while (written < target_bytes) {
+    for (int k = 0; k < 8; k += 2) {
+      long long a = (j * 7919 + k * 104729) % rows;
+      long long b = (a + 1 + k) % rows;
+      written += std::fprintf(f, "    x%-9lld r%-9lld %12.6f   r%-9lld %12.6f\n", j, a, 1.0 + k, b, -0.5 * k);
+    }
+    ++j;
+  }
+  written += std::fprintf(f, "RHS\n");
+  for (long long i = 0; i < rows; i += 3) written += std::fprintf(f, "    rhs       r%-9lld %12.6f\n", i, 1.0);
+  std::fprintf(f, "ENDATA\n");
+  std::fclose(f);
+  return path;
+}
+
+std::string gzip_copy(const std::string &path) {
+  std::string gz = path + ".gz";
+  FILE *in = std::fopen(path.c_str(), "rb");
+  gzFile out = gzopen(gz.c_str(), "wb1");
+  char buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) gzwrite(out, buf, static_cast<unsigned>(n));
+  gzclose(out);
+  std::fclose(in);
+  return gz;
+}
+
+long long file_size(const std::string &path) {
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  std::fseek(f, 0, SEEK_END);
+  long long n = std::ftell(f);
+  std::fclose(f);
+  return n;
+}
+
+void read_file(benchmark::State &state, const std::string &path, long long bytes) {
+  int status = 0;
+  localenv *env = env_open_top(&status);
+  for (auto _ : state) {
+    encstream *s = nullptr;
+    iodev_stream_open(env->alloc, env, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0, nullptr,
+                      "UTF-8", IODEV_COMP_AUTO, &s);
+    mpsmodel m{};
+    int st = mps_read(env, path.c_str(), s, &m, nullptr);
+    if (st != 0) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(m.ncols);
+    mps_model_free(env, &m);
+    iodev_stream_close(env->alloc, &s);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  env_close(&env);
+}
+
+const std::string &plain_file() {
+  static std::string path = generated_model("/tmp/zorva_bench_model.mps", 100LL << 20);
+  return path;
+}
+
+void BM_MpsReadPlain(benchmark::State &state) { read_file(state, plain_file(), file_size(plain_file())); }
+
+void BM_MpsReadGzip(benchmark::State &state) {
+  static std::string gz = gzip_copy(plain_file());
+  read_file(state, gz, file_size(plain_file()));  // uncompressed bytes per second
+}
+
+} // namespace
+
+BENCHMARK(BM_MpsReadPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MpsReadGzip)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,0 +1,25 @@
+// Fuzz target: any bytes given to the MPS reader end in a status, never in a crash.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/env/env.h"
+#include "io/mps/mps.h"
+#include "io/stream/stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static localenv *env = [] {
+    int status = 0;
+    return env_open_top(&status);
+  }();
+  if (env == nullptr) return 0;
+  encstream *s = nullptr;
+  if (iodev_stream_open(env->alloc, env, nullptr, data, nullptr, nullptr, nullptr, "r", nullptr, size, nullptr,
+                        "UTF-8", IODEV_COMP_NONE, &s) != 0)
+    return 0;
+  mpsmodel m{};
+  mpshints hints{};
+  mps_read(env, "fuzz.mps", s, &m, &hints);
+  mps_model_free(env, &m);
+  iodev_stream_close(env->alloc, &s);
+  return 0;
+}
