@@ -1,6 +1,7 @@
 // Callback setters and getters through the dispatch.
 #include <gtest/gtest.h>
 
+#include "core/env/env.h"
 #include "zorva.h"
 
 namespace {
@@ -27,6 +28,13 @@ TEST(CallbackEntries, StoredPairsComeBackAndFailuresClearTheOutputs) {
   EXPECT_EQ(ZRVgetlpcallbackfunc(nullptr, &cb, &handle), 1002);
   EXPECT_EQ(cb, nullptr);
   EXPECT_EQ(handle, nullptr);
+
+  // Inside an informational callback the setter answers 1804 and stores nothing.
+  reinterpret_cast<localenv *>(env)->callback_state = ENV_CB_INFO_RUNNING;
+  EXPECT_EQ(ZRVsetlpcallbackfunc(env, nullptr, nullptr), 1804);
+  reinterpret_cast<localenv *>(env)->callback_state = ENV_CB_NORMAL;
+  EXPECT_EQ(ZRVgetlpcallbackfunc(env, &cb, &handle), 0);
+  EXPECT_EQ(cb, lp_callback);
 
   EXPECT_EQ(ZRVsetlpcallbackfunc(env, nullptr, nullptr), 0);  // null switches it off
   EXPECT_EQ(ZRVgetlpcallbackfunc(env, &cb, &handle), 0);

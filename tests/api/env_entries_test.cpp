@@ -98,6 +98,18 @@ TEST_F(EnvEntries, ErrorStringAndVersionWithEnvironment) {
   EXPECT_STREQ(text, ZRV_VERSION_TEXT);
 }
 
+TEST_F(EnvEntries, StatusStrings) {
+  char buf[1024];
+  std::strcpy(buf, "untouched");
+  EXPECT_EQ(ZRVgetstatstring(nullptr, 1, buf), nullptr);
+  EXPECT_STREQ(buf, "untouched");
+  EXPECT_EQ(ZRVgetstatstring(env, 1, buf), buf);
+  EXPECT_GT(std::strlen(buf), 0u);
+  EXPECT_EQ(ZRVgetstatstring(env, 99999, buf), nullptr);
+  EXPECT_STREQ(buf, "Unknown status value");
+  EXPECT_EQ(errors, "");  // never reported
+}
+
 TEST_F(EnvEntries, MessagesReachTheirChannel) {
   std::string got;
   ASSERT_EQ(ZRVaddfuncdest(env, results, &got, collect), 0);

@@ -122,6 +122,7 @@ int local_getnumrows(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getnumnz(ZRVCENVptr env, ZRVCLPptr lp);
 int local_readcopyprob(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, const char *filetype_str);
 int local_writeprob(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, const char *filetype_str);
+char *local_getstatstring(ZRVCENVptr env, int statind, char *buffer_str);
 
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);

@@ -75,6 +75,7 @@ const apitable_main_int local_main_int = {
     .getparamname = local_getparamname,
     .getparamnum = local_getparamnum,
     .getparamtype = local_getparamtype,
+    .getstatstring = local_getstatstring,
     .getstrparam = local_getstrparam,
     .gettuningcallbackfunc = local_gettuningcallbackfunc,
     .infodblparam = local_infodblparam,

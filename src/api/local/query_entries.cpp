@@ -68,3 +68,12 @@ int local_writeprob(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *filename
   if (status == 0) status = fileio_writeprob(env, lp, filename_str, filetype_str);
   return frame_report(env, status);
 }
+
+// The caller's buffer is only known to hold 1024 bytes, so the conversion is bounded by that.
+char *local_getstatstring(ZRVCENVptr handle, int statind, char *buffer_str) {
+  localenv *env = frame_env(handle);
+  if (env_check(env, nullptr) != 0 || buffer_str == nullptr) return nullptr;
+  char *text = lpq_get_statstring(statind, buffer_str);
+  if (text != nullptr && frame_utf8_to_api_in_place(env, buffer_str, 1024) != 0) return nullptr;
+  return text;
+}
