@@ -31,6 +31,7 @@ uint64_t max64(uint64_t a, uint64_t b) { return a > b ? a : b; }
 }  // namespace
 
 int lock_spin_acquire(int *cell) {
+  if (cell == nullptr) return ZRVERR_NULL_POINTER;
   std::atomic_ref<int> c(*cell);
   for (;;) {
     while (c.load(std::memory_order_relaxed) != 0) cpu_pause();
@@ -39,7 +40,9 @@ int lock_spin_acquire(int *cell) {
   }
 }
 
-void lock_spin_release(int *cell) { std::atomic_ref<int>(*cell).store(0, std::memory_order_release); }
+void lock_spin_release(int *cell) {
+  if (cell != nullptr) std::atomic_ref<int>(*cell).store(0, std::memory_order_release);
+}
 
 int lock_rw_init(localenv *env, rwlockobj *obj) {
   localenv *root = env_root(env, nullptr);
@@ -133,6 +136,7 @@ int tokenring_free(localenv *env, tokenring *ring) {
 
 void tokenring_take(tokenring *ring, uint64_t i, localenv *env) {
   uint64_t n = ring->n;
+  if (i >= n) return;
   uint64_t c = env_count(env);
   double start = clock_wall_now();
   pthread_mutex_lock(&ring->mutex);
@@ -152,6 +156,7 @@ void tokenring_take(tokenring *ring, uint64_t i, localenv *env) {
 }
 
 void tokenring_pass(tokenring *ring, uint64_t i, localenv *env) {
+  if (i >= ring->n) return;
   uint64_t j = (i + 1) % ring->n;
   uint64_t c = env_count(env);
   pthread_mutex_lock(&ring->mutex);

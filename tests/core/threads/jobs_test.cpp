@@ -377,6 +377,8 @@ TEST(Locks, SpinLockAndReadWriteLockObject) {
   for (auto &t : threads) t.join();
   EXPECT_EQ(total, 4000);
   EXPECT_EQ(cell, 0);
+  EXPECT_EQ(lock_spin_acquire(nullptr), 1004);
+  lock_spin_release(nullptr);
 
   Env e;
   rwlockobj obj{};
