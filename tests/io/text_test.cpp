@@ -95,6 +95,16 @@ TEST(IoTextInput, SequenceSplitAtTheChunkBoundarySurvives) {
   }
 }
 
+TEST(IoTextInput, CombiningMarkAfterALongStableRunStillComposes) {
+  for (const char *enc : {"UTF-8", "windows-1258"}) {
+    std::string run(5000, 'a');
+    std::string in = std::string(enc)[0] == 'U' ? run + "e\xcc\x81z" : run + "e\xec" "z";
+    encstream *s = reader(in, enc);
+    EXPECT_EQ(read_all(s), run + "\xc3\xa9z") << enc;
+    iodev_stream_close(A(), &s);
+  }
+}
+
 TEST(IoTextInput, UnfinishedSequenceAtTheEndIsDropped) {
   encstream *s = reader("ab\xe2\x82", "UTF-8");
   EXPECT_EQ(read_all(s), "ab");

@@ -330,6 +330,13 @@ int iodev_set_encoding(encstream *s, const char *encoding) {
   if (is_no_encoding(encoding)) return 0;
   uint64_t pending = s->raw_count + s->conv_count;
   uint64_t unread = s->read_end - s->read_pos;
+  // Text handed out straight from the read buffer is still there: step back over it.
+  if (s->conv_count > 0 && s->conv_cursor >= s->read_buffer && s->conv_cursor < s->read_buffer + s->read_capacity) {
+    s->read_pos = static_cast<uint64_t>(s->conv_cursor - s->read_buffer);
+    s->conv_count = 0;
+    pending = s->raw_count;
+    unread = s->read_end - s->read_pos;
+  }
   if (unread + pending > s->read_capacity) return ZRVERR_BAD_ARGUMENT;
   if (pending > 0) {
     std::memmove(s->read_buffer + pending, s->read_buffer + s->read_pos, unread);

@@ -95,8 +95,129 @@ int decode(encstream *s) {
   return 0;
 }
 
+// Characters of the Basic Multilingual Plane that are NFC on their own, never combine with a
+// neighbour and have combining class 0: a run of them is already normalised.
+class stablemap {
+ public:
+  stablemap() {
+    UErrorCode err = U_ZERO_ERROR;
+    const UNormalizer2 *nfc = unorm2_getNFCInstance(&err);
+    for (uint32_t c = 0; c < 0x10000; ++c) {
+      bool ok = false;
+      if (U_SUCCESS(err) && !U_IS_SURROGATE(c)) {
+        UChar u = static_cast<UChar>(c);
+        UErrorCode e = U_ZERO_ERROR;
+        ok = unorm2_getCombiningClass(nfc, static_cast<UChar32>(c)) == 0 &&
+             unorm2_quickCheck(nfc, &u, 1, &e) == UNORM_YES && U_SUCCESS(e);
+      }
+      if (ok) bits_[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+  }
+  bool stable(uint32_t c) const { return c < 0x10000 && ((bits_[c >> 6] >> (c & 63)) & 1); }
+  const uint64_t *bits() const { return bits_; }
+
+ private:
+  uint64_t bits_[0x10000 / 64] = {};
+};
+
+const stablemap &stable_chars() {
+  static const stablemap map;
+  return map;
+}
+
+// Length of the ASCII prefix of p[0, n).
+uint64_t ascii_prefix(const char *p, uint64_t n) {
+  uint64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ull) break;
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+// Length of the prefix of p[0, n) made of whole, well-formed UTF-8 characters that are stable
+// under NFC, where ICU's decoding and normalisation would hand back the same bytes.
+uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
+  const stablemap &map = stable_chars();
+  auto *b = reinterpret_cast<const uint8_t *>(p);
+  uint64_t i = 0;
+  while (i < n) {
+    if (b[i] < 0x80) {
+      ++i;
+      while (i + 8 <= n) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        if (w & 0x8080808080808080ull) break;
+        i += 8;
+      }
+      while (i < n && b[i] < 0x80) ++i;
+      continue;
+    }
+    // Two- and three-byte forms inline (strict: no overlong forms, no surrogates); the rest
+    // goes to the decoder.
+    uint32_t c;
+    if (b[i] >= 0xC2 && b[i] <= 0xDF && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
+      c = ((b[i] & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu);
+      if (!map.stable(c)) break;
+      i += 2;
+    } else if (b[i] >= 0xE0 && b[i] <= 0xEF && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 && (b[i + 2] & 0xC0) == 0x80) {
+      c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+      if (c < 0x800 || U_IS_SURROGATE(c) || !map.stable(c)) break;
+      i += 3;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+// Hands out input that needs no conversion straight from the read buffer, without copying it.
+// Answers 0 when it did, -1 when the input must take the decoding road.
+int refill_direct(encstream *s, uint64_t limit) {
+  if (s->raw_count > 0) return -1;
+  bool utf8 = false;
+  if (s->converter != nullptr) {
+    utf8 = fileio_converter_is_utf8(s->converter);
+    if (!utf8 && !s->ascii_compatible) return -1;
+    UErrorCode err = U_ZERO_ERROR;
+    if (ucnv_toUCountPending(s->converter, &err) > 0) return -1;
+  }
+  if (s->read_pos >= s->read_end) return -1;
+  uint64_t n = s->read_end - s->read_pos;
+  if (n > limit) n = limit;
+  const char *p = s->read_buffer + s->read_pos;
+  if (s->converter != nullptr) {
+    uint64_t ok = utf8 ? stable_utf8_prefix(p, n) : ascii_prefix(p, n);
+    // The last character stays behind: a combining mark after it must reach the normaliser with it.
+    if (ok > 0) --ok;
+    while (ok > 0 && (static_cast<unsigned char>(p[ok]) & 0xC0) == 0x80) --ok;
+    // A short run is left to the decoder, which also completes a sequence cut at the buffer's end.
+    if (ok < 64) return -1;
+    n = ok;
+  }
+  s->conv_cursor = const_cast<char *>(p);
+  s->conv_count = n;
+  s->conv_space = n;
+  s->read_pos += n;
+  return 0;
+}
+
 // Gathers and decodes; kEndOfInput at the end, 1235 when undecodable bytes are left there.
 int refill(encstream *s, uint64_t limit) {
+  if (s->read_pos >= s->read_end && s->raw_count == 0 && limit > 6) {
+    uint64_t got = s->read ? s->read(s->read_buffer, s->read_capacity, s) : 0;
+    if (s->has_error == nullptr || s->has_error(s)) {
+      iodev_latch(s, 1426);
+      s->read_pos = s->read_end = 0;
+      return 1426;
+    }
+    s->read_pos = 0;
+    s->read_end = got;
+    if (got == 0) return kEndOfInput;
+  }
+  if (limit > 6 && refill_direct(s, IODEV_CONVERTED_SIZE) == 0) return 0;
   int status = gather(s, limit);
   if (status == kEndOfInput) return s->raw_count > 0 ? 1235 : kEndOfInput;
   if (status != 0) return status;
