@@ -18,6 +18,16 @@ int64_t last_end(const lpdata *d) {
 
 bool scaled(const lpdata *d) { return d->rowscale_inuse != nullptr && d->colscale_inuse != nullptr; }
 
+// 1 when the columns lie one after another from position 0, as a compaction leaves them.
+bool compact(const lpdata *d) {
+  int64_t pos = 0;
+  for (int32_t j = 0; j < d->colswithranges; ++j) {
+    if (d->matbeg[j] != pos) return false;
+    pos += d->matcnt[j];
+  }
+  return true;
+}
+
 // Lays the columns out from position 0, column j taking newcnt[j] + spare (structural) or
 // newcnt[j] (range) places; the data must be compact. Existing entries keep their order at the
 // start of their place; counts become the new counts, ends begin + old count.
@@ -107,6 +117,11 @@ int prob_add_nz_rowwise(localenv *env, lpproblem *p, int32_t first, int32_t nrow
       return st;
     }
     lpq_compact_matrix(d, ticks(env));
+    if (!compact(d)) {
+      // Columns out of storage order cannot be spread without overwriting entries.
+      release(env, &newcnt);
+      return ERR_INDEX_RANGE;
+    }
     int64_t f = d->nzcap - (end + d->pendingranges) - last_end(d);
     int64_t spare = d->cols > 0 ? (f - 1) / d->cols : 0;
     if (spare < 0) spare = 0;
@@ -212,6 +227,9 @@ int prob_add_nz_triplets(localenv *env, lpproblem *p, int64_t count, const int32
       st = lpq_reserve_for_additions(env, p, 0, 0, 0, nkept + d->pendingranges, nullptr, nullptr, nullptr);
     if (st == 0) {
       lpq_compact_matrix(d, ticks(env));
+      if (!compact(d)) st = ERR_INDEX_RANGE;
+    }
+    if (st == 0) {
       layout(d, newcnt, 0);
       for (int32_t j = 0; j < d->colswithranges; ++j) d->matcnt[j] = static_cast<int32_t>(d->matend[j] - d->matbeg[j]);
     }
