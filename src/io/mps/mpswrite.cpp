@@ -146,6 +146,19 @@ bool mps_needs_bounds(const lpproblem *lp, const lpdata *d) {
   return false;
 }
 
+// Names that an MPS file cannot carry back: a blank ends a field, a leading '$' starts a comment,
+// and fields are cut at 255 bytes.
+const char *mps_unreadable_name(char **names, int64_t count) {
+  for (int64_t k = 0; names != nullptr && k < count; ++k) {
+    const char *t = names[k];
+    if (t == nullptr) continue;
+    if (t[0] == '$' || std::strlen(t) > 255) return t;
+    for (const char *p = t; *p; ++p)
+      if (tok_is_blank(static_cast<unsigned char>(*p))) return t;
+  }
+  return nullptr;
+}
+
 struct mpsnames {
   char **names = nullptr;
   char *store = nullptr;
@@ -308,6 +321,13 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
   char *sense = nullptr;
   st = mps_class_names(env, generic ? nullptr : d->colname, d->cols, 'x', "column", &cols, &width);
   if (st == 0) st = mps_class_names(env, generic ? nullptr : d->rowname, d->rows, 'c', "row", &rows, &width);
+  if (st == 0) {
+    const char *bad = mps_unreadable_name(cols.names, d->cols);
+    if (bad == nullptr) bad = mps_unreadable_name(rows.names, d->rows);
+    if (bad != nullptr)
+      tok_warning(env, "Warning:  Name '%.255s' cannot be read back from an MPS file (blank, leading '$' or over 255 bytes).\n",
+                  bad);
+  }
   if (st == 0) {
     w.width = static_cast<int>(width);
     w.pairs = mps_pair_mode(w.width, longform);

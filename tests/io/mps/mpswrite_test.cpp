@@ -296,3 +296,22 @@ TEST_F(MpsWriteTest, DualBoundsAndRefusals) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MpsWriteTest, NamesThatCannotBeReadBackAreReported) {
+  int st = 0;
+  lp_ = prob_create_empty(env_, &st, "p");
+  ASSERT_NE(lp_, nullptr);
+  double obj[2] = {1, 2}, lb[2] = {0, 0}, ub[2] = {1e20, 1e20}, rhs[1] = {1}, val[2] = {1, 1};
+  char sense[1] = {'L'};
+  int64_t beg[2] = {0, 1};
+  int32_t cnt[2] = {1, 1}, ind[2] = {0, 0};
+  char *colnames[2] = {const_cast<char *>("a b"), const_cast<char *>("$c")};
+  char *rownames[1] = {const_cast<char *>("r")};
+  ASSERT_EQ(prob_copylp(env_, lp_, 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr, colnames, rownames), 0);
+  write(0);
+  EXPECT_EQ(warn_, "Warning:  Name 'a b' cannot be read back from an MPS file (blank, leading '$' or over 255 bytes).\n");
+}
+
+} // namespace
