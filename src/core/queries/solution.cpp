@@ -304,7 +304,7 @@ int sol_get_rowinfeas(localenv *env, lpproblem *lp, const double *x, double *out
     }
     out[i - begin] = v;
   }
-  tick_charge(ticks(env), uint64_t(end >= begin ? end - begin + 1 : 0) * 7);
+  tick_charge(ticks(env), uint64_t(end >= begin ? end - begin + 1 : 0) * (x != nullptr ? 7 : 5));
   return 0;
 }
 
@@ -337,7 +337,7 @@ int sol_get_colinfeas(localenv *env, lpproblem *lp, const double *x, double *out
     out[j - begin] = r;
   }
   mem_env_free(env, &v);
-  tick_charge(ticks(env), uint64_t(end - begin + 1) * 9);
+  tick_charge(ticks(env), uint64_t(end - begin + 1) * (x != nullptr ? 9 : 7));
   return 0;
 }
 
