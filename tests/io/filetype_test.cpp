@@ -4,10 +4,15 @@
 #include <deque>
 #include <string>
 
+#include "core/env/env.h"
 #include "core/env/memory.h"
+#include "core/problem/problem.h"
+#include "io/device/device.h"
 #include "io/filetype/filetype.h"
 #include "io/stream/stream.h"
 #include "io_fixture.h"
+#include "support/capture.h"
+#include "support/support.h"
 #include "zorva.h"
 
 namespace {
@@ -116,23 +121,108 @@ TEST(IoFileType, WriterByTypeTextOrExtension) {
   }
 }
 
-using IoFileTypeFiles = IoTempDir;
+namespace {
 
-TEST_F(IoFileTypeFiles, ReadDispatchAnswersByType) {
+class IoModelFiles : public IoTempDir {
+ protected:
+  void SetUp() override {
+    IoTempDir::SetUp();
+    int status = -1;
+    env_ = env_open_top(&status);
+    ASSERT_EQ(status, 0);
+    lp_ = prob_create_empty(env_, &status, "empty");
+    ASSERT_EQ(status, 0);
+  }
+  void TearDown() override {
+    prob_free(env_, &lp_);
+    env_close(&env_);
+    IoTempDir::TearDown();
+  }
+  localenv *env_ = nullptr;
+  lpproblem *lp_ = nullptr;
+};
+
+const char kTinyMps[] =
+    "NAME          tiny\n"
+    "ROWS\n"
+    " N  obj\n"
+    " L  c1\n"
+    "COLUMNS\n"
+    "    x         obj       1.0          c1        1.0\n"
+    "    y         obj       2.0          c1        1.0\n"
+    "RHS\n"
+    "    rhs       c1        4.0\n"
+    "ENDATA\n";
+
+}  // namespace
+
+TEST_F(IoModelFiles, ReadDispatchAnswersByType) {
   spit(path("hello"), "hello\n");
   spit(path("empty"), "");
   spit(path("model.lp"), "Minimize\n obj: x\nEnd\n");
-  EXPECT_EQ(fileio_readcopyprob(nullptr, nullptr, path("hello").c_str(), nullptr), 1424);
-  EXPECT_EQ(fileio_readcopyprob(nullptr, nullptr, path("empty").c_str(), nullptr), 1424);
-  EXPECT_EQ(fileio_readcopyprob(nullptr, nullptr, path("hello").c_str(), "bas"), 1424);
+  chancapture err(env_, CHAN_ERROR);
+  EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("hello").c_str(), nullptr), 1424);
+  EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("empty").c_str(), nullptr), 1424);
+  EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("hello").c_str(), "bas"), 1424);
   // A name without extension with the type text LP opens name.lp; its reader is not linked in.
-  EXPECT_EQ(fileio_readcopyprob(nullptr, nullptr, path("model").c_str(), "LP"), ZRVERR_UNSUPPORTED_OPERATION);
-  EXPECT_EQ(fileio_readcopyprob(nullptr, nullptr, path("missing").c_str(), "LP"), 1423);
-  std::string text = "NAME m\n";
-  EXPECT_EQ(fileio_readcopyprob_mem(nullptr, nullptr, nullptr, text.data(), static_cast<int64_t>(text.size()), nullptr),
-            ZRVERR_UNSUPPORTED_OPERATION);
-  EXPECT_EQ(fileio_readcopyprob_mem(nullptr, nullptr, "m", text.data(), -5, nullptr), 1424);
-  EXPECT_EQ(fileio_writeprob(nullptr, nullptr, nullptr, nullptr), 1421);
-  EXPECT_EQ(fileio_writeprob(nullptr, nullptr, "m.txt", nullptr), 1424);
-  EXPECT_EQ(fileio_writeprob_dev(nullptr, nullptr, "m.lp", nullptr, nullptr), 1004);
+  EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("model").c_str(), "LP"), ZRVERR_UNSUPPORTED_OPERATION);
+  EXPECT_EQ(err.take(), "");
+  // A missing file is reported by each of the three opens.
+  std::string missing = path("missing");
+  EXPECT_EQ(fileio_readcopyprob(env_, lp_, missing.c_str(), nullptr), -1423);
+  std::string line = "ZORVA Error  1423: Could not open file '" + missing + "' for reading.\n";
+  EXPECT_EQ(err.take(), line + "ZORVA Error  1423: Could not open file '" + missing + ".sav' for reading.\n" + line +
+                            line);
+  std::string text = "hello\n";
+  EXPECT_EQ(fileio_readcopyprob_mem(env_, lp_, "m", text.data(), -5, nullptr), 1424);
+  EXPECT_EQ(fileio_writeprob(env_, lp_, nullptr, nullptr), 1421);
+  EXPECT_EQ(fileio_writeprob(env_, lp_, "m.txt", nullptr), 1424);
+  EXPECT_EQ(fileio_writeprob(env_, lp_, path("m.lp").c_str(), nullptr), ZRVERR_UNSUPPORTED_OPERATION);
+  EXPECT_EQ(fileio_writeprob_dev(env_, lp_, "m.lp", nullptr, nullptr), 1004);
+}
+
+TEST_F(IoModelFiles, MpsByContentAndByNameIntoTheProblem) {
+  // Named data: the content's first character says MPS.
+  spit(path("data"), kTinyMps);
+  ASSERT_EQ(fileio_readcopyprob(env_, lp_, path("data").c_str(), nullptr), 0);
+  EXPECT_EQ(lp_->lp->cols, 2);
+  EXPECT_EQ(lp_->lp->rows, 1);
+  EXPECT_STREQ(lp_->lp->name, path("data").c_str());
+  // From memory, under no name: the problem's name is empty.
+  ASSERT_EQ(fileio_readcopyprob_mem(env_, lp_, nullptr, kTinyMps, sizeof kTinyMps - 1, nullptr), 0);
+  EXPECT_STREQ(lp_->lp->name, "");
+  // A public model through gzip, found by its extension.
+  std::string afiro = zrv_test_data_path("netlib/afiro.mps.gz");
+  ASSERT_EQ(fileio_readcopyprob(env_, lp_, afiro.c_str(), nullptr), 0);
+  EXPECT_EQ(lp_->lp->rows, 27);
+  EXPECT_EQ(lp_->lp->cols, 32);
+}
+
+TEST_F(IoModelFiles, MpsWrittenCompressedByNameReadsBack) {
+  ASSERT_EQ(fileio_readcopyprob_mem(env_, lp_, "tiny", kTinyMps, sizeof kTinyMps - 1, "mps"), 0);
+  for (const char *name : {"out.MPS.GZ", "a.mps.Bz2", "plain.rew"}) {
+    ASSERT_EQ(fileio_writeprob(env_, lp_, path(name).c_str(), nullptr), 0) << name;
+    std::string bytes = slurp(path(name));
+    std::string magic = bytes.substr(0, 3);
+    if (std::string(name).find("GZ") != std::string::npos) EXPECT_EQ(magic.substr(0, 2), "\x1f\x8b");
+    if (std::string(name).find("Bz2") != std::string::npos) EXPECT_EQ(magic, "BZh");
+    lpproblem *back = prob_create_empty(env_, nullptr, "b");
+    ASSERT_EQ(fileio_readcopyprob(env_, back, path(name).c_str(), "MPS"), 0) << name;
+    EXPECT_EQ(back->lp->cols, 2);
+    EXPECT_EQ(back->lp->rows, 1);
+    prob_free(env_, &back);
+  }
+  // Through a public memory device, compressed as the name asks.
+  iodevice *pub = nullptr;
+  ASSERT_EQ(iodev_open_memory(nullptr, 0, IODEV_MODE_WRITE, &pub), 0);
+  ASSERT_EQ(fileio_writeprob_dev(env_, lp_, "dev.mps.gz", pub, nullptr), 0);
+  ASSERT_GT(iodev_memory_length(pub), 2u);
+  EXPECT_EQ(std::string(static_cast<const char *>(iodev_memory_data(pub)), 2), "\x1f\x8b");
+  lpproblem *back = prob_create_empty(env_, nullptr, "b");
+  ASSERT_EQ(fileio_readcopyprob_mem(env_, back, "dev.mps.gz", iodev_memory_data(pub),
+                                    static_cast<int64_t>(iodev_memory_length(pub)), nullptr),
+            0);
+  EXPECT_EQ(back->lp->cols, 2);
+  prob_free(env_, &back);
+  iodev_close(&pub);
 }

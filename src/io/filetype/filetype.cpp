@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/params/params.h"
+#include "core/problem/problem.h"
 #include "io/apitext/apitext.h"
+#include "io/mps/mps.h"
+#include "io/mps/mpswrite.h"
 #include "io/sav/sav.h"
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
@@ -128,6 +132,13 @@ int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer,
   char *utf8_name = nullptr;
   status = fileio_latin1_to_utf8(env, name ? name : "", &utf8_name);
   if (status == 0) status = fileio_read_model(env, lp, utf8_name, stream, type);
+  // The problem takes the whole file name, path included; then the optional shake-ups.
+  if (status == 0) status = prob_chgprobname(env, lp, utf8_name);
+  if (status == 0) {
+    int32_t seed = 0;
+    if (param_get_int(env, 1108, &seed) == 0 && seed > 0) prob_perturb_data(env, lp);
+    if (param_get_int(env, 1088, &seed) == 0 && seed > 0) status = prob_permute(env, lp);
+  }
   int closed = iodev_stream_close(a, &stream);
   if (status == 0) status = closed;
   mem_free(a, &utf8_name);
@@ -183,10 +194,11 @@ int fileio_readcopyprob_mem(localenv *env, lpproblem *lp, const char *name, cons
   return readcopy(env, lp, name, buffer, length, true, type_text);
 }
 
-int fileio_read_model(localenv *, lpproblem *, const char *, encstream *, char type) {
+int fileio_read_model(localenv *env, lpproblem *lp, const char *name, encstream *stream, char type) {
   switch (type) {
-    case FILETYPE_LP:
     case FILETYPE_MPS:
+      return mps_read_problem(env, lp, name, stream);
+    case FILETYPE_LP:
     case FILETYPE_SAV:
     case FILETYPE_NET:
       // The readers of these formats are not linked into the front end yet.
@@ -229,20 +241,33 @@ int fileio_writer_of(const char *name, const char *type_text, int *writer) {
   return kBadType;
 }
 
-int fileio_writeprob(localenv *, lpproblem *, const char *name, const char *type_text) {
+namespace {
+
+int write_by(localenv *env, lpproblem *lp, const char *name, iodevice *device, bool to_device, const char *type_text) {
+  if (to_device && device == nullptr) return ZRVERR_NULL_POINTER;
+  int status = prob_refresh(env, lp);
+  if (status != 0) return status;
   if (name == nullptr) return 1421;
   int writer = 0;
-  int status = fileio_writer_of(name, type_text, &writer);
+  status = fileio_writer_of(name, type_text, &writer);
   if (status != 0) return status;
-  // The writers of the model formats are not linked into the front end yet.
-  return kNoReader;
+  switch (writer) {
+    case FILEWRITER_MPS:
+      return to_device ? mps_write_dev(env, lp, name, device) : mps_write(env, lp, name);
+    case FILEWRITER_MPS_GENERIC:
+      return to_device ? mps_rewrite_dev(env, lp, name, device) : mps_rewrite(env, lp, name);
+    default:
+      // The LP and SAV writers are not linked into the front end yet.
+      return kNoReader;
+  }
 }
 
-int fileio_writeprob_dev(localenv *, lpproblem *, const char *name, iodevice *device, const char *type_text) {
-  if (device == nullptr) return ZRVERR_NULL_POINTER;
-  if (name == nullptr) return 1421;
-  int writer = 0;
-  int status = fileio_writer_of(name, type_text, &writer);
-  if (status != 0) return status;
-  return kNoReader;
+}  // namespace
+
+int fileio_writeprob(localenv *env, lpproblem *lp, const char *name, const char *type_text) {
+  return write_by(env, lp, name, nullptr, false, type_text);
+}
+
+int fileio_writeprob_dev(localenv *env, lpproblem *lp, const char *name, iodevice *device, const char *type_text) {
+  return write_by(env, lp, name, device, true, type_text);
 }
