@@ -124,6 +124,29 @@ int local_readcopyprob(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, co
 int local_writeprob(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, const char *filetype_str);
 char *local_getstatstring(ZRVCENVptr env, int statind, char *buffer_str);
 
+// Problem data.
+int local_getobj(ZRVCENVptr env, ZRVCLPptr lp, double *obj, int begin, int end);
+int local_getrhs(ZRVCENVptr env, ZRVCLPptr lp, double *rhs, int begin, int end);
+int local_getsense(ZRVCENVptr env, ZRVCLPptr lp, char *sense, int begin, int end);
+int local_getlb(ZRVCENVptr env, ZRVCLPptr lp, double *lb, int begin, int end);
+int local_getub(ZRVCENVptr env, ZRVCLPptr lp, double *ub, int begin, int end);
+int local_getrngval(ZRVCENVptr env, ZRVCLPptr lp, double *rngval, int begin, int end);
+int local_getcoef(ZRVCENVptr env, ZRVCLPptr lp, int i, int j, double *coef_p);
+int local_getcols(ZRVCENVptr env, ZRVCLPptr lp, int *nzcnt_p, int *cmatbeg, int *cmatind, double *cmatval,
+                  int cmatspace, int *surplus_p, int begin, int end);
+int local_getrows(ZRVCENVptr env, ZRVCLPptr lp, int *nzcnt_p, int *rmatbeg, int *rmatind, double *rmatval,
+                  int rmatspace, int *surplus_p, int begin, int end);
+int local_getcolname(ZRVCENVptr env, ZRVCLPptr lp, char **name, char *namestore, int storespace, int *surplus_p,
+                     int begin, int end);
+int local_getrowname(ZRVCENVptr env, ZRVCLPptr lp, char **name, char *namestore, int storespace, int *surplus_p,
+                     int begin, int end);
+int local_getobjname(ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, int bufspace, int *surplus_p);
+int local_getprobname(ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, int bufspace, int *surplus_p);
+int local_getcolindex(ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p);
+int local_getrowindex(ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p);
+int local_getobjsen(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getprobtype(ZRVCENVptr env, ZRVCLPptr lp);
+
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);
 int local_loadLPhandle(ZRVCENVptr env, void *transfer, ZRVLPptr *lp_p);

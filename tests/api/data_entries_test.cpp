@@ -1,0 +1,156 @@
+// Problem data getters through the public header: values, slices, names, size queries and the
+// messages of their failures.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/env/env.h"
+#include "core/problem/problem.h"
+#include "zorva.h"
+
+namespace {
+
+void collect(void *handle, const char *text) { *static_cast<std::string *>(handle) += text; }
+
+// max x0 + 2 x1 + 3 x2  s.t.  r0: x0 + x1 <= 4,  r1: x1 + x2 >= 1 (range 2)
+class DataEntries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int status = -1;
+    env = ZRVopenZORVA(&status);
+    ASSERT_NE(env, nullptr);
+    ZRVCHANNELptr error = nullptr;
+    ASSERT_EQ(ZRVgetchannels(env, nullptr, nullptr, &error, nullptr), 0);
+    ASSERT_EQ(ZRVaddfuncdest(env, error, &errors, collect), 0);
+    lp = ZRVcreateprob(env, &status, "data");
+    ASSERT_NE(lp, nullptr);
+    const double obj[] = {1, 2, 3}, rhs[] = {4, 1}, lb[] = {0, 0, 0}, ub[] = {10, 20, 30}, rng[] = {0, 2};
+    const char sense[] = {'L', 'R'};
+    const int beg[] = {0, 1, 3}, cnt[] = {1, 2, 1}, ind[] = {0, 0, 1, 1};
+    const double val[] = {1, 1, 1, 1};
+    char c0[] = "x0", c1[] = "caf\xe9", c2[] = "x2", r0[] = "r0", r1[] = "r1";
+    char *cols[] = {c0, c1, c2}, *rows[] = {r0, r1};
+    ASSERT_EQ(ZRVcopylpwnames(env, lp, 3, 2, -1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng, cols, rows), 0);
+  }
+  void TearDown() override {
+    ZRVfreeprob(env, &lp);
+    EXPECT_EQ(ZRVcloseZORVA(&env), 0);
+  }
+  ZRVENVptr env = nullptr;
+  ZRVLPptr lp = nullptr;
+  std::string errors;
+};
+
+TEST_F(DataEntries, ValuesAndTheirRanges) {
+  double x[3];
+  ASSERT_EQ(ZRVgetobj(env, lp, x, 0, 2), 0);
+  EXPECT_EQ(x[2], 3);
+  ASSERT_EQ(ZRVgetub(env, lp, x, 1, 2), 0);
+  EXPECT_EQ(x[0], 20);
+  char sense[2];
+  ASSERT_EQ(ZRVgetsense(env, lp, sense, 0, 1), 0);
+  EXPECT_EQ(sense[1], 'R');
+  EXPECT_EQ(ZRVgetobjsen(env, lp), -1);
+  EXPECT_EQ(ZRVgetlb(env, lp, nullptr, 0, 0), 1004);
+  errors.clear();
+  EXPECT_EQ(ZRVgetobj(env, lp, x, 0, 3), 1200);
+  EXPECT_EQ(errors,
+            "ZORVA Error  1206: ZRVgetobj: 'end' value 3 is greater than 2.\n"
+            "ZORVA Error  1200: Index is outside range of valid values.\n");
+  errors.clear();
+  EXPECT_EQ(ZRVgetrngval(env, lp, x, -1, 0), 1200);
+  EXPECT_EQ(errors,
+            "ZORVA Error  1205: ZRVgetrngval: 'begin' value -1 is less than 0.\n"
+            "ZORVA Error  1200: Index is outside range of valid values.\n");
+  EXPECT_EQ(ZRVgetrngval(env, lp, x, 1, 0), 0);  // begin past end copies nothing
+}
+
+TEST_F(DataEntries, CoefficientsWithTheirSpecialRowsAndColumns) {
+  double v = 0;
+  ASSERT_EQ(ZRVgetcoef(env, lp, 1, 2, &v), 0);
+  EXPECT_EQ(v, 1);
+  ASSERT_EQ(ZRVgetcoef(env, lp, -1, 1, &v), 0);
+  EXPECT_EQ(v, 2);
+  ASSERT_EQ(ZRVgetcoef(env, lp, 0, -1, &v), 0);
+  EXPECT_EQ(v, 4);
+  ASSERT_EQ(ZRVgetcoef(env, lp, 1, -2, &v), 0);
+  EXPECT_EQ(v, 2);
+  EXPECT_EQ(ZRVgetcoef(env, lp, -2, 0, &v), 1200);
+}
+
+TEST_F(DataEntries, MatrixSlicesAndTheSizeQuery) {
+  int nz = -1, surplus = 7;
+  EXPECT_EQ(ZRVgetcols(env, lp, &nz, nullptr, nullptr, nullptr, 0, &surplus, 0, 2), 1207);
+  EXPECT_EQ(surplus, -4);
+  EXPECT_EQ(errors, "");  // a size query is silent
+  int beg[3] = {-1, -1, -1}, ind[4];
+  double val[4];
+  ASSERT_EQ(ZRVgetcols(env, lp, &nz, beg, ind, val, 4, &surplus, 1, 2), 0);
+  EXPECT_EQ(nz, 3);
+  EXPECT_EQ(surplus, 1);
+  EXPECT_EQ(beg[1], 2);
+  EXPECT_EQ(ind[2], 1);
+  EXPECT_EQ(ZRVgetcols(env, lp, &nz, beg, ind, val, 1, &surplus, 0, 2), 1207);
+  EXPECT_EQ(errors, "ZORVA Error  1207: Insufficient array length.\n");
+  errors.clear();
+  EXPECT_EQ(ZRVgetrows(env, lp, &nz, beg, ind, val, 4, &surplus, 0, 2), 1200);
+  EXPECT_EQ(errors,
+            "ZORVA Error  1206: ZRVgetrows: 'end' value 2 is greater than 1.\n"
+            "ZORVA Error  1200: Index is outside range of valid values.\n");
+}
+
+// Names come back in the API encoding, and a size query tells how much room they need.
+TEST_F(DataEntries, NamesGoOutInTheApiEncoding) {
+  int surplus = 0;
+  EXPECT_EQ(ZRVgetcolname(env, lp, nullptr, nullptr, 0, &surplus, 0, 2), 1207);
+  EXPECT_LT(surplus, -8);
+  EXPECT_EQ(errors, "");
+  char *names[3];
+  char store[32];
+  ASSERT_EQ(ZRVgetcolname(env, lp, names, store, sizeof store, &surplus, 0, 2), 0);
+  EXPECT_STREQ(names[1], "caf\xe9");
+  EXPECT_STREQ(names[2], "x2");
+  EXPECT_EQ(ZRVgetcolname(env, lp, names, store, 3, &surplus, 0, 2), 1207);
+  EXPECT_EQ(errors, "ZORVA Error  1207: Insufficient array length.\n");
+  errors.clear();
+
+  char buf[16];
+  ASSERT_EQ(ZRVgetprobname(env, lp, buf, sizeof buf, &surplus), 0);
+  EXPECT_STREQ(buf, "data");
+  EXPECT_EQ(ZRVgetprobname(env, lp, nullptr, 0, &surplus), 1207);
+  EXPECT_EQ(ZRVgetobjname(env, lp, buf, sizeof buf, &surplus), 1219);
+  errors.clear();
+
+  int index = -1;
+  ASSERT_EQ(ZRVgetcolindex(env, lp, "caf\xe9", &index), 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(ZRVgetrowindex(env, lp, "r9", &index), 1210);
+  EXPECT_EQ(errors, "");  // a missing name is an answer
+}
+
+TEST_F(DataEntries, ProblemWithoutNames) {
+  int status = 0;
+  ZRVLPptr plain = ZRVcreateprob(env, &status, "plain");
+  ASSERT_EQ(ZRVnewcols(env, plain, 2, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  char *names[2];
+  char store[16];
+  int surplus = 0, index = 0;
+  EXPECT_EQ(ZRVgetcolname(env, plain, names, store, sizeof store, &surplus, 0, 1), 1219);
+  EXPECT_EQ(ZRVgetcolindex(env, plain, "x", &index), 1219);
+  EXPECT_NE(errors.find("ZORVA Error  1219:"), std::string::npos);
+  ZRVfreeprob(env, &plain);
+}
+
+TEST_F(DataEntries, ProblemTypeOfTheHandleItself) {
+  EXPECT_EQ(ZRVgetprobtype(env, lp), 0);
+  auto *p = reinterpret_cast<lpproblem *>(lp);
+  p->probtype = 3;
+  EXPECT_EQ(ZRVgetprobtype(env, lp), 3);
+  p->probtype = 0;
+  long garbage[4] = {0, 0, 0, 0};
+  EXPECT_EQ(ZRVgetprobtype(env, reinterpret_cast<ZRVLPptr>(garbage)), -1);
+  EXPECT_EQ(ZRVgetprobtype(nullptr, lp), 0);
+}
+
+} // namespace
