@@ -1,3 +1,6 @@
+#include <cmath>
+
+#include "core/params/params.h"
 #include "core/threads/callbacks.h"
 #include "mip/benders/benders.h"
 #include "qfixture.h"
@@ -195,6 +198,112 @@ TEST_F(QueriesPredicates, CallbackPredicatesSeeTheirSlots) {
   ASSERT_EQ(env_callback_set(env, CB_DELETENODE, nullptr, nullptr), 0);
   ASSERT_EQ(env_callback_set(env, CB_LP, fn, nullptr), 0);
   EXPECT_EQ(lpq_env_has_control_callbacks(env), 1);
+}
+
+}  // namespace
+
+#include "presolve/presolve/presolve.h"
+#include "quadratic/qcp/qcp.h"
+#include "quadratic/qp/qp.h"
+
+namespace {
+
+// min t over a QCP whose single constraint carries t in its linear part.
+struct QueriesEpigraph : QueriesFixture {
+  lpproblem *p = nullptr;
+  qconstr q{};
+  qconstr *items[1] = {&q};
+  qconstrlist list{1, items};
+  int32_t lin[2] = {0, 1};
+  double linval[2] = {2.0, -1.0};
+  int32_t qr[1] = {0}, qc[1] = {0};
+  double qv[1] = {1.0};
+
+  void SetUp() override {
+    QueriesFixture::SetUp();
+    p = model(1, {0, 1}, {1}, "L", {0, 1}, {1, 0}, {0}, {1}, {0, -1e20}, {1, 1e20});
+    ASSERT_NE(p, nullptr);
+    q.sense = 'L';
+    q.nlin = 2;
+    q.linind = lin;
+    q.linval = linval;
+    q.nquad = 1;
+    q.qrow = qr;
+    q.qcol = qc;
+    q.qval = qv;
+    p->qcons = &list;
+  }
+  void TearDown() override {
+    p->qcons = nullptr;
+    prob_free(env, &p);
+    QueriesFixture::TearDown();
+  }
+};
+
+TEST_F(QueriesEpigraph, RecognisesAnObjectiveMovedIntoItsConstraint) {
+  EXPECT_EQ(lpq_prob_is_epigraph_qcp(p, nullptr), 1);
+  linval[1] = 1.0;  // 'L' needs -a = sense * c
+  EXPECT_EQ(lpq_prob_is_epigraph_qcp(p, nullptr), 0);
+  q.sense = 'G';
+  EXPECT_EQ(lpq_prob_is_epigraph_qcp(p, nullptr), 1);
+  qc[0] = 1;  // t in a quadratic term
+  EXPECT_EQ(lpq_prob_is_epigraph_qcp(p, nullptr), 0);
+  qc[0] = 0;
+  p->lp->ub[1] = 5;  // t must be free
+  EXPECT_EQ(lpq_prob_is_epigraph_qcp(p, nullptr), 0);
+  p->lp->ub[1] = 1e20;
+  p->lp->obj[0] = 3;  // two objective coefficients
+  EXPECT_EQ(lpq_prob_is_epigraph_qcp(p, nullptr), 0);
+  p->lp->obj[0] = 0;
+  EXPECT_EQ(lpq_prob_has_eq_qconstr(p, nullptr), 0);
+  q.sense = 'E';
+  EXPECT_EQ(lpq_prob_has_eq_qconstr(p, nullptr), 1);
+  EXPECT_EQ(lpq_prob_has_qconstrs(p), 1);
+}
+
+TEST_F(QueriesPredicates, PresolveSettingsAndRestartData) {
+  lpproblem *p = model(1, {1}, {1}, "L", {0}, {1}, {0}, {1}, {0}, {1});
+  EXPECT_EQ(lpq_presolve_settings_match(env, p, LPQ_ANY_METHOD), 0);  // no record
+  EXPECT_EQ(lpq_prob_has_restart_data(p), 1);
+  p->presolve = calloc_rec<presolverec>();
+  presolvesnapshot &s = p->presolve->snap;
+  int32_t v = 0;
+  long long l = 0;
+  double dv = 0;
+  struct intparam {
+    int number;
+    int32_t *field;
+  };
+  const intparam ints[] = {{1030, &s.presolve}, {1052, &s.numpass}, {1003, &s.aggregator}, {1008, &s.dependency},
+                           {1044, &s.dual},     {1057, &s.reduce},  {1058, &s.linear},     {1126, &s.h1126},
+                           {4012, &s.qtolin},   {1131, &s.target},  {1125, &s.h1125}};
+  for (const intparam &ip : ints) {
+    ASSERT_EQ(param_get_int(env, ip.number, &v), 0) << ip.number;
+    *ip.field = v;
+  }
+  ASSERT_EQ(param_get_long(env, 1002, &l), 0);
+  s.fill = l;
+  ASSERT_EQ(param_get_double(env, 3031, &dv), 0);
+  s.h3031 = dv;
+  p->presolve->method = 2;
+  EXPECT_EQ(lpq_presolve_settings_match(env, p, LPQ_ANY_METHOD), 1);
+  EXPECT_EQ(lpq_presolve_settings_match(env, p, 2), 1);
+  EXPECT_EQ(lpq_presolve_settings_match(env, p, 1), 0);
+  s.h3031 = NAN;
+  EXPECT_EQ(lpq_presolve_settings_match(env, p, LPQ_ANY_METHOD), 0);
+  // Restart data: a kept record answers yes; a final status without one answers no.
+  p->presolve->state = 1;
+  EXPECT_EQ(lpq_prob_has_restart_data(p), 1);
+  p->presolve->state = 0;
+  p->solstat = 1;
+  EXPECT_EQ(lpq_prob_has_restart_data(p), 0);
+  p->solstat = 11;
+  EXPECT_EQ(lpq_prob_has_restart_data(p), 0);  // no reduced problem
+  p->presolve->carried = 1;
+  p->presolve->reduced = empty("reduced");
+  EXPECT_EQ(lpq_prob_has_restart_data(p), 1);
+  p->solstat = 0;
+  prob_free(env, &p);
 }
 
 }  // namespace
