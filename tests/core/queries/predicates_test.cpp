@@ -3,6 +3,9 @@
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"
 #include "mip/benders/benders.h"
+#include "presolve/presolve/presolve.h"
+#include "quadratic/qcp/qcp.h"
+#include "quadratic/qp/qp.h"
 #include "qfixture.h"
 
 namespace {
@@ -202,9 +205,6 @@ TEST_F(QueriesPredicates, CallbackPredicatesSeeTheirSlots) {
 
 }  // namespace
 
-#include "presolve/presolve/presolve.h"
-#include "quadratic/qcp/qcp.h"
-#include "quadratic/qp/qp.h"
 
 namespace {
 
