@@ -142,6 +142,24 @@ TEST_F(DataEntries, ProblemWithoutNames) {
   ZRVfreeprob(env, &plain);
 }
 
+// Before any optimization there is no solution to read; ranges are tested first under the
+// entry point's own name.
+TEST_F(DataEntries, SolutionGettersWithoutASolution) {
+  double x[3];
+  errors.clear();
+  EXPECT_EQ(ZRVgetx(env, lp, x, 0, 3), 1200);
+  EXPECT_EQ(errors,
+            "ZORVA Error  1206: ZRVgetx: 'end' value 3 is greater than 2.\n"
+            "ZORVA Error  1200: Index is outside range of valid values.\n");
+  errors.clear();
+  EXPECT_EQ(ZRVgetx(env, lp, x, 0, 2), 1217);
+  EXPECT_EQ(ZRVgetslack(env, lp, x, 0, 2), 1200);
+  EXPECT_EQ(ZRVgetx(env, lp, nullptr, 0, 2), 1004);
+  double obj = 0;
+  EXPECT_EQ(ZRVgetobjval(env, lp, &obj), 1217);
+  EXPECT_EQ(ZRVgetstat(env, lp), 0);
+}
+
 TEST_F(DataEntries, ProblemTypeOfTheHandleItself) {
   EXPECT_EQ(ZRVgetprobtype(env, lp), 0);
   auto *p = reinterpret_cast<lpproblem *>(lp);

@@ -33,7 +33,7 @@ class EnvEntries : public ::testing::Test {
 };
 
 TEST_F(EnvEntries, EmptySlotPrintsTheUnsupportedLineOnce) {
-  EXPECT_EQ(ZRVgetstat(env, nullptr), 0);
+  EXPECT_EQ(ZRVgetmethod(env, nullptr), 0);
   EXPECT_EQ(errors, "ZORVA Error  1811: Attempt to invoke unsupported operation..\n");
   errors.clear();
   int status = 0;

@@ -12,31 +12,6 @@ namespace {
 constexpr int STATUS_NO_NAMES = 1219;
 constexpr int STATUS_NAME_NOT_FOUND = 1210;
 
-// E then R: the environment check with the problem, then a fixed-type problem stands for its
-// fixed child (1009 when no valid problem results).  With `inside_ok` the getter also answers
-// inside an informational callback.
-lpproblem *resolved(localenv *env, ZRVCLPptr handle_lp, int *status, bool inside_ok = false) {
-  lpproblem *lp = frame_lp(handle_lp);
-  *status = env_check(env, lp);
-  if (inside_ok && *status == ZRVERR_IN_INFOCALLBACK) *status = 0;
-  if (*status != 0) return nullptr;
-  lpproblem *child = nullptr;
-  if (!lpq_prob_resolve(lp, &child)) {
-    *status = ZRVERR_NO_PROBLEM;
-    return nullptr;
-  }
-  return child != nullptr ? child : lp;
-}
-
-template <typename T, typename Op> int value_array(ZRVCENVptr handle, ZRVCLPptr handle_lp, T *out, Op op) {
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = resolved(env, handle_lp, &status);
-  if (status == 0 && out == nullptr) status = ZRVERR_NULL_POINTER;
-  if (status == 0) status = op(env, lp);
-  return frame_report(env, status);
-}
-
 // A size query (space 0) that ends in 1207 only tells the caller how much room to give.
 int report_unless_size_query(localenv *env, int status, int64_t space) {
   if (status == ZRVERR_ARRAY_TOO_SHORT && space == 0) return status;
@@ -50,7 +25,7 @@ int matrix_slice(ZRVCENVptr handle, ZRVCLPptr handle_lp, int *nzcnt_p, int *beg,
   if (surplus_p != nullptr) *surplus_p = 0;
   localenv *env = frame_env(handle);
   int status = 0;
-  lpproblem *lp = resolved(env, handle_lp, &status);
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
   if (status == 0) {
     int n = rows ? lpq_get_numrows(env, lp) : lpq_get_numcols(env, lp);
     if (!err_check_begin_end(env, rows ? "ZRVgetrows" : "ZRVgetcols", begin, end, 0, n)) status = STATUS_INDEX_RANGE;
@@ -74,7 +49,7 @@ int name_range(ZRVCENVptr handle, ZRVCLPptr handle_lp, char **name, char *namest
   if (surplus_p != nullptr) *surplus_p = 0;
   localenv *env = frame_env(handle);
   int status = 0;
-  lpproblem *lp = resolved(env, handle_lp, &status);
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
   const char *routine = rows ? "ZRVgetrowname" : "ZRVgetcolname";
   if (status == 0 && storespace < 0) status = ZRVERR_BAD_ARGUMENT;
   if (status == 0 && storespace > 0 && name != nullptr && namestore == nullptr) status = ZRVERR_NULL_POINTER;
@@ -119,7 +94,7 @@ int single_name(ZRVCENVptr handle, ZRVCLPptr handle_lp, char *buf, int bufspace,
   if (surplus_p != nullptr) *surplus_p = 0;
   localenv *env = frame_env(handle);
   int status = 0;
-  lpproblem *lp = resolved(env, handle_lp, &status);
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
   if (status == 0 && bufspace < 0) status = ZRVERR_BAD_ARGUMENT;
   const int64_t utf8size = (buf != nullptr && bufspace > 0) ? 4 * int64_t(bufspace) + 40 : 0;
   char *utf8 = nullptr;
@@ -148,7 +123,7 @@ using indexop = int (*)(localenv *, lpproblem *, const char *, int *);
 int name_index(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *lname_str, int *index_p, bool rows) {
   localenv *env = frame_env(handle);
   int status = 0;
-  lpproblem *lp = resolved(env, handle_lp, &status, true);
+  lpproblem *lp = frame_resolve(env, handle_lp, &status, true);
   if (status == 0) status = prob_refresh(env, lp);
   if (status == 0 && !(rows ? lpq_prob_has_rownames(lp) : lpq_prob_has_colnames(lp))) status = STATUS_NO_NAMES;
   if (status == 0 && (lname_str == nullptr || index_p == nullptr)) status = ZRVERR_NULL_POINTER;
@@ -162,23 +137,23 @@ int name_index(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *lname_str, in
 } // namespace
 
 int local_getobj(ZRVCENVptr env, ZRVCLPptr lp, double *obj, int begin, int end) {
-  return value_array(env, lp, obj, [&](localenv *e, lpproblem *p) { return lpq_get_obj(e, p, obj, begin, end); });
+  return frame_value_array(env, lp, obj, [&](localenv *e, lpproblem *p) { return lpq_get_obj(e, p, obj, begin, end); });
 }
 int local_getrhs(ZRVCENVptr env, ZRVCLPptr lp, double *rhs, int begin, int end) {
-  return value_array(env, lp, rhs, [&](localenv *e, lpproblem *p) { return lpq_get_rhs(e, p, rhs, begin, end); });
+  return frame_value_array(env, lp, rhs, [&](localenv *e, lpproblem *p) { return lpq_get_rhs(e, p, rhs, begin, end); });
 }
 int local_getsense(ZRVCENVptr env, ZRVCLPptr lp, char *sense, int begin, int end) {
-  return value_array(env, lp, sense, [&](localenv *e, lpproblem *p) { return lpq_get_sense(e, p, sense, begin, end); });
+  return frame_value_array(env, lp, sense, [&](localenv *e, lpproblem *p) { return lpq_get_sense(e, p, sense, begin, end); });
 }
 int local_getlb(ZRVCENVptr env, ZRVCLPptr lp, double *lb, int begin, int end) {
-  return value_array(env, lp, lb, [&](localenv *e, lpproblem *p) { return lpq_get_lb(e, p, lb, begin, end); });
+  return frame_value_array(env, lp, lb, [&](localenv *e, lpproblem *p) { return lpq_get_lb(e, p, lb, begin, end); });
 }
 int local_getub(ZRVCENVptr env, ZRVCLPptr lp, double *ub, int begin, int end) {
-  return value_array(env, lp, ub, [&](localenv *e, lpproblem *p) { return lpq_get_ub(e, p, ub, begin, end); });
+  return frame_value_array(env, lp, ub, [&](localenv *e, lpproblem *p) { return lpq_get_ub(e, p, ub, begin, end); });
 }
 // The range values' operation leaves the range test to the entry point.
 int local_getrngval(ZRVCENVptr env, ZRVCLPptr lp, double *rngval, int begin, int end) {
-  return value_array(env, lp, rngval, [&](localenv *e, lpproblem *p) {
+  return frame_value_array(env, lp, rngval, [&](localenv *e, lpproblem *p) {
     if (!err_check_begin_end(e, "ZRVgetrngval", begin, end, 0, lpq_get_numrows(e, p))) return STATUS_INDEX_RANGE;
     return lpq_get_rngval(e, p, rngval, begin, end);
   });
@@ -186,7 +161,7 @@ int local_getrngval(ZRVCENVptr env, ZRVCLPptr lp, double *rngval, int begin, int
 
 // Row -1 is the objective, column -1 the right-hand side and column -2 the range value.
 int local_getcoef(ZRVCENVptr env, ZRVCLPptr lp, int i, int j, double *coef_p) {
-  return value_array(env, lp, coef_p, [&](localenv *e, lpproblem *p) {
+  return frame_value_array(env, lp, coef_p, [&](localenv *e, lpproblem *p) {
     if (i < -1 || i >= lpq_get_numrows(e, p) || j < -2 || j >= lpq_get_numcols(e, p)) return STATUS_INDEX_RANGE;
     return lpq_get_coef(e, p, i, j, coef_p);
   });
@@ -225,7 +200,7 @@ int local_getrowindex(ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *
 int local_getobjsen(ZRVCENVptr handle, ZRVCLPptr handle_lp) {
   localenv *env = frame_env(handle);
   int status = 0;
-  lpproblem *lp = resolved(env, handle_lp, &status);
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
   if (status != 0) {
     frame_report(env, status);
     return 0;

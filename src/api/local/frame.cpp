@@ -1,6 +1,7 @@
 // Frame helpers of the local implementations.
 #include "api/local/frame.h"
 
+#include "core/queries/queries.h"
 #include "io/apitext/apitext.h"
 
 
@@ -29,4 +30,17 @@ int frame_narrow_results(int status, int64_t surplus, int *surplus_p, int64_t co
   if (count_p != nullptr && err_clamp_int(count, count_p) != 0) overflow = 1;
   if (beg != nullptr && beg->finish() != 0) overflow = 1;
   return overflow ? ZRVERR_32BIT_OVERFLOW : status;
+}
+
+lpproblem *frame_resolve(localenv *env, ZRVCLPptr handle_lp, int *status, bool inside_ok) {
+  lpproblem *lp = frame_lp(handle_lp);
+  *status = env_check(env, lp);
+  if (inside_ok && *status == ZRVERR_IN_INFOCALLBACK) *status = 0;
+  if (*status != 0) return nullptr;
+  lpproblem *child = nullptr;
+  if (!lpq_prob_resolve(lp, &child)) {
+    *status = ZRVERR_NO_PROBLEM;
+    return nullptr;
+  }
+  return child != nullptr ? child : lp;
 }

@@ -27,6 +27,22 @@ inline int frame_report(localenv *env, int status) {
 // 1009 when the handle is no problem, 1023 for a fixed-type problem.
 int frame_check_changeable(localenv *env, lpproblem *lp);
 
+// E then R: the environment check with the problem, then a fixed-type problem stands for its
+// fixed child (1009 when no valid problem results).  With `inside_ok` the getter also answers
+// inside an informational callback.  Null on failure, with the status set.
+lpproblem *frame_resolve(localenv *env, ZRVCLPptr handle_lp, int *status, bool inside_ok = false);
+
+// The frame of a getter that fills one caller array: E, R, the array required (1004), the
+// operation, one report.
+template <typename T, typename Op> int frame_value_array(ZRVCENVptr handle, ZRVCLPptr handle_lp, T *out, Op op) {
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
+  if (status == 0 && out == nullptr) status = ZRVERR_NULL_POINTER;
+  if (status == 0) status = op(env, lp);
+  return frame_report(env, status);
+}
+
 // 1 when the address is a problem in the object list of the environment or of its parents.
 int frame_owns_problem(localenv *env, const void *lp);
 

@@ -147,6 +147,18 @@ int local_getrowindex(ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *
 int local_getobjsen(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getprobtype(ZRVCENVptr env, ZRVCLPptr lp);
 
+// Solutions.
+int local_solution(ZRVCENVptr env, ZRVCLPptr lp, int *lpstat_p, double *objval_p, double *x, double *pi,
+                   double *slack, double *dj);
+int local_solninfo(ZRVCENVptr env, ZRVCLPptr lp, int *method_p, int *type_p, int *pfeas_p, int *dfeas_p);
+int local_getobjval(ZRVCENVptr env, ZRVCLPptr lp, double *objval_p);
+int local_getx(ZRVCENVptr env, ZRVCLPptr lp, double *x, int begin, int end);
+int local_getpi(ZRVCENVptr env, ZRVCLPptr lp, double *pi, int begin, int end);
+int local_getdj(ZRVCENVptr env, ZRVCLPptr lp, double *dj, int begin, int end);
+int local_getslack(ZRVCENVptr env, ZRVCLPptr lp, double *slack, int begin, int end);
+int local_getax(ZRVCENVptr env, ZRVCLPptr lp, double *x, int begin, int end);
+int local_getstat(ZRVCENVptr env, ZRVCLPptr lp);
+
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);
 int local_loadLPhandle(ZRVCENVptr env, void *transfer, ZRVLPptr *lp_p);

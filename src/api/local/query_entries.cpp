@@ -7,21 +7,10 @@
 
 namespace {
 
-// E' then R: the size getters also answer inside an informational callback; a fixed-type
-// problem answers for its fixed child.
-lpproblem *resolve_for_count(localenv *env, ZRVCLPptr handle_lp, int *status) {
-  lpproblem *lp = frame_lp(handle_lp);
-  *status = env_check(env, lp);
-  if (*status == ZRVERR_IN_INFOCALLBACK) *status = 0;
-  lpproblem *resolved = nullptr;
-  if (*status == 0 && !lpq_prob_resolve(lp, &resolved)) *status = ZRVERR_NO_PROBLEM;
-  return *status == 0 ? (resolved != nullptr ? resolved : lp) : nullptr;
-}
-
 template <typename Op> int count_getter(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
   localenv *env = frame_env(handle);
   int status = 0;
-  lpproblem *lp = resolve_for_count(env, handle_lp, &status);
+  lpproblem *lp = frame_resolve(env, handle_lp, &status, true);
   if (status != 0) {
     frame_report(env, status);
     return 0;

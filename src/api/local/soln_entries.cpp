@@ -1,0 +1,77 @@
+// Solution and status getters: the solution record (or a MIP's incumbent) read through the
+// problem, resolved to its fixed child where it has one.
+#include "api/local/frame.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
+
+namespace {
+
+// Environment check and resolution, then one operation; every failure is reported once.
+template <typename Op> int soln_status(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
+  if (status == 0) status = op(env, lp);
+  return frame_report(env, status);
+}
+
+// Rows ranges that the entry point tests itself before the operation.
+template <typename Op>
+int row_range(ZRVCENVptr handle, ZRVCLPptr handle_lp, double *out, int begin, int end, const char *routine, Op op) {
+  return frame_value_array(handle, handle_lp, out, [&](localenv *e, lpproblem *p) {
+    if (!err_check_begin_end(e, routine, begin, end, 0, lpq_get_numrows(e, p))) return STATUS_INDEX_RANGE;
+    return op(e, p);
+  });
+}
+
+} // namespace
+
+int local_solution(ZRVCENVptr env, ZRVCLPptr lp, int *lpstat_p, double *objval_p, double *x, double *pi,
+                   double *slack, double *dj) {
+  return soln_status(env, lp, [&](localenv *e, lpproblem *p) {
+    return sol_get_solution(e, p, lpstat_p, objval_p, x, pi, slack, dj);
+  });
+}
+
+int local_solninfo(ZRVCENVptr env, ZRVCLPptr lp, int *method_p, int *type_p, int *pfeas_p, int *dfeas_p) {
+  return soln_status(env, lp, [&](localenv *e, lpproblem *p) {
+    return sol_get_solninfo(e, p, method_p, type_p, pfeas_p, dfeas_p);
+  });
+}
+
+int local_getobjval(ZRVCENVptr env, ZRVCLPptr lp, double *objval_p) {
+  return soln_status(env, lp, [&](localenv *e, lpproblem *p) { return sol_get_objval(e, p, objval_p); });
+}
+
+// These test their ranges inside the operation, under the entry point's name.
+int local_getx(ZRVCENVptr env, ZRVCLPptr lp, double *x, int begin, int end) {
+  return frame_value_array(env, lp, x, [&](localenv *e, lpproblem *p) { return sol_get_x(e, p, x, begin, end); });
+}
+int local_getpi(ZRVCENVptr env, ZRVCLPptr lp, double *pi, int begin, int end) {
+  return frame_value_array(env, lp, pi, [&](localenv *e, lpproblem *p) { return sol_get_pi(e, p, pi, begin, end); });
+}
+int local_getdj(ZRVCENVptr env, ZRVCLPptr lp, double *dj, int begin, int end) {
+  return frame_value_array(env, lp, dj, [&](localenv *e, lpproblem *p) { return sol_get_dj(e, p, dj, begin, end); });
+}
+
+int local_getslack(ZRVCENVptr env, ZRVCLPptr lp, double *slack, int begin, int end) {
+  return row_range(env, lp, slack, begin, end, "ZRVgetslack",
+                   [&](localenv *e, lpproblem *p) { return sol_get_slack(e, p, slack, begin, end); });
+}
+int local_getax(ZRVCENVptr env, ZRVCLPptr lp, double *x, int begin, int end) {
+  return row_range(env, lp, x, begin, end, "ZRVgetax",
+                   [&](localenv *e, lpproblem *p) { return sol_get_ax(e, p, x, begin, end); });
+}
+
+// The solution status word of the resolved problem, brought up to date first; 0 after a failure.
+int local_getstat(ZRVCENVptr handle, ZRVCLPptr handle_lp) {
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
+  if (status == 0) status = prob_refresh(env, lp);
+  if (status != 0) {
+    frame_report(env, status);
+    return 0;
+  }
+  return lp->solstat;
+}
