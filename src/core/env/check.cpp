@@ -1,7 +1,7 @@
 // Validity checks of environments and problems, the begin/end range check and the random state.
 #include "core/env/env.h"
-#include "core/env/chanlink.h"
 #include "core/problem/problem.h"
+#include "core/queries/queries.h"
 
 int env_is_valid(const localenv *env) {
   return (env != nullptr && env->gen != nullptr && env->self == env) ? 1 : 0;
@@ -22,46 +22,39 @@ int env_check(const localenv *env, const lpproblem *lp) {
 int env_check_problem(const localenv *env, lpproblem *handle, lpproblem **out) {
   int s = env_check(env, nullptr);
   if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
-  // Call point: lpq_prob_resolve (a fixed-type problem stands for its fixed child).
-  if (handle == nullptr) return ZRVERR_NO_PROBLEM;
-  if (out) *out = handle;
+  lpproblem *p = nullptr;
+  if (!lpq_prob_resolve(handle, &p)) return ZRVERR_NO_PROBLEM;
+  if (out) *out = p;
   return s;
 }
 
+// The problem checks come before the informational-callback refusal.
 int env_check_single_problem(const localenv *env, lpproblem *lp) {
   int s = env_check(env, lp);
   if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
-  // Call point: lpq_prob_is_valid and lpq_prob_is_not_fixed of the problem queries (1009, 1023).
-  if (lp == nullptr) return ZRVERR_NO_PROBLEM;
+  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_PROBLEM;
+  if (!lpq_prob_is_not_fixed(lp)) return ZRVERR_NOT_SINGLE_PROBLEM;
   return s;
 }
 
-int err_check_begin_end(localenv *env, const char *routine, int64_t begin, int64_t end, int64_t lo, int64_t hi) {
-  bool ok = true;
+namespace {
+// The report of 1205 or 1206 with the routine name and the two numbers filled in.
+void print_range_report(localenv *env, int code, const char *routine, int64_t value, int64_t bound) {
   msgchannel *ch = env_is_valid(env) ? env->channels[CHAN_ERROR] : nullptr;
-  if (begin < lo) {
-    ok = false;
-    if (ch != nullptr) {
-      tickdummyguard quiet(env->ticks);
-      const char *fmt = err_format(env, ZRVERR_BEGIN_BELOW_RANGE);
+  if (ch == nullptr) return;
+  tickdummyguard quiet(env->ticks);
+  const char *fmt = err_format(env, code);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-      env_chan_printf(env, ch, fmt, routine, static_cast<long long>(begin), static_cast<long long>(lo));
+  chan_printf(env, ch, fmt, routine, static_cast<long long>(value), static_cast<long long>(bound));
 #pragma GCC diagnostic pop
-    }
-  }
-  if (end >= hi) {
-    ok = false;
-    if (ch != nullptr) {
-      tickdummyguard quiet(env->ticks);
-      const char *fmt = err_format(env, ZRVERR_END_ABOVE_RANGE);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-      env_chan_printf(env, ch, fmt, routine, static_cast<long long>(end), static_cast<long long>(hi - 1));
-#pragma GCC diagnostic pop
-    }
-  }
-  return ok ? 1 : 0;
+}
+}  // namespace
+
+int err_check_begin_end(localenv *env, const char *routine, int64_t begin, int64_t end, int64_t lo, int64_t hi) {
+  if (begin < lo) print_range_report(env, ZRVERR_BEGIN_BELOW_RANGE, routine, begin, lo);
+  if (end >= hi) print_range_report(env, ZRVERR_END_ABOVE_RANGE, routine, end, hi - 1);
+  return (begin >= lo && end < hi) ? 1 : 0;
 }
 
 // ---- random state: a 64-bit linear congruential generator ----

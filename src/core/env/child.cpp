@@ -3,6 +3,7 @@
 
 #include "core/env/env.h"
 #include "core/params/params.h"
+#include "core/threads/callbacks.h"
 
 // ---- child environments ----
 
@@ -64,8 +65,7 @@ localenv *env_open_copy_child(localenv *parent, int keep_callbacks, int channels
   if (keep_callbacks) {
     child->callback_state.store(ENV_CB_NORMAL);
   } else {
-    // Call point: clear every callback slot of the copied blocks (callback module).
-    child->callback_state.store(ENV_CB_CLEARED);
+    env_callbacks_clear_all(child);
   }
   env_limits_copy_starts(child, parent);
   return child;
@@ -104,29 +104,48 @@ void env_params_copy(localenv *env, const localenv *src) {
   copy_block(env->benders, src->benders);
 }
 
-void env_params_copy_tolerances(localenv *env, const localenv *src) {
-  genparams *g = env->gen;
-  const genparams *sg = src->gen;
-  g->Emphasis_Numerical = sg->Emphasis_Numerical;
-  g->h1055 = sg->h1055;
-  g->Simplex_Tolerances_Optimality = sg->Simplex_Tolerances_Optimality;
-  g->Simplex_Tolerances_Feasibility = sg->Simplex_Tolerances_Feasibility;
-  g->h1049 = sg->h1049;
-  g->h1050 = sg->h1050;
-  g->Simplex_Tolerances_Markowitz = sg->Simplex_Tolerances_Markowitz;
-  mipparams *m = env->mip;
-  const mipparams *sm = src->mip;
-  m->h2087 = sm->h2087;
-  m->MIP_Tolerances_Integrality = sm->MIP_Tolerances_Integrality;
-  m->h2170 = sm->h2170;
-  m->Feasopt_Tolerance = sm->Feasopt_Tolerance;
-  m->h2068 = sm->h2068;
-  env->bar->h3028 = src->bar->h3028;
-  env->bar->h3032 = src->bar->h3032;
-  env->bar->h3037 = src->bar->h3037;
-  env->net->Network_Tolerances_Optimality = src->net->Network_Tolerances_Optimality;
-  env->net->Network_Tolerances_Feasibility = src->net->Network_Tolerances_Feasibility;
+// One parameter value of block `blk` taken from another environment.
+#define TAKE(blk, field) env->blk->field = src->blk->field
+
+void env_child_take_settings(localenv *env, const localenv *src) {
+  TAKE(gen, ClockType);
+  TAKE(gen, RandomSeed);
+  TAKE(gen, Parallel);
+  TAKE(gen, Threads);
+  TAKE(gen, h1145);
+  TAKE(mip, h2014);
+  TAKE(mip, h2189);
+  TAKE(mip, h2200);
+  TAKE(bar, h3026);
+  TAKE(bar, h3041);
+  TAKE(benders, h1504);
+  TAKE(benders, h1505);
+  TAKE(benders, h1506);
+  if (src->mip->MIP_Limits_AuxRootThreads == -1) env->mip->MIP_Limits_AuxRootThreads = -1;
+  if (src->mip->h2177 == 0) env->mip->h2177 = 0;
 }
+
+void env_params_copy_tolerances(localenv *env, const localenv *src) {
+  TAKE(gen, Emphasis_Numerical);
+  TAKE(gen, h1055);
+  TAKE(gen, Simplex_Tolerances_Optimality);
+  TAKE(gen, Simplex_Tolerances_Feasibility);
+  TAKE(gen, h1049);
+  TAKE(gen, h1050);
+  TAKE(gen, Simplex_Tolerances_Markowitz);
+  TAKE(mip, h2087);
+  TAKE(mip, MIP_Tolerances_Integrality);
+  TAKE(mip, h2170);
+  TAKE(mip, Feasopt_Tolerance);
+  TAKE(mip, h2068);
+  TAKE(bar, h3028);
+  TAKE(bar, h3032);
+  TAKE(bar, h3037);
+  TAKE(net, Network_Tolerances_Optimality);
+  TAKE(net, Network_Tolerances_Feasibility);
+}
+
+#undef TAKE
 
 int env_params_save(localenv *env, paramsave **out) {
   *out = nullptr;
@@ -152,10 +171,12 @@ void env_params_restore(localenv *env, const paramsave *save) {
   copy_block(env->qp, save->qp);
   copy_block(env->net, save->net);
   copy_block(env->benders, save->benders);
-  // Call point: re-apply the information callback of the restored MIP block through its setter,
-  // then ScreenOutput and RandomSeed through the parameter setter so that their side effects
-  // take place. Until the setters are at hand the seed is applied here.
-  rand_seed(env, static_cast<uint64_t>(env->gen->RandomSeed));
+  // The setters re-apply what the copies alone do not: the callback state of the information
+  // callback, standard output on the channels and the random state.
+  const paramcallback info = env->mip->infocallback;
+  env_callback_set(env, CB_INFO, info.func, info.handle);
+  param_set_int(env, ZRVPARAM_ScreenOutput, env->gen->ScreenOutput);
+  param_set_int(env, ZRVPARAM_RandomSeed, env->gen->RandomSeed);
 }
 
 void env_params_free_save(localenv *env, paramsave **savep) {
@@ -170,8 +191,37 @@ void env_params_free_save(localenv *env, paramsave **savep) {
   mem_env_free(env, savep);
 }
 
+namespace {
+
+constexpr int mip_block_slots[] = {CB_MIP,  CB_MIP_DRIVER,  CB_BRANCH, CB_BRANCHNOSOLN,    CB_NODE,      CB_HEURISTIC,
+                                   CB_INCUMBENT, CB_SOLVE, CB_LAZYCONSTRAINT, CB_USERCUT, CB_DELETENODE};
+
+bool slot_set(const localenv *env, int slot) {
+  void *func = nullptr;
+  env_callback_get(env, slot, &func, nullptr);
+  return func != nullptr;
+}
+
+void clear_slot(localenv *env, int slot) { env_callback_set(env, slot, nullptr, nullptr); }
+
+}  // namespace
+
+void env_callbacks_clear_all(localenv *env) {
+  for (int slot : {CB_LP, CB_PROFILE, CB_DATAWARNING, CB_NETWORK, CB_INFO}) clear_slot(env, slot);
+  for (int slot : mip_block_slots) clear_slot(env, slot);
+  env->callback_state.store(ENV_CB_CLEARED);
+}
+
+void env_callbacks_clear_for_clone(localenv *env) {
+  clear_slot(env, CB_INFO);
+  clear_slot(env, CB_MIP_DRIVER);
+  env->callback_state.store(ENV_CB_CLEARED);
+}
+
 int env_callbacks_clear_for_tuning(localenv *env) {
-  (void)env;
-  // Call point: the callback slots live in the parameter blocks (callback module).
-  return 0;
+  bool any = slot_set(env, CB_LP) || slot_set(env, CB_NETWORK);
+  for (int slot : mip_block_slots) any = any || slot_set(env, slot);
+  for (int slot : {CB_LP, CB_PROFILE, CB_DATAWARNING, CB_NETWORK}) clear_slot(env, slot);
+  for (int slot : mip_block_slots) clear_slot(env, slot);
+  return any ? 1 : 0;
 }

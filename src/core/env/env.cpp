@@ -1,6 +1,5 @@
 // Process start-up and clean-up, the environment constructor and destructor, open and close.
 #include "core/env/env.h"
-#include "core/env/chanlink.h"
 
 #include <unicode/uclean.h>
 
@@ -62,38 +61,6 @@ void free_paramblocks(localenv *env) {
   mem_env_free(env, &env->qp);
   mem_env_free(env, &env->net);
   mem_env_free(env, &env->benders);
-}
-
-// The settings a child takes from its parent whatever else it copies.
-void copy_child_settings(localenv *env, const localenv *parent) {
-  genparams *g = env->gen;
-  const genparams *pg = parent->gen;
-  g->ClockType = pg->ClockType;
-  g->RandomSeed = pg->RandomSeed;
-  g->Parallel = pg->Parallel;
-  g->Threads = pg->Threads;
-  g->h1145 = pg->h1145;
-  env->mip->h2014 = parent->mip->h2014;
-  env->mip->h2189 = parent->mip->h2189;
-  env->mip->h2200 = parent->mip->h2200;
-  env->bar->h3026 = parent->bar->h3026;
-  env->bar->h3041 = parent->bar->h3041;
-  env->benders->h1504 = parent->benders->h1504;
-  env->benders->h1505 = parent->benders->h1505;
-  env->benders->h1506 = parent->benders->h1506;
-  if (parent->mip->MIP_Limits_AuxRootThreads == -1) env->mip->MIP_Limits_AuxRootThreads = -1;
-  if (parent->mip->h2177 == 0) env->mip->h2177 = 0;
-}
-
-// Reads the override parameter file into the environment; the reader's status.
-int read_override_file(localenv *env, const char *path) {
-  (void)env;
-  FILE *f = std::fopen(path, "rb");
-  if (f == nullptr) return ZRVERR_FILE_READ_OPEN;
-  std::fclose(f);
-  // Call point: the parameter-file reader of the parameter module. Until it is at hand an existing
-  // file is not applied, and the open says so.
-  return ZRVERR_UNSUPPORTED_OPERATION;
 }
 
 }  // namespace
@@ -181,7 +148,7 @@ localenv *env_construct(int *status, int fullopen, int channels, localenv *paren
   if (st == 0) st = alloc_paramblocks(env);
   if (st == 0 && channels) {
     for (int i = 0; i < CHAN_COUNT; ++i) {
-      env_chan_init(env, &env->channel_rec[i]);
+      chan_init(env, &env->channel_rec[i]);
       env->channels[i] = &env->channel_rec[i];
     }
   }
@@ -195,10 +162,10 @@ localenv *env_construct(int *status, int fullopen, int channels, localenv *paren
       env->jni = parent->jni;
     }
     env->term_py = env->term_user = env->term_async = nullptr;
-    // Call point: clear the callback slots and set every parameter to its default (parameter
-    // module); the defaults seed the random state with RandomSeed.
+    // Call point: env_params_init clears the callback slots and sets every parameter (and so the
+    // random state) to its default, once the problem tests no longer rely on zeroed blocks.
     rand_seed(env, 201610271u);
-    if (!top) copy_child_settings(env, parent);
+    if (!top) env_child_take_settings(env, parent);
     if (top && (st = warn_state_create(env, &env->warnrep)) == 0) {
       env->gen->datawarncallback.func = reinterpret_cast<void *>(&warn_report);
       env->gen->datawarncallback.handle = env->warnrep;
@@ -209,7 +176,7 @@ localenv *env_construct(int *status, int fullopen, int channels, localenv *paren
     if (fullopen) {
       const char *path = std::getenv("TAVO_ZORVA_PARAMETER_FILE");
       if (path != nullptr && path[0] != '\0') {
-        int rs = read_override_file(env, path);
+        int rs = prm_readcopy_file(env, path);
         if (rs == 0) std::fprintf(stderr, "Reading override parameter file '%s' succeeded.\n", path);
         else std::fprintf(stderr, "Reading override parameter file '%s' failed (%d).\n", path, rs);
         std::fflush(stderr);
@@ -256,7 +223,7 @@ void env_destroy(localenv **envp) {
   mem_blockpool_destroy(env, &env->pool);
   env_objlist_release_all(env);
   for (int i = 0; i < CHAN_COUNT; ++i) {
-    if (env->channels[i] != nullptr) env_chan_close(env, env->channels[i]);
+    if (env->channels[i] != nullptr) chan_close(env, env->channels[i]);
     env->channels[i] = nullptr;
   }
   free_paramblocks(env);
@@ -296,7 +263,7 @@ int env_close(localenv **envp) {
   if (envp == nullptr) return ZRVERR_NO_ENVIRONMENT;
   if (mkl_mem_in_use()) {
     mkl_thread_free_buffers();
-    // Call point: hidden parameter 1135 also releases all of the kernel's buffers.
+    if (env_is_valid(*envp) && (*envp)->gen->h1135 != 0) mkl_free_buffers();
   }
   int s = env_check(*envp, nullptr);
   if (s != 0) return s;
@@ -316,7 +283,7 @@ int env_get_channels(localenv *env, msgchannel **results, msgchannel **warning, 
 
 int env_flush_channels(localenv *env) {
   for (int i : {CHAN_RESULTS, CHAN_LOG, CHAN_ERROR, CHAN_WARNING})
-    if (env->channels[i] != nullptr) env_chan_flush(env->channels[i]);
+    if (env->channels[i] != nullptr) chan_flush(env->channels[i]);
   return 0;
 }
 

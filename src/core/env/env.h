@@ -162,6 +162,8 @@ localenv *env_open_user_child(localenv *parent, int *status);  // core of ZRVpar
 localenv *env_open_thread_child(localenv *parent, int channels, int *status);
 localenv *env_open_copy_child(localenv *parent, int keep_callbacks, int channels, int *status);
 void env_free_child(localenv *parent, localenv **childp);  // core of ZRVfreeparenv
+// The parameter values every child takes from its parent (constructor of a child).
+void env_child_take_settings(localenv *env, const localenv *parent);
 
 struct paramsave {
   genparams *gen;
@@ -177,6 +179,10 @@ int env_params_save(localenv *env, paramsave **out);
 void env_params_restore(localenv *env, const paramsave *save);
 void env_params_free_save(localenv *env, paramsave **savep);
 int env_callbacks_clear_for_tuning(localenv *env);
+// Clears every callback slot (state 2); the narrower form clears only the information callback
+// and the MIP driver's own slot, as MIP clones need.
+void env_callbacks_clear_all(localenv *env);
+void env_callbacks_clear_for_clone(localenv *env);
 
 // ---- validity checks ----
 // 0; 1002 invalid environment; 1806 problem of another root; 1804 inside an informational callback.

@@ -4,7 +4,6 @@
 
 #include "api/dispatch/dispatch.h"
 #include "core/env/env.h"
-#include "core/env/chanlink.h"
 
 namespace {
 
@@ -15,11 +14,8 @@ bool is_presolve_outcome(int code) {
 }
 
 // Hidden general parameter 1043 silences the presolve outcomes when 0 (default 1).
-int presolve_reports_on(const localenv *env) {
-  (void)env;
-  // Call point: read hidden general parameter 1043 once the parameter blocks offer it.
-  return 1;
-}
+// Call point: read from the blocks together with the defaults.
+int presolve_reports_on(const localenv *) { return 1; }
 
 // "ZORVA Error %5d: " + text + ".\n", bounded by the buffer.
 void format_report(char *buf, size_t size, int code, const char *text) {
@@ -40,12 +36,12 @@ void report_on(localenv *env, msgchannel *channel, int *status) {
   tickdummyguard quiet(env->ticks);
   const errentry *e = err_lookup(s);
   if (e->code < 0) {
-    env_chan_printf(env, channel, "ZORVA Error %5d:  Unknown error code.\n", s);
+    chan_printf(env, channel, "ZORVA Error %5d:  Unknown error code.\n", s);
     return;
   }
   char buf[1024];
   format_report(buf, sizeof buf, s, e->text);
-  env_chan_printf(env, channel, "%s", buf);
+  chan_printf(env, channel, "%s", buf);
 }
 
 }  // namespace
@@ -90,7 +86,7 @@ int32_t err_clamp_int_report(localenv *env, int64_t value) {
     tickdummyguard quiet(env->ticks);
     char buf[1024];
     format_report(buf, sizeof buf, ZRVERR_32BIT_OVERFLOW, err_lookup(ZRVERR_32BIT_OVERFLOW)->text);
-    env_chan_printf(env, env->channels[CHAN_ERROR], "%s", buf);
+    chan_printf(env, env->channels[CHAN_ERROR], "%s", buf);
   }
   return v;
 }

@@ -2,6 +2,9 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/problem/problem.h"
+#include "mip/support/mipsup.h"
+#include "presolve/presolve/presolve.h"
 
 namespace {
 
@@ -11,24 +14,25 @@ bool is_child_env(const void *object) {
 }
 
 void free_problem(localenv *env, objnode *node) {
-  (void)env;
-  (void)node;
-  // Call point: prob_free of the problem module, which unlinks the node itself.
+  auto *lp = static_cast<lpproblem *>(node->object);
+  prob_free(env, &lp);
 }
 
 void free_network(localenv *env, objnode *node) {
   (void)env;
   (void)node;
-  // Call point: net_free_netobj of the network module, which unlinks the node itself.
+  // Call point: net_free_netobj of the network module, which unlinks the node itself. No network
+  // object can be made before that module exists.
 }
 
 // Re-points a moved object at its new owner.
 void repoint(void *object, int kind, localenv *b) {
   if (kind == OBJ_CHILD_ENV && is_child_env(object)) {
     static_cast<localenv *>(object)->parent = b;
-    return;
+  } else if (kind == OBJ_PROBLEM) {
+    static_cast<lpproblem *>(object)->rootenv = env_root(b, nullptr);
   }
-  // Call point: a problem or network object takes env_root(b) as its environment.
+  // Call point: a network object takes env_root(b) as its environment once that module exists.
 }
 
 void append_node(localenv *env, objnode *node) {
@@ -100,9 +104,12 @@ void env_objlist_move_kinds(localenv *a, unsigned kindmask, localenv *b) {
 }
 
 void env_objlist_drop_search_records(localenv *env) {
-  (void)env;
-  // Call point: mipsup_free_searchrec of every listed problem and of its presolved model, once
-  // the MIP support data offers it.
+  for (objnode *n = env->objects; n != nullptr; n = n->next) {
+    if (n->kind != OBJ_PROBLEM) continue;
+    auto *lp = static_cast<lpproblem *>(n->object);
+    mipsup_free_searchrec(env, lp);
+    if (lp->presolve != nullptr && lp->presolve->reduced != nullptr) mipsup_free_searchrec(env, lp->presolve->reduced);
+  }
 }
 
 int env_objlist_count(const localenv *env, int kind) {

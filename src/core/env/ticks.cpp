@@ -10,7 +10,6 @@
 #include <new>
 
 #include "core/env/env.h"
-#include "core/env/chanlink.h"
 #include "core/params/params.h"
 
 tickcounter detclock_dummy{};
@@ -267,7 +266,7 @@ void clock_timer_copy(timerrec *out, const timerrec *t) { *out = *t; }
 void clock_print_dettime(localenv *env, msgchannel *channel, const timerrec *t) {
   double ticks = clock_timer_ticks(env, t);
   double secs = clock_timer_seconds(env, t);
-  env_chan_printf(env, channel, "Deterministic time = %.2f ticks  (%.2f ticks/sec)\n", ticks,
+  chan_printf(env, channel, "Deterministic time = %.2f ticks  (%.2f ticks/sec)\n", ticks,
               ticks / (secs > 0.001 ? secs : 0.001));
 }
 
@@ -275,8 +274,8 @@ void clock_print_elapsed(localenv *env, msgchannel *channel, const char *label, 
                          const char *unit) {
   double secs = clock_timer_seconds(env, t);
   double ticks = clock_timer_ticks(env, t);
-  if (count < 0) env_chan_printf(env, channel, "%s%.2f sec. (%.2f ticks)\n", label, secs, ticks);
-  else env_chan_printf(env, channel, "%s%.2f sec. (%.2f ticks, %lld %s)\n", label, secs, ticks,
+  if (count < 0) chan_printf(env, channel, "%s%.2f sec. (%.2f ticks)\n", label, secs, ticks);
+  else chan_printf(env, channel, "%s%.2f sec. (%.2f ticks, %lld %s)\n", label, secs, ticks,
                    static_cast<long long>(count), unit);
-  env_chan_flush(channel);
+  chan_flush(channel);
 }

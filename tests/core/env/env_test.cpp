@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +36,22 @@ TEST(EnvLife, OpenAndCloseThroughTheApi) {
   h = ZRVopenZORVA(nullptr);  // a null status pointer is allowed
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(ZRVcloseZORVA(&h), 0);
+}
+
+TEST(EnvLife, ChildClosedThroughTheApiAnswers1021) {
+  int status = -1;
+  ZRVENVptr h = ZRVopenZORVA(&status);
+  ASSERT_NE(h, nullptr);
+  ZRVENVptr child = ZRVparenv(h, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(child, nullptr);
+  localenv *c = env_from_handle(reinterpret_cast<const zrvenv *>(child));
+  EXPECT_EQ(ZRVcloseZORVA(&child), ZRVERR_CLOSE_CHILD_ENV);
+  EXPECT_EQ(env_check(c, nullptr), 0);  // not destroyed
+  ZRVENVptr grand = ZRVparenv(child == nullptr ? env_handle(c) : child, &status);
+  EXPECT_EQ(grand, nullptr);
+  EXPECT_EQ(status, ZRVERR_CLONE_OF_CLONE);
+  EXPECT_EQ(ZRVcloseZORVA(&h), 0);  // takes the child with it
 }
 
 TEST(EnvLife, CloseTwiceAndConstructWithoutStatus) {
@@ -97,7 +114,8 @@ TEST(EnvLife, MissingOverrideParameterFileStillOpens) {
   ::unsetenv("TAVO_ZORVA_PARAMETER_FILE");
   ASSERT_NE(env, nullptr);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(err, "Reading override parameter file '" + path + "' failed (1423).\n");
+  // The reader's status as it answers it (negative: already reported on the error channel).
+  EXPECT_EQ(err, "Reading override parameter file '" + path + "' failed (-1423).\n");
   env_close(&env);
 }
 
@@ -210,18 +228,21 @@ TEST_F(ObjList, AddRemoveMoveAndCharge) {
 
   int status = -1;
   localenv *other = env_open_top(&status);
-  EXPECT_EQ(env_objlist_move(env, &b, other), ZRVERR_BAD_ARGUMENT);
-  ASSERT_EQ(env_objlist_add(env, OBJ_PROBLEM, &b), 0);
+  lpproblem prob{};
+  prob.rootenv = env;
+  EXPECT_EQ(env_objlist_move(env, &prob, other), ZRVERR_BAD_ARGUMENT);
+  ASSERT_EQ(env_objlist_add(env, OBJ_PROBLEM, &prob), 0);
   env_objlist_move_kinds(env, 1u << OBJ_NETWORK, other);
   EXPECT_EQ(env_objlist_count(env, OBJ_NETWORK), 0);
   EXPECT_EQ(env_objlist_count(other, OBJ_NETWORK), 2);
   EXPECT_EQ(other->objects->object, &a);  // list order kept
-  EXPECT_EQ(env_objlist_move(env, &b, other), 0);
+  EXPECT_EQ(env_objlist_move(env, &prob, other), 0);
   EXPECT_EQ(env->objects, nullptr);
+  EXPECT_EQ(prob.rootenv, other);  // a moved problem belongs to the target's root
   // Nothing here owns the placeholder objects: take them out before closing.
   env_objlist_remove(other, OBJ_NETWORK, &a);
   env_objlist_remove(other, OBJ_NETWORK, &c);
-  env_objlist_remove(other, OBJ_PROBLEM, &b);
+  env_objlist_remove(other, OBJ_PROBLEM, &prob);
   env_close(&other);
 }
 
@@ -279,7 +300,9 @@ TEST_F(Checks, ProblemOfAnotherRoot) {
   EXPECT_EQ(env_check(other, &p), ZRVERR_NOT_MEMBER);
   other->callback_state.store(ENV_CB_INFO_RUNNING);
   EXPECT_EQ(env_check(other, &p), ZRVERR_NOT_MEMBER);  // membership is tested first
-  env_close(&other);
+  EXPECT_EQ(env_close(&other), ZRVERR_IN_INFOCALLBACK);  // not while a callback runs
+  other->callback_state.store(ENV_CB_NORMAL);
+  EXPECT_EQ(env_close(&other), 0);
   env_free_child(env, &child);
 }
 
@@ -343,6 +366,83 @@ TEST(Random, LcgSequenceFromFixedStates) {
   EXPECT_GE(first, 0.0);
   EXPECT_LT(first, 1.0);
   env_close(&env);
+}
+
+}  // namespace
+
+namespace {
+
+// Watches every block an environment's allocator hands out, to see that closing returns them all.
+struct liveblocks {
+  static std::set<void *> &live() {
+    static std::set<void *> s;
+    return s;
+  }
+  static void *allocate(memallocator *, size_t n) { return note(std::malloc(n)); }
+  static void *allocate_zeroed(memallocator *, size_t c, size_t n) { return note(std::calloc(c, n)); }
+  static void *allocate_aligned(memallocator *, size_t al, size_t n) {
+    void *p = nullptr;
+    return note(posix_memalign(&p, al, n) == 0 ? p : nullptr);
+  }
+  static void *reallocate(memallocator *, void *b, size_t n) {
+    void *p = std::realloc(b, n);
+    if (p != nullptr) {
+      live().erase(b);
+      live().insert(p);
+    }
+    return p;
+  }
+  static void release(memallocator *, void *b) {
+    live().erase(b);  // blocks from before the watch come back here too
+    std::free(b);
+  }
+  static void *note(void *p) {
+    if (p != nullptr) live().insert(p);
+    return p;
+  }
+  static void watch(localenv *env) {
+    env->alloc->allocate = allocate;
+    env->alloc->allocate_zeroed = allocate_zeroed;
+    env->alloc->allocate_aligned = allocate_aligned;
+    env->alloc->reallocate = reallocate;
+    env->alloc->release = release;
+  }
+};
+
+TEST(EnvLife, ClosingAParentFreesItsProblemsAndChildren) {
+  int status = -1;
+  localenv *env = env_open_top(&status);
+  ASSERT_EQ(status, 0);
+  // Every block taken from here on is watched.
+  liveblocks::live().clear();
+  liveblocks::watch(env);
+  lpproblem *a = prob_create_empty(env, &status, "a");
+  ASSERT_EQ(status, 0);
+  lpproblem *b = prob_create_empty(env, &status, "b");
+  ASSERT_EQ(status, 0);
+  localenv *child = env_open_user_child(env, &status);
+  ASSERT_EQ(status, 0);
+  lpproblem *c = prob_create_empty(child, &status, "c");
+  ASSERT_EQ(status, 0);
+  localenv *worker = env_open_thread_child(child, 1, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(env_objlist_count(env, OBJ_PROBLEM), 2);
+  EXPECT_EQ(env_objlist_count(child, OBJ_PROBLEM), 1);
+  EXPECT_EQ(env_objlist_count(child, OBJ_CHILD_ENV), 1);
+  EXPECT_FALSE(liveblocks::live().empty());
+  (void)a;
+  (void)b;
+  (void)c;
+  (void)worker;
+  // A child's own block comes from the parent's allocator and goes back through the plain one.
+  std::set<void *> child_blocks;
+  for (localenv *e : {child, worker}) {
+    auto *p = reinterpret_cast<unsigned char *>(e);
+    child_blocks.insert(p - p[-1]);
+  }
+  EXPECT_EQ(env_close(&env), 0);
+  EXPECT_EQ(liveblocks::live(), child_blocks);
+  for (void *p : child_blocks) liveblocks::live().erase(p);
 }
 
 }  // namespace
