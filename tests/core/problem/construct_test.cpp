@@ -307,18 +307,20 @@ TEST_F(Grow, ArraysGrowWithTheirContentsAndNamesFollowTheirStore) {
             ZRVERR_INTERNAL_CAPACITY);
   double *other = nullptr;
   EXPECT_EQ(prob_grow(env, p, &other, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
-                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype, 50,
-                      d->rowcap, d->nzcap, 0, 0, 0),
+                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
+                      d->colcap + 10, d->rowcap, d->nzcap, 0, 0, 0),
             ZRVERR_INTERNAL_ARRAY_MISMATCH);
   prob_scale(env, p, 0);
+  const int32_t colcap = d->colcap, rowcap = d->rowcap;
+  const int64_t nzcap = d->nzcap, namesize = d->rownamesize;
   ASSERT_EQ(prob_grow(env, p, &d->obj, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
-                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype, 500,
-                      400, 3000, 0, 5000, 0),
+                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
+                      d->colcap + 500, d->rowcap + 400, d->nzcap + 3000, 0, d->rownamesize + 5000, 0),
             0);
-  EXPECT_EQ(d->colcap, 500);
-  EXPECT_EQ(d->rowcap, 400);
-  EXPECT_EQ(d->nzcap, 3000);
-  EXPECT_EQ(d->rownamesize, 5000);
+  EXPECT_EQ(d->colcap, colcap + 500);
+  EXPECT_EQ(d->rowcap, rowcap + 400);
+  EXPECT_EQ(d->nzcap, nzcap + 3000);
+  EXPECT_EQ(d->rownamesize, namesize + 5000);
   EXPECT_EQ(rownames(p), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(d->rhs[1], 4);
   EXPECT_EQ(column(p, 1), (std::vector<std::pair<int, double>>{{1, 6}}));
