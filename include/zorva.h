@@ -445,41 +445,41 @@ typedef long long ZRVINT64;
 
 /* ---- section: problem, solution and basis constants ----------------------------------- */
 /* Basis status of a column or a row's slack. */
-#define ZRV_AT_LOWER 0
-#define ZRV_BASIC 1
-#define ZRV_AT_UPPER 2
-#define ZRV_FREE_SUPER 3
+#define ZRV_BASIS_AT_LOWER 0
+#define ZRV_BASIS_BASIC 1
+#define ZRV_BASIS_AT_UPPER 2
+#define ZRV_BASIS_FREE 3
 
 /* Method that produced a solution (ZRVgetmethod, ZRVsolninfo). */
-#define ZRV_ALG_NONE 0
-#define ZRV_ALG_PRIMAL 1
-#define ZRV_ALG_DUAL 2
-#define ZRV_ALG_BARRIER 4
-#define ZRV_ALG_FEASOPT 11
-#define ZRV_ALG_MIP 12
-#define ZRV_ALG_BENDERS 13
+#define ZRV_METHOD_NONE 0
+#define ZRV_METHOD_PRIMAL 1
+#define ZRV_METHOD_DUAL 2
+#define ZRV_METHOD_BARRIER 4
+#define ZRV_METHOD_FEASOPT 11
+#define ZRV_METHOD_MIP 12
+#define ZRV_METHOD_BENDERS 13
 
 /* Kind of a solution (ZRVsolninfo). */
-#define ZRV_NO_SOLN 0
-#define ZRV_BASIC_SOLN 1
-#define ZRV_NONBASIC_SOLN 2
-#define ZRV_PRIMAL_SOLN 3
+#define ZRV_SOLUTION_NONE 0
+#define ZRV_SOLUTION_BASIC 1
+#define ZRV_SOLUTION_NONBASIC 2
+#define ZRV_SOLUTION_PRIMAL 3
 
 /* Solution statuses of continuous problems (ZRVgetstat, ZRVgetstatstring). */
-#define ZRV_STAT_OPTIMAL 1
-#define ZRV_STAT_UNBOUNDED 2
-#define ZRV_STAT_INFEASIBLE 3
-#define ZRV_STAT_INForUNBD 4
-#define ZRV_STAT_OPTIMAL_INFEAS 5
-#define ZRV_STAT_NUM_BEST 6
-#define ZRV_STAT_ABORT_IT_LIM 10
-#define ZRV_STAT_ABORT_TIME_LIM 11
-#define ZRV_STAT_ABORT_OBJ_LIM 12
-#define ZRV_STAT_ABORT_USER 13
-#define ZRV_STAT_OPTIMAL_FACE_UNBOUNDED 20
-#define ZRV_STAT_ABORT_PRIM_OBJ_LIM 21
-#define ZRV_STAT_ABORT_DUAL_OBJ_LIM 22
-#define ZRV_STAT_ABORT_DETTIME_LIM 25
+#define ZRV_STATUS_OPTIMAL 1
+#define ZRV_STATUS_UNBOUNDED 2
+#define ZRV_STATUS_INFEASIBLE 3
+#define ZRV_STATUS_INFEASIBLE_OR_UNBOUNDED 4
+#define ZRV_STATUS_OPTIMAL_UNSCALED_INFEASIBLE 5
+#define ZRV_STATUS_NONOPTIMAL 6
+#define ZRV_STATUS_ITERATION_LIMIT 10
+#define ZRV_STATUS_TIME_LIMIT 11
+#define ZRV_STATUS_OBJECTIVE_LIMIT 12
+#define ZRV_STATUS_USER_ABORT 13
+#define ZRV_STATUS_OPTIMAL_FACE_UNBOUNDED 20
+#define ZRV_STATUS_PRIMAL_OBJECTIVE_LIMIT 21
+#define ZRV_STATUS_DUAL_OBJECTIVE_LIMIT 22
+#define ZRV_STATUS_DETTIME_LIMIT 25
 
 /* ---- section: callback and thread constants ------------------------------------------- */
 /* Parallel mode (ZRVPARAM_Parallel). */
@@ -523,6 +523,9 @@ typedef long long ZRVINT64;
 #define ZRV_CALLBACK_INFO_MIP_ITERATIONS_LONG 142
 
 /* ---- section: I/O constants ------------------------------------------------------------ */
+/* Mode bits of the ZRVEiodeviceOpen functions: exactly one of them. */
+#define ZRV_IODEVICE_READ 1
+#define ZRV_IODEVICE_WRITE 2
 
 /* ---- section: entry points ------------------------------------------------------------- */
 #include <stdarg.h>
@@ -1165,6 +1168,16 @@ ZRVLIBAPI int ZRVPUBLIC ZRVfinalize(void);
 ZRVLIBAPI FILE *ZRVPUBLIC ZRVfopen(const char *filename_str, const char *type_str);
 ZRVLIBAPI int ZRVPUBLIC ZRVfclose(FILE *stream);
 ZRVLIBAPI int ZRVPUBLIC ZRVfputs(const char *s_str, FILE *stream);
+
+/* Public I/O devices for the writers of the extended family; mode 1 reads, mode 2 writes. */
+#define ZRV_IODEVICE_READ 1
+#define ZRV_IODEVICE_WRITE 2
+ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenFile(const char *path, int mode, ZRVIODEVICEptr *device_p);
+ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenStream(FILE *stream, int mode, ZRVIODEVICEptr *device_p);
+ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenMemory(const void *buffer, ZRVINT64 size, int mode, ZRVIODEVICEptr *device_p);
+ZRVLIBAPI const void *ZRVPUBLIC ZRVEiodeviceMemoryData(ZRVIODEVICEptr device);
+ZRVLIBAPI ZRVINT64 ZRVPUBLIC ZRVEiodeviceMemoryLength(ZRVIODEVICEptr device);
+ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceClose(ZRVIODEVICEptr *device_p);
 
 /*
  * Serializer and deserializer: typed values back to back in big-endian byte order, without

@@ -306,6 +306,21 @@ TEST(IoStreamLatch, ReadOnlyDeviceRefusesWrites) {
   EXPECT_EQ(iodev_stream_close(A(), &s), 1426);
 }
 
+TEST(IoStreamLatch, WritingThroughAPublicReadDeviceFails) {
+  iodevice *pub = nullptr;
+  ASSERT_EQ(iodev_open_memory("abc", 3, IODEV_MODE_READ, &pub), 0);
+  for (const char *enc : {"no_encoding", "ISO-8859-1", "UTF-16LE"}) {
+    encstream *s = nullptr;
+    ASSERT_EQ(iodev_stream_open(A(), nullptr, nullptr, nullptr, nullptr, nullptr, pub, "w", nullptr, 0, nullptr, enc,
+                                IODEV_COMP_NONE, &s),
+              0);
+    EXPECT_EQ(iodev_put_string(A(), "text", s), 1426) << enc;
+    EXPECT_EQ(iodev_put_char_repeat(s, 'x', 2), 1426) << enc;
+    EXPECT_EQ(iodev_stream_close(A(), &s), 1426) << enc;
+  }
+  iodev_close(&pub);
+}
+
 namespace {
 uint64_t refuse_write(const void *, uint64_t, iodevice *) { return 0; }
 int close_ok(iodevice *) { return 0; }

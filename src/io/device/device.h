@@ -15,8 +15,8 @@ constexpr int IODEV_KIND_MEMORY_WRITE = 2;
 constexpr int IODEV_KIND_MEMORY_READ = 3;
 
 // Mode bits of the open functions; exactly one must be set.
-constexpr int IODEV_MODE_READ = 1;
-constexpr int IODEV_MODE_WRITE = 2;
+constexpr int IODEV_MODE_READ = ZRV_IODEVICE_READ;
+constexpr int IODEV_MODE_WRITE = ZRV_IODEVICE_WRITE;
 
 // The nine operations come first, in the same slot order as the encoded stream's device.
 struct iodevice {
