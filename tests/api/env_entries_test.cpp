@@ -98,6 +98,25 @@ TEST_F(EnvEntries, ErrorStringAndVersionWithEnvironment) {
   EXPECT_STREQ(text, ZRV_VERSION_TEXT);
 }
 
+// A parameter file written onto a memory device through the extended writer.
+TEST_F(EnvEntries, ParameterFileOntoAPublicDevice) {
+  ZRVIODEVICEptr dev = nullptr;
+  EXPECT_EQ(ZRVEiodeviceOpenMemory(nullptr, 0, 3, &dev), 1003);  // both read and write
+  ASSERT_EQ(ZRVEiodeviceOpenMemory(nullptr, 0, ZRV_IODEVICE_WRITE, &dev), 0);
+  ASSERT_EQ(ZRVsetdefaults(env), 0);
+  ASSERT_EQ(ZRVsetintparam(env, 1067, 3), 0);
+  EXPECT_EQ(ZRVEwriteparamdev(env, "mem.prm", nullptr), 1004);
+  errors.clear();
+  ASSERT_EQ(ZRVEwriteparamdev(env, "mem.prm", dev), 0);
+  std::string text(static_cast<const char *>(ZRVEiodeviceMemoryData(dev)), size_t(ZRVEiodeviceMemoryLength(dev)));
+  EXPECT_NE(text.find("\nZRVPARAM_Threads                                 3\n"), std::string::npos) << text;
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(ZRVEiodeviceClose(&dev), 0);
+  EXPECT_EQ(dev, nullptr);
+  EXPECT_EQ(ZRVEiodeviceClose(&dev), 0);
+  EXPECT_EQ(ZRVEiodeviceClose(nullptr), 0);
+}
+
 TEST_F(EnvEntries, StatusStrings) {
   char buf[1024];
   std::strcpy(buf, "untouched");

@@ -4,6 +4,7 @@
 
 #include "api/local/frame.h"
 #include "core/threads/threads.h"
+#include "io/device/device.h"
 
 // ---- exported directly ----
 
@@ -51,10 +52,31 @@ extern "C" ZRVLIBAPI int ZRVfinalize(void) {
 
 // Streams handed to the library are opened and closed by the C runtime that writes to them.
 extern "C" ZRVLIBAPI FILE *ZRVfopen(const char *filename_str, const char *type_str) {
-  return std::fopen(filename_str, type_str);
+  return iodev_fopen(filename_str, type_str);
 }
-extern "C" ZRVLIBAPI int ZRVfclose(FILE *stream) { return std::fclose(stream); }
-extern "C" ZRVLIBAPI int ZRVfputs(const char *s_str, FILE *stream) { return std::fputs(s_str, stream); }
+extern "C" ZRVLIBAPI int ZRVfclose(FILE *stream) { return iodev_fclose(stream); }
+extern "C" ZRVLIBAPI int ZRVfputs(const char *s_str, FILE *stream) { return iodev_fputs(s_str, stream); }
+
+// Public I/O devices: no environment, no report; the status is only returned.
+extern "C" ZRVLIBAPI int ZRVEiodeviceOpenFile(const char *path, int mode, ZRVIODEVICEptr *device_p) {
+  return iodev_open_file(path, mode, reinterpret_cast<iodevice **>(device_p));
+}
+extern "C" ZRVLIBAPI int ZRVEiodeviceOpenStream(FILE *stream, int mode, ZRVIODEVICEptr *device_p) {
+  return iodev_open_stream(stream, mode, reinterpret_cast<iodevice **>(device_p));
+}
+extern "C" ZRVLIBAPI int ZRVEiodeviceOpenMemory(const void *buffer, ZRVINT64 size, int mode, ZRVIODEVICEptr *device_p) {
+  // A negative size holds nothing.
+  return iodev_open_memory(buffer, size < 0 ? 0 : uint64_t(size), mode, reinterpret_cast<iodevice **>(device_p));
+}
+extern "C" ZRVLIBAPI const void *ZRVEiodeviceMemoryData(ZRVIODEVICEptr device) {
+  return iodev_memory_data(reinterpret_cast<const iodevice *>(device));
+}
+extern "C" ZRVLIBAPI ZRVINT64 ZRVEiodeviceMemoryLength(ZRVIODEVICEptr device) {
+  return ZRVINT64(iodev_memory_length(reinterpret_cast<const iodevice *>(device)));
+}
+extern "C" ZRVLIBAPI int ZRVEiodeviceClose(ZRVIODEVICEptr *device_p) {
+  return iodev_close(reinterpret_cast<iodevice **>(device_p));
+}
 
 // ---- slots of the main and extended tables ----
 
