@@ -33,7 +33,7 @@ uint64_t count_of(threadctx *ctx) { return thread_tick_counter(ctx)->count.load(
 
 // Four members take the shared turn 12 times each after charging fixed amounts of work, with
 // random sleeps in between; returns the order in which the turns were taken.
-std::vector<int> turn_sequence(bool deterministic, unsigned seed) {
+std::vector<int> turn_sequence(bool deterministic, unsigned seed, teamwait wait = TEAM_WAIT_DEFAULT) {
   std::vector<int> order;
   std::vector<Body> bodies(4);
   for (int m = 0; m < 4; ++m) {
@@ -52,7 +52,7 @@ std::vector<int> turn_sequence(bool deterministic, unsigned seed) {
   for (auto &b : bodies) jobs.push_back(job_of(&b));
   int status = run_root(4, deterministic, [&](threadctx *ctx) {
     EXPECT_EQ(team_fork_jobs(alloc(), ctx, jobs.data(), 4, 4, TEAM_CALLER_TAKES_PART, nullptr, 0, nullptr), 0);
-  });
+  }, wait);
   EXPECT_EQ(status, 0);
   return order;
 }
@@ -147,6 +147,20 @@ TEST(ThreadTeam, SharedJobsAndStartsOnAFreeSlot) {
               // The root job ends first; the team finishes with its last member.
             }), 0);
   EXPECT_EQ(runs.load(), 23);
+}
+
+TEST(ThreadTeam, EveryWaitingPhaseKeepsTheOrder) {
+  const std::vector<int> expect = turn_sequence(true, 3);
+  const teamwait waits[] = {
+      {TURN_WAIT_CONDITION | TURN_SCAN_FROM_OWN_SLOT, 0, 0},  // every wait on the waiting list
+      {TURN_WAIT_CONDITION, 0, 0},                            // scans from slot 0
+      {TURN_WAIT_SLEEP, 0, 0},                                // 1 us sleeps
+      {0, 0, 0},                                              // pure spin
+  };
+  for (const teamwait &w : waits) {
+    SCOPED_TRACE(w.mode);
+    for (unsigned run = 4; run < 10; ++run) ASSERT_EQ(turn_sequence(true, run, w), expect);
+  }
 }
 
 TEST(ThreadTeam, EqualCountersGoToTheLowerSlotFirst) {
