@@ -272,3 +272,35 @@ TEST_F(AddLayout, FixedChildHandsItsStartToTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+using ShiftBasis = ProblemFixture;
+
+TEST_F(ShiftBasis, NewColumnsOpenAGapInTheBasis) {
+  lpproblem *p = model(1, {1, 2}, {4, 5}, "LG", {0, 2}, {2, 1}, {0, 1, 1}, {1, 2, 3}, {0, 0}, {10, 10});
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+  solnrec *s = p->soln;
+  s->present = 1;
+  // Columns 0, 1 and the two slacks 2, 3.
+  int32_t stat[4] = {0, 1, 3, 1};
+  for (int j = 0; j < 4; ++j) s->cstat[j] = stat[j];
+  s->head[0] = 1;
+  s->head[1] = 3;
+  s->list1.indices[0] = 2;
+  s->list1.position[2] = 0;
+  s->list1.length = 1;
+  double lb[2] = {-1e18, -1e30}, ub[2] = {5, 1e30};
+  prob_shift_basis_new_cols(p, 2, 4, 2, lb, ub, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(s->cstat, s->cstat + 6), (std::vector<int32_t>{0, 1, 2, 3, 3, 1}));
+  EXPECT_EQ(s->head[0], 1);
+  EXPECT_EQ(s->head[1], 5);
+  EXPECT_EQ(splx_indexlist_find(&s->list1, 4), 0);
+  EXPECT_EQ(s->list1.indices[0], 4);
+  // Without lower bounds every new column starts at its lower bound.
+  prob_shift_basis_new_cols(p, 2, 6, 1, nullptr, nullptr, nullptr);
+  EXPECT_EQ(s->cstat[2], 0);
+}
+
+}  // namespace
