@@ -11,6 +11,10 @@
 namespace {
 
 memallocator *chan_allocator(localenv *env) { return env != nullptr ? env->alloc : mem_plain_allocator(); }
+// Destinations live in the memory of the channel's own environment, whoever adds or removes them.
+memallocator *dest_allocator(localenv *env, const msgchannel *channel) {
+  return chan_allocator(channel->env != nullptr ? channel->env : env);
+}
 
 // Offset of the mutex behind a destination record in its block.
 constexpr size_t DEST_MUTEX_OFFSET = (sizeof(msgdest) + 15) & ~size_t(15);
@@ -36,13 +40,13 @@ int dest_create(localenv *env, msgchannel *channel, msgdest **out) {
   uint64_t total = 0;
   mem_size_add1(&total, sizeof(msgdest), 1);
   if (!mem_size_add1(&total, sizeof(pthread_mutex_t), 1)) return ZRVERR_NO_MEMORY;
-  unsigned char *block = static_cast<unsigned char *>(mem_alloc(chan_allocator(env), total));
+  unsigned char *block = static_cast<unsigned char *>(mem_alloc(dest_allocator(env, channel), total));
   if (block == nullptr) return ZRVERR_NO_MEMORY;
   msgdest *d = reinterpret_cast<msgdest *>(block);
   std::memset(d, 0, sizeof *d);
   d->mutex = reinterpret_cast<pthread_mutex_t *>(block + DEST_MUTEX_OFFSET);
   if (pthread_mutex_init(d->mutex, nullptr) != 0) {
-    mem_free_block(chan_allocator(env), block);
+    mem_free_block(dest_allocator(env, channel), block);
     return ZRVERR_THREAD_FAILED;
   }
   d->channel = channel;
@@ -63,10 +67,11 @@ int dest_remove(localenv *env, msgchannel *channel, msgdest *d) {
     }
   }
   int status = 0;
-  if ((d->flags & MSGDEST_OWNS_DEVICE) && d->device != nullptr) status = iodev_stream_close(chan_allocator(env), &d->device);
+  if ((d->flags & MSGDEST_OWNS_DEVICE) && d->device != nullptr)
+    status = iodev_stream_close(dest_allocator(env, channel), &d->device);
   if (d->flags & MSGDEST_ALLOCATED) {
     pthread_mutex_destroy(d->mutex);
-    mem_free_block(chan_allocator(env), d);
+    mem_free_block(dest_allocator(env, channel), d);
   } else {
     pthread_mutex_t *m = d->mutex;
     std::memset(d, 0, sizeof *d);
@@ -112,11 +117,11 @@ int add_opened(localenv *env, msgchannel *channel, FILE *file, void *handle, cha
   if (status != 0) return status;
   d->flags |= MSGDEST_OWNS_DEVICE;
   if (file != nullptr) {
-    status = iodev_stream_open(chan_allocator(env), env, nullptr, nullptr, file, nullptr, nullptr, "w", nullptr, 0,
-                               nullptr, file_encoding(env, file), IODEV_COMP_NONE, &d->device);
+    status = iodev_stream_open(dest_allocator(env, channel), env, nullptr, nullptr, file, nullptr, nullptr, "w",
+                               nullptr, 0, nullptr, file_encoding(env, file), IODEV_COMP_NONE, &d->device);
   } else {
-    status = iodev_stream_open(chan_allocator(env), env, nullptr, nullptr, nullptr, fn, nullptr, "w", nullptr, 0,
-                               handle, func_encoding(env), IODEV_COMP_NONE, &d->device);
+    status = iodev_stream_open(dest_allocator(env, channel), env, nullptr, nullptr, nullptr, fn, nullptr, "w", nullptr,
+                               0, handle, func_encoding(env), IODEV_COMP_NONE, &d->device);
   }
   if (status != 0) {
     d->device = nullptr;
@@ -127,13 +132,14 @@ int add_opened(localenv *env, msgchannel *channel, FILE *file, void *handle, cha
 
 // Delivers a finished text to every destination, each under its own mutex.
 void deliver(memallocator *alloc, msgchannel *channel, const char *text) {
+  memallocator *own = channel->env != nullptr ? channel->env->alloc : alloc;
   for (msgdest *d = channel->head; d != nullptr; d = d->next) {
     destlock lock(d->mutex);
     if (d->device == nullptr) {
       // Standard output opens with its first text; a failed open is tried again next time.
       encstream *dev = nullptr;
-      if (iodev_stream_open(alloc, nullptr, nullptr, nullptr, stdout, nullptr, nullptr, "w", nullptr, 0, nullptr,
-                            nullptr, IODEV_COMP_NONE, &dev) != 0 ||
+      if (iodev_stream_open(own, nullptr, nullptr, nullptr, stdout, nullptr, nullptr, "w", nullptr, 0, nullptr, nullptr,
+                            IODEV_COMP_NONE, &dev) != 0 ||
           dev == nullptr)
         continue;
       d->device = dev;
@@ -179,9 +185,9 @@ size_t utf8_sequence(const unsigned char *p) {
     cp = (cp << 6) | (p[i] & 0x3F);
   }
   static const uint32_t min_for_more[6] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
-  if (cp < min_for_more[more]) return 0;          // overlong
-  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;     // surrogate
-  if (cp > 0x10FFFF) return 0;                    // beyond Unicode
+  if (cp < min_for_more[more]) return 0;       // overlong
+  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;  // surrogate
+  if (cp > 0x10FFFF) return 0;                 // beyond Unicode
   return size_t(more) + 1;
 }
 

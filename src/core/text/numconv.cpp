@@ -2,8 +2,6 @@
 // parser pinned to the "C" locale and to round-to-nearest; double to digits through std::to_chars,
 // which is exact and locale-free. The scanner in front decides what counts as a number, so that
 // the accepted forms do not depend on the C library.
-#include "core/text/numtext.h"
-
 #include <locale.h>
 #include <stdlib.h>
 
@@ -13,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+
+#include "core/text/numtext.h"
 
 namespace {
 
@@ -247,8 +247,7 @@ void convert(double value, int mode, int ndigits, digitstr &r) {
 
 }  // namespace
 
-char *num_to_digits(double value, int mode, int ndigits, int *decpt, int *sign, char **rve, char *buf,
-                    size_t buflen) {
+char *num_to_digits(double value, int mode, int ndigits, int *decpt, int *sign, char **rve, char *buf, size_t buflen) {
   int dummy_pos = 0, dummy_sign = 0;
   if (decpt == nullptr) decpt = &dummy_pos;
   if (sign == nullptr) sign = &dummy_sign;

@@ -302,11 +302,21 @@ struct recordops {
   }
   void swap(int64_t j, int64_t k) const {
     switch (size) {
-      case 1: swap_as<uint8_t>(j, k); break;
-      case 2: swap_as<uint16_t>(j, k); break;
-      case 4: swap_as<uint32_t>(j, k); break;
-      case 8: swap_as<uint64_t>(j, k); break;
-      default: swap_bytes(size, base + uint64_t(j) * size, base + uint64_t(k) * size); break;
+      case 1:
+        swap_as<uint8_t>(j, k);
+        break;
+      case 2:
+        swap_as<uint16_t>(j, k);
+        break;
+      case 4:
+        swap_as<uint32_t>(j, k);
+        break;
+      case 8:
+        swap_as<uint64_t>(j, k);
+        break;
+      default:
+        swap_bytes(size, base + uint64_t(j) * size, base + uint64_t(k) * size);
+        break;
     }
   }
 };
@@ -340,8 +350,7 @@ uint32_t search_position(const void *key, const void *base, uint32_t low, uint32
   return 0;
 }
 
-void *search_binary(const void *key, const void *base, uint32_t low, uint32_t high, uint64_t size,
-                    recordcompare cmp) {
+void *search_binary(const void *key, const void *base, uint32_t low, uint32_t high, uint64_t size, recordcompare cmp) {
   int status = 0;
   uint32_t pos = search_position(key, base, low, high, size, cmp, &status);
   if (status != 0) return nullptr;
