@@ -188,6 +188,34 @@ TEST(IoStreamMemory, InflateDeviceTakesZlibGzipAndRawDeflate) {
   EXPECT_EQ(st, 1423);
 }
 
+TEST(IoStreamMemory, CutShortCompressedDataEndInAnError) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "row " + std::to_string(i * 7919 % 10007) + "\n";
+  std::string gz = gzip_bytes(text, 31);
+  iodevice *pub = nullptr;
+  ASSERT_EQ(iodev_open_memory(nullptr, 0, IODEV_MODE_WRITE, &pub), 0);
+  encstream *w = open_public(pub, "w", IODEV_COMP_BZIP2);
+  iodev_put_string(A(), text.c_str(), w);
+  ASSERT_EQ(iodev_stream_close(A(), &w), 0);
+  std::string bz(static_cast<const char *>(iodev_memory_data(pub)), iodev_memory_length(pub));
+  iodev_close(&pub);
+  // gzip hands out what it can and then fails.
+  encstream *s = open_memory(gz.substr(0, gz.size() * 2 / 3), "no_encoding", IODEV_COMP_AUTO);
+  ASSERT_NE(s, nullptr);
+  std::vector<char> buf(4096);
+  int status = 0;
+  uint64_t total = 0, n = 0;
+  while ((status = iodev_read_until(buf.data(), buf.size(), &n, s, -1)) == 0 && n > 0) total += n;
+  EXPECT_EQ(status, 1426);
+  EXPECT_GT(total, 0u);
+  EXPECT_LT(total, text.size());
+  EXPECT_EQ(iodev_stream_close(A(), &s), 1426);
+  // bzip2 releases nothing before a whole block: its first block already fails.
+  int st = 0;
+  EXPECT_EQ(open_memory(bz.substr(0, bz.size() * 2 / 3), "no_encoding", IODEV_COMP_BZIP2, &st), nullptr);
+  EXPECT_EQ(st, 1423);
+}
+
 TEST(IoStreamMemory, PlainTextByTrialIsReadAsItIs) {
   const char *texts[] = {"NAME x\nROWS\n", "* comment line\nNAME x\n", "\\ comment\nMinimize\n obj: x\n",
                          "Minimize\n obj: x + y\nEnd\n"};

@@ -170,39 +170,50 @@ uint64_t bzf_read(void *buffer, uint64_t n, encstream *d) {
   return got > 0 ? static_cast<uint64_t>(got) : 0;
 }
 
-// ---- zlib inflate over memory ----
-// Feeds the next piece of the caller's buffer when the stream has used up the last one.
-void inflate_feed(encstream *d) {
-  z_stream &zs = d->comp->zs;
-  if (zs.avail_in == 0 && d->mem_pos < d->mem_len) {
-    uInt n = cut(d->mem_len - d->mem_pos);
-    zs.next_in = const_cast<Bytef *>(d->mem + d->mem_pos);
-    zs.avail_in = n;
+// ---- decompression over memory (zlib and bzip2 alike) ----
+// Feeds the next piece of the caller's buffer when the stream has used up the last one; pieces
+// stay below the libraries' 32-bit counts.
+template <class S> void unpack_feed(encstream *d, S &st) {
+  if (st.avail_in == 0 && d->mem_pos < d->mem_len) {
+    auto n = cut(d->mem_len - d->mem_pos);
+    st.next_in = reinterpret_cast<decltype(st.next_in)>(const_cast<unsigned char *>(d->mem + d->mem_pos));
+    st.avail_in = n;
     d->mem_pos += n;
   }
 }
-// Inflates into buffer; answers the bytes produced (0 on error, the result stored).
-uint64_t inflate_into(encstream *d, void *buffer, uint64_t n) {
+
+// Decompresses into buffer with step() until it is full, the data end or an error; answers the
+// bytes produced (0 on error, the result kept in the device). A step that moves nothing means
+// the data are cut short: the result becomes `stalled`.
+template <class S, class Step>
+uint64_t unpack_into(encstream *d, S &st, Step step, int ok, int end, int stalled, void *buffer, uint64_t n) {
   iodevcompress *c = d->comp;
-  if (c->result == Z_STREAM_END) return 0;
+  if (c->result == end) return 0;
   uint64_t produced = 0;
   while (produced < n) {
-    inflate_feed(d);
-    c->zs.next_out = static_cast<Bytef *>(buffer) + produced;
-    c->zs.avail_out = cut(n - produced);
-    uInt before_out = c->zs.avail_out;
-    uInt before_in = c->zs.avail_in;
-    int r = inflate(&c->zs, Z_SYNC_FLUSH);
-    if (r == Z_NEED_DICT) r = Z_DATA_ERROR;
-    c->result = r;
-    produced += before_out - c->zs.avail_out;
-    if (r != Z_OK) break;
-    // No progress with input left means the stream is stuck; stop and let the caller retry.
-    if (c->zs.avail_out == before_out && c->zs.avail_in == before_in) break;
-    if (c->zs.avail_in == 0 && d->mem_pos >= d->mem_len) break;
+    unpack_feed(d, st);
+    st.next_out = reinterpret_cast<decltype(st.next_out)>(static_cast<char *>(buffer) + produced);
+    st.avail_out = cut(n - produced);
+    auto before_out = st.avail_out;
+    auto before_in = st.avail_in;
+    c->result = step();
+    produced += before_out - st.avail_out;
+    if (c->result != ok) break;
+    if (st.avail_out == before_out && st.avail_in == before_in) {
+      c->result = stalled;
+      break;
+    }
   }
-  if (c->result != Z_OK && c->result != Z_STREAM_END) return 0;
-  return produced;
+  return (c->result == ok || c->result == end) ? produced : 0;
+}
+
+uint64_t inflate_into(encstream *d, void *buffer, uint64_t n) {
+  z_stream &zs = d->comp->zs;
+  auto step = [&zs] {
+    int r = inflate(&zs, Z_SYNC_FLUSH);
+    return r == Z_NEED_DICT ? Z_DATA_ERROR : r;
+  };
+  return unpack_into(d, zs, step, Z_OK, Z_STREAM_END, Z_BUF_ERROR, buffer, n);
 }
 int inf_at_end(encstream *d) { return d->comp->result == Z_STREAM_END ? 1 : 0; }
 int inf_has_error(encstream *d) { return (d->comp->result != Z_OK && d->comp->result != Z_STREAM_END) ? 1 : 0; }
@@ -210,7 +221,7 @@ int inf_start(encstream *d, int window) {
   iodevcompress *c = d->comp;
   std::memset(&c->zs, 0, sizeof c->zs);
   d->mem_pos = 0;
-  inflate_feed(d);
+  unpack_feed(d, c->zs);
   return inflateInit2(&c->zs, window);
 }
 int inf_rewind(encstream *d) {
@@ -229,37 +240,10 @@ int inf_close(memallocator *a, encstream **devp) {
 uint64_t inf_read(void *buffer, uint64_t n, encstream *d) { return inflate_into(d, buffer, n); }
 
 // ---- bzip2 decompression over memory ----
-void bzm_feed(encstream *d) {
-  bz_stream &bs = d->comp->bs;
-  if (bs.avail_in == 0 && d->mem_pos < d->mem_len) {
-    unsigned n = cut(d->mem_len - d->mem_pos);
-    bs.next_in = const_cast<char *>(reinterpret_cast<const char *>(d->mem + d->mem_pos));
-    bs.avail_in = n;
-    d->mem_pos += n;
-  }
-}
 uint64_t bzm_into(encstream *d, void *buffer, uint64_t n) {
-  iodevcompress *c = d->comp;
-  if (c->result == BZ_STREAM_END) return 0;
-  uint64_t produced = 0;
-  while (produced < n) {
-    bzm_feed(d);
-    c->bs.next_out = static_cast<char *>(buffer) + produced;
-    c->bs.avail_out = cut(n - produced);
-    unsigned before_out = c->bs.avail_out;
-    unsigned before_in = c->bs.avail_in;
-    int r = BZ2_bzDecompress(&c->bs);
-    c->result = r;
-    produced += before_out - c->bs.avail_out;
-    if (r != BZ_OK) break;
-    if (c->bs.avail_out == before_out && c->bs.avail_in == before_in) {
-      // Out of input before the end of the stream: the data are cut short.
-      if (d->mem_pos >= d->mem_len) c->result = BZ_UNEXPECTED_EOF;
-      break;
-    }
-  }
-  if (c->result != BZ_OK && c->result != BZ_STREAM_END) return 0;
-  return produced;
+  bz_stream &bs = d->comp->bs;
+  return unpack_into(d, bs, [&bs] { return BZ2_bzDecompress(&bs); }, BZ_OK, BZ_STREAM_END, BZ_UNEXPECTED_EOF,
+                     buffer, n);
 }
 int bzm_at_end(encstream *d) { return d->comp->result == BZ_STREAM_END ? 1 : 0; }
 int bzm_has_error(encstream *d) { return (d->comp->result != BZ_OK && d->comp->result != BZ_STREAM_END) ? 1 : 0; }
@@ -267,7 +251,7 @@ int bzm_start(encstream *d) {
   std::memset(&d->comp->bs, 0, sizeof d->comp->bs);
   d->mem_pos = 0;
   int r = BZ2_bzDecompressInit(&d->comp->bs, 0, 0);
-  if (r == BZ_OK) bzm_feed(d);
+  if (r == BZ_OK) unpack_feed(d, d->comp->bs);
   return r;
 }
 int bzm_rewind(encstream *d) {
