@@ -1,0 +1,160 @@
+// LP model files: the line-oriented reader (plain arrays handed to the read front end), the
+// piecewise-linear record both LP readers fill, and the LP writers (own, generic and annotated names).
+#pragma once
+
+#include <cstdint>
+
+struct localenv;
+struct encstream;
+struct iodevice;
+struct namearray;
+struct rowbuf;
+struct lpproblem;
+struct qconstrlist;
+
+// One exported piecewise-linear definition y = f(x).
+struct pwlout {
+  char name[256];
+  char yname[256];
+  char xname[256];
+  int32_t index;
+  double preslope;
+  double postslope;
+  double *x;
+  double *y;
+  int32_t count;
+};
+
+// Finished piecewise-linear definitions of a read.
+struct pwlrec {
+  int32_t count;
+  int32_t cap;
+  int64_t npoints;
+  int64_t pointcap;
+  int32_t *ycol;
+  int32_t *xcol;
+  double *preslope;
+  double *postslope;
+  int64_t *start;  // cap + 1 entries
+  double *px;
+  double *py;
+  namearray *names;
+};
+
+pwlrec *pwlrec_create(localenv *env, int32_t defs, int64_t points, int *status);
+void pwlrec_free(localenv *env, pwlrec **rp);
+int pwlrec_grow(localenv *env, pwlrec *r);
+int pwlrec_grow_points(localenv *env, pwlrec *r);
+// Builds one pwlout per definition; names longer than a field are cut at a character start.
+// Everything made so far is freed on failure.
+int pwlrec_export(localenv *env, pwlrec *r, const namearray *colnames, int32_t *count, pwlout **out);
+void pwlout_free(localenv *env, pwlout **out, int32_t count);
+
+// Parts of a model a caller asks for; what is not asked for is dropped (with a warning for types
+// and quadratic data).
+constexpr int LPREAD_TYPES = 1;
+constexpr int LPREAD_SOS = 2;
+constexpr int LPREAD_QOBJ = 4;
+constexpr int LPREAD_QCONS = 8;
+constexpr int LPREAD_CUTS = 16;       // user cuts and lazy constraints
+constexpr int LPREAD_INDICATORS = 32;
+constexpr int LPREAD_ALL = 63;
+
+// Everything a read hands over; every array is owned by the caller afterwards.
+struct lpmodel {
+  char objname[256];
+  char rhsname[256];
+  int32_t objsen;  // 1 minimize, -1 maximize
+  double objconst;
+
+  int32_t nrows;
+  int32_t rowcap;
+  char *sense;
+  double *rhs;
+  char **rowname;
+  char *rownamestore;
+  int64_t rownamesize;
+
+  int32_t ncols;
+  int32_t colcap;
+  double *obj;
+  double *lb;
+  double *ub;
+  char *ctype;      // C B I S N; only when types were asked for
+  int64_t *matbeg;  // colcap + 1 entries
+  int32_t *matcnt;
+  int32_t *matind;
+  double *matval;
+  int64_t nzcap;
+  char **colname;
+  char *colnamestore;
+  int64_t colnamesize;
+
+  int32_t nsos;
+  int64_t nsosmembers;
+  char *sostype;    // '1' or '2'
+  int64_t *sosbeg;  // nsos + 1 entries
+  int32_t *sosind;
+  double *soswt;
+  namearray *sosnames;
+
+  // Quadratic objective (1/2 x'Qx), symmetric, per column.
+  int64_t qnz;
+  int64_t *qbeg;  // colcap + 1 entries
+  int32_t *qcnt;
+  int32_t *qind;
+  double *qval;
+
+  rowbuf *usercuts;
+  rowbuf *lazycons;
+  rowbuf *indicators;  // first: indicator column, second: arrow kind (negative: active at 0)
+  qconstrlist *qcons;
+  namearray *qconnames;
+
+  int32_t npwl;
+  pwlout *pwl;
+};
+
+// Room the caller wants beyond what the file needs (in), and the sizes handed out (out).
+struct lphints {
+  int32_t rows;
+  int32_t cols;
+  int64_t nonzeros;
+  int64_t qnonzeros;
+  int64_t rownamebytes;
+  int64_t colnamebytes;
+};
+
+// Reads one LP file from the stream (the default reader). `filename` is used in messages only
+// (null: "<stdin>"). 0, or a failure with every array freed (negative when already printed).
+int lpread_problem(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out,
+                   lphints *hints);
+// The reader chosen by hidden parameter 1152: the line-oriented one, or the grammar reader.
+int lpread_any(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out, lphints *hints);
+// Grammar-based reader over the same results.
+int lpgram_read(localenv *env, encstream *stream, int want, lpmodel *out);
+void lpmodel_free(localenv *env, lpmodel *m);
+void lpread_qcons_free(localenv *env, qconstrlist **list);
+
+// ---------------------------------------------------------------------------------------------
+// Writers. Name modes: 0 own names (LP), 1 generic names (RLP), 2 annotated generic names (ALP).
+constexpr int LPWRITE_OWN = 0;
+constexpr int LPWRITE_GENERIC = 1;
+constexpr int LPWRITE_ANNOTATED = 2;
+
+// Writes the problem on an open stream (the caller closes it). 0, or a status (negative when
+// already reported); "End" is written whenever the header is.
+int lpfile_write_stream(localenv *env, lpproblem *lp, encstream *stream, int mode);
+// Named-file and device entries: open the stream (compression by the name's suffix), write,
+// close. An unwritable path prints 1422 and answers -1422.
+int lpfile_write(localenv *env, lpproblem *lp, const char *filename);
+int lpfile_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device);
+int lpfile_rewrite(localenv *env, lpproblem *lp, const char *filename);
+int lpfile_rewrite_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device);
+int lpfile_write_annotated(localenv *env, lpproblem *lp, const char *filename);
+int lpfile_write_annotated_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device);
+
+// The writers' number text: at most 15 significant digits, plain for decimal-point positions -5
+// to 15, else exponent form (1e+15, 2.5e-7); "?" for a non-finite value (1650 when check is set).
+// Writes the magnitude only; returns the length. `out` needs 32 bytes.
+int lpwrite_format_number(char *out, int check, int *status, double value);

@@ -1,0 +1,505 @@
+// The line-oriented LP reader: the driver that runs the section readers in file order and turns
+// the collections into the arrays of a problem copy.
+#include <cstring>
+
+#include "core/env/env.h"
+#include "core/params/params.h"
+#include "core/problem/names.h"
+#include "core/queries/queries.h"
+#include "io/lp/lpread_internal.h"
+#include "io/tok/rowbuf.h"
+#include "io/tok/tok.h"
+#include "quadratic/qcp/qcp.h"
+
+namespace {
+
+template <typename T> int alloc(localenv *env, T **a, int64_t n) {
+  *a = nullptr;
+  void *p = nullptr;
+  int st = lpread_resize(env, &p, sizeof(T), static_cast<uint64_t>(n < 1 ? 1 : n));
+  if (st == 0) *a = static_cast<T *>(p);
+  return st;
+}
+
+void reader_free(lpreader *r) {
+  localenv *env = r->env;
+  memallocator *a = env->alloc;
+  mem_free(a, &r->line);
+  names_free(env, &r->cols);
+  rowbuf_free(env, &r->rows);
+  rowbuf_free(env, &r->cuts);
+  rowbuf_free(env, &r->lazy);
+  rowbuf_free(env, &r->ind);
+  lpqterms_free(env, &r->qobj);
+  lpqterms_free(env, &r->qrow);
+  lpread_qcons_free(env, &r->qcons);
+  names_free(env, &r->qnames);
+  mem_free(a, &r->bcol);
+  mem_free(a, &r->bkind);
+  mem_free(a, &r->bval);
+  mem_free(a, &r->tcol);
+  mem_free(a, &r->tkind);
+  mem_free(a, &r->sostype);
+  mem_free(a, &r->sosbeg);
+  names_free(env, &r->sosnames);
+  mem_free(a, &r->sosind);
+  mem_free(a, &r->soswt);
+  pwlrec_free(env, &r->pwl);
+}
+
+// Pointer array of ptrcap entries and one store with `extra` spare bytes for the names.
+int export_names(localenv *env, const namearray *a, int32_t ptrcap, int64_t extra, char ***ptrs, char **store,
+                 int64_t *size) {
+  int32_t n = names_count(a);
+  int64_t need = 0;
+  if (n > 0) names_copy_out(a, nullptr, nullptr, 0, &need, 0, n - 1);
+  need = -need;
+  if (extra > INT64_MAX - need) return 1012;
+  int64_t total = need + extra;
+  int st = alloc(env, ptrs, ptrcap);
+  if (st == 0) st = alloc(env, store, total);
+  if (st != 0) {
+    mem_free(env->alloc, ptrs);
+    return st;
+  }
+  for (int32_t i = 0; i < ptrcap; ++i) (*ptrs)[i] = nullptr;
+  if (n > 0) names_copy_out(a, *ptrs, *store, need, nullptr, 0, n - 1);
+  *size = total;
+  return 0;
+}
+
+int build_qobj(lpreader *r, lpmodel *out, int32_t colcap, int64_t extra) {
+  localenv *env = r->env;
+  const lpqterms *q = r->qobj;
+  int64_t n = 0;
+  for (int64_t k = 0; k < q->count; ++k) n += q->first[k] == q->second[k] ? 1 : 2;
+  if (n > 9223372036800000000LL) return 1433;
+  if (extra > 1152921504599999999LL - n) return 1012;
+  int32_t *ri = nullptr, *ci = nullptr, *tmpi = nullptr, *tmpc = nullptr;
+  double *v = nullptr, *tmpv = nullptr;
+  int64_t *cnt = nullptr;
+  int st = 0;
+  if ((st = alloc(env, &ri, n)) || (st = alloc(env, &ci, n)) || (st = alloc(env, &v, n)) ||
+      (st = alloc(env, &tmpi, n)) || (st = alloc(env, &tmpc, n)) || (st = alloc(env, &tmpv, n)) ||
+      (st = alloc(env, &cnt, static_cast<int64_t>(colcap) + 1))) {
+  } else {
+    int64_t m = 0;
+    for (int64_t k = 0; k < q->count; ++k) {
+      int32_t a = q->first[k], b = q->second[k];
+      if (a == b) {
+        ri[m] = a, ci[m] = a, v[m++] = q->value[k];
+      } else {
+        ri[m] = a, ci[m] = b, v[m++] = q->value[k] / 2;
+        ri[m] = b, ci[m] = a, v[m++] = q->value[k] / 2;
+      }
+    }
+    // Stable counting sorts, by row then by column: entries end up column-major, rows ascending.
+    auto pass = [&](const int32_t *key, int32_t *ka, int32_t *kb, double *kv, int32_t *oa, int32_t *ob, double *ov) {
+      for (int32_t j = 0; j <= colcap; ++j) cnt[j] = 0;
+      for (int64_t k = 0; k < n; ++k) ++cnt[key[k] + 1];
+      for (int32_t j = 0; j < colcap; ++j) cnt[j + 1] += cnt[j];
+      for (int64_t k = 0; k < n; ++k) {
+        int64_t d = cnt[key[k]]++;
+        oa[d] = ka[k], ob[d] = kb[k], ov[d] = kv[k];
+      }
+    };
+    pass(ri, ri, ci, v, tmpi, tmpc, tmpv);
+    pass(tmpc, tmpi, tmpc, tmpv, ri, ci, v);
+    // Repeated pairs add up.
+    int64_t w = 0;
+    for (int64_t k = 0; k < n; ++k) {
+      if (w > 0 && ri[w - 1] == ri[k] && ci[w - 1] == ci[k]) {
+        v[w - 1] += v[k];
+      } else {
+        ri[w] = ri[k], ci[w] = ci[k], v[w] = v[k];
+        ++w;
+      }
+    }
+    int64_t total = w + extra;
+    if ((st = alloc(env, &out->qbeg, static_cast<int64_t>(colcap) + 1)) == 0 &&
+        (st = alloc(env, &out->qcnt, colcap)) == 0 && (st = alloc(env, &out->qind, total)) == 0 &&
+        (st = alloc(env, &out->qval, total)) == 0) {
+      for (int32_t j = 0; j < colcap; ++j) out->qcnt[j] = 0;
+      for (int64_t k = 0; k < w; ++k) ++out->qcnt[ci[k]];
+      out->qbeg[0] = 0;
+      for (int32_t j = 0; j < colcap; ++j) out->qbeg[j + 1] = out->qbeg[j] + out->qcnt[j];
+      for (int64_t k = 0; k < w; ++k) {
+        out->qind[k] = ri[k];
+        out->qval[k] = v[k];
+      }
+      out->qnz = w;
+    }
+  }
+  memallocator *a = env->alloc;
+  mem_free(a, &ri), mem_free(a, &ci), mem_free(a, &v), mem_free(a, &tmpi), mem_free(a, &tmpc), mem_free(a, &tmpv);
+  mem_free(a, &cnt);
+  return st;
+}
+
+int assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
+  localenv *env = r->env;
+  const char *fname = r->filename != nullptr ? r->filename : "<stdin>";
+  int32_t ncols = names_count(r->cols);
+  int32_t nrows = r->rows->nrows;
+  lphints none{};
+  lphints *h = hints != nullptr ? hints : &none;
+  if (h->cols < 0 || h->rows < 0 || h->nonzeros < 0 || h->qnonzeros < 0 || h->rownamebytes < 0 ||
+      h->colnamebytes < 0)
+    return 1012;
+  int st = rowbuf_merge_duplicates(env, r->rows, ncols);
+  if (st != 0) return st;
+  int64_t nz = r->rows->nentries;
+  if (static_cast<int64_t>(ncols) + h->cols > INT32_MAX || static_cast<int64_t>(nrows) + h->rows > INT32_MAX ||
+      h->nonzeros > 1152921504599999999LL - nz)
+    return 1012;
+  if (ncols > 2100000000) return 1432;
+  if (nrows > 2100000000) return 1431;
+  if (nz > 9223372036800000000LL) return 1433;
+  int32_t colcap = ncols + h->cols, rowcap = nrows + h->rows;
+  int64_t nzcap = nz + h->nonzeros;
+  if (colcap == 0) colcap = 1;
+  if (rowcap == 0) rowcap = 1;
+  if (nzcap == 0) nzcap = 1;
+  out->ncols = ncols;
+  out->nrows = nrows;
+  out->colcap = colcap;
+  out->rowcap = rowcap;
+  out->nzcap = nzcap;
+
+  // Rows and the column-major matrix.
+  if ((st = alloc(env, &out->rhs, rowcap)) || (st = alloc(env, &out->sense, rowcap)) ||
+      (st = alloc(env, &out->matbeg, static_cast<int64_t>(colcap) + 1)) || (st = alloc(env, &out->matcnt, colcap)) ||
+      (st = alloc(env, &out->matind, nzcap)) || (st = alloc(env, &out->matval, nzcap)))
+    return st;
+  rowbuf *b = r->rows;
+  if (nrows > 0) {
+    std::memcpy(out->rhs, b->rhs, static_cast<size_t>(nrows) * sizeof(double));
+    std::memcpy(out->sense, b->sense, static_cast<size_t>(nrows));
+  }
+  for (int32_t j = 0; j < colcap; ++j) out->matcnt[j] = 0;
+  for (int64_t k = 0; k < nz; ++k) ++out->matcnt[b->index[k]];
+  out->matbeg[0] = 0;
+  for (int32_t j = 0; j < colcap; ++j) out->matbeg[j + 1] = out->matbeg[j] + out->matcnt[j];
+  {
+    int64_t *fill = nullptr;
+    if ((st = alloc(env, &fill, colcap)) != 0) return st;
+    for (int32_t j = 0; j < colcap; ++j) fill[j] = out->matbeg[j];
+    for (int32_t i = 0; i < nrows; ++i)
+      for (int64_t k = b->begin[i]; k < b->begin[i + 1]; ++k) {
+        int64_t d = fill[b->index[k]]++;
+        out->matind[d] = i;
+        out->matval[d] = b->value[k];
+      }
+    mem_free(env->alloc, &fill);
+    tick_env_charge(env, static_cast<uint64_t>(nz) * 2);
+  }
+  if (nrows > 0 || h->rows > 0) {
+    if (nrows > 0 && (st = lpread_finish_names(r, b->names, "Row")) != 0) return st;
+    if ((st = export_names(env, b->names, rowcap, h->rownamebytes, &out->rowname, &out->rownamestore,
+                           &out->rownamesize)) != 0)
+      return st;
+  }
+
+  // User cuts, lazy constraints, indicators.
+  struct {
+    rowbuf **buf;
+    rowbuf **slot;
+    const char *kind;
+    bool wanted;
+  } extras[] = {{&r->cuts, &out->usercuts, "User Cut", (want & LPREAD_CUTS) != 0},
+                {&r->lazy, &out->lazycons, "Lazy Constraint", (want & LPREAD_CUTS) != 0},
+                {&r->ind, &out->indicators, "Indicator", (want & LPREAD_INDICATORS) != 0}};
+  for (auto &e : extras) {
+    if ((*e.buf)->nrows == 0 || !e.wanted) {
+      rowbuf_free(env, e.buf);
+      continue;
+    }
+    if ((st = rowbuf_merge_duplicates(env, *e.buf, colcap)) != 0) return st;
+    if ((st = lpread_finish_names(r, (*e.buf)->names, e.kind)) != 0) return st;
+    *e.slot = *e.buf;
+    *e.buf = nullptr;
+  }
+
+  // Objective, bounds and types.
+  if ((st = alloc(env, &out->lb, colcap)) || (st = alloc(env, &out->ub, colcap))) return st;
+  for (int32_t j = 0; j < colcap; ++j) out->lb[j] = 0.0, out->ub[j] = 1e20;
+  bool types = (want & LPREAD_TYPES) != 0;
+  char *ct = nullptr;
+  unsigned char *hasbound = nullptr;
+  if ((st = alloc(env, &hasbound, colcap)) != 0) return st;
+  std::memset(hasbound, 0, static_cast<size_t>(colcap));
+  if (types && (st = alloc(env, &out->ctype, colcap)) != 0) {
+    mem_free(env->alloc, &hasbound);
+    return st;
+  }
+  ct = out->ctype;
+  if (ct != nullptr) std::memset(ct, 'C', static_cast<size_t>(colcap));
+  for (int64_t k = 0; k < r->nbounds; ++k) {
+    int32_t j = r->bcol[k];
+    if (r->bkind[k] != 'U') out->lb[j] = r->bval[k];
+    if (r->bkind[k] != 'L') out->ub[j] = r->bval[k];
+    hasbound[j] = 1;
+    if (ct != nullptr) ct[j] = 'O';
+  }
+  if (ct != nullptr) {
+    bool warn = false;
+    for (int32_t k = 0; k < r->ntypes; ++k) {
+      int32_t j = r->tcol[k];
+      switch (r->tkind[k]) {
+        case 'G':
+          ct[j] = ct[j] == 'S' ? 'N' : 'I';
+          break;
+        case 'B':
+          ct[j] = 'B';
+          if (out->ub[j] - out->lb[j] < 1e-10 && out->ub[j] - out->lb[j] > -1e-10) {
+            if (out->ub[j] != 0.0 && out->ub[j] != 1.0) warn = true;
+          } else if (!hasbound[j]) {
+            out->lb[j] = 0.0, out->ub[j] = 1.0;
+          } else if (out->lb[j] != 0.0 || out->ub[j] != 1.0) {
+            warn = true;
+          }
+          break;
+        case 'I':
+          if (ct[j] == 'O') {
+            ct[j] = out->lb[j] == 0.0 && out->ub[j] == 1.0 ? 'B' : 'I';
+          } else {
+            ct[j] = 'B';
+            out->ub[j] = 1.0;
+          }
+          break;
+        default:
+          ct[j] = ct[j] == 'I' ? 'N' : 'S';
+          break;
+      }
+    }
+    for (int32_t j = 0; j < colcap; ++j)
+      if (ct[j] == 'O') ct[j] = 'C';
+    if (warn) lpread_warn(r, "Warning:  Binary variables declared with bounds other than 0 and 1.\n");
+  } else if (r->ntypes > 0) {
+    lpread_warn(r, "Problem %s contains integer variable declarations, ignored.\n", fname);
+  }
+  mem_free(env->alloc, &hasbound);
+
+  // Special ordered sets.
+  if ((want & LPREAD_SOS) && r->nsos > 0) {
+    if ((st = alloc(env, &out->sostype, r->nsos)) || (st = alloc(env, &out->sosbeg, static_cast<int64_t>(r->nsos) + 1)) ||
+        (st = alloc(env, &out->sosind, r->nmembers)) || (st = alloc(env, &out->soswt, r->nmembers)))
+      return st;
+    std::memcpy(out->sostype, r->sostype, static_cast<size_t>(r->nsos));
+    std::memcpy(out->sosbeg, r->sosbeg, (static_cast<size_t>(r->nsos) + 1) * sizeof(int64_t));
+    std::memcpy(out->sosind, r->sosind, static_cast<size_t>(r->nmembers) * sizeof(int32_t));
+    std::memcpy(out->soswt, r->soswt, static_cast<size_t>(r->nmembers) * sizeof(double));
+    out->nsos = r->nsos;
+    out->nsosmembers = r->nmembers;
+    out->sosnames = r->sosnames;
+    r->sosnames = nullptr;
+  }
+
+  // Quadratic constraints and objective.
+  if (r->qcons != nullptr && r->qcons->count > 0) {
+    if (want & LPREAD_QCONS) {
+      if ((st = lpread_finish_names(r, r->qnames, "Quadratic constraint")) != 0) return st;
+      out->qcons = r->qcons;
+      out->qconnames = r->qnames;
+      r->qcons = nullptr;
+      r->qnames = nullptr;
+    } else {
+      lpread_warn(r, "Problem %s contains quadratic constraints, ignored.\n", fname);
+    }
+  }
+  if (r->qobj->count > 0) {
+    if (want & LPREAD_QOBJ) {
+      if ((st = build_qobj(r, out, colcap, h->qnonzeros)) != 0) return st;
+    } else {
+      lpread_warn(r, "Problem %s contains quadratic objective coefficients, ignored.\n", fname);
+    }
+  }
+
+  // Piecewise-linear definitions and column names.
+  if (r->pwl != nullptr && r->pwl->count > 0 &&
+      (st = pwlrec_export(env, r->pwl, r->cols, &out->npwl, &out->pwl)) != 0)
+    return st;
+  if ((st = export_names(env, r->cols, colcap, h->colnamebytes, &out->colname, &out->colnamestore,
+                         &out->colnamesize)) != 0)
+    return st;
+  if (out->indicators != nullptr && ct != nullptr &&
+      (st = tok_check_indicator_bounds(env, out->colname, out->indicators->first, out->indicators->nrows, ct,
+                                       out->ub, out->lb)) != 0)
+    return st;
+
+  h->cols = colcap;
+  h->rows = rowcap;
+  h->nonzeros = nzcap;
+  h->qnonzeros = out->qnz + h->qnonzeros;
+  h->rownamebytes = out->rownamesize;
+  h->colnamebytes = out->colnamesize;
+  return 0;
+}
+
+int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
+  localenv *env = r->env;
+  int32_t rowcap = 0, colcap = 0;
+  long long nzcap = 0, qnz = 0;
+  int st = param_get_int(env, 1021, &rowcap);
+  if (st == 0) st = param_get_int(env, 1023, &colcap);
+  if (st == 0) st = param_get_long(env, 1024, &nzcap);
+  if (st == 0) st = param_get_long(env, 4001, &qnz);
+  if (st != 0) return st;
+  if (rowcap < 1) rowcap = 1;
+  if (colcap < 1) colcap = 1;
+  if (nzcap < 1) nzcap = 1;
+  if ((colcap & 0x40000000) != 0 || nzcap > 1152921504599999999LL || qnz > 1152921504599999999LL) return 1012;
+
+  if ((st = alloc(env, &r->line, LP_LINEBUF)) != 0) return st;
+  std::memset(r->line, 0, LP_LINEBUF);
+  lpread_char_classes(r->cls);
+  r->cols = names_create(env, colcap, 17LL * colcap, 'x', 1, &st);
+  if (r->cols == nullptr) return st != 0 ? st : 1001;
+  names_set_name_step(r->cols, 60000);
+  names_set_byte_step(r->cols, 1020000);
+  names_set_growth_mode(r->cols, 0);
+  if ((r->rows = rowbuf_create(env, rowcap, nzcap, 'c', ROWBUF_PLAIN, &st)) == nullptr ||
+      (r->cuts = rowbuf_create(env, 100, 1000, 'u', ROWBUF_PLAIN, &st)) == nullptr ||
+      (r->lazy = rowbuf_create(env, 100, 1000, 'l', ROWBUF_PLAIN, &st)) == nullptr ||
+      (r->ind = rowbuf_create(env, 100, 1000, 'i', ROWBUF_EXTRAS, &st)) == nullptr)
+    return st != 0 ? st : 1001;
+  if ((st = lpqterms_create(env, &r->qobj)) != 0 || (st = lpqterms_create(env, &r->qrow)) != 0) return st;
+  r->qnames = names_create(env, 10, 100, 'q', 0, &st);
+  if (r->qnames == nullptr) return st != 0 ? st : 1001;
+  r->boundcap = 2LL * colcap + 1;
+  r->typecap = colcap < INT32_MAX ? colcap + 1 : colcap;
+  if ((st = alloc(env, &r->bcol, r->boundcap)) || (st = alloc(env, &r->bkind, r->boundcap)) ||
+      (st = alloc(env, &r->bval, r->boundcap)) || (st = alloc(env, &r->tcol, r->typecap)) ||
+      (st = alloc(env, &r->tkind, r->typecap)))
+    return st;
+  std::strcpy(out->objname, "obj");
+  std::strcpy(out->rhsname, "rhs");
+
+  // The objective sense.
+  int code = lpread_next_line(r, 0, 0);
+  while (code == LPK_DATA) code = lpread_next_line(r, 0, 0);
+  if (code == LPK_ERROR) return r->status;
+  if (code != LPK_MIN && code != LPK_MAX) return 1436;
+  out->objsen = code == LPK_MIN ? 1 : -1;
+
+  // The objective, collected as the open row of the constraint collection.
+  r->objective = 1;
+  r->target = r->rows;
+  r->brackets = 0;
+  r->rstate = RS_START;
+  r->qstate = 0;
+  for (;;) {
+    if (lpread_parse_line(r, r->qobj) != 0) return r->status != 0 ? r->status : 1001;
+    code = lpread_next_line(r, LPK_ST, 0);
+    if (code != LPK_DATA) break;
+  }
+  if (code == LPK_ERROR) return r->status;
+  if (r->qstate == 9) {
+    lpread_warn(r, "Warning, line %lld: Deprecated format, expecting '] / 2'.\n", static_cast<long long>(r->lineno));
+  } else if (r->rstate == RS_COEF && r->qstate == 0) {
+    out->objconst = r->pcoef;
+  } else if ((r->rstate != RS_START && r->rstate != RS_TERM && r->rstate != RS_LABEL) || r->qstate != 0) {
+    lpread_warn(r, "Warning, line %lld: Objective ended unexpectedly.\n", static_cast<long long>(r->lineno));
+  }
+  int32_t ncols = names_count(r->cols);
+  if ((st = alloc(env, &out->obj, ncols)) != 0) return st;
+  for (int32_t j = 0; j < ncols; ++j) out->obj[j] = 0.0;
+  for (int64_t k = r->rows->begin[0]; k < r->rows->nentries; ++k) out->obj[r->rows->index[k]] += r->rows->value[k];
+  if (r->haveobjname) std::memcpy(out->objname, r->objname, sizeof(out->objname));
+  rowbuf_clear(r->rows);
+  r->objective = 0;
+
+  // Sections in their order.
+  if (code == LPK_ST || code == LPK_USERCUTS || code == LPK_LAZY) code = lpread_rows(r, code);
+  if (code == LPK_BOUNDS) code = lpread_bounds(r);
+  if (lpk_is_type(code)) code = lpread_types(r, code);
+  if (code == LPK_SOS) {
+    int32_t sets = ncols / 5 > 100 ? names_count(r->cols) / 5 : 100;
+    r->sosnames = names_create(env, sets, 17LL * sets, 's', 0, &st);
+    if (r->sosnames == nullptr) return st != 0 ? st : 1001;
+    r->soscap = sets;
+    r->membercap = 10LL * sets;
+    if ((st = alloc(env, &r->sostype, sets)) || (st = alloc(env, &r->sosbeg, static_cast<int64_t>(sets) + 1)) ||
+        (st = alloc(env, &r->sosind, r->membercap)) || (st = alloc(env, &r->soswt, r->membercap)))
+      return st;
+    code = lpread_sos(r);
+    if (code != LPK_ERROR) {
+      r->sosbeg[r->nsos] = r->nmembers;
+      if (r->nsos > 0) {
+        if ((st = lpread_finish_names(r, r->sosnames, "SOS")) != 0) return st;
+        lpread_sos_default_weights(r);
+      }
+    }
+  }
+  if (code == LPK_PWL) {
+    r->pwl = pwlrec_create(env, 100, 1000, &st);
+    if (r->pwl == nullptr) return st;
+    code = lpread_pwl(r);
+    if (code != LPK_ERROR && r->pwl->count > 0 && (st = lpread_finish_names(r, r->pwl->names, "PWL")) != 0) return st;
+  }
+  if (code == LPK_ERROR) return r->status != 0 ? r->status : 1001;
+  if (code != LPK_END) lpread_warn(r, "Warning: 'End' missing.\n");
+  mem_free(env->alloc, &r->line);
+  return assemble(r, want, out, hints);
+}
+
+}  // namespace
+
+void lpmodel_free(localenv *env, lpmodel *m) {
+  if (m == nullptr || env == nullptr) return;
+  memallocator *a = env->alloc;
+  mem_free(a, &m->sense);
+  mem_free(a, &m->rhs);
+  mem_free(a, &m->rowname);
+  mem_free(a, &m->rownamestore);
+  mem_free(a, &m->obj);
+  mem_free(a, &m->lb);
+  mem_free(a, &m->ub);
+  mem_free(a, &m->ctype);
+  mem_free(a, &m->matbeg);
+  mem_free(a, &m->matcnt);
+  mem_free(a, &m->matind);
+  mem_free(a, &m->matval);
+  mem_free(a, &m->colname);
+  mem_free(a, &m->colnamestore);
+  mem_free(a, &m->sostype);
+  mem_free(a, &m->sosbeg);
+  mem_free(a, &m->sosind);
+  mem_free(a, &m->soswt);
+  names_free(env, &m->sosnames);
+  mem_free(a, &m->qbeg);
+  mem_free(a, &m->qcnt);
+  mem_free(a, &m->qind);
+  mem_free(a, &m->qval);
+  rowbuf_free(env, &m->usercuts);
+  rowbuf_free(env, &m->lazycons);
+  rowbuf_free(env, &m->indicators);
+  lpread_qcons_free(env, &m->qcons);
+  names_free(env, &m->qconnames);
+  pwlout_free(env, &m->pwl, m->npwl);
+  std::memset(m, 0, sizeof(*m));
+}
+
+int lpread_problem(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out,
+                   lphints *hints) {
+  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
+  if (out == nullptr || stream == nullptr) return 1004;
+  std::memset(out, 0, sizeof(*out));
+  lpreader r{};
+  r.env = env;
+  r.stream = stream;
+  r.filename = filename;
+  int st = read_all(&r, want, out, hints);
+  if (r.namewarnings > TOK_WARNING_CAP)
+    lpread_warn(&r, "%d name warnings not printed.\n", static_cast<int>(r.namewarnings - TOK_WARNING_CAP));
+  reader_free(&r);
+  if (st != 0) lpmodel_free(env, out);
+  return st;
+}
+
+int lpread_any(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out, lphints *hints) {
+  int32_t grammar = 0;
+  if (env != nullptr && param_get_int(env, 1152, &grammar) == 0 && grammar == 1)
+    return lpgram_read(env, stream, want, out);
+  return lpread_problem(env, filename, stream, want, out, hints);
+}

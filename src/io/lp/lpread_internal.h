@@ -1,0 +1,175 @@
+// State shared by the pieces of the line-oriented LP reader.
+#pragma once
+
+#include <cstdint>
+
+#include "io/lp/lp.h"
+
+struct namearray;
+struct rowbuf;
+struct qconstrlist;
+
+// Character classes of the reader.
+constexpr uint32_t LC_NAMESTART = 0x001;
+constexpr uint32_t LC_SENSE = 0x002;
+constexpr uint32_t LC_NUMBER = 0x004;
+constexpr uint32_t LC_EXPONENT = 0x008;
+constexpr uint32_t LC_VALID = 0x010;
+constexpr uint32_t LC_EOL = 0x020;
+constexpr uint32_t LC_DIGIT = 0x040;
+constexpr uint32_t LC_SIGN = 0x080;
+constexpr uint32_t LC_BLANK = 0x100;
+constexpr uint32_t LC_NAMEEND = 0x200;
+constexpr uint32_t LC_QOP = 0x400;
+constexpr uint32_t LC_ARROW = 0x800;
+
+// Keyword codes of lpread_next_line.
+enum : int {
+  LPK_MIN = 1,
+  LPK_MAX = 2,
+  LPK_BOUNDS = 4,
+  LPK_SOS = 5,
+  LPK_PWL = 6,
+  LPK_END = 16,
+  LPK_DATA = 17,
+  LPK_EOF = 18,
+  LPK_ERROR = 19,
+  LPK_ST = 32,
+  LPK_USERCUTS = 33,
+  LPK_LAZY = 34,
+  LPK_INTEGER = 65,
+  LPK_BINARY = 66,
+  LPK_GENERAL = 67,
+  LPK_SEMI = 68,
+};
+inline bool lpk_is_type(int code) { return code >= LPK_INTEGER && code <= LPK_SEMI; }
+
+constexpr int LP_HALF = 40040;              // current line, then the carry area
+constexpr int LP_LINEBUF = 2 * LP_HALF;
+constexpr const char *LP_PLACEHOLDER = "***********";
+
+// Growable list of quadratic terms of one bracket expression.
+struct lpqterms {
+  int32_t *first;
+  int32_t *second;
+  double *value;
+  int64_t count;
+  int64_t cap;
+};
+
+// Row parser states.
+enum : int {
+  RS_START = 0,
+  RS_SIGN = 2,
+  RS_COEF = 3,
+  RS_TERM = 4,
+  RS_SENSE = 5,
+  RS_DONE = 6,
+  RS_ERROR = 7,
+  RS_SENSESIGN = 9,
+  RS_LABEL = 10,
+  RS_ARROW = 11,
+};
+
+struct lpreader {
+  localenv *env;
+  encstream *stream;
+  const char *filename;
+  char *line;  // LP_LINEBUF bytes
+  uint32_t cls[256];
+  int64_t lineno;
+  int status;
+  int64_t namewarnings;  // bounds, type and SOS sections
+  int64_t truncations;
+
+  namearray *cols;
+  char objname[256];
+  int haveobjname;
+
+  // Row parser state carried across lines.
+  int rstate;
+  int qstate;
+  char psign;          // pending sign
+  char osign;          // sign before the open bracket
+  double pcoef;        // pending coefficient
+  int64_t pline;       // line on which the pending sign or sense was read
+  int arrow;           // 0 none, 1 "->", 2 "<-", 3 "<->"
+  int32_t qfirst;      // first variable of the open quadratic term
+  char psense;
+  int objective;       // parsing the objective
+  int32_t rowcols;     // column count when the open row started
+  rowbuf *target;      // rows go here
+  int brackets;        // brackets and arrows allowed
+
+  rowbuf *rows;
+  rowbuf *cuts;
+  rowbuf *lazy;
+  rowbuf *ind;
+  lpqterms *qobj;
+  lpqterms *qrow;
+  qconstrlist *qcons;
+  int32_t qconcap;
+  namearray *qnames;
+  int section;         // constraint section in force (32, 33, 34)
+
+  // Bound entries.
+  int64_t nbounds, boundcap;
+  int32_t *bcol;
+  char *bkind;
+  double *bval;
+  // Type declarations.
+  int32_t ntypes, typecap;
+  int32_t *tcol;
+  char *tkind;
+  // SOS.
+  int32_t nsos, soscap;
+  char *sostype;
+  int64_t *sosbeg;
+  namearray *sosnames;
+  int64_t nmembers, membercap;
+  int32_t *sosind;
+  double *soswt;
+  // Piecewise-linear definitions.
+  pwlrec *pwl;
+};
+
+// Line input.
+void lpread_char_classes(uint32_t *cls);
+int lpread_next_line(lpreader *r, int state, int keepblanks);
+// Numbers and names.
+int lpread_number(lpreader *r, const char *text, double *value);
+// Length of the number run at text (expression rule: a final exponent letter followed by more
+// text is left out; rhs rule: a sign not after an exponent letter ends the run).
+int lpread_number_run(const lpreader *r, const char *text, int rhs);
+// Reads a variable name at text; creates the column when `create`. Returns bytes used (0 on error,
+// r->status set); *col gets the column or -1.
+int lpread_name(lpreader *r, const char *text, int create, int32_t *col);
+// Copies a name of at most 255 bytes cut at a character start; returns the bytes of text it spans
+// (up to the next name-ending byte). *cut tells whether the name was longer.
+int lpread_copy_name(const lpreader *r, const char *text, char *buf, int *cut);
+bool lpread_is_exponent_name(const char *name);
+int lpread_error(lpreader *r, int code, ...);
+void lpread_warn(lpreader *r, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void lpread_name_warning(lpreader *r, const char *name, int numberstart);
+
+// Rows and brackets.
+int lpread_row_step(lpreader *r, const char *line, int *cursor);
+int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor);
+int lpread_rows(lpreader *r, int section);
+// Runs the row and bracket steps over the current line; 0 or the status.
+int lpread_parse_line(lpreader *r, lpqterms *q);
+int lpqterms_create(localenv *env, lpqterms **out);
+void lpqterms_free(localenv *env, lpqterms **lp);
+int lpqterms_add(localenv *env, lpqterms *l, int32_t a, int32_t b, double v);
+int lpread_qcon_add(lpreader *r, rowbuf *b, lpqterms *q);
+
+// Sections after the rows.
+int lpread_bounds(lpreader *r);
+int lpread_types(lpreader *r, int section);
+int lpread_sos(lpreader *r);
+void lpread_sos_default_weights(lpreader *r);
+int lpread_pwl(lpreader *r);
+int lpread_finish_names(lpreader *r, namearray *names, const char *kind);
+
+// Growth of a plain array to a new count of elements (1001 on failure or size overflow).
+int lpread_resize(localenv *env, void **array, uint64_t elemsize, uint64_t count);

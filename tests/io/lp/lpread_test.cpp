@@ -1,0 +1,176 @@
+// The line-oriented LP reader: sections, rows, numbers and its messages, byte for byte.
+#include "lp_fixture.h"
+
+#include "io/tok/rowbuf.h"
+#include "quadratic/qcp/qcp.h"
+
+namespace {
+
+TEST_F(LpReadTest, MinimalFileHasNoColumnsAndNoWarnings) {
+  ASSERT_EQ(read("Minimize\nEnd\n"), 0);
+  EXPECT_EQ(model_.ncols, 0);
+  EXPECT_EQ(model_.nrows, 0);
+  EXPECT_EQ(model_.objsen, 1);
+  EXPECT_STREQ(model_.objname, "obj");
+  EXPECT_EQ(warn_, "");
+}
+
+TEST_F(LpReadTest, ObjectiveLabelsConstantsAndLines) {
+  ASSERT_EQ(read("MIN cost: x + y + 5\nst\nc1: x + y >= 1\nEnd\n"), 0);
+  EXPECT_STREQ(model_.objname, "cost");
+  EXPECT_EQ(obj("x"), 1.0);
+  EXPECT_EQ(obj("y"), 1.0);
+  EXPECT_EQ(model_.objconst, 5.0);
+  // A number ending a line followed by a name is one term.
+  ASSERT_EQ(read("max\n obj: 2 x + 5\n y\nEnd\n"), 0);
+  EXPECT_EQ(model_.objsen, -1);
+  EXPECT_EQ(obj("y"), 5.0);
+  EXPECT_EQ(model_.objconst, 0.0);
+  // Lines before the objective that are no keyword are skipped; "mi" is no keyword.
+  ASSERT_EQ(read("mi\nminimize\n x\nEnd\n"), 0);
+  EXPECT_EQ(model_.ncols, 1);
+}
+
+TEST_F(LpReadTest, RowsIgnoreBlanksAndAddRepeatedTerms) {
+  ASSERT_EQ(read("min\n x\nst\nc1: 2x + 3 y >= 2\nc2:2 x+3y + x >=2\n c 3: x y <= 4\nEnd\n"), 0);
+  EXPECT_EQ(coef("c1", "x"), 2.0);
+  EXPECT_EQ(coef("c1", "y"), 3.0);
+  EXPECT_EQ(coef("c2", "x"), 3.0);
+  EXPECT_EQ(coef("c3", "xy"), 1.0);  // blanks inside names are removed
+  EXPECT_EQ(model_.sense[row("c1")], 'G');
+  EXPECT_EQ(model_.rhs[row("c1")], 2.0);
+}
+
+TEST_F(LpReadTest, RowsOverSeveralLinesAndDefaultNames) {
+  ASSERT_EQ(read("min\n x\nst\n x + y >=\n 2\nc12: 3\n x >= 1\n - x <= 4\nEnd\n"), 0);
+  ASSERT_EQ(model_.nrows, 3);
+  EXPECT_STREQ(model_.rowname[0], "c13");  // continues after the explicit c12
+  EXPECT_STREQ(model_.rowname[1], "c12");
+  EXPECT_STREQ(model_.rowname[2], "c15");  // position 2 among the rows
+  EXPECT_EQ(model_.rhs[0], 2.0);
+  EXPECT_EQ(coef("c12", "x"), 3.0);
+  EXPECT_EQ(coef("c15", "x"), -1.0);
+}
+
+struct msgcase {
+  const char *text;
+  int status;
+  const char *error;
+  const char *warning;
+};
+
+TEST_F(LpReadTest, MessagesOfTheTable) {
+  const msgcase cases[] = {
+      {"min\n x\nst\nc1: x >= 2 x\nEnd\n", 0, "", "Warning, line 4: Characters after RHS value are ignored.\n"},
+      {"min\n x\nst\nc1: -x - -y >= 0\nEnd\n", -1434, "ZORVA Error  1434: Line 4: Couldn't convert '--' to a number.\n", ""},
+      {"min\n x\nst\nc1: -x -\n -y >= 0\nEnd\n", -1602, "ZORVA Error  1602: Lines 4,5: Adjacent signs.\n", ""},
+      {"min\n x\nBounds\nx <= 1e309\nEnd\n", -1435, "ZORVA Error  1435: Line 4: Exponent '1e309' out of range.\n", ""},
+      {"min\n x\nst\ne1 + x >= 0\nEnd\n", -1617, "ZORVA Error  1617: Line 4: 'e1' not valid identifier.\n", ""},
+      {"min\n x >= 1\nEnd\n", -1603, "ZORVA Error  1603: Line 2: RHS sense in objective.\n", ""},
+      {"x\nEnd\n", 1436, "", ""},
+      {"min\n x\nBounds\n0 <= x >= 2\nEnd\n", 0, "", "Warning, line 4: Possible sense conflict.\n"},
+      {"min\n x\nst\nc1: x + y >= 1\n", 0, "", "Warning: 'End' missing.\n"},
+      {"min\n x\nst\nc1: x + z\nBounds\nz <= 1\nEnd\n", 0, "",
+       "Warning, line 5: Unfinished constraint is discarded.\nWarning, line 6: Name 'z' does not exist.\n"},
+      {"min\n x +\nst\nEnd\n", 0, "", "Warning, line 3: Objective ended unexpectedly.\n"},
+      {"min\n x\nst\nc1: 2 b = 1 -> x <= 3\nEnd\n", -1439, "ZORVA Error  1439: Line 4: Illegal indicator constraint.\n", ""},
+      {"min\n x\nUser Cuts\nc1: [ x ^ 2 ] <= 1\nEnd\n", -1605, "ZORVA Error  1605: Line 4: Illegal quadratic term in a constraint.\n", ""},
+      {"min\n [ x ^ 3 ] / 2\nEnd\n", -1613, "ZORVA Error  1613: Line 2: Quadratic exponent must be 2.\n", ""},
+      {"min\n [ x ] / 2\nEnd\n", -1614, "ZORVA Error  1614: Line 2: Expected ^ or *.\n", ""},
+      {"min\n [ x ^ 2 ] / 3\nEnd\n", -1619, "ZORVA Error  1619: Line 2: Missing or incorrect divisor for Q terms.\n", ""},
+      {"min\n x\nBounds\nx5\nEnd\n", -1621, "ZORVA Error  1621: Line 4: No bound sense.\n", ""},
+      {"min\n x\nBounds\nx <=\nEnd\n", -1623, "ZORVA Error  1623: Line 4: Missing bound number.\n", ""},
+      {"min\n x\nst\nc1: x >= 1\nPWL\np1: y = x 0 1\nEnd\n", -1617, "ZORVA Error  1617: Line 6: 'y' not valid identifier.\n", ""},
+      {"min\n x + y\nPWL\ny = x 0 1\nEnd\n", 1213, "", ""},
+      {"min\n x\n\x01+ y\nEnd\n", 0, "", "Warning, line 3: Unexpected character code 1 skipped.\n"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(read(c.text), c.status) << c.text;
+    EXPECT_EQ(err_, c.error) << c.text;
+    EXPECT_EQ(warn_, c.warning) << c.text;
+  }
+}
+
+TEST_F(LpReadTest, IntegerSectionRules) {
+  ASSERT_EQ(read("min\n a + b + c + d\nBounds\nb <= 10\nc <= 1\nInteger\na b c\nGeneral\nd\nEnd\n"), 0);
+  int32_t a = col("a"), b = col("b"), c = col("c"), d = col("d");
+  EXPECT_EQ(model_.ctype[a], 'B');
+  EXPECT_EQ(model_.ub[a], 1.0);
+  EXPECT_EQ(model_.ctype[b], 'I');
+  EXPECT_EQ(model_.ub[b], 10.0);
+  EXPECT_EQ(model_.ctype[c], 'B');
+  EXPECT_EQ(model_.ctype[d], 'I');
+  EXPECT_EQ(model_.ub[d], 1e20);
+  ASSERT_EQ(read("min\n a\nGeneral\na\nEnd\n", 0), 0);
+  EXPECT_EQ(warn_, "Problem t.lp contains integer variable declarations, ignored.\n");
+  EXPECT_EQ(model_.ctype, nullptr);
+}
+
+TEST_F(LpReadTest, IndicatorsWithValueOneAndZero) {
+  ASSERT_EQ(read("min\n x\nst\ni1: b = 1 -> x + y <= 3\nb = 0\n-> x >= 1\nBinary\nb\nEnd\n"), 0);
+  ASSERT_NE(model_.indicators, nullptr);
+  ASSERT_EQ(model_.indicators->nrows, 2);
+  EXPECT_EQ(model_.indicators->first[0], col("b"));
+  EXPECT_EQ(model_.indicators->second[0], 1);
+  EXPECT_EQ(model_.indicators->second[1], -1);
+  EXPECT_EQ(model_.nrows, 0);
+}
+
+TEST_F(LpReadTest, QuadraticTermsWithAndWithoutHalf) {
+  ASSERT_EQ(read("min\n obj: x + [ 3 x ^ 2 + 4 x * y ] / 2\nEnd\n"), 0);
+  int32_t x = col("x"), y = col("y");
+  ASSERT_EQ(model_.qnz, 3);
+  EXPECT_EQ(model_.qcnt[x], 2);
+  EXPECT_EQ(model_.qval[model_.qbeg[x]], 3.0);
+  EXPECT_EQ(model_.qval[model_.qbeg[y]], 2.0);
+  ASSERT_EQ(read("min\n obj: [ x ^ 2 -\n y ^ 2 ]\nEnd\n"), 0);
+  EXPECT_EQ(warn_, "Warning, line 4: Deprecated format, expecting '] / 2'.\n");
+  EXPECT_EQ(model_.qval[model_.qbeg[col("y")]], -1.0);
+  ASSERT_EQ(read("min\n x\nst\nc1: x + [ x ^ 2 ] <= 1\nEnd\n"), 0);
+  ASSERT_NE(model_.qcons, nullptr);
+  EXPECT_EQ(model_.qcons->count, 1);
+  EXPECT_EQ(model_.nrows, 0);
+}
+
+TEST_F(LpReadTest, SosWeightsAndDefaults) {
+  ASSERT_EQ(read("min\n x1 + x2 + x3\nSOS\ns1: S1:: x1:1 x2:2\n x3:3\nS2:: x1 x2\nEnd\n"), 0);
+  ASSERT_EQ(model_.nsos, 2);
+  EXPECT_EQ(model_.sostype[0], '1');
+  EXPECT_EQ(model_.sosbeg[1], 3);
+  EXPECT_EQ(model_.soswt[2], 3.0);
+  EXPECT_EQ(model_.soswt[4], 2.0);
+  EXPECT_EQ(warn_, "Default weights 1, 2,... generated for set 's3'\n");
+}
+
+TEST_F(LpReadTest, PwlDefinitionsOverLines) {
+  ASSERT_EQ(read("min\n x + y\nPWL\np1: y =\n x 0 (0, 0) (1, 1)\n (2, 4) 5\nEnd\n"), 0);
+  ASSERT_EQ(model_.npwl, 1);
+  EXPECT_STREQ(model_.pwl[0].name, "p1");
+  EXPECT_EQ(model_.pwl[0].count, 3);
+  EXPECT_EQ(model_.pwl[0].postslope, 5.0);
+  EXPECT_EQ(model_.pwl[0].y[2], 4.0);
+}
+
+TEST_F(LpReadTest, NameWarningCapAndLastLineWithoutLineFeed) {
+  std::string text = "min\n x\nBounds\n";
+  for (int i = 0; i < 21; ++i) text += "z" + std::to_string(i) + " <= 1\n";
+  text += "End\n";
+  ASSERT_EQ(read(text), 0);
+  EXPECT_NE(warn_.find("1 name warnings not printed.\n"), std::string::npos);
+  // The last line is complete without its line feed.
+  ASSERT_EQ(read("min\n obj: x + y"), 0);
+  EXPECT_EQ(model_.ncols, 2);
+}
+
+TEST_F(LpReadTest, LongLinesAreReadInPieces) {
+  std::string text = "min\n";
+  for (int i = 0; i < 6000; ++i) text += " + x" + std::to_string(i);
+  text += "\nEnd\n";
+  ASSERT_EQ(read(text), 0);
+  EXPECT_EQ(model_.ncols, 6000);
+  std::string nosign = "min\n" + std::string(50000, 'x') + "\nEnd\n";
+  EXPECT_EQ(read(nosign), -1464);
+  EXPECT_EQ(err_, "ZORVA Error  1464: Line 2: Identifier/name too long to process.\n");
+}
+
+}  // namespace
