@@ -1169,9 +1169,7 @@ ZRVLIBAPI FILE *ZRVPUBLIC ZRVfopen(const char *filename_str, const char *type_st
 ZRVLIBAPI int ZRVPUBLIC ZRVfclose(FILE *stream);
 ZRVLIBAPI int ZRVPUBLIC ZRVfputs(const char *s_str, FILE *stream);
 
-/* Public I/O devices for the writers of the extended family; mode 1 reads, mode 2 writes. */
-#define ZRV_IODEVICE_READ 1
-#define ZRV_IODEVICE_WRITE 2
+/* Public I/O devices for the writers of the extended family (mode: ZRV_IODEVICE_READ or _WRITE). */
 ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenFile(const char *path, int mode, ZRVIODEVICEptr *device_p);
 ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenStream(FILE *stream, int mode, ZRVIODEVICEptr *device_p);
 ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenMemory(const void *buffer, ZRVINT64 size, int mode, ZRVIODEVICEptr *device_p);
