@@ -7,6 +7,8 @@
 // The default form goes through the channel's ordinary function destination, so the text arrives
 // in the API encoding (ISO-8859-1 by default) exactly as an application would see it. The raw form
 // attaches a device that passes the library's UTF-8 bytes unchanged.
+//
+// A capture detaches itself when destroyed, so it must go before its environment is closed.
 #pragma once
 
 #include <string>
