@@ -15,7 +15,7 @@ struct tickcounter;
 struct memallocator;
 
 // ---------------------------------------------------------------------------------------------
-// Solution-method codes are the public ZRV_ALG_* values of zorva.h; problem-type codes are the
+// Solution-method codes are the public ZRV_METHOD_* values of zorva.h; problem-type codes are the
 // problem module's PROBTYPE_*.
 
 // The method argument of lpq_presolve_settings_match that matches any stored method.
