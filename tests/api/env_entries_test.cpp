@@ -117,6 +117,18 @@ TEST_F(EnvEntries, ParameterFileOntoAPublicDevice) {
   EXPECT_EQ(ZRVEiodeviceClose(nullptr), 0);
 }
 
+TEST_F(EnvEntries, ClocksAndTerminatorWidth) {
+  double ticks = -1;
+  EXPECT_EQ(ZRVgetdettime(env, &ticks), 0);
+  EXPECT_GE(ticks, 0.0);
+  EXPECT_EQ(ZRVgettime(env, nullptr), 1004);
+  EXPECT_EQ(ZRVgettime(nullptr, &ticks), 1002);
+  int width = 0;
+  EXPECT_EQ(ZRVEgetnulbytes(env, &width), 0);
+  EXPECT_EQ(width, 1);  // ISO-8859-1
+  EXPECT_EQ(errors, "");
+}
+
 TEST_F(EnvEntries, StatusStrings) {
   char buf[1024];
   std::strcpy(buf, "untouched");
@@ -171,6 +183,9 @@ TEST_F(EnvEntries, InsideAnInformationalCallback) {
   EXPECT_EQ(ZRVversionnumber(env, &version), 0);
   int cores = 0;
   EXPECT_EQ(ZRVgetnumcores(env, &cores), 0);
+  double now = -1;
+  EXPECT_EQ(ZRVgettime(env, &now), 0);
+  EXPECT_GE(now, 0.0);
   EXPECT_GE(cores, 1);
   EXPECT_EQ(ZRVversion(env), nullptr);
   EXPECT_EQ(ZRVEgetmaxthreads(env), 0);

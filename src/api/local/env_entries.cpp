@@ -130,3 +130,36 @@ int local_getmaxthreads(ZRVCENVptr handle) {
   if (env_check(env, nullptr) != 0) return 0;
   return thread_count_optimizer(env);
 }
+
+namespace {
+// The clocks serve informational callbacks too; other check failures return unreported.
+int clock_check(localenv *env, const void *out) {
+  int status = env_check(env, nullptr);
+  if (status == ZRVERR_IN_INFOCALLBACK) status = 0;
+  if (status == 0 && out == nullptr) status = ZRVERR_NULL_POINTER;
+  return status;
+}
+} // namespace
+
+int local_gettime(ZRVCENVptr handle, double *timestamp_p) {
+  localenv *env = frame_env(handle);
+  int status = clock_check(env, timestamp_p);
+  if (status != 0) return status;
+  clock_now(env, timestamp_p);
+  return 0;
+}
+
+int local_getdettime(ZRVCENVptr handle, double *dettimestamp_p) {
+  localenv *env = frame_env(handle);
+  int status = clock_check(env, dettimestamp_p);
+  if (status != 0) return status;
+  return tick_env_elapsed(env, dettimestamp_p);
+}
+
+int local_getnulbytes(ZRVCENVptr handle, int *nulbytes_p) {
+  localenv *env = frame_env(handle);
+  int status = env_check(env, nullptr);
+  if (status == 0 && nulbytes_p == nullptr) status = ZRVERR_NULL_POINTER;
+  if (status == 0) status = fileio_api_nul_bytes(env, nulbytes_p);
+  return frame_report(env, status);
+}

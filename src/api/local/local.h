@@ -13,6 +13,9 @@ int local_getchannels(ZRVCENVptr env, ZRVCHANNELptr *results_p, ZRVCHANNELptr *w
                       ZRVCHANNELptr *log_p);
 int local_getnumcores(ZRVCENVptr env, int *numcores_p);
 int local_getmaxthreads(ZRVCENVptr env);
+int local_gettime(ZRVCENVptr env, double *timestamp_p);
+int local_getdettime(ZRVCENVptr env, double *dettimestamp_p);
+int local_getnulbytes(ZRVCENVptr env, int *nulbytes_p);
 
 // Channels and messages.
 int local_msgstr(ZRVCENVptr env, ZRVCHANNELptr channel, const char *msg_str);
