@@ -162,9 +162,8 @@ localenv *env_construct(int *status, int fullopen, int channels, localenv *paren
       env->jni = parent->jni;
     }
     env->term_py = env->term_user = env->term_async = nullptr;
-    // Call point: env_params_init clears the callback slots and sets every parameter (and so the
-    // random state) to its default, once the problem tests no longer rely on zeroed blocks.
-    rand_seed(env, 201610271u);
+    // Clears the callback slots and sets every parameter (and so the random state) to its default.
+    env_params_init(env);
     if (!top) env_child_take_settings(env, parent);
     if (top && (st = warn_state_create(env, &env->warnrep)) == 0) {
       env->gen->datawarncallback.func = reinterpret_cast<void *>(&warn_report);

@@ -14,8 +14,7 @@ bool is_presolve_outcome(int code) {
 }
 
 // Hidden general parameter 1043 silences the presolve outcomes when 0 (default 1).
-// Call point: read from the blocks together with the defaults.
-int presolve_reports_on(const localenv *) { return 1; }
+int presolve_reports_on(const localenv *env) { return env->gen->h1043; }
 
 // "ZORVA Error %5d: " + text + ".\n", bounded by the buffer.
 void format_report(char *buf, size_t size, int code, const char *text) {

@@ -19,9 +19,8 @@ bool flag_set(int *flag) {
 bool team_interrupted(const localenv *env) { return env->thread != nullptr && team_is_interrupted(env->thread) != 0; }
 
 // TimeLimit and DetTimeLimit of the general block.
-// Call point: read from the blocks together with the defaults (1e75 both).
-double param_time_limit(const localenv *) { return NO_DEADLINE; }
-double param_dettime_limit(const localenv *) { return NO_DEADLINE; }
+double param_time_limit(const localenv *env) { return env->gen->TimeLimit; }
+double param_dettime_limit(const localenv *env) { return env->gen->DetTimeLimit; }
 
 void tighten(limitframe *f, double seconds, uint64_t count) {
   if (seconds < NO_DEADLINE && f->deadline - 1e-10 > f->start_time + seconds) {

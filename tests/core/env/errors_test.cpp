@@ -153,3 +153,36 @@ TEST_F(ErrorReport, BeginEndRangeCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+using PresolveReports = EnvFixture;
+
+TEST_F(PresolveReports, FollowHiddenParameter1043) {
+  const int outcomes[] = {1101, 1106, 1117, 1118, 1123, 1124};
+  EXPECT_EQ(env->gen->h1043, 1);  // printed by default
+  for (int code : outcomes) {
+    int s = code;
+    err_report(env, &s);
+  }
+  EXPECT_EQ(err.text,
+            "ZORVA Error  1101: Presolve determines problem is infeasible or unbounded.\n"
+            "ZORVA Error  1106: Aborted during presolve.\n"
+            "ZORVA Error  1117: Presolve determines problem is infeasible.\n"
+            "ZORVA Error  1118: Presolve determines problem is unbounded.\n"
+            "ZORVA Error  1123: Time limit exceeded during presolve.\n"
+            "ZORVA Error  1124: Deterministic time limit exceeded during presolve.\n");
+  err.text.clear();
+  ASSERT_EQ(param_set_int(env, 1043, 0), 0);
+  for (int code : outcomes) {
+    int s = code;
+    err_report(env, &s);
+    EXPECT_EQ(s, code);
+  }
+  EXPECT_EQ(err.text, "");
+  int s = 1103;  // not an outcome: still printed
+  err_report(env, &s);
+  EXPECT_EQ(err.text, "ZORVA Error  1103: No presolved problem created.\n");
+}
+
+}  // namespace
