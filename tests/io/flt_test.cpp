@@ -149,6 +149,7 @@ TEST_F(IoFlt, BadLinesEndTheRead) {
     EXPECT_EQ(parse(c.body), c.status) << c.body;
     EXPECT_EQ(err.text(), c.message) << c.body;
   }
+  flt_set_free(env_, &set_);
   EXPECT_EQ(flt_parse(env_, nullptr, 2, nullptr, &set_), 1219);
   EXPECT_EQ(flt_parse(env_, nullptr, -1, names_.data(), &set_), 1003);
 }

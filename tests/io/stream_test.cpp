@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "io/stream/devkinds.h"
 #include "io/stream/stream.h"
 #include "io_fixture.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -400,6 +402,7 @@ TEST(IoStreamOpen, EncodingNamesAndLateEncoding) {
   encstream *raw = open_memory("abc", "no_encoding_at_all", IODEV_COMP_NONE);
   ASSERT_NE(raw, nullptr);
   EXPECT_EQ(iodev_encoding_name(raw), nullptr);
+  iodev_stream_close(A(), &raw);
   encstream *conv = open_memory("abc", "", IODEV_COMP_NONE);
   ASSERT_NE(conv, nullptr);
   EXPECT_NE(iodev_encoding_name(conv), nullptr);
@@ -441,4 +444,52 @@ TEST(IoStreamOpen, DefaultConverterIsNeverPlainAscii) {
   fileio_close_converter(c);
   EXPECT_EQ(fileio_open_converter("no-such-encoding-zz", &err), nullptr);
   fileio_close_converter(nullptr);
+}
+
+TEST_F(IoStream, EveryAllocationFailureAnswersOutOfMemory) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "caf\xe9 " + std::to_string(i) + "\n";
+  spit(path("m.txt"), text);
+  encstream *w = open_name(path("m.txt.gz"), "w", "no_encoding", IODEV_COMP_AUTO);
+  iodev_put_string(A(), text.c_str(), w);
+  ASSERT_EQ(iodev_stream_close(A(), &w), 0);
+  const std::string packed = slurp(path("m.txt.gz"));
+  auto read_back = [&](encstream *s) {
+    if (s == nullptr) return;
+    std::vector<char> buf(512);
+    uint64_t n = 0;
+    while (iodev_read_line(buf.data(), buf.size(), &n, s) == 0 && n > 0) {
+    }
+  };
+  struct Case {
+    const char *what;
+    std::function<int()> op;
+  } cases[] = {
+      {"named", [&] {
+         int st = 0;
+         encstream *s = open_name(path("m.txt"), "rb", "ISO-8859-1", IODEV_COMP_AUTO, nullptr, &st);
+         read_back(s);
+         iodev_stream_close(A(), &s);
+         return st;
+       }},
+      {"gzip memory", [&] {
+         int st = 0;
+         encstream *s = open_memory(packed, "UTF-8", IODEV_COMP_AUTO, &st);
+         read_back(s);
+         iodev_stream_close(A(), &s);
+         return st;
+       }},
+      {"bzip2 writer", [&] {
+         iodevice *pub = nullptr;
+         if (iodev_open_memory(nullptr, 0, IODEV_MODE_WRITE, &pub) != 0) return 1001;
+         int st = 0;
+         encstream *s = open_public(pub, "w", IODEV_COMP_AUTO, &st);
+         if (s) iodev_put_string(A(), text.c_str(), s);
+         int closed = iodev_stream_close(A(), &s);
+         bool lost = iodev_memory_length(pub) == 0 && st == 0;
+         iodev_close(&pub);
+         return st != 0 ? st : (closed != 0 || lost) ? 1001 : 0;
+       }},
+  };
+  for (auto &c : cases) EXPECT_GT(failalloc_walk(c.op, 1001), 0) << c.what;
 }

@@ -39,9 +39,12 @@ int open_named_read(memallocator *a, const char *name, const char *mode, int com
     case IODEV_COMP_BZIP2:
       return iodev_bzip2_open_named(a, name, mode, IODEV_READ_LARGE, dev);
     default: {
+      // Memory running out ends the trial: a later kind must not hide it.
       int status = iodev_bzip2_open_named(a, name, mode, IODEV_READ_LARGE, dev);
-      if (*dev == nullptr) status = iodev_gzip_open_named(a, name, mode, IODEV_READ_LARGE, dev);
-      if (*dev == nullptr) status = iodev_stdio_open_named(a, name, mode, IODEV_READ_LARGE, dev);
+      if (*dev == nullptr && status != ZRVERR_NO_MEMORY)
+        status = iodev_gzip_open_named(a, name, mode, IODEV_READ_LARGE, dev);
+      if (*dev == nullptr && status != ZRVERR_NO_MEMORY)
+        status = iodev_stdio_open_named(a, name, mode, IODEV_READ_LARGE, dev);
       return status;
     }
   }
@@ -94,10 +97,10 @@ int open_public(memallocator *a, localenv *env, iodevice *pub, const char *mode,
       return iodev_bzip2_open_public(a, pub, IODEV_READ_LARGE, dev, io_env_chunk_size(env, 3), write_flag);
     case IODEV_COMP_AUTO: {
       int status = iodev_bzip2_open_public(a, pub, IODEV_READ_LARGE, dev, io_env_chunk_size(env, 3), write_flag);
-      if (*dev != nullptr) return status;
+      if (*dev != nullptr || status == ZRVERR_NO_MEMORY) return status;
       if (pub->rewind == nullptr || pub->rewind(pub) != 0) return 1426;
       status = iodev_deflate_open_public(a, pub, IODEV_READ_LARGE, dev, io_env_chunk_size(env, 2), write_flag);
-      if (*dev != nullptr) return status;
+      if (*dev != nullptr || status == ZRVERR_NO_MEMORY) return status;
       if (pub->rewind(pub) != 0) return 1426;
       return iodev_public_open(a, pub, IODEV_READ_LARGE, dev, write_flag);
     }
@@ -117,8 +120,10 @@ int open_memory(memallocator *a, const void *memory, uint64_t length, int compre
       return iodev_bzip2_open_memory(a, memory, length, IODEV_READ_SMALL, dev);
     default:
       status = iodev_bzip2_open_memory(a, memory, length, IODEV_READ_SMALL, dev);
-      if (*dev == nullptr) status = iodev_inflate_open_memory_trial(a, memory, length, IODEV_READ_SMALL, dev, 1);
-      if (*dev == nullptr) status = iodev_memory_open(a, memory, length, IODEV_READ_SMALL, dev);
+      if (*dev == nullptr && status != ZRVERR_NO_MEMORY)
+        status = iodev_inflate_open_memory_trial(a, memory, length, IODEV_READ_SMALL, dev, 1);
+      if (*dev == nullptr && status != ZRVERR_NO_MEMORY)
+        status = iodev_memory_open(a, memory, length, IODEV_READ_SMALL, dev);
       return status;
   }
 }
@@ -185,6 +190,7 @@ int iodev_stream_open(memallocator *a, localenv *env, const char *name, const vo
     fileio_close_converter(conv);
     return status != 0 ? status : ZRVERR_BAD_ARGUMENT;
   }
+  dev->alloc = a;
   dev->converter = conv;
   dev->ascii_compatible = ascii;
   dev->utf16_buffer = static_cast<UChar *>(mem_alloc(a, IODEV_UTF16_UNITS * sizeof(UChar)));
@@ -210,6 +216,7 @@ int iodev_stream_close(memallocator *a, encstream **sp) {
   if (sp == nullptr || *sp == nullptr) return 0;
   encstream *s = *sp;
   *sp = nullptr;
+  if (a == nullptr) a = s->alloc ? s->alloc : io_env_allocator(nullptr);
   mem_free(a, &s->raw_chunk);
   mem_free(a, &s->conv_buffer);
   fileio_close_converter(s->converter);

@@ -79,6 +79,7 @@ struct encstream {
   void *writer_handle;
   iodevice *pub;
   iodevcompress *comp;
+  memallocator *alloc;  // the allocator of the open: close uses it when given none
 };
 
 // ---- opening and closing ----
@@ -91,7 +92,8 @@ int iodev_stream_open(memallocator *a, localenv *env, const char *name, const vo
                       iodevwriterfn writer, iodevice *pub, const char *mode, const char *default_ext,
                       uint64_t memory_length, void *writer_handle, const char *encoding, int compression,
                       encstream **out);
-// Releases everything, clears *sp; the latched error, else the device's close result.
+// Releases everything, clears *sp; the latched error, else the device's close result. A null
+// allocator means the one the stream was opened with.
 int iodev_stream_close(memallocator *a, encstream **sp);
 
 // ---- raw items and queries ----
