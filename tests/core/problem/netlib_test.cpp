@@ -1,5 +1,7 @@
 // Public models: scaling and unscaling a read model gives back its data bit for bit, and a
 // refresh leaves it in the state every reader expects.
+#include <algorithm>
+
 #include "io/filetype/filetype.h"
 #include "probfixture.h"
 #include "support/support.h"
@@ -44,5 +46,53 @@ TEST_P(NetlibScaling, UnscalingRestoresTheModelExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, NetlibScaling, ::testing::Values("afiro", "adlittle", "boeing2", "bore3d", "agg"));
+
+// The same model built one row at a time, through the direct road and the cache alike, equals
+// the model loaded in one piece.
+struct NetlibRows : ProblemFixture, ::testing::WithParamInterface<const char *> {};
+
+TEST_P(NetlibRows, RowByRowAdditionsRebuildTheModel) {
+  lpproblem *a = empty();
+  std::string path = zrv_test_data_path(std::string("netlib/") + GetParam() + ".mps.gz");
+  ASSERT_EQ(fileio_readcopyprob(env, a, path.c_str(), nullptr), 0) << err;
+  ASSERT_EQ(prob_refresh(env, a), 0);
+  const lpdata *d = a->lp;
+  const int n = d->cols, m = d->rows;
+  // Row-wise copy of the structural matrix.
+  std::vector<std::vector<std::pair<int32_t, double>>> rows(m);
+  for (int j = 0; j < n; ++j)
+    for (int64_t k = d->matbeg[j]; k < d->matbeg[j] + d->matcnt[j]; ++k) rows[d->matind[k]].push_back({j, d->matval[k]});
+  lpproblem *b = empty();
+  ASSERT_EQ(prob_newcols(env, b, n, d->obj, d->lb, d->ub, nullptr, nullptr), 0);
+  for (int i = 0; i < m; ++i) {
+    std::vector<int32_t> ind;
+    std::vector<double> val;
+    for (auto [j, v] : rows[i]) {
+      ind.push_back(j);
+      val.push_back(v);
+    }
+    int64_t beg = 0;
+    char sense = d->sense[i] == 'R' ? 'E' : d->sense[i];
+    ASSERT_EQ(prob_addrows(env, b, 0, 1, int64_t(ind.size()), &d->rhs[i], &sense, &beg, ind.data(), val.data(),
+                           nullptr, nullptr),
+              0)
+        << i;
+    // Every so often a read in between brings the problem up to date.
+    if (i % 97 == 0) ASSERT_EQ(prob_refresh(env, b), 0);
+  }
+  ASSERT_EQ(prob_refresh(env, b), 0);
+  ASSERT_EQ(b->lp->rows, m);
+  ASSERT_EQ(b->lp->cols, n);
+  for (int j = 0; j < n; ++j) {
+    auto ca = column(a, j), cb = column(b, j);
+    std::sort(ca.begin(), ca.end());
+    std::sort(cb.begin(), cb.end());
+    ASSERT_EQ(ca, cb) << j;
+    ASSERT_EQ(b->lp->matend[j], b->lp->matbeg[j] + b->lp->matcnt[j]);
+  }
+  for (int j = 0; j + 1 < n; ++j) ASSERT_LE(b->lp->matbeg[j] + b->lp->matcnt[j], b->lp->matbeg[j + 1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, NetlibRows, ::testing::Values("afiro", "adlittle", "boeing2", "25fv47"));
 
 }  // namespace
