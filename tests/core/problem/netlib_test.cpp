@@ -93,6 +93,34 @@ TEST_P(NetlibRows, RowByRowAdditionsRebuildTheModel) {
   for (int j = 0; j + 1 < n; ++j) ASSERT_LE(b->lp->matbeg[j] + b->lp->matcnt[j], b->lp->matbeg[j + 1]);
 }
 
+TEST_P(NetlibRows, ColumnByColumnAdditionsRebuildTheModel) {
+  lpproblem *a = empty();
+  std::string path = zrv_test_data_path(std::string("netlib/") + GetParam() + ".mps.gz");
+  ASSERT_EQ(fileio_readcopyprob(env, a, path.c_str(), nullptr), 0) << err;
+  ASSERT_EQ(prob_refresh(env, a), 0);
+  const lpdata *d = a->lp;
+  const int n = d->cols, m = d->rows;
+  lpproblem *b = empty();
+  ASSERT_EQ(prob_newrows(env, b, m, d->rhs, d->sense, d->range, nullptr), 0);
+  for (int j = 0; j < n; ++j) {
+    int64_t beg = 0;
+    ASSERT_EQ(prob_addcols(env, b, 1, d->matcnt[j], &d->obj[j], &beg, d->matind + d->matbeg[j],
+                           d->matval + d->matbeg[j], &d->lb[j], &d->ub[j], nullptr),
+              0)
+        << j;
+    if (j % 89 == 0) ASSERT_EQ(prob_refresh(env, b), 0);
+  }
+  ASSERT_EQ(prob_refresh(env, b), 0);
+  ASSERT_EQ(b->lp->colswithranges, d->colswithranges);
+  for (int j = 0; j < d->colswithranges; ++j) {
+    ASSERT_EQ(column(a, j), column(b, j)) << j;
+    ASSERT_EQ(b->lp->lb[j], d->lb[j]);
+    ASSERT_EQ(b->lp->ub[j], d->ub[j]);
+    ASSERT_EQ(b->lp->obj[j], d->obj[j]);
+  }
+  ASSERT_EQ(b->lp->basecols, d->basecols);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, NetlibRows, ::testing::Values("afiro", "adlittle", "boeing2", "25fv47"));
 
 }  // namespace
