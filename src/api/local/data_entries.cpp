@@ -12,12 +12,6 @@ namespace {
 constexpr int STATUS_NO_NAMES = 1219;
 constexpr int STATUS_NAME_NOT_FOUND = 1210;
 
-// A size query (space 0) that ends in 1207 only tells the caller how much room to give.
-int report_unless_size_query(localenv *env, int status, int64_t space) {
-  if (status == ZRVERR_ARRAY_TOO_SHORT && space == 0) return status;
-  return frame_report(env, status);
-}
-
 using sliceop = int (*)(localenv *, lpproblem *, int64_t *, int64_t *, int *, double *, int64_t, int64_t *, int, int);
 
 int matrix_slice(ZRVCENVptr handle, ZRVCLPptr handle_lp, int *nzcnt_p, int *beg, int *ind, double *val, int space,
@@ -39,7 +33,7 @@ int matrix_slice(ZRVCENVptr handle, ZRVCLPptr handle_lp, int *nzcnt_p, int *beg,
                 end);
     status = frame_narrow_results(status, surplus, surplus_p, nz, nzcnt_p, &wide);
   }
-  return report_unless_size_query(env, status, space);
+  return frame_report_unless_size_query(env, status, space);
 }
 
 using namesop = int (*)(localenv *, lpproblem *, char **, char *, int64_t, int64_t *, int, int);
@@ -85,36 +79,7 @@ int name_range(ZRVCENVptr handle, ZRVCLPptr handle_lp, char **name, char *namest
   }
   mem_env_free(env, &utf8store);
   mem_env_free(env, &utf8names);
-  return report_unless_size_query(env, status, storespace);
-}
-
-using textop = int (*)(localenv *, lpproblem *, char *, int64_t, int64_t *);
-
-int single_name(ZRVCENVptr handle, ZRVCLPptr handle_lp, char *buf, int bufspace, int *surplus_p, textop op) {
-  if (surplus_p != nullptr) *surplus_p = 0;
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = frame_resolve(env, handle_lp, &status);
-  if (status == 0 && bufspace < 0) status = ZRVERR_BAD_ARGUMENT;
-  const int64_t utf8size = (buf != nullptr && bufspace > 0) ? 4 * int64_t(bufspace) + 40 : 0;
-  char *utf8 = nullptr;
-  if (status == 0 && utf8size > 0) {
-    utf8 = static_cast<char *>(mem_env_alloc(env, uint64_t(utf8size)));
-    if (utf8 == nullptr) status = ZRVERR_NO_MEMORY;
-  }
-  if (status == 0) {
-    int64_t utf8surplus = 0;
-    status = op(env, lp, utf8, utf8size, &utf8surplus);
-    if (status == 0 || status == ZRVERR_ARRAY_TOO_SHORT) {
-      int64_t surplus = 0;
-      status = fileio_utf8_to_api_buffer(env, buf, bufspace, &surplus, utf8, utf8size, utf8surplus);
-      if (status == 0 && surplus < 0) status = ZRVERR_ARRAY_TOO_SHORT;  // a negative surplus is a short area
-      if (status == 0 || status == ZRVERR_ARRAY_TOO_SHORT)
-        status = frame_narrow_results(status, surplus, surplus_p, 0, nullptr, nullptr);
-    }
-  }
-  mem_env_free(env, &utf8);
-  return report_unless_size_query(env, status, bufspace);
+  return frame_report_unless_size_query(env, status, storespace);
 }
 
 using indexop = int (*)(localenv *, lpproblem *, const char *, int *);
@@ -185,10 +150,12 @@ int local_getrowname(ZRVCENVptr env, ZRVCLPptr lp, char **name, char *namestore,
   return name_range(env, lp, name, namestore, storespace, surplus_p, begin, end, true);
 }
 int local_getobjname(ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, int bufspace, int *surplus_p) {
-  return single_name(env, lp, buf_str, bufspace, surplus_p, lpq_get_objname);
+  return frame_single_name(env, lp, buf_str, bufspace, surplus_p, [](localenv *, lpproblem *) { return 0; },
+                           lpq_get_objname);
 }
 int local_getprobname(ZRVCENVptr env, ZRVCLPptr lp, char *buf_str, int bufspace, int *surplus_p) {
-  return single_name(env, lp, buf_str, bufspace, surplus_p, lpq_get_probname);
+  return frame_single_name(env, lp, buf_str, bufspace, surplus_p, [](localenv *, lpproblem *) { return 0; },
+                           lpq_get_probname);
 }
 int local_getcolindex(ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *index_p) {
   return name_index(env, lp, lname_str, index_p, false);

@@ -43,6 +43,12 @@ template <typename T, typename Op> int frame_value_array(ZRVCENVptr handle, ZRVC
   return frame_report(env, status);
 }
 
+// A size query (space 0) that ends in 1207 only tells the caller how much room to give.
+inline int frame_report_unless_size_query(localenv *env, int status, int64_t space) {
+  if (status == ZRVERR_ARRAY_TOO_SHORT && space == 0) return status;
+  return frame_report(env, status);
+}
+
 // 1 when the address is a problem in the object list of the environment or of its parents.
 int frame_owns_problem(localenv *env, const void *lp);
 
@@ -130,3 +136,36 @@ class framename {
 // Converts a UTF-8 text in place (buffer of `size` bytes) into the environment's API encoding;
 // 1235 when it cannot be converted or does not fit.
 int frame_utf8_to_api_in_place(localenv *env, char *buffer, int64_t size);
+
+// The frame of a getter of one name: surplus cleared, E and R, the entry's own check, a UTF-8
+// scratch of 4 x bufspace + 40 bytes (none for a size query), the fetch into it, then the name
+// in the API encoding into the caller's buffer with the surplus narrowed into its int.
+template <typename Check, typename Fetch>
+int frame_single_name(ZRVCENVptr handle, ZRVCLPptr handle_lp, char *buf, int bufspace, int *surplus_p, Check check,
+                      Fetch fetch) {
+  if (surplus_p != nullptr) *surplus_p = 0;
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
+  if (status == 0 && bufspace < 0) status = ZRVERR_BAD_ARGUMENT;
+  if (status == 0) status = check(env, lp);
+  const int64_t utf8size = (buf != nullptr && bufspace > 0) ? 4 * int64_t(bufspace) + 40 : 0;
+  char *utf8 = nullptr;
+  if (status == 0 && utf8size > 0) {
+    utf8 = static_cast<char *>(mem_env_alloc(env, uint64_t(utf8size)));
+    if (utf8 == nullptr) status = ZRVERR_NO_MEMORY;
+  }
+  if (status == 0) {
+    int64_t utf8surplus = 0;
+    status = fetch(env, lp, utf8, utf8size, &utf8surplus);
+    if (status == 0 || status == ZRVERR_ARRAY_TOO_SHORT) {
+      int64_t surplus = 0;
+      status = fileio_utf8_to_api_buffer(env, buf, bufspace, &surplus, utf8, utf8size, utf8surplus);
+      if (status == 0 && surplus < 0) status = ZRVERR_ARRAY_TOO_SHORT;  // a negative surplus is a short area
+      if (status == 0 || status == ZRVERR_ARRAY_TOO_SHORT)
+        status = frame_narrow_results(status, surplus, surplus_p, 0, nullptr, nullptr);
+    }
+  }
+  mem_env_free(env, &utf8);
+  return frame_report_unless_size_query(env, status, bufspace);
+}

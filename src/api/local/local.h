@@ -150,6 +150,30 @@ int local_getrowindex(ZRVCENVptr env, ZRVCLPptr lp, const char *lname_str, int *
 int local_getobjsen(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getprobtype(ZRVCENVptr env, ZRVCLPptr lp);
 
+// Annotations.
+int local_newdblannotation(ZRVCENVptr env, ZRVLPptr lp, const char *name, double defval);
+int local_newlongannotation(ZRVCENVptr env, ZRVLPptr lp, const char *name, ZRVINT64 defval);
+int local_deldblannotation(ZRVCENVptr env, ZRVLPptr lp, int idx);
+int local_dellongannotation(ZRVCENVptr env, ZRVLPptr lp, int idx);
+int local_deldblannotations(ZRVCENVptr env, ZRVLPptr lp, int begin, int end);
+int local_dellongannotations(ZRVCENVptr env, ZRVLPptr lp, int begin, int end);
+int local_getnumdblannotations(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getnumlongannotations(ZRVCENVptr env, ZRVCLPptr lp);
+int local_setdblannotations(ZRVCENVptr env, ZRVLPptr lp, int idx, int objtype, int cnt, const int *indices,
+                            const double *values);
+int local_setlongannotations(ZRVCENVptr env, ZRVLPptr lp, int idx, int objtype, int cnt, const int *indices,
+                             const ZRVINT64 *values);
+int local_getdblannotations(ZRVCENVptr env, ZRVCLPptr lp, int idx, int objtype, double *annotation, int begin,
+                            int end);
+int local_getlongannotations(ZRVCENVptr env, ZRVCLPptr lp, int idx, int objtype, ZRVINT64 *annotation, int begin,
+                             int end);
+int local_getdblannotationdefval(ZRVCENVptr env, ZRVCLPptr lp, int idx, double *defval_p);
+int local_getlongannotationdefval(ZRVCENVptr env, ZRVCLPptr lp, int idx, ZRVINT64 *defval_p);
+int local_getdblannotationname(ZRVCENVptr env, ZRVCLPptr lp, int idx, char *buf_str, int bufspace, int *surplus_p);
+int local_getlongannotationname(ZRVCENVptr env, ZRVCLPptr lp, int idx, char *buf_str, int bufspace, int *surplus_p);
+int local_getdblannotationindex(ZRVCENVptr env, ZRVCLPptr lp, const char *name_str, int *index_p);
+int local_getlongannotationindex(ZRVCENVptr env, ZRVCLPptr lp, const char *name_str, int *index_p);
+
 // Solutions.
 int local_solution(ZRVCENVptr env, ZRVCLPptr lp, int *lpstat_p, double *objval_p, double *x, double *pi,
                    double *slack, double *dj);
