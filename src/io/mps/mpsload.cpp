@@ -21,8 +21,9 @@ int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) {
   lp->lp->objoffset = m->objconst;
   if ((st = prob_copyobjname(env, lp, m->objname)) != 0) return st;
   if (mipish && m->ctype != nullptr) {
-    // The problem takes the array over.
-    char *types = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(m->ncols > 0 ? m->ncols : 1)));
+    // The problem takes the array over; it spans the column capacity, since range columns get types too.
+    int32_t cap = lp->lp->colcap > m->ncols ? lp->lp->colcap : m->ncols;
+    char *types = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(cap > 0 ? cap : 1)));
     if (types == nullptr) return ZRVERR_NO_MEMORY;
     std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
     if ((st = prob_set_ctype(env, lp, types)) != 0) return st;
