@@ -1,5 +1,6 @@
 // Problem data getters through the public header: values, slices, names, size queries and the
 // messages of their failures.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -158,6 +159,23 @@ TEST_F(DataEntries, SolutionGettersWithoutASolution) {
   double obj = 0;
   EXPECT_EQ(ZRVgetobjval(env, lp, &obj), 1217);
   EXPECT_EQ(ZRVgetstat(env, lp), 0);
+}
+
+// The model written as an MPS file names its rows and columns; a device writer needs a device.
+TEST_F(DataEntries, ModelWrittenAsMps) {
+  const std::string path = testing::TempDir() + "api_model.mps";
+  ASSERT_EQ(ZRVmpswrite(env, lp, path.c_str()), 0);
+  FILE *f = std::fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, f) != nullptr) text += chunk;
+  std::fclose(f);
+  std::remove(path.c_str());
+  EXPECT_NE(text.find("ROWS"), std::string::npos) << text;
+  EXPECT_NE(text.find("r1"), std::string::npos);
+  EXPECT_NE(text.find("x2"), std::string::npos);
+  EXPECT_EQ(ZRVEwriteprobdev(env, lp, "m.mps", nullptr, nullptr), 1004);
 }
 
 TEST_F(DataEntries, ProblemTypeOfTheHandleItself) {

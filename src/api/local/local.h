@@ -126,6 +126,10 @@ int local_getnumnz(ZRVCENVptr env, ZRVCLPptr lp);
 int local_readcopyprob(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, const char *filetype_str);
 int local_writeprob(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, const char *filetype_str);
 char *local_getstatstring(ZRVCENVptr env, int statind, char *buffer_str);
+int local_mpswrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_mpsrewrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_writeprobdev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device,
+                       const char *filetype_str);
 
 // Problem data.
 int local_getobj(ZRVCENVptr env, ZRVCLPptr lp, double *obj, int begin, int end);

@@ -15,6 +15,7 @@ const apitable_extended_int local_ext_int = {
     .setpyterminate = local_setpyterminate,
     .writeparam = local_Ewriteparam,
     .writeparamdev = local_writeparamdev,
+    .writeprobdev = local_writeprobdev,
     .flags = 0,
 };
 
@@ -123,6 +124,8 @@ const apitable_main_int local_main_int = {
     .infointparam = local_infointparam,
     .infolongparam = local_infolongparam,
     .infostrparam = local_infostrparam,
+    .mpsrewrite = local_mpsrewrite,
+    .mpswrite = local_mpswrite,
     .msg = local_msg,
     .msgstr = local_msgstr,
     .newcols = local_newcols,

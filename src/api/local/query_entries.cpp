@@ -4,6 +4,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "io/filetype/filetype.h"
+#include "io/mps/mpswrite.h"
 
 namespace {
 
@@ -65,4 +66,33 @@ char *local_getstatstring(ZRVCENVptr handle, int statind, char *buffer_str) {
   char *text = lpq_get_statstring(statind, buffer_str);
   if (text != nullptr && frame_utf8_to_api_in_place(env, buffer_str, 1024) != 0) return nullptr;
   return text;
+}
+
+// The MPS writers make their own problem checks.
+int local_mpswrite(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *filename_str) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = env_check(env, lp);
+  if (status == 0) status = mps_write(env, lp, filename_str);
+  return frame_report(env, status);
+}
+
+int local_mpsrewrite(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *filename_str) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = env_check(env, lp);
+  if (status == 0) status = mps_rewrite(env, lp, filename_str);
+  return frame_report(env, status);
+}
+
+// Onto a caller's device; the name only chooses the type and labels messages.
+int local_writeprobdev(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *filename, ZRVIODEVICEptr device,
+                       const char *filetype_str) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = frame_check_changeable(env, lp);
+  if (status == 0 && device == nullptr) status = ZRVERR_NULL_POINTER;
+  if (status == 0)
+    status = fileio_writeprob_dev(env, lp, filename, reinterpret_cast<iodevice *>(device), filetype_str);
+  return frame_report(env, status);
 }
