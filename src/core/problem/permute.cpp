@@ -9,6 +9,7 @@
 #include "core/problem/link.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "mip/model/mipmodel.h"
 
 using namespace probi;
 
@@ -72,13 +73,14 @@ int prob_permute(localenv *env, lpproblem *p) {
   const int32_t n = d->cols, m = d->rows;
   if (n == 0 || m == 0) return 0;
   prob_drop_scaling(env, p);
-  if (d->gencons != nullptr) {
+  if (d->gencons != nullptr && d->gencons->count > 0) {
     print_warning(env, "Warning: cannot permute problem with general constraints.\n");
     return 0;
   }
   // The quadratic and MIP model parts would have to be renumbered by modules that are not built
   // yet; such a problem is left as it is.
   if (p->qobj != nullptr || p->qcons != nullptr || d->indicators != nullptr || d->sos != nullptr ||
+      d->gencons != nullptr ||
       d->lazycons != nullptr || d->usercuts != nullptr)
     return ZRVERR_UNSUPPORTED_OPERATION;
   char objname[255] = {0};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/problem/link.h"
+#include "mip/model/mipmodel.h"
 #include "probfixture.h"
 
 namespace {
@@ -273,6 +274,20 @@ TEST_F(Permute, SameSeedSameResultAndTheRandomStateIsKept) {
   lpproblem *orig = build();
   EXPECT_EQ(entries(a), entries(orig));
   for (int j = 0; j < 4; ++j) EXPECT_EQ(a->lp->obj[j], colnames(a)[j][0] - 'a' + 1);
+}
+
+TEST_F(Permute, GeneralConstraintsOrALongObjectiveNameStopIt) {
+  lpproblem *p = model(1, {1, 2}, {1}, "L", {0, 1}, {1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1});
+  p->lp->gencons = static_cast<genconstore *>(mem_env_calloc(env, 1, sizeof(genconstore)));
+  p->lp->gencons->count = 1;
+  EXPECT_EQ(prob_permute(env, p), 0);
+  EXPECT_EQ(warn, "Warning: cannot permute problem with general constraints.\n");
+  mem_env_free(env, &p->lp->gencons);
+  ASSERT_EQ(prob_copyobjname(env, p, std::string(255, 'o').c_str()), 0);
+  EXPECT_EQ(prob_permute(env, p), ZRVERR_ARRAY_TOO_SHORT);
+  ASSERT_EQ(prob_copyobjname(env, p, std::string(254, 'o').c_str()), 0);
+  EXPECT_EQ(prob_permute(env, p), 0);
+  EXPECT_EQ(std::string(p->lp->objname), std::string(254, 'o'));
 }
 
 TEST_F(Permute, PerturbationSkipsTinyValuesWithoutDrawing) {
