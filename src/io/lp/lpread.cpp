@@ -220,7 +220,13 @@ int assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
     *e.buf = nullptr;
   }
 
-  // Objective, bounds and types.
+  // Objective (room for every column), bounds and types.
+  {
+    void *o = out->obj;
+    if ((st = lpread_resize(env, &o, sizeof(double), static_cast<uint64_t>(colcap))) != 0) return st;
+    out->obj = static_cast<double *>(o);
+    for (int32_t j = r->objcols; j < colcap; ++j) out->obj[j] = 0.0;
+  }
   if ((st = alloc(env, &out->lb, colcap)) || (st = alloc(env, &out->ub, colcap))) return st;
   for (int32_t j = 0; j < colcap; ++j) out->lb[j] = 0.0, out->ub[j] = 1e20;
   bool types = (want & LPREAD_TYPES) != 0;
@@ -402,6 +408,7 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
     lpread_warn(r, "Warning, line %lld: Objective ended unexpectedly.\n", static_cast<long long>(r->lineno));
   }
   int32_t ncols = names_count(r->cols);
+  r->objcols = ncols;
   if ((st = alloc(env, &out->obj, ncols)) != 0) return st;
   for (int32_t j = 0; j < ncols; ++j) out->obj[j] = 0.0;
   for (int64_t k = r->rows->begin[0]; k < r->rows->nentries; ++k) out->obj[r->rows->index[k]] += r->rows->value[k];

@@ -83,6 +83,7 @@ struct lpreader {
   int64_t truncations;
 
   namearray *cols;
+  int32_t objcols;  // columns when the objective ended
   char objname[256];
   int haveobjname;
 

@@ -548,7 +548,7 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode) {
 
 int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int mode) {
   if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
-  lpproblem *p = nullptr;
+  lpproblem *p = lp;  // a fixed-type problem stands for its fixed child
   if (!lpq_prob_resolve(lp, &p) || p == nullptr) return 1009;
   if (filename == nullptr || filename[0] == '\0') return 1421;
   char encoding[512] = "ISO-8859-1";
@@ -578,7 +578,7 @@ int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice 
 
 int lpfile_write_stream(localenv *env, lpproblem *lp, encstream *stream, int mode) {
   if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
-  lpproblem *p = nullptr;
+  lpproblem *p = lp;  // a fixed-type problem stands for its fixed child
   if (!lpq_prob_resolve(lp, &p) || p == nullptr) return 1009;
   if (stream == nullptr) return 1004;
   return write_all(env, p, stream, mode);

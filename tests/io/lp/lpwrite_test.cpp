@@ -1,0 +1,175 @@
+// The LP writer: number text, line breaking, name repair, ranged rows, the empty problem and
+// failures, checked on the written bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/env/env.h"
+#include "core/params/params.h"
+#include "core/problem/problem.h"
+#include "io/lp/lp.h"
+#include "support/capture.h"
+
+namespace {
+
+class LpWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int st = 0;
+    env_ = env_open_top(&st);
+    ASSERT_NE(env_, nullptr);
+    // Tests run as parallel processes: one file each.
+    file_ = ::testing::TempDir() + "zrv_lpwrite_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+            "_" + std::to_string(getpid()) + ".lp";
+  }
+  void TearDown() override {
+    if (p_ != nullptr) prob_free(env_, &p_);
+    env_close(&env_);
+    std::remove(file_.c_str());
+  }
+  // A problem with the given columns and rows (rows as dense coefficient lists).
+  void make(const std::vector<std::string> &cols, const std::vector<std::string> &rows,
+            const std::vector<std::vector<double>> &a, const std::string &sense, const std::vector<double> &rhs,
+            const std::vector<double> &obj) {
+    int st = 0;
+    p_ = prob_create_empty(env_, &st, "test");
+    ASSERT_EQ(st, 0);
+    std::vector<char *> cn, rn;
+    for (auto &c : cols) cn.push_back(const_cast<char *>(c.c_str()));
+    for (auto &r : rows) rn.push_back(const_cast<char *>(r.c_str()));
+    std::vector<double> lb(cols.size(), 0.0), ub(cols.size(), 1e20);
+    ASSERT_EQ(prob_newcols(env_, p_, static_cast<int>(cols.size()), obj.data(), lb.data(), ub.data(), nullptr,
+                           cols.empty() ? nullptr : cn.data()),
+              0);
+    std::vector<int64_t> beg;
+    std::vector<int32_t> ind;
+    std::vector<double> val;
+    for (auto &row : a) {
+      beg.push_back(static_cast<int64_t>(ind.size()));
+      for (size_t j = 0; j < row.size(); ++j)
+        if (row[j] != 0.0) ind.push_back(static_cast<int32_t>(j)), val.push_back(row[j]);
+    }
+    if (!rows.empty())
+      ASSERT_EQ(prob_addrows(env_, p_, 0, static_cast<int>(rows.size()), static_cast<int64_t>(ind.size()), rhs.data(),
+                             sense.data(), beg.data(), ind.data(), val.data(), nullptr, rn.data()),
+                0);
+    ASSERT_EQ(prob_refresh(env_, p_), 0);
+  }
+  std::string write(int mode = LPWRITE_OWN, int expect = 0) {
+    chancapture warn(env_, CHAN_WARNING), err(env_, CHAN_ERROR);
+    int st = mode == LPWRITE_OWN ? lpfile_write(env_, p_, file_.c_str())
+             : mode == LPWRITE_GENERIC ? lpfile_rewrite(env_, p_, file_.c_str())
+                                       : lpfile_write_annotated(env_, p_, file_.c_str());
+    EXPECT_EQ(st, expect);
+    warn_ = warn.text();
+    err_ = err.text();
+    std::ifstream in(file_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  localenv *env_ = nullptr;
+  lpproblem *p_ = nullptr;
+  std::string file_, warn_, err_;
+};
+
+TEST(LpNumberText, WritersNumberForms) {
+  const struct {
+    double v;
+    const char *text;
+  } cases[] = {{1e15, "1e+15"},        {1e-6, "0.000001"}, {1e-7, "1e-7"}, {123456789012345678.0, "1.23456789012346e+17"},
+               {0.0, "0"},             {2.5, "2.5"},       {100, "100"},   {1e14, "100000000000000"},
+               {-3.25, "3.25"},        {1.5e-300, "1.5e-300"}};
+  for (const auto &c : cases) {
+    char buf[40];
+    int st = 0;
+    lpwrite_format_number(buf, 0, &st, c.v);
+    EXPECT_STREQ(buf, c.text) << c.v;
+  }
+  char buf[40];
+  int st = 0;
+  lpwrite_format_number(buf, 1, &st, std::nan(""));
+  EXPECT_STREQ(buf, "?");
+  EXPECT_EQ(st, 1650);
+}
+
+TEST_F(LpWriteTest, EmptyProblemText) {
+  make({}, {}, {}, "", {}, {});
+  EXPECT_EQ(write(), "\\ENCODING=ISO-8859-1\n\\Problem name: test\n\nMinimize\n obj:\nEnd\n");
+  EXPECT_EQ(warn_, "Default variable names x1, x2 ... being created.\nDefault row names c1, c2 ... being created.\n");
+}
+
+TEST_F(LpWriteTest, RowsTermsAndUnitCoefficients) {
+  make({"x", "y"}, {"c1", "c2"}, {{1.0000000000001, -1}, {1.000001, 0}}, "LG", {4, -2}, {1, 0});
+  EXPECT_EQ(write(), "\\ENCODING=ISO-8859-1\n\\Problem name: test\n\nMinimize\n obj: x\nSubject To\n"
+                     " c1: x - y <= 4\n c2: 1.000001 x >= -2\nEnd\n");
+  EXPECT_EQ(warn_, "");
+}
+
+TEST_F(LpWriteTest, LongRowsWrapBefore80Bytes) {
+  std::vector<std::string> cols;
+  std::vector<double> row, obj;
+  for (int j = 0; j < 40; ++j) cols.push_back("var" + std::to_string(j)), row.push_back(j + 2), obj.push_back(0);
+  make(cols, {"long"}, {row}, "E", {1}, obj);
+  std::string text = write();
+  std::istringstream in(text);
+  std::string line;
+  int continuation = 0;
+  while (std::getline(in, line)) {
+    EXPECT_LT(line.size(), 80u) << line;
+    if (line.rfind("       + ", 0) == 0) ++continuation;  // indented to the label width
+  }
+  EXPECT_GT(continuation, 3);
+}
+
+TEST_F(LpWriteTest, NameRepairRewritesTheArrayOnceAndKeepsTheProblemNames) {
+  make({"a", "b", "c", "d", "x 1"}, {"r1"}, {{1, 1, 1, 1, 1}}, "L", {1}, {0, 0, 0, 0, 0});
+  std::string text = write();
+  EXPECT_NE(text.find(" r1: a#0 + b#1 + c#2 + d#3 + x_1#4 <= 1\n"), std::string::npos) << text;
+  EXPECT_EQ(warn_, "Warning:  Output names have been modified to conform to LP format.\n");
+  EXPECT_STREQ(p_->lp->colname[4], "x 1");
+  // Repeated names and names starting with e are rewritten too.
+  prob_free(env_, &p_);
+  make({"x", "x", "e1"}, {"r"}, {{1, 2, 3}}, "L", {1}, {0, 0, 0});
+  text = write();
+  EXPECT_NE(text.find(" r: x#0 + 2 x#1 + 3 _e1#2 <= 1\n"), std::string::npos) << text;
+}
+
+TEST_F(LpWriteTest, LongNamesKeepTheirSuffixWithin255Bytes) {
+  std::string longname(300, 'a');
+  make({longname, longname + "b"}, {"r"}, {{1, 1}}, "L", {1}, {0, 0});
+  std::string text = write();
+  std::string cut0 = std::string(253, 'a') + "#0";
+  EXPECT_NE(text.find(cut0), std::string::npos);
+  EXPECT_NE(text.find(std::string(253, 'a') + "#1"), std::string::npos);
+}
+
+TEST_F(LpWriteTest, GenericAndAnnotatedNames) {
+  make({"x", "y"}, {"r"}, {{1, 1}}, "L", {1e7}, {1, 1});
+  std::string text = write(LPWRITE_GENERIC);
+  EXPECT_NE(text.find(" c1: x1 + x2 <= 10000000\n"), std::string::npos) << text;
+  EXPECT_STREQ(p_->lp->colname[0], "x");
+  text = write(LPWRITE_ANNOTATED);
+  EXPECT_NE(text.find("C1(0,Inf) + C2(0,Inf)"), std::string::npos) << text;
+}
+
+TEST_F(LpWriteTest, UnwritablePathAndEndAfterFailure) {
+  make({"x"}, {}, {}, "", {}, {std::nan("")});
+  std::string bad = "/nonexistent-dir/x.lp";
+  chancapture err(env_, CHAN_ERROR);
+  EXPECT_EQ(lpfile_write(env_, p_, bad.c_str()), -1422);
+  EXPECT_EQ(err.text(), "ZORVA Error  1422: Could not open file '/nonexistent-dir/x.lp' for writing.\n");
+  ASSERT_EQ(param_set_int(env_, 1056, 1), 0);
+  std::string text = write(LPWRITE_OWN, -1650);
+  EXPECT_EQ(text.substr(text.size() - 4), "End\n");
+  EXPECT_EQ(err_, "ZORVA Error  1650: Number not representable in exponential notation.\n");
+}
+
+}  // namespace
