@@ -8,6 +8,16 @@
 
 namespace {
 
+// A public model read into a new problem and refreshed; null when that fails.
+lpproblem *load(localenv *env, const char *name) {
+  int st = 0;
+  lpproblem *p = prob_create_empty(env, &st, name);
+  std::string path = zrv_test_data_path(std::string("netlib/") + name + ".mps.gz");
+  if (p == nullptr || fileio_readcopyprob(env, p, path.c_str(), nullptr) != 0 || prob_refresh(env, p) != 0)
+    return nullptr;
+  return p;
+}
+
 struct NetlibScaling : ProblemFixture, ::testing::WithParamInterface<const char *> {};
 
 std::vector<double> matrix_values(const lpproblem *p) {
@@ -19,10 +29,8 @@ std::vector<double> matrix_values(const lpproblem *p) {
 }
 
 TEST_P(NetlibScaling, UnscalingRestoresTheModelExactly) {
-  lpproblem *p = empty();
-  std::string path = zrv_test_data_path(std::string("netlib/") + GetParam() + ".mps.gz");
-  ASSERT_EQ(fileio_readcopyprob(env, p, path.c_str(), nullptr), 0) << err;
-  ASSERT_EQ(prob_refresh(env, p), 0);
+  lpproblem *p = load(env, GetParam());
+  ASSERT_NE(p, nullptr) << err;
   const lpdata *d = p->lp;
   ASSERT_GT(d->rows, 0);
   std::vector<double> obj(d->obj, d->obj + d->colswithranges), rhs(d->rhs, d->rhs + d->rows);
@@ -52,10 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Models, NetlibScaling, ::testing::Values("afiro", "adli
 struct NetlibRows : ProblemFixture, ::testing::WithParamInterface<const char *> {};
 
 TEST_P(NetlibRows, RowByRowAdditionsRebuildTheModel) {
-  lpproblem *a = empty();
-  std::string path = zrv_test_data_path(std::string("netlib/") + GetParam() + ".mps.gz");
-  ASSERT_EQ(fileio_readcopyprob(env, a, path.c_str(), nullptr), 0) << err;
-  ASSERT_EQ(prob_refresh(env, a), 0);
+  lpproblem *a = load(env, GetParam());
+  ASSERT_NE(a, nullptr) << err;
   const lpdata *d = a->lp;
   const int n = d->cols, m = d->rows;
   // Row-wise copy of the structural matrix.
@@ -94,10 +100,8 @@ TEST_P(NetlibRows, RowByRowAdditionsRebuildTheModel) {
 }
 
 TEST_P(NetlibRows, ColumnByColumnAdditionsRebuildTheModel) {
-  lpproblem *a = empty();
-  std::string path = zrv_test_data_path(std::string("netlib/") + GetParam() + ".mps.gz");
-  ASSERT_EQ(fileio_readcopyprob(env, a, path.c_str(), nullptr), 0) << err;
-  ASSERT_EQ(prob_refresh(env, a), 0);
+  lpproblem *a = load(env, GetParam());
+  ASSERT_NE(a, nullptr) << err;
   const lpdata *d = a->lp;
   const int n = d->cols, m = d->rows;
   lpproblem *b = empty();
