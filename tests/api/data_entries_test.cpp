@@ -176,6 +176,7 @@ TEST_F(DataEntries, ModelWrittenAsMps) {
   EXPECT_NE(text.find("r1"), std::string::npos);
   EXPECT_NE(text.find("x2"), std::string::npos);
   EXPECT_EQ(ZRVEwriteprobdev(env, lp, "m.mps", nullptr, nullptr), 1004);
+  EXPECT_EQ(ZRVEreadcopyprob(env, nullptr, "m.mps", text.data(), ZRVINT64(text.size()), nullptr), 1009);
 }
 
 TEST_F(DataEntries, ProblemTypeOfTheHandleItself) {

@@ -127,6 +127,8 @@ int local_readcopyprob(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, co
 int local_writeprob(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, const char *filetype_str);
 char *local_getstatstring(ZRVCENVptr env, int statind, char *buffer_str);
 int local_mpswrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_Ereadcopyprob(ZRVCENVptr env, ZRVLPptr lp, const char *filename, const void *buffer, ZRVINT64 size,
+                        const char *filetype);
 int local_mpsrewrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
 int local_writeprobdev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device,
                        const char *filetype_str);

@@ -10,6 +10,7 @@ const apitable_extended_int local_ext_int = {
     .encodedstrparam = local_encodedstrparam,
     .getmaxthreads = local_getmaxthreads,
     .getnulbytes = local_getnulbytes,
+    .readcopyprob = local_Ereadcopyprob,
     .setasyncterminate = local_setasyncterminate,
     .setlogfilename = local_setlogfilename,
     .setpyterminate = local_setpyterminate,

@@ -96,3 +96,14 @@ int local_writeprobdev(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *filen
     status = fileio_writeprob_dev(env, lp, filename, reinterpret_cast<iodevice *>(device), filetype_str);
   return frame_report(env, status);
 }
+
+// From a caller's memory image of a model file; a negative size holds nothing.
+int local_Ereadcopyprob(ZRVCENVptr handle, ZRVLPptr handle_lp, const char *filename, const void *buffer,
+                        ZRVINT64 size, const char *filetype) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = env_check(env, lp);
+  if (status == 0 && !lpq_prob_is_valid(lp)) status = ZRVERR_NO_PROBLEM;
+  if (status == 0) status = fileio_readcopyprob_mem(env, lp, filename, buffer, size < 0 ? 0 : size, filetype);
+  return frame_report(env, status);
+}
