@@ -1,6 +1,9 @@
 // Text input and output through encoded streams: decoding, NFC, repair, chunk boundaries.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -273,4 +276,74 @@ TEST(IoTextOutput, WriterFunctionGetsOneCallPerText) {
   ASSERT_EQ(calls.texts.size(), 1u);
   EXPECT_EQ(calls.texts[0], long_text.substr(0, long_text.size() - 1));
   iodev_stream_close(A(), &s);
+}
+
+namespace {
+
+// Runs body with the process's standard input reading the given bytes, then restores it.
+template <class F> void with_stdin(const std::string &bytes, F body) {
+  char tmpl[] = "/tmp/zrv-io-stdin-XXXXXX";
+  int fd = mkstemp(tmpl);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  int saved = dup(0);
+  ASSERT_NE(freopen(tmpl, "rb", stdin), nullptr);
+  body();
+  dup2(saved, 0);
+  close(saved);
+  clearerr(stdin);
+  unlink(tmpl);
+}
+
+encstream *stdin_stream(const char *enc) {
+  encstream *s = nullptr;
+  EXPECT_EQ(iodev_stream_open(A(), nullptr, nullptr, nullptr, stdin, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                              enc, IODEV_COMP_NONE, &s),
+            0);
+  return s;
+}
+
+}  // namespace
+
+TEST(IoTextStdin, LinesAndCharactersOneAtATime) {
+  with_stdin("caf\xe9\nline two\n", [] {
+    encstream *s = stdin_stream("ISO-8859-1");
+    char buf[64];
+    uint64_t n = 0;
+    ASSERT_EQ(iodev_read_line(buf, sizeof buf, &n, s), 0);
+    EXPECT_EQ(std::string(buf, n), "caf\xc3\xa9\n");
+    int cp = 0;
+    ASSERT_EQ(iodev_get_char(s, &cp), 0);
+    EXPECT_EQ(cp, 'l');
+    ASSERT_EQ(iodev_read_line(buf, sizeof buf, &n, s), 0);
+    EXPECT_EQ(std::string(buf, n), "ine two\n");
+    ASSERT_EQ(iodev_read_line(buf, sizeof buf, &n, s), 0);
+    EXPECT_EQ(n, 0u);
+    iodev_stream_close(A(), &s);
+  });
+}
+
+TEST(IoTextStdin, MalformedUtf8DropsTheRestOfTheLine) {
+  with_stdin("ok\xc3\x28 rest\nnext\n", [] {
+    encstream *s = stdin_stream("UTF-8");
+    char buf[64];
+    uint64_t n = 0;
+    EXPECT_EQ(iodev_read_line(buf, sizeof buf, &n, s), 1235);
+    EXPECT_EQ(std::string(buf, n), "ok");
+    ASSERT_EQ(iodev_read_line(buf, sizeof buf, &n, s), 0);
+    EXPECT_EQ(std::string(buf, n), "next\n");
+    EXPECT_EQ(iodev_stream_close(A(), &s), 1235);
+  });
+}
+
+TEST(IoTextStdin, OtherEncodingsDecodeCharacterByCharacter) {
+  with_stdin(std::string("\xa4\xa2z\n", 4), [] {
+    encstream *s = stdin_stream("EUC-JP");
+    char buf[64];
+    uint64_t n = 0;
+    ASSERT_EQ(iodev_read_line(buf, sizeof buf, &n, s), 0);
+    EXPECT_EQ(std::string(buf, n), "\xe3\x81\x82z\n");
+    iodev_stream_close(A(), &s);
+  });
 }

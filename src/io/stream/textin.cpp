@@ -268,6 +268,20 @@ int stdin_codepoint(encstream *s, int *cp) {
   char bytes[8];
   int n = 0;
   bytes[n++] = static_cast<char>(b);
+  // An incomplete character must fail the try rather than come back substituted.
+  struct stopguard {
+    UConverter *c;
+    UConverterToUCallback old = nullptr;
+    const void *ctx = nullptr;
+    explicit stopguard(UConverter *conv) : c(conv) {
+      UErrorCode e = U_ZERO_ERROR;
+      ucnv_setToUCallBack(c, UCNV_TO_U_CALLBACK_STOP, nullptr, &old, &ctx, &e);
+    }
+    ~stopguard() {
+      UErrorCode e = U_ZERO_ERROR;
+      ucnv_setToUCallBack(c, old, ctx, nullptr, nullptr, &e);
+    }
+  } guard(s->converter);
   for (;;) {
     UChar units[18];
     UErrorCode err = U_ZERO_ERROR;
