@@ -12,9 +12,8 @@ int env_check(const localenv *env, const lpproblem *lp) {
   if (!env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
   int state = 0;
   localenv *root = env_root(env, &state);
-  if (lp != nullptr) {
-    if (lp->rootenv != root) return ZRVERR_NOT_MEMBER;
-  }
+  // Only a valid problem has an owner to compare; anything else is left to the problem checks.
+  if (lp != nullptr && lpq_prob_is_valid(lp) && lp->rootenv != root) return ZRVERR_NOT_MEMBER;
   if (state == ENV_CB_INFO_RUNNING) return ZRVERR_IN_INFOCALLBACK;
   return 0;
 }
@@ -22,7 +21,7 @@ int env_check(const localenv *env, const lpproblem *lp) {
 int env_check_problem(const localenv *env, lpproblem *handle, lpproblem **out) {
   int s = env_check(env, nullptr);
   if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
-  lpproblem *p = nullptr;
+  lpproblem *p = handle;  // a fixed-type problem is replaced by its fixed-problem child
   if (!lpq_prob_resolve(handle, &p)) return ZRVERR_NO_PROBLEM;
   if (out) *out = p;
   return s;

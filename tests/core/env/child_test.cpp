@@ -5,6 +5,7 @@
 
 #include "core/env/env.h"
 #include "core/params/params.h"
+#include "core/threads/callbacks.h"
 #include "envfixture.h"
 #include "support/failalloc.h"
 
@@ -111,6 +112,70 @@ TEST_F(Children, SaveOutOfMemoryKeepsNothing) {
       },
       ZRVERR_NO_MEMORY);
   EXPECT_EQ(runs, 7);  // the record and six blocks
+}
+
+}  // namespace
+
+namespace {
+
+using ChildCallbacks = EnvFixture;
+
+void dummy_callback() {}
+
+TEST_F(ChildCallbacks, CopyChildWithoutKeepClearsEveryCallback) {
+  int h = 0;
+  void *fn = reinterpret_cast<void *>(&dummy_callback);
+  for (int slot : {CB_LP, CB_NETWORK, CB_MIP, CB_INFO, CB_NODE, CB_TUNING})
+    ASSERT_EQ(env_callback_set(env, slot, fn, &h), 0) << slot;
+  int status = -1;
+  localenv *c = env_open_copy_child(env, 0, 0, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(c->callback_state.load(), ENV_CB_CLEARED);
+  for (int slot : {CB_LP, CB_NETWORK, CB_MIP, CB_INFO, CB_NODE, CB_DATAWARNING}) {
+    void *f = fn;
+    EXPECT_EQ(env_callback_get(c, slot, &f, nullptr), 0);
+    EXPECT_EQ(f, nullptr) << slot;
+  }
+  localenv *k = env_open_copy_child(env, 1, 0, &status);
+  void *f = nullptr;
+  env_callback_get(k, CB_NODE, &f, nullptr);
+  EXPECT_EQ(f, fn);  // kept
+  env_free_child(env, &k);
+  env_free_child(env, &c);
+}
+
+TEST_F(ChildCallbacks, TuningClearsAllButInformationAndTuning) {
+  int h = 0;
+  void *fn = reinterpret_cast<void *>(&dummy_callback);
+  EXPECT_EQ(env_callbacks_clear_for_tuning(env), 0);  // nothing set but the reporter
+  ASSERT_EQ(env_callback_set(env, CB_INFO, fn, &h), 0);
+  ASSERT_EQ(env_callback_set(env, CB_TUNING, fn, &h), 0);
+  EXPECT_EQ(env_callbacks_clear_for_tuning(env), 0);  // information and tuning do not count
+  ASSERT_EQ(env_callback_set(env, CB_HEURISTIC, fn, &h), 0);
+  ASSERT_EQ(env_callback_set(env, CB_PROFILE, fn, &h), 0);
+  EXPECT_EQ(env_callbacks_clear_for_tuning(env), 1);
+  void *f = nullptr;
+  env_callback_get(env, CB_HEURISTIC, &f, nullptr);
+  EXPECT_EQ(f, nullptr);
+  env_callback_get(env, CB_PROFILE, &f, nullptr);
+  EXPECT_EQ(f, nullptr);
+  env_callback_get(env, CB_INFO, &f, nullptr);
+  EXPECT_EQ(f, fn);
+  env_callback_get(env, CB_TUNING, &f, nullptr);
+  EXPECT_EQ(f, fn);
+  ASSERT_EQ(env_callback_set(env, CB_NETWORK, fn, &h), 0);
+  EXPECT_EQ(env_callbacks_clear_for_tuning(env), 1);
+}
+
+TEST_F(ChildCallbacks, RestoreAppliesScreenOutputThroughTheSetter) {
+  paramsave *save = nullptr;
+  ASSERT_EQ(env_params_save(env, &save), 0);  // ScreenOutput 0
+  ASSERT_EQ(param_set_int(env, ZRVPARAM_ScreenOutput, 1), 0);
+  EXPECT_EQ(chan_has_stdout(env->channels[CHAN_RESULTS]), 1);
+  env_params_restore(env, save);
+  EXPECT_EQ(env->gen->ScreenOutput, 0);
+  EXPECT_EQ(chan_has_stdout(env->channels[CHAN_RESULTS]), 0);
+  env_params_free_save(env, &save);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <set>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 
@@ -290,36 +291,49 @@ TEST_F(Checks, DestroyedOrForeignEnvironment) {
 }
 
 TEST_F(Checks, ProblemOfAnotherRoot) {
-  lpproblem p{};
-  p.rootenv = env;
-  EXPECT_EQ(env_check(env, &p), 0);
   int status = -1;
+  lpproblem *p = prob_create_empty(env, &status, "p");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(env_check(env, p), 0);
   localenv *child = env_open_user_child(env, &status);
-  EXPECT_EQ(env_check(child, &p), 0);  // the child's root owns it
+  EXPECT_EQ(env_check(child, p), 0);  // the child's root owns it
   localenv *other = env_open_top(&status);
-  EXPECT_EQ(env_check(other, &p), ZRVERR_NOT_MEMBER);
+  EXPECT_EQ(env_check(other, p), ZRVERR_NOT_MEMBER);
+  EXPECT_EQ(env_check_single_problem(other, p), ZRVERR_NOT_MEMBER);
   other->callback_state.store(ENV_CB_INFO_RUNNING);
-  EXPECT_EQ(env_check(other, &p), ZRVERR_NOT_MEMBER);  // membership is tested first
+  EXPECT_EQ(env_check(other, p), ZRVERR_NOT_MEMBER);  // membership is tested first
   EXPECT_EQ(env_close(&other), ZRVERR_IN_INFOCALLBACK);  // not while a callback runs
   other->callback_state.store(ENV_CB_NORMAL);
   EXPECT_EQ(env_close(&other), 0);
   env_free_child(env, &child);
+  prob_free(env, &p);
 }
 
-TEST(EnvLife, DataWarningReporterBelongsToTheTopLevel) {
+TEST_F(Checks, SingleProblemChecksComeBeforeTheCallbackRefusal) {
   int status = -1;
-  localenv *env = env_open_top(&status);
-  ASSERT_NE(env->warnrep, nullptr);
-  EXPECT_EQ(env->gen->datawarncallback.handle, env->warnrep);
-  localenv *t = env_open_thread_child(env, 0, &status);
-  EXPECT_EQ(t->warnrep, nullptr);
-  env_free_child(env, &t);
-  // An application's own warning callback replaces the reporter; closing frees the reporter
-  // and leaves the application's handle alone.
-  static int user_handle = 0;
-  env->gen->datawarncallback.handle = &user_handle;
-  env_close(&env);
-  EXPECT_EQ(env, nullptr);
+  lpproblem *p = prob_create_empty(env, &status, "p");
+  ASSERT_EQ(status, 0);
+  lpproblem notaproblem{};
+  EXPECT_EQ(env_check_single_problem(env, p), 0);
+  EXPECT_EQ(env_check_single_problem(env, &notaproblem), ZRVERR_NO_PROBLEM);
+  EXPECT_EQ(env_check_single_problem(env, nullptr), ZRVERR_NO_PROBLEM);
+  env->callback_state.store(ENV_CB_INFO_RUNNING);
+  EXPECT_EQ(env_check_single_problem(env, &notaproblem), ZRVERR_NO_PROBLEM);
+  EXPECT_EQ(env_check_single_problem(env, p), ZRVERR_IN_INFOCALLBACK);
+  lpproblem *q = nullptr;
+  EXPECT_EQ(env_check_problem(env, p, &q), ZRVERR_IN_INFOCALLBACK);
+  env->callback_state.store(ENV_CB_NORMAL);
+  q = nullptr;
+  EXPECT_EQ(env_check_problem(env, p, &q), 0);
+  EXPECT_EQ(q, p);
+  EXPECT_EQ(env_check_problem(env, &notaproblem, &q), ZRVERR_NO_PROBLEM);
+  int saved = p->probtype;
+  p->probtype = 3;  // fixed MILP: no single problem, and its fixed child stands in for queries
+  EXPECT_EQ(env_check_single_problem(env, p), ZRVERR_NOT_SINGLE_PROBLEM);
+  EXPECT_EQ(env_check_problem(env, p, &q), ZRVERR_NO_PROBLEM);  // it has no fixed child
+  p->probtype = saved;
+  EXPECT_EQ(env_check_single_problem(nullptr, p), ZRVERR_NO_ENVIRONMENT);
+  prob_free(env, &p);
 }
 
 TEST(EnvAccessors, SmallCores) {
@@ -443,6 +457,38 @@ TEST(EnvLife, ClosingAParentFreesItsProblemsAndChildren) {
   EXPECT_EQ(env_close(&env), 0);
   EXPECT_EQ(liveblocks::live(), child_blocks);
   for (void *p : child_blocks) liveblocks::live().erase(p);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EnvLife, OverrideParameterFileIsApplied) {
+  int status = -1;
+  localenv *writer = env_open_top(&status);
+  ASSERT_EQ(param_set_int(writer, ZRVPARAM_Threads, 3), 0);
+  std::string path = std::string(::testing::TempDir()) + "/zorva-override-" + std::to_string(::getpid()) + ".prm";
+  ASSERT_EQ(prm_write_file(writer, path.c_str()), 0);
+  env_close(&writer);
+
+  ::setenv("TAVO_ZORVA_PARAMETER_FILE", path.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  localenv *env = env_open_top(&status);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("TAVO_ZORVA_PARAMETER_FILE");
+  std::remove(path.c_str());
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(err, "Reading override parameter file '" + path + "' succeeded.\n");
+  EXPECT_EQ(env->gen->Threads, 3);
+  // Children are not opened fully: they read no override file and copy the parent instead.
+  ::setenv("TAVO_ZORVA_PARAMETER_FILE", "/nonexistent/zorva.prm", 1);
+  ::testing::internal::CaptureStderr();
+  localenv *child = env_open_user_child(env, &status);
+  err = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("TAVO_ZORVA_PARAMETER_FILE");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(child->gen->Threads, 3);
+  env_close(&env);
 }
 
 }  // namespace

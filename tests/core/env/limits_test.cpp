@@ -200,3 +200,37 @@ TEST(StopStatus, ClassesAndMipMapping) {
 }
 
 }  // namespace
+
+namespace {
+
+using LimitParams = EnvFixture;
+
+TEST_F(LimitParams, PushTightensByTheLimitParameters) {
+  ASSERT_EQ(param_set_double(env, ZRVPARAM_TimeLimit, 100.0), 0);
+  ASSERT_EQ(param_set_double(env, ZRVPARAM_DetTimeLimit, 2.0), 0);
+  ASSERT_EQ(env_limits_push(env), 0);
+  EXPECT_EQ(env_limits_time_budget(env), 100.0);
+  EXPECT_EQ(env_limits_tick_budget(env), 2.0);
+  ASSERT_EQ(param_set_double(env, ZRVPARAM_TimeLimit, 1000.0), 0);
+  ASSERT_EQ(param_set_double(env, ZRVPARAM_DetTimeLimit, 1e75), 0);
+  ASSERT_EQ(env_limits_push(env), 0);  // looser parameters keep the enclosing limits
+  EXPECT_EQ(env->limits->deadline, env->limits->next->deadline);
+  EXPECT_EQ(env->limits->tick_limit, env->limits->next->tick_limit);
+  env_limits_pop(env);
+  env_limits_pop(env);
+}
+
+TEST_F(LimitParams, ChildStartsWithItsParentsLimits) {
+  ASSERT_EQ(env_limits_push_with(env, 50.0, 4.0), 0);
+  int status = -1;
+  localenv *c = env_open_thread_child(env, 0, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(c->limits->deadline, env->limits->deadline);
+  EXPECT_EQ(c->limits->tick_limit, env->limits->tick_limit);
+  tick_env_charge(env, 4 * 1048576u);  // the child shares the parent's counter
+  EXPECT_EQ(env_check_abort(c), ZRV_STOP_DETTIME_LIMIT);
+  env_free_child(env, &c);
+  env_limits_pop(env);
+}
+
+}  // namespace
