@@ -164,8 +164,9 @@ TEST_F(IoModelFiles, ReadDispatchAnswersByType) {
   EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("hello").c_str(), nullptr), 1424);
   EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("empty").c_str(), nullptr), 1424);
   EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("hello").c_str(), "bas"), 1424);
-  // A name without extension with the type text LP opens name.lp; its reader is not linked in.
-  EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("model").c_str(), "LP"), ZRVERR_UNSUPPORTED_OPERATION);
+  // A name without extension with the type text LP opens name.lp.
+  EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("model").c_str(), "LP"), 0);
+  EXPECT_EQ(lp_->lp->cols, 1);
   EXPECT_EQ(err.take(), "");
   // A missing file is reported by each of the three opens.
   std::string missing = path("missing");
@@ -177,7 +178,7 @@ TEST_F(IoModelFiles, ReadDispatchAnswersByType) {
   EXPECT_EQ(fileio_readcopyprob_mem(env_, lp_, "m", text.data(), -5, nullptr), 1424);
   EXPECT_EQ(fileio_writeprob(env_, lp_, nullptr, nullptr), 1421);
   EXPECT_EQ(fileio_writeprob(env_, lp_, "m.txt", nullptr), 1424);
-  EXPECT_EQ(fileio_writeprob(env_, lp_, path("m.lp").c_str(), nullptr), ZRVERR_UNSUPPORTED_OPERATION);
+  EXPECT_EQ(fileio_writeprob(env_, lp_, path("m.sav").c_str(), nullptr), ZRVERR_UNSUPPORTED_OPERATION);
   EXPECT_EQ(fileio_writeprob_dev(env_, lp_, "m.lp", nullptr, nullptr), 1004);
 }
 
@@ -225,4 +226,25 @@ TEST_F(IoModelFiles, MpsWrittenCompressedByNameReadsBack) {
   EXPECT_EQ(back->lp->cols, 2);
   prob_free(env_, &back);
   iodev_close(&pub);
+}
+
+TEST_F(IoModelFiles, LpWrittenGzippedIsFoundUnderItsPlainName) {
+  ASSERT_EQ(fileio_readcopyprob_mem(env_, lp_, "tiny", kTinyMps, sizeof kTinyMps - 1, nullptr), 0);
+  ASSERT_EQ(fileio_writeprob(env_, lp_, path("out.lp.gz").c_str(), nullptr), 0);
+  EXPECT_EQ(slurp(path("out.lp.gz")).substr(0, 2), "\x1f\x8b");
+  lpproblem *back = prob_create_empty(env_, nullptr, "b");
+  // Only out.lp.gz exists: the gzip device finds it; the name says LP.
+  ASSERT_EQ(fileio_readcopyprob(env_, back, path("out.lp").c_str(), nullptr), 0);
+  EXPECT_EQ(back->lp->cols, 2);
+  EXPECT_EQ(back->lp->rows, 1);
+  EXPECT_STREQ(back->lp->name, path("out.lp").c_str());
+  prob_free(env_, &back);
+  // Generic names and annotated names are LP files too.
+  for (const char *name : {"g.rlp", "a.alp"}) {
+    ASSERT_EQ(fileio_writeprob(env_, lp_, path(name).c_str(), nullptr), 0) << name;
+    back = prob_create_empty(env_, nullptr, "b");
+    EXPECT_EQ(fileio_readcopyprob(env_, back, path(name).c_str(), "LP"), 0) << name;
+    EXPECT_EQ(back->lp->cols, 2) << name;
+    prob_free(env_, &back);
+  }
 }

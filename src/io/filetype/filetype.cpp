@@ -7,6 +7,7 @@
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "io/apitext/apitext.h"
+#include "io/lp/lp.h"
 #include "io/mps/mps.h"
 #include "io/mps/mpswrite.h"
 #include "io/sav/sav.h"
@@ -194,11 +195,54 @@ int fileio_readcopyprob_mem(localenv *env, lpproblem *lp, const char *name, cons
   return readcopy(env, lp, name, buffer, length, true, type_text);
 }
 
+namespace {
+
+// Copies what the LP reader returned into the problem.
+int load_lp_model(localenv *env, lpproblem *lp, lpmodel *m) {
+  // Without integer columns or sections that need them the problem stays continuous.
+  bool typed = false;
+  for (int32_t j = 0; m->ctype != nullptr && j < m->ncols; ++j) typed = typed || m->ctype[j] != 'C';
+  bool keep_types = typed || m->nsos > 0 || m->indicators != nullptr || m->usercuts != nullptr ||
+                    m->lazycons != nullptr;
+  int status = prob_copylp(env, lp, m->ncols, m->nrows, m->objsen, m->obj, m->rhs, m->sense, m->matbeg, m->matcnt,
+                           m->matind, m->matval, m->lb, m->ub, nullptr, m->colname, m->rowname);
+  if (status != 0) return status;
+  lp->lp->objoffset = m->objconst;
+  status = prob_copyobjname(env, lp, m->objname[0] != '\0' ? m->objname : nullptr);
+  if (status != 0) return status;
+  if (keep_types && m->ctype != nullptr) {
+    // The problem takes the array over.
+    auto *types = static_cast<char *>(mem_alloc(io_env_allocator(env), static_cast<uint64_t>(m->ncols) + 1));
+    if (types == nullptr) return ZRVERR_NO_MEMORY;
+    std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
+    status = prob_set_ctype(env, lp, types);
+    if (status != 0) return status;
+  }
+  // Sets, cuts, indicators, piecewise-linear and quadratic parts need stores the problem does
+  // not have yet: refuse rather than drop them.
+  if (m->nsos > 0 || m->indicators != nullptr || m->usercuts != nullptr || m->lazycons != nullptr || m->npwl > 0 ||
+      m->qnz > 0 || m->qcons != nullptr)
+    return ZRVERR_UNSUPPORTED_OPERATION;
+  return 0;
+}
+
+int read_lp(localenv *env, lpproblem *lp, const char *name, encstream *stream) {
+  lpmodel m{};
+  lphints hints{};
+  int status = lpread_any(env, name, stream, LPREAD_ALL, &m, &hints);
+  if (status == 0) status = load_lp_model(env, lp, &m);
+  lpmodel_free(env, &m);
+  return status;
+}
+
+}  // namespace
+
 int fileio_read_model(localenv *env, lpproblem *lp, const char *name, encstream *stream, char type) {
   switch (type) {
     case FILETYPE_MPS:
       return mps_read_problem(env, lp, name, stream);
     case FILETYPE_LP:
+      return read_lp(env, lp, name, stream);
     case FILETYPE_SAV:
     case FILETYPE_NET:
       // The readers of these formats are not linked into the front end yet.
@@ -256,8 +300,14 @@ int write_by(localenv *env, lpproblem *lp, const char *name, iodevice *device, b
       return to_device ? mps_write_dev(env, lp, name, device) : mps_write(env, lp, name);
     case FILEWRITER_MPS_GENERIC:
       return to_device ? mps_rewrite_dev(env, lp, name, device) : mps_rewrite(env, lp, name);
+    case FILEWRITER_LP:
+      return to_device ? lpfile_write_dev(env, lp, name, device) : lpfile_write(env, lp, name);
+    case FILEWRITER_LP_GENERIC:
+      return to_device ? lpfile_rewrite_dev(env, lp, name, device) : lpfile_rewrite(env, lp, name);
+    case FILEWRITER_LP_ALP:
+      return to_device ? lpfile_write_annotated_dev(env, lp, name, device) : lpfile_write_annotated(env, lp, name);
     default:
-      // The LP and SAV writers are not linked into the front end yet.
+      // The SAV writer is not linked into the front end yet.
       return kNoReader;
   }
 }
