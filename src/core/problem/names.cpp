@@ -470,6 +470,10 @@ int names_copy_out(const namearray *a, char **ptrs, char *buf, int64_t size, int
 
 int names_set(localenv *env, namearray *a, int32_t n, const int32_t *indices, char **texts) {
   if (a == nullptr) return ZRVERR_NULL_POINTER;
+  if (n > 0 && (indices == nullptr || texts == nullptr)) return ZRVERR_NULL_POINTER;
+  // An index outside the array would write outside the storage: refused whoever called.
+  for (int32_t k = 0; k < n; ++k)
+    if (indices[k] < 0 || indices[k] >= a->count) return ERR_INDEX_RANGE;
   int st = check_texts(n, texts);
   if (st != 0) return st;
   return replace_names(env, a, n, indices, texts);

@@ -129,6 +129,8 @@ TEST_F(Names, ReplacementsShiftLaterNames) {
   EXPECT_EQ(a->packed, 0);
   const char *bad[] = {"x\ty"};
   EXPECT_EQ(names_set(env, a, 1, idx, const_cast<char **>(bad)), 1236);
+  int32_t outside[] = {3};
+  EXPECT_EQ(names_set(env, a, 1, outside, const_cast<char **>(longer)), 1200);
   EXPECT_EQ(names_get(a, 0), std::string("alpha"));
 }
 
