@@ -5,32 +5,25 @@
 
 #include "core/env/env.h"
 #include "core/problem/problem.h"
+#include "api/apifixture.h"
 #include "zorva.h"
 
 namespace {
 
-void collect(void *handle, const char *text) { *static_cast<std::string *>(handle) += text; }
-
-class AnnoEntries : public ::testing::Test {
+class AnnoEntries : public apitest::ApiEnv {
  protected:
   void SetUp() override {
+    ApiEnv::SetUp();
     int status = -1;
-    env = ZRVopenZORVA(&status);
-    ASSERT_NE(env, nullptr);
-    ZRVCHANNELptr error = nullptr;
-    ASSERT_EQ(ZRVgetchannels(env, nullptr, nullptr, &error, nullptr), 0);
-    ASSERT_EQ(ZRVaddfuncdest(env, error, &errors, collect), 0);
     lp = ZRVcreateprob(env, &status, "anno");
     ASSERT_NE(lp, nullptr);
     ASSERT_EQ(ZRVnewcols(env, lp, 4, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   }
   void TearDown() override {
     ZRVfreeprob(env, &lp);
-    EXPECT_EQ(ZRVcloseZORVA(&env), 0);
+    ApiEnv::TearDown();
   }
-  ZRVENVptr env = nullptr;
   ZRVLPptr lp = nullptr;
-  std::string errors;
 };
 
 TEST_F(AnnoEntries, CreateSetReadAndDelete) {

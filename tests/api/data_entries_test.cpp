@@ -8,22 +8,17 @@
 
 #include "core/env/env.h"
 #include "core/problem/problem.h"
+#include "api/apifixture.h"
 #include "zorva.h"
 
 namespace {
 
-void collect(void *handle, const char *text) { *static_cast<std::string *>(handle) += text; }
-
 // max x0 + 2 x1 + 3 x2  s.t.  r0: x0 + x1 <= 4,  r1: x1 + x2 >= 1 (range 2)
-class DataEntries : public ::testing::Test {
+class DataEntries : public apitest::ApiEnv {
  protected:
   void SetUp() override {
+    ApiEnv::SetUp();
     int status = -1;
-    env = ZRVopenZORVA(&status);
-    ASSERT_NE(env, nullptr);
-    ZRVCHANNELptr error = nullptr;
-    ASSERT_EQ(ZRVgetchannels(env, nullptr, nullptr, &error, nullptr), 0);
-    ASSERT_EQ(ZRVaddfuncdest(env, error, &errors, collect), 0);
     lp = ZRVcreateprob(env, &status, "data");
     ASSERT_NE(lp, nullptr);
     const double obj[] = {1, 2, 3}, rhs[] = {4, 1}, lb[] = {0, 0, 0}, ub[] = {10, 20, 30}, rng[] = {0, 2};
@@ -36,11 +31,9 @@ class DataEntries : public ::testing::Test {
   }
   void TearDown() override {
     ZRVfreeprob(env, &lp);
-    EXPECT_EQ(ZRVcloseZORVA(&env), 0);
+    ApiEnv::TearDown();
   }
-  ZRVENVptr env = nullptr;
   ZRVLPptr lp = nullptr;
-  std::string errors;
 };
 
 TEST_F(DataEntries, ValuesAndTheirRanges) {

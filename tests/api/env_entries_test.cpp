@@ -5,32 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "core/env/env.h"
+#include "api/apifixture.h"
 #include "zorva.h"
 
 namespace {
 
 // Collects what reaches a channel through a function destination.
-void collect(void *handle, const char *text) { *static_cast<std::string *>(handle) += text; }
-
-class EnvEntries : public ::testing::Test {
- protected:
-  void SetUp() override {
-    int status = -1;
-    env = ZRVopenZORVA(&status);
-    ASSERT_NE(env, nullptr);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(ZRVgetchannels(env, &results, &warning, &error, &log), 0);
-    ASSERT_EQ(ZRVaddfuncdest(env, error, &errors, collect), 0);
-  }
-  void TearDown() override {
-    if (env != nullptr) {
-      EXPECT_EQ(ZRVcloseZORVA(&env), 0);
-    }
-  }
-  ZRVENVptr env = nullptr;
-  ZRVCHANNELptr results = nullptr, warning = nullptr, error = nullptr, log = nullptr;
-  std::string errors;
-};
+using EnvEntries = apitest::ApiEnv;
 
 TEST_F(EnvEntries, EmptySlotPrintsTheUnsupportedLineOnce) {
   EXPECT_EQ(ZRVgetmethod(env, nullptr), 0);
@@ -52,7 +33,7 @@ TEST_F(EnvEntries, ChildEnvironmentLifecycle) {
   ZRVCHANNELptr cerr = nullptr;
   std::string child_errors;
   ASSERT_EQ(ZRVgetchannels(child, nullptr, nullptr, &cerr, nullptr), 0);
-  if (cerr != nullptr) ZRVaddfuncdest(child, cerr, &child_errors, collect);
+  if (cerr != nullptr) ZRVaddfuncdest(child, cerr, &child_errors, apitest::collect);
   EXPECT_EQ(ZRVparenv(child, &status), nullptr);
   EXPECT_EQ(status, 1019);
 
@@ -143,7 +124,7 @@ TEST_F(EnvEntries, StatusStrings) {
 
 TEST_F(EnvEntries, MessagesReachTheirChannel) {
   std::string got;
-  ASSERT_EQ(ZRVaddfuncdest(env, results, &got, collect), 0);
+  ASSERT_EQ(ZRVaddfuncdest(env, results, &got, apitest::collect), 0);
   EXPECT_EQ(ZRVmsgstr(results, "plain text\n"), 11);
   EXPECT_EQ(ZRVmsg(results, "%d-%s\n", 42, "x"), 5);
   EXPECT_EQ(got, "plain text\n42-x\n");
@@ -152,8 +133,8 @@ TEST_F(EnvEntries, MessagesReachTheirChannel) {
   std::string longtext(1500, 'a');
   ZRVmsg(results, "%s", longtext.c_str());
   EXPECT_EQ(got, std::string(1023, 'a'));
-  EXPECT_EQ(ZRVdelfuncdest(env, results, &got, collect), 0);
-  EXPECT_EQ(ZRVdelfuncdest(env, results, &errors, collect), 1053);  // never added with that handle
+  EXPECT_EQ(ZRVdelfuncdest(env, results, &got, apitest::collect), 0);
+  EXPECT_EQ(ZRVdelfuncdest(env, results, &errors, apitest::collect), 1053);  // never added with that handle
   EXPECT_EQ(ZRVaddfpdest(env, nullptr, stdout), 1051);
   EXPECT_EQ(ZRVaddfpdest(env, results, nullptr), 1052);
   EXPECT_EQ(errors, "");  // channel entries return their status unprinted

@@ -8,29 +8,25 @@
 #include "core/env/env.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "api/apifixture.h"
 #include "zorva.h"
 
 namespace {
 
-void collect(void *handle, const char *text) { *static_cast<std::string *>(handle) += text; }
-
-class ProbEntries : public ::testing::Test {
+class ProbEntries : public apitest::ApiEnv {
  protected:
   void SetUp() override {
+    ApiEnv::SetUp();
     int status = -1;
-    env = ZRVopenZORVA(&status);
-    ASSERT_NE(env, nullptr);
-    ZRVCHANNELptr error = nullptr;
-    ASSERT_EQ(ZRVgetchannels(env, nullptr, nullptr, &error, nullptr), 0);
-    ASSERT_EQ(ZRVaddfuncdest(env, error, &errors, collect), 0);
     lp = ZRVcreateprob(env, &status, "p");
     ASSERT_NE(lp, nullptr);
     ASSERT_EQ(status, 0);
   }
-  void TearDown() override { EXPECT_EQ(ZRVcloseZORVA(&env), 0); }
-  ZRVENVptr env = nullptr;
+  void TearDown() override {
+    ZRVfreeprob(env, &lp);
+    ApiEnv::TearDown();
+  }
   ZRVLPptr lp = nullptr;
-  std::string errors;
 };
 
 TEST_F(ProbEntries, CreateAndFree) {
