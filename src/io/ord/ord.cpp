@@ -131,6 +131,8 @@ int stored_order(localenv *, lpproblem *, int order_type, int32_t *count, const 
 int write_problem_order(localenv *env, lpproblem *lp, const char *filename, iodevice *device, bool to_device) {
   if (to_device && device == nullptr) return ZRVERR_NULL_POINTER;
   if (lp == nullptr || lp->lp == nullptr) return 1009;
+  int refreshed = prob_refresh(env, lp);
+  if (refreshed != 0) return refreshed;
   if (!lpq_prob_is_mip(lp)) return 3003;
   int32_t count = 0;
   const int32_t *indices = nullptr, *priorities = nullptr, *directions = nullptr;
@@ -253,6 +255,28 @@ int ord_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *
   return write_problem_order(env, lp, filename, device, true);
 }
 
+namespace {
+
+// Reads an order from the stream into the problem's priority order.
+int readcopy_order(localenv *env, lpproblem *lp, encstream *s) {
+  int status = prob_refresh(env, lp);
+  if (status != 0) return status;
+  lpdata *d = lp->lp;
+  if (d->colname == nullptr) return 1219;
+  int32_t ncols = d->cols;
+  memallocator *a = io_env_allocator(env);
+  auto *arrays = static_cast<int32_t *>(mem_calloc(a, 3 * (static_cast<uint64_t>(ncols) + 1), sizeof(int32_t)));
+  if (arrays == nullptr) return kNoMemory;
+  int32_t count = 0;
+  status = ord_read(env, s, ncols, d->colname, &count, arrays, arrays + ncols + 1, arrays + 2 * (ncols + 1));
+  // Installing the order needs the MIP data of the problem, which this build does not hold yet.
+  if (status == 0) status = ZRVERR_UNSUPPORTED_OPERATION;
+  mem_free(a, &arrays);
+  return status;
+}
+
+}  // namespace
+
 int fileio_readcopyorder(localenv *env, lpproblem *lp, const char *filename) {
   if (lp == nullptr || lp->lp == nullptr) return 1009;
   memallocator *a = io_env_allocator(env);
@@ -261,21 +285,25 @@ int fileio_readcopyorder(localenv *env, lpproblem *lp, const char *filename) {
   int status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".ord", 0, nullptr,
                                  io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
   if (status != 0) return status;
-  lpdata *d = lp->lp;
-  int32_t ncols = d->cols;
-  int32_t *arrays = nullptr;
-  if (d->colname == nullptr) {
-    status = 1219;
-  } else {
-    arrays = static_cast<int32_t *>(mem_calloc(a, 3 * (static_cast<uint64_t>(ncols) + 1), sizeof(int32_t)));
-    if (arrays == nullptr) status = kNoMemory;
-  }
-  int32_t count = 0;
-  if (status == 0)
-    status = ord_read(env, s, ncols, d->colname, &count, arrays, arrays + ncols + 1, arrays + 2 * (ncols + 1));
-  // Installing the order needs the MIP data of the problem, which this build does not hold yet.
-  if (status == 0) status = ZRVERR_UNSUPPORTED_OPERATION;
-  mem_free(a, &arrays);
+  status = readcopy_order(env, lp, s);
+  int closed = iodev_stream_close(a, &s);
+  return status != 0 ? status : closed;
+}
+
+int fileio_readcopyorder_mem(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length) {
+  int status = env_check(env, lp);
+  if (status != 0) return status;
+  if (!lpq_prob_is_mip(lp)) return 3003;
+  if (name == nullptr) return ZRVERR_NULL_POINTER;
+  static const char kEmpty[1] = {0};
+  uint64_t n = (buffer != nullptr && length > 0) ? static_cast<uint64_t>(length) : 0;
+  memallocator *a = io_env_allocator(env);
+  char encoding[IO_ENCODING_SIZE];
+  encstream *s = nullptr;
+  status = iodev_stream_open(a, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, n,
+                             nullptr, io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  if (status != 0) return status;
+  status = readcopy_order(env, lp, s);
   int closed = iodev_stream_close(a, &s);
   return status != 0 ? status : closed;
 }

@@ -26,5 +26,8 @@ int ord_write_stream(localenv *env, encstream *stream, const char *probname, int
 int ord_write(localenv *env, lpproblem *lp, const char *filename);
 int ord_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device);
 
-// Core of ZRVreadcopyorder: reads a named ORD file into the problem's priority order.
+// Core of ZRVreadcopyorder: reads a named ORD file into the problem's priority order. The
+// memory form is the core of ZRVEreadcopyorder after its handle test (it checks the environment,
+// that the problem is a MIP and that a name is given).
 int fileio_readcopyorder(localenv *env, lpproblem *lp, const char *filename);
+int fileio_readcopyorder_mem(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length);
