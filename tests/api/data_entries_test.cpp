@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -178,8 +179,9 @@ TEST_F(DataEntries, ProblemTypeOfTheHandleItself) {
   p->probtype = 3;
   EXPECT_EQ(ZRVgetprobtype(env, lp), 3);
   p->probtype = 0;
-  long garbage[4] = {0, 0, 0, 0};
-  EXPECT_EQ(ZRVgetprobtype(env, reinterpret_cast<ZRVLPptr>(garbage)), -1);
+  // A zeroed record is no problem: its first word does not point to itself.
+  std::vector<char> zeroed(sizeof(lpproblem), 0);
+  EXPECT_EQ(ZRVgetprobtype(env, reinterpret_cast<ZRVLPptr>(zeroed.data())), -1);
   EXPECT_EQ(ZRVgetprobtype(nullptr, lp), 0);
 }
 
