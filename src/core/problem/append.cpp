@@ -18,30 +18,38 @@ bool has_nonnull(char **names, int32_t count) {
 
 // Names to store with count new items: the given ones, default names where they are missing,
 // or none. Fills *tmpptrs/*tmpstore when it made names (the caller frees both).
+// *after receives the default number to keep once the existing items have their default names
+// (-2 when nothing is to be kept).
 int effective_names(localenv *env, char **given, int32_t count, char **existing, int32_t nexisting,
-                    int32_t *defnumber, char letter, char ***out, char ***tmpptrs, char **tmpstore) {
+                    int32_t *defnumber, char letter, char ***out, char ***tmpptrs, char **tmpstore, int32_t *after) {
   *out = nullptr;
+  *after = -2;
   bool usable = has_nonnull(given, count);
-  if (existing == nullptr) {
-    *out = usable ? given : nullptr;
-    return 0;
-  }
   bool somenull = false;
   for (int32_t k = 0; usable && k < count; ++k)
     if (given[k] == nullptr) somenull = true;
+  if (existing == nullptr && (!usable || !somenull)) {
+    *out = usable ? given : nullptr;
+    return 0;
+  }
   if (usable && !somenull) {
     if (*defnumber != -1) *defnumber += count;
     *out = given;
     return 0;
   }
+  // Default names for the missing ones. Without names so far, the existing items are about to
+  // get the numbers 1..nexisting, so the new ones continue after them rather than staying empty.
+  int32_t fresh = nexisting;
+  int32_t *counter = existing != nullptr ? defnumber : &fresh;
   int64_t size = 0;
   int st = lpq_make_default_names(env->alloc, nexisting, static_cast<int64_t>(nexisting) + count, tmpptrs, count,
-                                  tmpstore, &size, letter, existing, defnumber);
+                                  tmpstore, &size, letter, existing, counter);
   if (st != 0) return st;
   if (usable)
     for (int32_t k = 0; k < count; ++k)
       if (given[k] != nullptr) (*tmpptrs)[k] = given[k];
   *out = *tmpptrs;
+  if (existing == nullptr) *after = fresh;
   return 0;
 }
 
@@ -66,11 +74,14 @@ int prob_append_rows(localenv *env, lpproblem *p, int32_t count, const double *r
   lpdata *d = p->lp;
   const int32_t pos = d->rows;
   char **tmpptrs = nullptr, *tmpstore = nullptr, **use = nullptr;
-  int st = effective_names(env, names, count, d->rowname, d->rows, &d->nextrowname, 'c', &use, &tmpptrs, &tmpstore);
+  int32_t after = -2;
+  int st = effective_names(env, names, count, d->rowname, d->rows, &d->nextrowname, 'c', &use, &tmpptrs, &tmpstore,
+                           &after);
   int32_t nr = 0;
   for (int32_t k = 0; sense != nullptr && k < count; ++k)
     if (sense[k] == 'R') ++nr;
   if (st == 0) st = lpq_reserve_for_additions(env, p, 0, count, nr, 0, nullptr, use, nullptr);
+  if (st == 0 && after != -2) d->nextrowname = after;
   if (st == 0 && use != nullptr) st = store_names(d->rowname, d->rownamestore, d->rownamesize, pos, count, use);
   if (st != 0) {
     release(env, &tmpptrs);
@@ -125,8 +136,11 @@ int prob_append_cols(localenv *env, lpproblem *p, int32_t count, const double *o
   lpdata *d = p->lp;
   const int32_t a = d->cols;
   char **tmpptrs = nullptr, *tmpstore = nullptr, **use = nullptr;
-  int st = effective_names(env, names, count, d->colname, d->cols, &d->nextcolname, 'x', &use, &tmpptrs, &tmpstore);
+  int32_t after = -2;
+  int st = effective_names(env, names, count, d->colname, d->cols, &d->nextcolname, 'x', &use, &tmpptrs, &tmpstore,
+                           &after);
   if (st == 0) st = lpq_reserve_for_additions(env, p, count, 0, 0, 0, use, nullptr, ctype);
+  if (st == 0 && after != -2) d->nextcolname = after;
   if (st == 0 && use != nullptr) st = store_names(d->colname, d->colnamestore, d->colnamesize, a, count, use);
   if (st != 0) {
     release(env, &tmpptrs);

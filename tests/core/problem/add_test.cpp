@@ -52,6 +52,14 @@ TEST_F(Add, RowsWithEntriesDirectAndThroughTheCache) {
   // Rows that were unnamed get default names once names arrive.
   EXPECT_EQ(rownames(p), (std::vector<std::string>{"c1", "c2", "r1", "r2"}));
   EXPECT_EQ(p->lp->basecols, 2 + 3);  // slacks of the L, G and new L rows
+  // A null among given names gets a default name, also when the columns had none before.
+  const char *cn[] = {nullptr, "k"};
+  ASSERT_EQ(prob_addcols(env, p, 2, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, const_cast<char **>(cn)),
+            0);
+  ASSERT_EQ(prob_addcols(env, p, 1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  // Default numbers advance over the given names as well.
+  EXPECT_EQ(colnames(p), (std::vector<std::string>{"x1", "x2", "x3", "k", "x5"}));
 }
 
 TEST_F(Add, CountsOfZeroAndBadIndices) {
