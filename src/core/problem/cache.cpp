@@ -120,7 +120,11 @@ int ensure_names(localenv *env, rowcolcache *c, namearray **arr, int32_t cap, in
   if (a == nullptr) return st;
   names_set_growth_mode(a, 0);
   int32_t num = lpnext;
-  if (num == -1) {
+  if (num == -1 && lpnames == nullptr) {
+    // The problem's own items get the default names 1..lpcount when the names arrive at the
+    // flush; held names continue after them instead of repeating them.
+    num = lpcount;
+  } else if (num == -1) {
     int64_t width = 0;
     st = lpq_default_name_start(lpcount, lpcount, static_cast<char>(letter), lpnames, &num, &width);
   }

@@ -51,6 +51,15 @@ TEST_F(Cache, NamesGivenLaterNumberTheEarlierHeldColumns) {
   EXPECT_EQ(colnames(p).back(), "x6");
 }
 
+TEST_F(Cache, HeldDefaultNamesFollowTheDefaultsOfAnUnnamedProblem) {
+  lpproblem *p = model(1, {1}, {1, 2}, "LL", {0}, {2}, {0, 1}, {1, 1}, {0}, {1});
+  ASSERT_EQ(prob_cache_new_rows(env, p, 1, nullptr, nullptr, nullptr, nullptr), 0);
+  const char *rn[] = {"r"};
+  ASSERT_EQ(prob_cache_new_rows(env, p, 1, nullptr, nullptr, nullptr, const_cast<char **>(rn)), 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  EXPECT_EQ(rownames(p), (std::vector<std::string>{"c1", "c2", "c3", "r"}));
+}
+
 TEST_F(Cache, RowVectorsStayRowWiseOnlyFromRowZero) {
   lpproblem *p = model(1, {1, 1}, {}, "", {0, 0}, {0, 0}, {}, {}, {0, 0}, {1, 1});
   std::vector<int64_t> beg{0, 1, 2};
