@@ -11,6 +11,7 @@
 
 #include "core/env/env.h"
 #include "core/params/params.h"
+#include "core/threads/threads.h"
 
 tickcounter detclock_dummy{};
 
@@ -117,12 +118,8 @@ int clock_kind(const localenv *env) {
   if (env == nullptr || env->gen == nullptr) return CLOCK_WALL;
   switch (env->gen->ClockType) {
     case 1: return CLOCK_CPU;
-    case 0: {
-      // Automatic: CPU time when only one thread can run. The processor count stands for the
-      // usable cores until the thread package offers them.
-      int cores = env->cpu != nullptr ? env->cpu->processors : 1;
-      return (env->gen->Threads == 1 || cores == 1) ? CLOCK_CPU : CLOCK_WALL;
-    }
+    case 0:  // automatic: CPU time when only one thread can run
+      return (env->gen->Threads == 1 || thread_usable_cores(env) == 1) ? CLOCK_CPU : CLOCK_WALL;
     default: return CLOCK_WALL;
   }
 }

@@ -1,5 +1,5 @@
 // Values the environment shares between threads: terminate flags, failure counts, lock-wait
-// totals and counters read while their owner charges them. Runs under ThreadSanitizer too.
+// totals and counters read while their owner charges them.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/env/env.h"
+#include "core/threads/threads.h"
 #include "envfixture.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(ClockChoice, ByClockTypeAndThreads) {
   env->gen->Threads = 1;
   EXPECT_EQ(clock_kind(env), CLOCK_CPU);
   env->gen->Threads = 4;
-  EXPECT_EQ(clock_kind(env), env->cpu->processors == 1 ? CLOCK_CPU : CLOCK_WALL);
+  EXPECT_EQ(clock_kind(env), thread_usable_cores(env) == 1 ? CLOCK_CPU : CLOCK_WALL);
   EXPECT_EQ(clock_kind(nullptr), CLOCK_WALL);
 }
 
