@@ -75,7 +75,9 @@ if ! cmake --build "$slot/build" -j "${ZRV_JOBS:-8}" >"$slot/build.log" 2>&1; th
   exit 1
 fi
 if ((run_tests)); then
-  if ! (cd "$slot/build" && ctest -j "${ZRV_JOBS:-8}" --timeout 600 --no-tests=ignore -LE tsan >"$slot/test.log" 2>&1); then
+  # Temporary files of the tests stay inside the slot, apart from other checks running at once.
+  mkdir -p "$slot/tmp"
+  if ! (cd "$slot/build" && TEST_TMPDIR="$slot/tmp/" ctest -j "${ZRV_JOBS:-8}" --timeout 600 --no-tests=ignore -LE tsan >"$slot/test.log" 2>&1); then
     grep -E 'Failed|\*\*\*' "$slot/test.log" | head -40 >&2
     echo "commit-checked: tests failed, nothing committed (log: $slot/test.log)" >&2
     exit 1

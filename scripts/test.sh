@@ -14,7 +14,8 @@ run_ctest() { # build-dir, ctest options...
   local dir=$1 log rc=0
   shift
   log=$(mktemp)
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log" || rc=$?
+  mkdir -p "$dir/tmp"
+  (cd "$dir" && TEST_TMPDIR="$dir/tmp/" ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log" || rc=$?
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [ -n "$line" ]; then

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -30,7 +31,7 @@ class AnnoFileTest : public ::testing::Test {
     char *cols[3] = {const_cast<char *>("x"), const_cast<char *>("y"), const_cast<char *>("a'b&c")};
     char *rows[1] = {const_cast<char *>("r")};
     ASSERT_EQ(prob_copylp(env_, lp_, 3, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr, cols, rows), 0);
-    path_ = ::testing::TempDir() + "/zorva_anno.xml";
+    path_ = ::testing::TempDir() + "/zorva_anno_" + std::to_string(getpid()) + ".xml";
   }
   void TearDown() override {
     std::remove(path_.c_str());

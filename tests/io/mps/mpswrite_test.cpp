@@ -2,6 +2,7 @@
 #include "mps_fixture.h"
 
 #include <cmath>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -79,7 +80,7 @@ class MpsWriteTest : public MpsReadTest {
   std::string write(int generic, int longform = 1) {
     param_set_int(env_, 1081, longform);
     param_set_string(env_, 1129, "ISO-8859-1");
-    std::string path = ::testing::TempDir() + "/zorva_mps_" + std::to_string(counter_++) + ".mps";
+    std::string path = ::testing::TempDir() + "/zorva_mps_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) + ".mps";
     chancapture warn(env_, CHAN_WARNING);
     int st = mps_write_core(env_, lp_, path.c_str(), nullptr, generic);
     warn_ = warn.text();
@@ -235,7 +236,7 @@ TEST_F(MpsWriteTest, DualOfASmallLpWithAFixedColumn) {
   load("NAME small\nROWS\n N obj\n G r\nCOLUMNS\n x1 obj 1 r 1\n x2 obj 2 r 1\n x3 obj 3 r 1\nRHS\n rhs r 1\n"
        "BOUNDS\n FX b x3 2\nENDATA\n");
   param_set_int(env_, 1081, 1);
-  std::string path = ::testing::TempDir() + "/zorva_dual.mps";
+  std::string path = ::testing::TempDir() + "/zorva_dual_" + std::to_string(getpid()) + ".mps";
   double shift = 0.0;
   ASSERT_EQ(dua_write(env_, lp_, path.c_str(), &shift), 0);
   EXPECT_EQ(shift, -6.0);
@@ -265,7 +266,7 @@ TEST_F(MpsWriteTest, DualOfASmallLpWithAFixedColumn) {
 TEST_F(MpsWriteTest, DualBoundsAndRefusals) {
   load("NAME\nROWS\n N obj\n E e\nCOLUMNS\n y obj 1 e 2\n z obj 0\nRHS\n rhs e 4\nBOUNDS\n LO b y 3\n UP b y 7\n"
        " FR b z\nENDATA\n");
-  std::string path = ::testing::TempDir() + "/zorva_dual2.mps";
+  std::string path = ::testing::TempDir() + "/zorva_dual2_" + std::to_string(getpid()) + ".mps";
   param_set_int(env_, 1081, 1);
   ASSERT_EQ(dua_write(env_, lp_, path.c_str(), nullptr), 0);
   std::ifstream in(path);
