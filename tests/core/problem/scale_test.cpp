@@ -133,4 +133,27 @@ TEST_F(Scaling, StartValuesFollowTheFactors) {
   EXPECT_EQ(s->slack[1], 0.7);
 }
 
+TEST_F(Scaling, AdditionsToAScaledProblemUnscaleToTheGivenValues) {
+  lpproblem *p = model(1, {1, 1}, {1, 1}, "LL", {0, 2}, {2, 1}, {0, 1, 1}, {1, 300, 0.001}, {0, 0}, {1, 1});
+  prob_scale(env, p, 0);
+  ASSERT_TRUE(lpq_prob_is_scaled(p));
+  std::vector<int64_t> beg{0};
+  std::vector<int32_t> cols{0, 1};
+  std::vector<double> vals{0.3, 7.7};
+  double rhs = 2.5;
+  ASSERT_EQ(prob_addrows(env, p, 0, 1, 2, &rhs, "G", beg.data(), cols.data(), vals.data(), nullptr, nullptr), 0);
+  std::vector<int32_t> rows{0, 2};
+  std::vector<double> cvals{0.9, 1.1};
+  double obj = 3, ub = 4;
+  ASSERT_EQ(prob_addcols(env, p, 1, 2, &obj, beg.data(), rows.data(), cvals.data(), nullptr, &ub, nullptr), 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  ASSERT_EQ(prob_unscale(env, p), 0);
+  EXPECT_EQ(column(p, 0).back(), (std::pair<int, double>{2, 0.3}));
+  EXPECT_EQ(column(p, 1).back(), (std::pair<int, double>{2, 7.7}));
+  EXPECT_EQ(column(p, 2), (std::vector<std::pair<int, double>>{{0, 0.9}, {2, 1.1}}));
+  EXPECT_EQ(p->lp->rhs[2], 2.5);
+  EXPECT_EQ(p->lp->obj[2], 3);
+  EXPECT_EQ(p->lp->ub[2], 4);
+}
+
 }  // namespace
