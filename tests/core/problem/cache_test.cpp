@@ -98,6 +98,21 @@ TEST_F(Cache, TripletsKeepTheLastValueOfARepeatedEntry) {
   EXPECT_EQ(column(p, 1), Col{});
 }
 
+TEST_F(Cache, TripletsMoveTheRangeColumnsUp) {
+  std::vector<double> range{0, 4};
+  lpproblem *p = model(1, {1, 1}, {1, 1}, "LR", {0, 1}, {1, 1}, {0, 0}, {2, 3}, {0, 0}, {1, 1}, &range);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  ASSERT_EQ(p->lp->colswithranges, 3);
+  std::vector<int32_t> rows{1, 1}, cols{0, 1};
+  std::vector<double> vals{5, 6};
+  ASSERT_EQ(prob_cache_new_nzs(env, p, 2, rows.data(), cols.data(), vals.data()), 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  EXPECT_EQ(column(p, 0), (Col{{0, 2}, {1, 5}}));
+  EXPECT_EQ(column(p, 1), (Col{{0, 3}, {1, 6}}));
+  EXPECT_EQ(column(p, 2), (Col{{1, -1}}));
+  EXPECT_EQ(p->lp->ub[2], 4);
+}
+
 TEST_F(Cache, HeldIndicesAreCheckedOnEveryCall) {
   lpproblem *p = model(1, {1}, {1}, "L", {0}, {1}, {0}, {1}, {0}, {1});
   std::vector<int32_t> rows{0, 1}, cols{0, 0};
