@@ -91,23 +91,9 @@ int detect_by_content(localenv *env, encstream *raw, encstream *enc, char *type)
   return 0;
 }
 
-// Opens a reading stream of the source: a name, or memory when buffer is given.
-int open_reader(localenv *env, const char *name, const void *buffer, int64_t length, bool memory,
-                const char *default_ext, const char *encoding, encstream **out) {
-  static const char kEmpty[1] = {0};
-  if (memory) {
-    uint64_t n = length > 0 ? static_cast<uint64_t>(length) : 0;
-    return iodev_stream_open(nullptr, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, buffer ? n : 0, nullptr, encoding, IODEV_COMP_AUTO, out);
-  }
-  return iodev_stream_open(nullptr, env, name, nullptr, nullptr, nullptr, nullptr, "rb", default_ext, 0, nullptr,
-                           encoding, IODEV_COMP_AUTO, out);
-}
-
 int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length, bool memory,
              const char *type_text) {
   memallocator *a = io_env_allocator(env);
-  char encoding[IO_ENCODING_SIZE];
   char type = FILETYPE_UNKNOWN;
   int use_encoding = 0;
   const char *ext = nullptr;
@@ -118,8 +104,8 @@ int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer,
     // Detection streams that do not open are simply absent; the open reports a missing file.
     encstream *raw = nullptr, *enc = nullptr;
     if (type_text == nullptr) {
-      open_reader(env, name, buffer, length, memory, memory ? nullptr : ".sav", "no_encoding", &raw);
-      open_reader(env, name, buffer, length, memory, nullptr, io_env_file_encoding(env, encoding), &enc);
+      iodev_open_reader(env, name, memory ? nullptr : ".sav", memory, buffer, length, "no_encoding", &raw);
+      iodev_open_reader(env, name, nullptr, memory, buffer, length, nullptr, &enc);
     }
     status = fileio_detect_type(env, name, type_text, raw, enc, &type, &use_encoding, &ext);
     iodev_stream_close(a, &raw);
@@ -127,8 +113,8 @@ int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer,
   }
   if (status != 0) return status;
   encstream *stream = nullptr;
-  status = open_reader(env, name, buffer, length, memory, memory ? nullptr : ext,
-                       use_encoding ? io_env_file_encoding(env, encoding) : "no_encoding", &stream);
+  status = iodev_open_reader(env, name, memory ? nullptr : ext, memory, buffer, length,
+                             use_encoding ? nullptr : "no_encoding", &stream);
   if (status != 0) return status;
   char *utf8_name = nullptr;
   status = fileio_latin1_to_utf8(env, name ? name : "", &utf8_name);
@@ -140,10 +126,8 @@ int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer,
     if (param_get_int(env, 1108, &seed) == 0 && seed > 0) prob_perturb_data(env, lp);
     if (param_get_int(env, 1088, &seed) == 0 && seed > 0) status = prob_permute(env, lp);
   }
-  int closed = iodev_stream_close(a, &stream);
-  if (status == 0) status = closed;
   mem_free(a, &utf8_name);
-  return status;
+  return iodev_close_after(&stream, status);
 }
 
 }  // namespace

@@ -286,15 +286,10 @@ int flt_read(localenv *env, lpproblem *lp, encstream *stream) {
 }
 
 int fileio_readcopyfilters(localenv *env, lpproblem *lp, const char *filename) {
-  memallocator *a = io_env_allocator(env);
-  char encoding[IO_ENCODING_SIZE];
   encstream *s = nullptr;
-  int status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".flt", 0, nullptr,
-                                 io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  int status = iodev_open_reader(env, filename, ".flt", false, nullptr, 0, nullptr, &s);
   if (status != 0) return status;
-  status = flt_read(env, lp, s);
-  int closed = iodev_stream_close(a, &s);
-  return status != 0 ? status : closed;
+  return iodev_close_after(&s, flt_read(env, lp, s));
 }
 
 int flt_read_mem(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length) {
@@ -302,17 +297,10 @@ int flt_read_mem(localenv *env, lpproblem *lp, const char *name, const void *buf
   if (status != 0) return status;
   if (!lpq_prob_is_valid(lp)) return 1009;
   if (name == nullptr) return ZRVERR_NULL_POINTER;
-  static const char kEmpty[1] = {0};
-  uint64_t n = (buffer != nullptr && length > 0) ? static_cast<uint64_t>(length) : 0;
-  memallocator *a = io_env_allocator(env);
-  char encoding[IO_ENCODING_SIZE];
   encstream *s = nullptr;
-  status = iodev_stream_open(a, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, n,
-                             nullptr, io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  status = iodev_open_reader(env, nullptr, nullptr, true, buffer, length, nullptr, &s);
   if (status != 0) return status;
-  status = flt_read(env, lp, s);
-  int closed = iodev_stream_close(a, &s);
-  return status != 0 ? status : closed;
+  return iodev_close_after(&s, flt_read(env, lp, s));
 }
 
 namespace {
@@ -329,22 +317,12 @@ int write_problem_filters(localenv *env, lpproblem *lp, const char *filename, io
   lpdata *d = lp->lp;
   if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
   if (filename == nullptr || filename[0] == '\0') return 1421;
-  memallocator *a = io_env_allocator(env);
-  char encoding[IO_ENCODING_SIZE];
   encstream *s = nullptr;
-  if (to_device)
-    status = iodev_stream_open(a, env, nullptr, nullptr, nullptr, nullptr, device, "w", nullptr, 0, nullptr,
-                               io_env_file_encoding(env, encoding), fileio_compression_of_name(filename, nullptr, nullptr),
-                               &s);
-  else
-    status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "w", nullptr, 0, nullptr,
-                               io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  status = iodev_open_writer(env, filename, to_device ? device : nullptr, nullptr, &s);
   if (status == 1422) return tok_error(env, 1422, filename);
   if (status != 0) return status;
   fltset none{};
-  status = flt_write_stream(env, s, d->name, d->cols, d->colname, &none);
-  int closed = iodev_stream_close(a, &s);
-  return status != 0 ? status : closed;
+  return iodev_close_after(&s, flt_write_stream(env, s, d->name, d->cols, d->colname, &none));
 }
 
 }  // namespace

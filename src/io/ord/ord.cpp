@@ -141,21 +141,12 @@ int write_problem_order(localenv *env, lpproblem *lp, const char *filename, iode
   lpdata *d = lp->lp;
   if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
   if (filename == nullptr || filename[0] == '\0') return 1421;
-  memallocator *a = io_env_allocator(env);
   encstream *s = nullptr;
-  char encoding[IO_ENCODING_SIZE];
-  int comp = fileio_compression_of_name(filename, nullptr, nullptr);
-  if (to_device)
-    status = iodev_stream_open(a, env, nullptr, nullptr, nullptr, nullptr, device, "w", nullptr, 0, nullptr,
-                               io_env_file_encoding(env, encoding), comp, &s);
-  else
-    status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "w", nullptr, 0, nullptr,
-                               io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  status = iodev_open_writer(env, filename, to_device ? device : nullptr, nullptr, &s);
   if (status == 1422) return tok_error(env, 1422, filename);
   if (status != 0) return status;
   status = ord_write_stream(env, s, d->name, d->cols, d->colname, count, indices, priorities, directions);
-  int closed = iodev_stream_close(a, &s);
-  return status != 0 ? status : closed;
+  return iodev_close_after(&s, status);
 }
 
 }  // namespace
@@ -177,15 +168,10 @@ int ord_read_named(localenv *env, const char *filename, int32_t ncols, char *con
                    int32_t *indices, int32_t *priorities, int32_t *directions) {
   int status = env_check(env, nullptr);
   if (status != 0) return status;
-  memallocator *a = io_env_allocator(env);
   encstream *s = nullptr;
-  char encoding[IO_ENCODING_SIZE];
-  status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".ord", 0, nullptr,
-                             io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  status = iodev_open_reader(env, filename, ".ord", false, nullptr, 0, nullptr, &s);
   if (status != 0) return status;
-  status = ord_read(env, s, ncols, colnames, count, indices, priorities, directions);
-  int closed = iodev_stream_close(a, &s);
-  return status != 0 ? status : closed;
+  return iodev_close_after(&s, ord_read(env, s, ncols, colnames, count, indices, priorities, directions));
 }
 
 int ord_read_mem(localenv *env, const char *name, const void *buffer, int64_t length, int32_t ncols,
@@ -193,17 +179,10 @@ int ord_read_mem(localenv *env, const char *name, const void *buffer, int64_t le
   int status = env_check(env, nullptr);
   if (status != 0) return status;
   if (name == nullptr) return ZRVERR_NULL_POINTER;
-  static const char kEmpty[1] = {0};
-  uint64_t n = (buffer != nullptr && length > 0) ? static_cast<uint64_t>(length) : 0;
-  memallocator *a = io_env_allocator(env);
   encstream *s = nullptr;
-  char encoding[IO_ENCODING_SIZE];
-  status = iodev_stream_open(a, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, n,
-                             nullptr, io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  status = iodev_open_reader(env, nullptr, nullptr, true, buffer, length, nullptr, &s);
   if (status != 0) return status;
-  status = ord_read(env, s, ncols, colnames, count, indices, priorities, directions);
-  int closed = iodev_stream_close(a, &s);
-  return status != 0 ? status : closed;
+  return iodev_close_after(&s, ord_read(env, s, ncols, colnames, count, indices, priorities, directions));
 }
 
 int ord_write_stream(localenv *env, encstream *s, const char *probname, int32_t ncols, char *const *colnames,
@@ -279,15 +258,10 @@ int readcopy_order(localenv *env, lpproblem *lp, encstream *s) {
 
 int fileio_readcopyorder(localenv *env, lpproblem *lp, const char *filename) {
   if (lp == nullptr || lp->lp == nullptr) return 1009;
-  memallocator *a = io_env_allocator(env);
   encstream *s = nullptr;
-  char encoding[IO_ENCODING_SIZE];
-  int status = iodev_stream_open(a, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".ord", 0, nullptr,
-                                 io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  int status = iodev_open_reader(env, filename, ".ord", false, nullptr, 0, nullptr, &s);
   if (status != 0) return status;
-  status = readcopy_order(env, lp, s);
-  int closed = iodev_stream_close(a, &s);
-  return status != 0 ? status : closed;
+  return iodev_close_after(&s, readcopy_order(env, lp, s));
 }
 
 int fileio_readcopyorder_mem(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length) {
@@ -295,15 +269,8 @@ int fileio_readcopyorder_mem(localenv *env, lpproblem *lp, const char *name, con
   if (status != 0) return status;
   if (!lpq_prob_is_mip(lp)) return 3003;
   if (name == nullptr) return ZRVERR_NULL_POINTER;
-  static const char kEmpty[1] = {0};
-  uint64_t n = (buffer != nullptr && length > 0) ? static_cast<uint64_t>(length) : 0;
-  memallocator *a = io_env_allocator(env);
-  char encoding[IO_ENCODING_SIZE];
   encstream *s = nullptr;
-  status = iodev_stream_open(a, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, n,
-                             nullptr, io_env_file_encoding(env, encoding), IODEV_COMP_AUTO, &s);
+  status = iodev_open_reader(env, nullptr, nullptr, true, buffer, length, nullptr, &s);
   if (status != 0) return status;
-  status = readcopy_order(env, lp, s);
-  int closed = iodev_stream_close(a, &s);
-  return status != 0 ? status : closed;
+  return iodev_close_after(&s, readcopy_order(env, lp, s));
 }

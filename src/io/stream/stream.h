@@ -96,6 +96,16 @@ int iodev_stream_open(memallocator *a, localenv *env, const char *name, const vo
 // allocator means the one the stream was opened with.
 int iodev_stream_close(memallocator *a, encstream **sp);
 
+// The streams of the file front ends, with the environment's allocator and, for a null encoding,
+// the file-encoding parameter. Reading: a named file ("rb", the default extension tried too) or,
+// with memory set, the buffer (a negative length counts as 0), compression by trial. Writing: the
+// named file, or the public device when one is given, compressed as the name's suffix asks.
+int iodev_open_reader(localenv *env, const char *name, const char *default_ext, bool memory, const void *buffer,
+                      int64_t length, const char *encoding, encstream **out);
+int iodev_open_writer(localenv *env, const char *name, iodevice *device, const char *encoding, encstream **out);
+// Closes the stream after the work: the work's status when it failed, else the close status.
+int iodev_close_after(encstream **sp, int status);
+
 // ---- raw items and queries ----
 uint64_t iodev_read_items(void *dest, uint64_t size, uint64_t count, encstream *s);
 uint64_t iodev_write_items(const void *src, uint64_t size, uint64_t count, encstream *s);
