@@ -167,6 +167,21 @@ TEST(EnvLife, ChildrenAndAChildCannotBeClosedOrCloned) {
   EXPECT_EQ(env, nullptr);
 }
 
+TEST(EnvLife, ChildWithAnUnknownApiEncodingIsRefused) {
+  int status = -1;
+  localenv *env = env_open_top(&status);
+  ASSERT_NE(env->api_conv, nullptr);
+  EXPECT_EQ(env->api_ascii, 1u);  // ISO-8859-1 writes ASCII as itself
+  // Written past the setter, which would refuse the name.
+  std::snprintf(env->gen->Read_APIEncoding, sizeof env->gen->Read_APIEncoding, "%s", "no-such-encoding-zrv");
+  localenv *child = env_open_user_child(env, &status);
+  EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(status, ZRVERR_ENCODING_CONVERSION);
+  EXPECT_EQ(env->child_count, 0);
+  EXPECT_EQ(env->objects, nullptr);
+  env_close(&env);
+}
+
 TEST(EnvLife, FreeChild) {
   int status = -1;
   localenv *env = env_open_top(&status);
