@@ -149,3 +149,58 @@ TEST_F(CopyLp, CopyIntoAScaledProblemStartsUnscaled) {
 }
 
 }  // namespace
+
+#include "support/failalloc.h"
+
+namespace {
+
+using OutOfMemory = ProblemFixture;
+
+// Every allocation of a creation, a whole copy and a scaling fails in turn: the call answers 1001
+// (scaling prints its warning and stays unscaled) and the problem stays usable.
+TEST_F(OutOfMemory, CreationCopyAndScalingFailCleanly) {
+  const char *cn[] = {"a", "b"};
+  const char *rn[] = {"r", nullptr};
+  double obj[2] = {1, 2}, rhs[2] = {3, 4}, val[3] = {1, 300, 0.001}, lb[2] = {0, 0}, ub[2] = {5, 6}, rng[2] = {0, 2};
+  int64_t beg[2] = {0, 2};
+  int32_t cnt[2] = {2, 1}, ind[3] = {0, 1, 1};
+  long failures = 0;
+  for (long k = 1; k < 300; ++k) {
+    int st = -1;
+    lpproblem *p = nullptr;
+    bool fired;
+    {
+      failalloc_scope scope(k);
+      p = prob_create_empty(env, &st, "p");
+      if (p != nullptr) {
+        st = prob_copylp(env, p, 2, 2, 1, obj, rhs, "LR", beg, cnt, ind, val, lb, ub, rng, const_cast<char **>(cn),
+                         const_cast<char **>(rn));
+        if (st == 0) st = prob_refresh(env, p);
+        if (st == 0) prob_scale(env, p, 1);
+      }
+      fired = failalloc_fired() != 0;
+    }
+    if (!fired) {
+      EXPECT_EQ(st, 0);
+      EXPECT_TRUE(lpq_prob_is_scaled(p));
+      prob_free(env, &p);
+      break;
+    }
+    ++failures;
+    EXPECT_TRUE(st == 0 || st == ZRVERR_NO_MEMORY) << k << " " << st;
+    if (p == nullptr) {
+      EXPECT_EQ(st, ZRVERR_NO_MEMORY);
+      continue;
+    }
+    if (st == 0 && !lpq_prob_is_scaled(p)) EXPECT_EQ(warn, "Not enough memory to scale.\n") << k;
+    warn.clear();
+    // Still usable: a fresh copy and refresh succeed.
+    ASSERT_EQ(prob_copylp(env, p, 2, 2, 1, obj, rhs, "LL", beg, cnt, ind, val, lb, ub, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(prob_refresh(env, p), 0);
+    prob_free(env, &p);
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_EQ(env_objlist_count(env, OBJKIND_PROBLEM), 0);
+}
+
+}  // namespace
