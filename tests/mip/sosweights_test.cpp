@@ -23,17 +23,20 @@ TEST(SosWeights, TinyWeightsBecomePositionsAndTheFirstFiveAreNamed) {
   // Set 0 has a real weight and keeps its weights; sets 1..6 are all tiny (set 6 empty).
   int64_t beg[8] = {0, 2, 4, 5, 6, 7, 8, 8};
   double w[8] = {0, 5, 1e-14, -1e-14, 0, 0, 0, 0};
-  chancapture warn(env, CHAN_WARNING);
-  sos_default_weights(env, 7, beg, w, names);
-  EXPECT_EQ(w[0], 0);
-  EXPECT_EQ(w[1], 5);
-  EXPECT_EQ(w[2], 1);
-  EXPECT_EQ(w[3], 2);
-  EXPECT_EQ(w[4], 1);
-  std::string expected;
-  for (const char *s : {"b", "c", "d", "e", "f"}) expected += std::string("Default weights 1, 2,... generated for set '") + s + "'\n";
-  expected += "Default weight warnings in excess of 5 not printed.\n";
-  EXPECT_EQ(warn.text(), expected);
+  {
+    // The capture detaches before the environment closes.
+    chancapture warn(env, CHAN_WARNING);
+    sos_default_weights(env, 7, beg, w, names);
+    EXPECT_EQ(w[0], 0);
+    EXPECT_EQ(w[1], 5);
+    EXPECT_EQ(w[2], 1);
+    EXPECT_EQ(w[3], 2);
+    EXPECT_EQ(w[4], 1);
+    std::string expected;
+    for (const char *s : {"b", "c", "d", "e", "f"}) expected += std::string("Default weights 1, 2,... generated for set '") + s + "'\n";
+    expected += "Default weight warnings in excess of 5 not printed.\n";
+    EXPECT_EQ(warn.text(), expected);
+  }
   names_free(env, &names);
   env_close(&env);
 }
