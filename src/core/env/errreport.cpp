@@ -4,6 +4,7 @@
 
 #include "api/dispatch/dispatch.h"
 #include "core/env/env.h"
+#include "core/util/sort.h"
 
 namespace {
 
@@ -45,17 +46,16 @@ void report_on(localenv *env, msgchannel *channel, int *status) {
 
 }  // namespace
 
+// Halving search over the whole table with the library's generic search, comparing codes.
 const errentry *err_lookup(int code) {
   int n = 0;
   const errentry *t = err_table(&n);
-  int lo = 0, hi = n - 1;
-  while (lo <= hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (t[mid].code == code) return &t[mid];
-    if (t[mid].code < code) lo = mid + 1;
-    else hi = mid - 1;
-  }
-  return &default_entry;
+  auto cmp = [](const void *key, const void *rec) {
+    int a = *static_cast<const int *>(key), b = static_cast<const errentry *>(rec)->code;
+    return a < b ? -1 : (a > b ? 1 : 0);
+  };
+  const void *hit = search_binary(&code, t, 0, static_cast<uint32_t>(n - 1), sizeof(errentry), cmp);
+  return hit != nullptr ? static_cast<const errentry *>(hit) : &default_entry;
 }
 
 void err_report(localenv *env, int *status) {
