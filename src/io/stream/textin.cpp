@@ -128,6 +128,12 @@ const stablemap &stable_chars() {
 // Length of the ASCII prefix of p[0, n).
 uint64_t ascii_prefix(const char *p, uint64_t n) {
   uint64_t i = 0;
+  // Four words at a time while no high bit shows, then word by word to find where it is.
+  for (; i + 32 <= n; i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+  }
   for (; i + 8 <= n; i += 8) {
     uint64_t w;
     std::memcpy(&w, p + i, 8);
