@@ -134,6 +134,21 @@ TEST_F(Names, ReplacementsShiftLaterNames) {
   EXPECT_EQ(names_get(a, 0), std::string("alpha"));
 }
 
+TEST_F(Names, ReplacementThatOutgrowsTheStoreMovesEveryName) {
+  make('x', 1, 2, 6);
+  ASSERT_EQ(add({"a", "b", "c"}), 0);
+  int32_t idx[] = {1};
+  const char *t[] = {"a much longer name"};
+  ASSERT_EQ(names_set(env, a, 1, idx, const_cast<char **>(t)), 0);
+  EXPECT_EQ(all(), (V{"a", "a much longer name", "c"}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(names_find(a, all()[i].c_str()), i);
+  EXPECT_LE(a->used, a->bytecap);
+  names_compact(a, 1);
+  EXPECT_EQ(a->used, 2 + 19 + 2);
+  EXPECT_EQ(all(), (V{"a", "a much longer name", "c"}));
+  EXPECT_EQ(names_find(a, "c"), 2);
+}
+
 TEST_F(Names, PlaceholdersGetDefaultNames) {
   make('x');
   ASSERT_EQ(add({"*", "b", "*"}), 0);
