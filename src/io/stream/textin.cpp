@@ -360,6 +360,20 @@ int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
     if (size == 1) buffer[0] = '\0';
     return 0;
   }
+  // The common case first: the whole piece is already converted. (Standard input never keeps
+  // converted text, so it cannot take this road.)
+  if (s->conv_count > 0 && delimiter >= 0) {
+    uint64_t scan = s->conv_count < size - 1 ? s->conv_count : size - 1;
+    const void *hit = std::memchr(s->conv_cursor, delimiter, scan);
+    if (hit != nullptr) {
+      uint64_t n = static_cast<uint64_t>(static_cast<const char *>(hit) - s->conv_cursor) + 1;
+      std::memcpy(buffer, s->conv_cursor, n);
+      buffer[n] = '\0';
+      take(s, n);
+      if (length) *length = n;
+      return 0;
+    }
+  }
   if (on_stdin(s)) return stdin_read_until(buffer, size, length, s, delimiter);
   uint64_t taken = 0;
   buffer[0] = '\0';
