@@ -21,7 +21,9 @@ template <typename T> int alloc(localenv *env, T **a, int64_t n) {
   return st;
 }
 
-void reader_free(lpreader *r) {
+}  // namespace
+
+void lpread_reader_free(lpreader *r) {
   localenv *env = r->env;
   memallocator *a = env->alloc;
   mem_free(a, &r->line);
@@ -46,6 +48,8 @@ void reader_free(lpreader *r) {
   mem_free(a, &r->soswt);
   pwlrec_free(env, &r->pwl);
 }
+
+namespace {
 
 // Pointer array of ptrcap entries and one store with `extra` spare bytes for the names.
 int export_names(localenv *env, const namearray *a, int32_t ptrcap, int64_t extra, char ***ptrs, char **store,
@@ -136,7 +140,9 @@ int build_qobj(lpreader *r, lpmodel *out, int32_t colcap, int64_t extra) {
   return st;
 }
 
-int assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
+}  // namespace
+
+int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   localenv *env = r->env;
   const char *fname = r->filename != nullptr ? r->filename : "<stdin>";
   int32_t ncols = names_count(r->cols);
@@ -342,7 +348,7 @@ int assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   return 0;
 }
 
-int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
+int lpread_setup(lpreader *r, lpmodel *out) {
   localenv *env = r->env;
   int32_t rowcap = 0, colcap = 0;
   long long nzcap = 0, qnz = 0;
@@ -380,6 +386,15 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
     return st;
   std::strcpy(out->objname, "obj");
   std::strcpy(out->rhsname, "rhs");
+  return 0;
+}
+
+namespace {
+
+int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
+  localenv *env = r->env;
+  int st = lpread_setup(r, out);
+  if (st != 0) return st;
 
   // The objective sense.
   int code = lpread_next_line(r, 0, 0);
@@ -447,7 +462,7 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
   if (code == LPK_ERROR) return r->status != 0 ? r->status : 1001;
   if (code != LPK_END) lpread_warn(r, "Warning: 'End' missing.\n");
   mem_free(env->alloc, &r->line);
-  return assemble(r, want, out, hints);
+  return lpread_assemble(r, want, out, hints);
 }
 
 }  // namespace
@@ -499,7 +514,7 @@ int lpread_problem(localenv *env, const char *filename, encstream *stream, int w
   int st = read_all(&r, want, out, hints);
   if (r.namewarnings > TOK_WARNING_CAP)
     lpread_warn(&r, "%d name warnings not printed.\n", static_cast<int>(r.namewarnings - TOK_WARNING_CAP));
-  reader_free(&r);
+  lpread_reader_free(&r);
   if (st != 0) lpmodel_free(env, out);
   return st;
 }

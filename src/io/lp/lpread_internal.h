@@ -172,5 +172,10 @@ void lpread_sos_default_weights(lpreader *r);
 int lpread_pwl(lpreader *r);
 int lpread_finish_names(lpreader *r, namearray *names, const char *kind);
 
+// Shared by both LP readers: collections of a read, the arrays handed out, release.
+int lpread_setup(lpreader *r, lpmodel *out);
+int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints);
+void lpread_reader_free(lpreader *r);
+
 // Growth of a plain array to a new count of elements (1001 on failure or size overflow).
 int lpread_resize(localenv *env, void **array, uint64_t elemsize, uint64_t count);

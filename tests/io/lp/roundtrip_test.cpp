@@ -1,7 +1,8 @@
-// Every public Netlib model read from MPS, written as LP and read back gives the same arrays,
-// matched by name, and the same objective constant.
+// Every public Netlib model read from MPS, written as LP and read back (by either LP reader)
+// gives the same arrays, matched by name, and the same objective constant.
 #include "lp_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "io/mps/mps.h"
 #include "support/support.h"
@@ -54,7 +56,7 @@ class LpRoundTrip : public LpReadTest {
     int st = iodev_stream_open(env_->alloc, env_, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
                                nullptr, "UTF-8", IODEV_COMP_AUTO, &s);
     if (st != 0) return st;
-    st = lpread_problem(env_, path.c_str(), s, LPREAD_ALL, &model_, nullptr);
+    st = lpread_any(env_, path.c_str(), s, LPREAD_ALL, &model_, nullptr);
     iodev_stream_close(env_->alloc, &s);
     warn_ = warn.text();
     return st;
@@ -66,6 +68,14 @@ int32_t position_of(const char *name) {
   const char *h = std::strrchr(name, '#');
   if (h == nullptr || h[1] == '\0') return -1;
   return static_cast<int32_t>(std::strtol(h + 1, nullptr, 10));
+}
+
+// The line reader converts numbers as the MPS reader does and must match exactly; the grammar
+// reader rounds correctly, which may differ from the MPS reader's extended-precision sum in the
+// last unit.
+bool same(double a, double b, bool exact) {
+  if (a == b) return true;
+  return !exact && std::fabs(a - b) <= 2.3e-16 * std::fabs(b);
 }
 
 TEST_F(LpRoundTrip, EveryNetlibModelReadsBackTheSame) {
@@ -96,6 +106,9 @@ TEST_F(LpRoundTrip, EveryNetlibModelReadsBackTheSame) {
       renamed_cols = renamed_rows = true;
     }
     prob_free(env_, &p);
+    for (int grammar = 0; grammar <= 1; ++grammar) {
+    SCOPED_TRACE(grammar ? "grammar reader" : "line reader");
+    ASSERT_EQ(param_set_int(env_, 1152, grammar), 0);
     ASSERT_EQ(read_file(file), 0);
 
     // Rows keep their order.
@@ -110,7 +123,7 @@ TEST_F(LpRoundTrip, EveryNetlibModelReadsBackTheSame) {
         ASSERT_STREQ(model_.rowname[i], ref.rowname[i]);
       }
       EXPECT_EQ(model_.sense[i], ref.sense[i] == 'R' ? 'E' : ref.sense[i]) << i;
-      EXPECT_EQ(model_.rhs[i], ref.rhs[i]) << i;
+      EXPECT_TRUE(same(model_.rhs[i], ref.rhs[i], grammar == 0)) << model_.rhs[i] << " " << ref.rhs[i] << i;
     }
     // Columns by name: the model's own and one range column per ranged row.
     int32_t ranged = 0;
@@ -140,19 +153,21 @@ TEST_F(LpRoundTrip, EveryNetlibModelReadsBackTheSame) {
       ASSERT_GE(j, 0) << cn;
       ASSERT_LT(j, ref.ncols) << cn;
       ++seen[j];
-      EXPECT_EQ(model_.obj[k], ref.obj[j]) << cn;
-      EXPECT_EQ(model_.lb[k], ref.lb[j]) << cn;
-      EXPECT_EQ(model_.ub[k], ref.ub[j]) << cn;
+      EXPECT_TRUE(same(model_.obj[k], ref.obj[j], grammar == 0)) << model_.obj[k] << " " << ref.obj[j] << cn;
+      EXPECT_TRUE(same(model_.lb[k], ref.lb[j], grammar == 0)) << model_.lb[k] << " " << ref.lb[j] << cn;
+      EXPECT_TRUE(same(model_.ub[k], ref.ub[j], grammar == 0)) << model_.ub[k] << " " << ref.ub[j] << cn;
       int64_t rb = ref.matbeg[j], re = ref.matbeg[j + 1];
       ASSERT_EQ(model_.matcnt[k], re - rb) << cn;
       for (int64_t q = 0; q < re - rb; ++q) {
         EXPECT_EQ(model_.matind[model_.matbeg[k] + q], ref.matind[rb + q]) << cn;
-        EXPECT_EQ(model_.matval[model_.matbeg[k] + q], ref.matval[rb + q]) << cn;
+        EXPECT_TRUE(same(model_.matval[model_.matbeg[k] + q], ref.matval[rb + q], grammar == 0)) << model_.matval[model_.matbeg[k] + q] << " " << ref.matval[rb + q] << cn;
       }
     }
     for (int32_t j = 0; j < ref.ncols; ++j) EXPECT_EQ(seen[j], 1) << ref.colname[j];
-    EXPECT_EQ(model_.objconst, ref.objconst);
+    EXPECT_TRUE(same(model_.objconst, ref.objconst, grammar == 0)) << model_.objconst << " " << ref.objconst;
     EXPECT_EQ(model_.objsen, ref.objsen);
+    }
+    ASSERT_EQ(param_set_int(env_, 1152, 0), 0);
     mps_model_free(env_, &ref);
     mps_model_free(env_, &give);
   }
