@@ -1,0 +1,164 @@
+// XML solution and MIP-start writers: exact documents, write levels, escaping and failures.
+#include <cmath>
+
+#include "io/sol/solxml.h"
+#include "solfixture.h"
+
+namespace {
+
+using SolWrite = SolFileTest;
+
+constexpr double kTiny = 0x1p-52;
+
+TEST_F(SolWrite, BarrierSolutionDocument) {
+  barrier_solution({0, 1, 0.1}, {3, 0}, {0, 2}, {1, 0, 5}, 2);
+  std::string f = path("b.sol");
+  ASSERT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 0);
+  EXPECT_EQ(slurp(f),
+            "<?xml version = \"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<ZORVASolution version=\"1.2\">\n"
+            " <header\n"
+            "   problemName=\"small\"\n"
+            "   objectiveValue=\"2\"\n"
+            "   solutionTypeValue=\"2\"\n"
+            "   solutionTypeString=\"nonbasic\"\n"
+            "   solutionStatusValue=\"1\"\n"
+            "   solutionStatusString=\"optimal\"\n"
+            "   solutionMethodString=\"barrier\"\n"
+            "   primalFeasible=\"1\"\n"
+            "   dualFeasible=\"1\"\n"
+            "   barrierIterations=\"7\"\n"
+            "   writeLevel=\"1\"/>\n"
+            " <quality\n"
+            "   barEpComp=\"1e-08\"/>\n"
+            " <linearConstraints>\n"
+            "  <constraint name=\"r1\" index=\"0\" slack=\"3\" dual=\"0\"/>\n"
+            "  <constraint name=\"r2\" index=\"1\" slack=\"-0\" dual=\"2\"/>\n"
+            " </linearConstraints>\n"
+            " <variables>\n"
+            "  <variable name=\"x\" index=\"0\" value=\"0\" reducedCost=\"1\"/>\n"
+            "  <variable name=\"y\" index=\"1\" value=\"1\" reducedCost=\"0\"/>\n"
+            "  <variable name=\"z\" index=\"2\" value=\"0.10000000000000001\" reducedCost=\"5\"/>\n"
+            " </variables>\n"
+            "</ZORVASolution>\n");
+  // The point form writes the same solution with header index -2: no MIP counters, same text.
+  std::string g = path("p.sol");
+  ASSERT_EQ(solxml_write_point(env, lp, g.c_str(), nullptr), 0);
+  EXPECT_EQ(slurp(g), slurp(f));
+}
+
+// Which lists and entries each write level keeps for a non-basic LP solution.
+TEST_F(SolWrite, WriteLevelsChooseEntries) {
+  barrier_solution({kTiny, 1, -2 * kTiny}, {3, 0}, {kTiny, 0}, {1, 0, 5}, 2);
+  struct row {
+    int level;
+    const char *body;  // everything after the quality element
+  };
+  const row rows[] = {
+      {2, "</ZORVASolution>\n"},  // a pure LP has no discrete columns: no list at all
+      {4, "</ZORVASolution>\n"},
+      {3,
+       " <linearConstraints>\n"
+       "  <constraint name=\"r1\" index=\"0\" slack=\"3\" dual=\"2.2204460492503131e-16\"/>\n"
+       " </linearConstraints>\n"
+       " <variables>\n"
+       "  <variable name=\"y\" index=\"1\" value=\"1\" reducedCost=\"0\"/>\n"
+       "  <variable name=\"z\" index=\"2\" value=\"-4.4408920985006262e-16\" reducedCost=\"5\"/>\n"
+       " </variables>\n"
+       "</ZORVASolution>\n"},
+  };
+  for (const row &r : rows) {
+    ASSERT_EQ(param_set_int(env, 1114, r.level), 0);
+    std::string f = path("l.sol");
+    ASSERT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 0);
+    std::string text = slurp(f);
+    size_t q = text.find("barEpComp=\"1e-08\"/>\n");
+    ASSERT_NE(q, std::string::npos);
+    EXPECT_EQ(text.substr(q + 20), r.body) << "level " << r.level;
+    EXPECT_NE(text.find("writeLevel=\"" + std::to_string(r.level) + "\""), std::string::npos);
+  }
+}
+
+TEST_F(SolWrite, NamesAreEscapedWhole) {
+  std::string longname(300, 'n');
+  longname += "<&\"'>";
+  rename_columns({"a<b&c\"d", longname.c_str(), "z"});
+  barrier_solution({0, 1, 0}, {3, 0}, {0, 2}, {1, 0, 5}, 2);
+  std::string f = path("n.sol");
+  ASSERT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 0);
+  std::string text = slurp(f);
+  EXPECT_NE(text.find("<variable name=\"a&lt;b&amp;c&quot;d\" index=\"0\""), std::string::npos);
+  EXPECT_NE(text.find("<variable name=\"" + std::string(300, 'n') + "&lt;&amp;&quot;&apos;&gt;\" index=\"1\""),
+            std::string::npos);
+}
+
+TEST_F(SolWrite, Failures) {
+  std::string f = path("none.sol");
+  EXPECT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 1217);
+  barrier_solution({0, 1, 0}, {3, 0}, {0, 2}, {1, 0, 5}, 2);
+  EXPECT_EQ(solxml_write_solution(env, lp, "", nullptr, -1), 1421);
+  EXPECT_EQ(solxml_write_solution(env, lp, nullptr, nullptr, -1), 1421);
+  // A pool member beyond the pool: nothing is created.
+  EXPECT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, 0), 1200);
+  EXPECT_TRUE(slurp(f).empty());
+  EXPECT_EQ(solxml_write_solution_dev(env, lp, f.c_str(), nullptr, nullptr, -1), 1004);
+  std::string bad = path("missing/dir/x.sol");
+  EXPECT_EQ(solxml_write_solution(env, lp, bad.c_str(), nullptr, -1), -1422);
+  EXPECT_EQ(err->text(), "ZORVA Error  1422: Could not open file '" + bad + "' for writing.\n");
+}
+
+TEST_F(SolWrite, MipStartDocuments) {
+  make_mip("IBC");
+  std::string f = path("m.mst");
+  EXPECT_EQ(solxml_write_mipstarts(env, lp, f.c_str(), 0, 0), 3020);
+  add_starts({{{0, 2}, {1, 2.5}, 1, "first"}, {{1}, {0}, -1, nullptr}, {{2, 1}, {7, 1}, 3, "x<y"}});
+  ASSERT_EQ(solxml_write_mipstarts(env, lp, f.c_str(), 0, 2), 0);
+  // WriteLevel 0 means 2 for MIP starts: the continuous column z is left out.
+  EXPECT_EQ(slurp(f),
+            "<?xml version = \"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<ZORVASolutions version=\"1.2\">\n"
+            " <ZORVASolution version=\"1.2\">\n"
+            "  <header\n"
+            "    problemName=\"small\"\n"
+            "    solutionName=\"first\"\n"
+            "    solutionIndex=\"0\"\n"
+            "    MIPStartEffortLevel=\"1\"\n"
+            "    writeLevel=\"2\"/>\n"
+            "  <variables>\n"
+            "   <variable name=\"x\" index=\"0\" value=\"1\"/>\n"
+            "  </variables>\n"
+            " </ZORVASolution>\n"
+            " <ZORVASolution version=\"1.2\">\n"
+            "  <header\n"
+            "    problemName=\"small\"\n"
+            "    solutionName=\"m2\"\n"
+            "    solutionIndex=\"1\"\n"
+            "    MIPStartEffortLevel=\"0\"\n"
+            "    writeLevel=\"2\"/>\n"
+            "  <variables>\n"
+            "   <variable name=\"y\" index=\"1\" value=\"0\"/>\n"
+            "  </variables>\n"
+            " </ZORVASolution>\n"
+            " <ZORVASolution version=\"1.2\">\n"
+            "  <header\n"
+            "    problemName=\"small\"\n"
+            "    solutionName=\"x&lt;y\"\n"
+            "    solutionIndex=\"2\"\n"
+            "    MIPStartEffortLevel=\"3\"\n"
+            "    writeLevel=\"2\"/>\n"
+            "  <variables>\n"
+            "   <variable name=\"y\" index=\"1\" value=\"1\"/>\n"
+            "  </variables>\n"
+            " </ZORVASolution>\n"
+            "</ZORVASolutions>\n");
+  // An empty range writes an empty root; a range beyond the starts is reported.
+  ASSERT_EQ(solxml_write_mipstarts(env, lp, f.c_str(), 2, 1), 0);
+  EXPECT_EQ(slurp(f),
+            "<?xml version = \"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<ZORVASolutions version=\"1.2\">\n"
+            "</ZORVASolutions>\n");
+  EXPECT_EQ(solxml_write_mipstarts(env, lp, f.c_str(), 0, 3), 1200);
+  EXPECT_EQ(err->text(), "ZORVA Error  1206: ZRVwritemipstarts: 'end' value 3 is greater than 2.\n");
+}
+
+} // namespace
