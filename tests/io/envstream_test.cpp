@@ -72,4 +72,26 @@ TEST_F(IoEnvStream, NulBytesFollowTheApiEncoding) {
   ASSERT_EQ(fileio_api_nul_bytes(env_, &count), 0);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(fileio_api_nul_bytes(nullptr, &count), 1002);
+  ASSERT_EQ(param_set_string(env_, 1130, "UTF-16LE"), 0);
+  ASSERT_EQ(fileio_api_nul_bytes(env_, &count), 0);
+  EXPECT_EQ(count, 2);
+  char buf[16];
+  int64_t surplus = 0;
+  ASSERT_EQ(fileio_utf8_to_api_buffer(env_, buf, sizeof buf, &surplus, "x1", 64, 0), 0);
+  EXPECT_EQ(std::string(buf, 6), std::string("x\0" "1\0\0\0", 6));
+}
+
+TEST_F(IoEnvStream, FileEncodingParameterDecidesTheTextOfFiles) {
+  ASSERT_EQ(param_set_string(env_, 1129, "UTF-8"), 0);
+  std::string text = "caf\xc3\xa9\n";
+  encstream *s = nullptr;
+  ASSERT_EQ(iodev_open_reader(env_, nullptr, nullptr, true, text.data(), static_cast<int64_t>(text.size()), nullptr,
+                              &s),
+            0);
+  EXPECT_STREQ(iodev_encoding_name(s), "UTF-8");
+  char line[32];
+  uint64_t n = 0;
+  ASSERT_EQ(iodev_read_line(line, sizeof line, &n, s), 0);
+  EXPECT_EQ(std::string(line, n), text);
+  EXPECT_EQ(iodev_close_after(&s, 0), 0);
 }

@@ -269,6 +269,20 @@ TEST(IoStreamPublic, CompressorsRefuseReadingAndBadArguments) {
   iodev_close(&pub);
 }
 
+TEST(IoStreamPublic, DeviceWithoutReadGivesNothingAndNoError) {
+  iodevice *pub = nullptr;
+  ASSERT_EQ(iodev_open_memory(nullptr, 0, IODEV_MODE_WRITE, &pub), 0);
+  encstream *s = open_public(pub, "r", IODEV_COMP_NONE);
+  ASSERT_NE(s, nullptr);
+  char item[4];
+  EXPECT_EQ(iodev_read_items(item, 1, 4, s), 0u);
+  int flag = 1;
+  EXPECT_EQ(iodev_check_error(s, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(iodev_stream_close(A(), &s), 0);
+  iodev_close(&pub);
+}
+
 TEST_F(IoStream, ForwardingCloseClosesTheFileOfAPublicFileDevice) {
   iodevice *pub = nullptr;
   ASSERT_EQ(iodev_open_file(path("pub.txt").c_str(), IODEV_MODE_WRITE, &pub), 0);
