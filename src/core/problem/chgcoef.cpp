@@ -1,0 +1,308 @@
+// Changes of the objective sense and offset, of single matrix coefficients and lists of them, and
+// the clearing of a whole objective.
+#include <cmath>
+#include <cstring>
+
+#include "core/problem/modify.h"
+#include "core/problem/modintern.h"
+#include "core/queries/queries.h"
+#include "mip/model/mipmodel.h"
+#include "presolve/presolve/presolve.h"
+#include "quadratic/qp/qp.h"
+
+using namespace probi;
+using namespace modi;
+
+namespace {
+
+bool cache_has_nzs(const lpproblem *p) { return p->lp->cache != nullptr && p->lp->cache->nnz > 0; }
+
+// Removes entry pos of column j, the later entries moving down in order.
+void remove_entry(lpdata *d, int32_t j, int64_t pos, tickcounter *tc) {
+  const int64_t last = d->matbeg[j] + d->matcnt[j] - 1;
+  for (int64_t k = pos; k < last; ++k) {
+    d->matind[k] = d->matind[k + 1];
+    d->matval[k] = d->matval[k + 1];
+  }
+  d->matcnt[j] -= 1;
+  if (d->matend != nullptr) d->matend[j] = d->matbeg[j] + d->matcnt[j];
+  tick_charge(tc, 4 * static_cast<uint64_t>(last - pos));
+}
+
+int chgcoef_matrix(localenv *env, lpproblem *p, int32_t i, int32_t j, double v) {
+  lpdata *d = p->lp;
+  double s = scaled(p) ? v / (d->rowscale_inuse[i] * d->colscale_inuse[j]) : v;
+  if (s == 0.0) v = 0.0;
+  int found = 0;
+  int64_t pos = 0;
+  lpq_find_coef(d, i, j, &found, &pos, ticks(env));
+  double dp = 0.0, dd = 0.0;
+  const bool primal = lpq_prob_has_primal_start(p), dual = lpq_prob_has_dual_start(p);
+  if (found) {
+    const double old = d->matval[pos];
+    const double delta = s != 0.0 ? s - old : -old;
+    if (primal) dp = delta * p->start->x[j];
+    if (dual) dd = delta * p->start->pi[i];
+    if (s != 0.0) {
+      d->matval[pos] = s;
+    } else {
+      remove_entry(d, j, pos, ticks(env));
+      simplexwork *w = p->splx;
+      if (lpq_prob_simplex_saved_valid(p) && w->colclass != nullptr && j < d->basecols && w->colclass[j] != 2)
+        w->reset_l1 -= 1;
+    }
+  } else if (s != 0.0 || cache_has_nzs(p)) {
+    return prob_cache_new_nzs(env, p, 1, &i, &j, &v);
+  }
+  if (dp != 0.0) {
+    if (d->sense[i] == 'E' || d->sense[i] == 'L')
+      p->start->slack[i] -= dp;
+    else
+      p->start->slack[i] += dp;
+  }
+  if (dd != 0.0) p->start->dj[j] -= d->objsen * dd;
+  const bool live = sol_has_simplex_solution(p) || lpq_prob_has_factor(p);
+  const bool basic = p->soln != nullptr && p->soln->cstat != nullptr && p->soln->cstat[j] == 1;
+  lpq_invalidate_on_change(env, p, !live || basic ? PROBCHG_COEFS : PROBCHG_COEF_NONBASIC);
+  drop_scaling_if_empty(env, p);
+  return 0;
+}
+
+// Work arrays of a coefficient list, freed on every path.
+struct listwork {
+  localenv *env;
+  int32_t *cnt = nullptr, *start = nullptr, *erow = nullptr;
+  int64_t *epos = nullptr, *mark = nullptr;
+  int32_t *nr = nullptr, *nc = nullptr;
+  double *nv = nullptr;
+  explicit listwork(localenv *e) : env(e) {}
+  ~listwork() {
+    release(env, &cnt);
+    release(env, &start);
+    release(env, &erow);
+    release(env, &epos);
+    release(env, &mark);
+    release(env, &nr);
+    release(env, &nc);
+    release(env, &nv);
+  }
+};
+
+int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t *rows, const int32_t *cols,
+                      const double *values, int32_t m, int32_t n) {
+  listwork w(env);
+  w.cnt = calloc_array<int32_t>(env, n);
+  w.start = calloc_array<int32_t>(env, static_cast<int64_t>(n) + 1);
+  w.mark = calloc_array<int64_t>(env, m);
+  w.erow = alloc_array<int32_t>(env, count);
+  w.epos = alloc_array<int64_t>(env, count);
+  if (!w.cnt || !w.start || !w.mark || !w.erow || !w.epos) return ZRVERR_NO_MEMORY;
+  for (int64_t k = 0; k < count; ++k) {
+    if (rows[k] < 0 || rows[k] >= m) {
+      print_error(env, 1203, static_cast<long long>(rows[k]));
+      return -1203;
+    }
+    if (cols[k] < 0 || cols[k] >= n) {
+      print_error(env, 1201, static_cast<long long>(cols[k]));
+      return -1201;
+    }
+  }
+  // Bucket the entries by column, list order kept inside a column.
+  for (int64_t k = 0; k < count; ++k) w.cnt[cols[k]] += 1;
+  int64_t run = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    w.start[j] = static_cast<int32_t>(run);
+    run += w.cnt[j];
+  }
+  w.start[n] = static_cast<int32_t>(run);
+  for (int32_t j = 0; j < n; ++j) w.cnt[j] = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    const int32_t j = cols[k];
+    const int64_t at = w.start[j] + w.cnt[j]++;
+    w.erow[at] = rows[k];
+    w.epos[at] = k;
+  }
+  charge(env, 3 * static_cast<uint64_t>(count) + static_cast<uint64_t>(n));
+  lpdata *d = p->lp;
+  int64_t updates = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    if (w.cnt[j] == 0) continue;
+    const int32_t b = w.start[j], e = w.start[j + 1];
+    int dup = 0;
+    for (int32_t q = b; q < e; ++q) {
+      if (w.mark[w.erow[q]] != 0) dup = 1;
+      w.mark[w.erow[q]] = 1;
+    }
+    if (!dup && j < d->cols)
+      for (int64_t k = d->matbeg[j]; k < d->matbeg[j] + d->matcnt[j]; ++k)
+        if (w.mark[d->matind[k]] != 0) ++updates;
+    for (int32_t q = b; q < e; ++q) w.mark[w.erow[q]] = 0;
+    if (j < d->cols) charge(env, static_cast<uint64_t>(d->matcnt[j]));
+    if (dup) return ERR_DUPLICATE;
+  }
+  if (updates == 0) return prob_cache_new_nzs(env, p, count, rows, cols, values);
+  lpq_invalidate_on_change(env, p, PROBCHG_COEFS);
+  const int64_t fresh = count - updates;
+  w.nr = alloc_array<int32_t>(env, fresh);
+  w.nc = alloc_array<int32_t>(env, fresh);
+  w.nv = alloc_array<double>(env, fresh);
+  if (!w.nr || !w.nc || !w.nv) return ZRVERR_NO_MEMORY;
+  // A zero for an entry that is not stored is passed on while the cache holds nonzeros, so that
+  // it overrides a held value; for stored and pending columns alike.
+  const bool keepzeros = cache_has_nzs(p);
+  const bool sc = scaled(p);
+  int64_t got = 0;
+  auto collect = [&](int32_t row, int32_t col, double v) {
+    if (v == 0.0 && !keepzeros) return;
+    w.nr[got] = row;
+    w.nc[got] = col;
+    w.nv[got] = v;
+    ++got;
+  };
+  for (int32_t j = 0; j < d->cols && j < n; ++j) {
+    if (w.cnt[j] == 0) continue;
+    const int32_t b = w.start[j], e = w.start[j + 1];
+    for (int32_t q = b; q < e; ++q) w.mark[w.erow[q]] = w.epos[q] + 1;
+    bool zeros = false;
+    const int64_t cb = d->matbeg[j], ce = cb + d->matcnt[j];
+    for (int64_t k = cb; k < ce; ++k) {
+      const int32_t r = d->matind[k];
+      if (w.mark[r] == 0) continue;
+      const double v = values[w.mark[r] - 1];
+      const double s = sc ? v / (d->colscale_inuse[j] * d->rowscale_inuse[r]) : v;
+      d->matval[k] = s == 0.0 ? 0.0 : s;
+      if (s == 0.0) zeros = true;
+      w.mark[r] = 0;
+    }
+    if (zeros) {
+      int64_t out = cb;
+      for (int64_t k = cb; k < ce; ++k)
+        if (d->matval[k] != 0.0) {
+          d->matind[out] = d->matind[k];
+          d->matval[out] = d->matval[k];
+          ++out;
+        }
+      d->matcnt[j] = static_cast<int32_t>(out - cb);
+      if (d->matend != nullptr) d->matend[j] = out;
+    }
+    for (int32_t q = b; q < e; ++q) {
+      const int32_t r = w.erow[q];
+      if (w.mark[r] == 0) continue;
+      collect(r, j, values[w.epos[q]]);
+      w.mark[r] = 0;
+    }
+    charge(env, 2 * static_cast<uint64_t>(e - b) + static_cast<uint64_t>(ce - cb));
+  }
+  for (int32_t j = d->cols; j < n; ++j)
+    for (int32_t q = w.start[j]; q < w.start[j + 1]; ++q) collect(w.erow[q], j, values[w.epos[q]]);
+  int st = got > 0 ? prob_cache_new_nzs(env, p, got, w.nr, w.nc, w.nv) : 0;
+  if (st != 0) return st;
+  drop_scaling_if_empty(env, p);
+  return 0;
+}
+
+}  // namespace
+
+int prob_chgobjsen(localenv *env, lpproblem *p, int32_t sense) {
+  if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
+  if (datacheck(env) && sense != 1 && sense != -1) return ZRVERR_BAD_ARGUMENT;
+  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  const int32_t ns = sense < 0 ? -1 : 1;
+  if (ns != p->lp->objsen) {
+    presolverec *pr = p->presolve;
+    if (push_active(p) && pr->reduced != nullptr && pr->snap.reduce < 2) {
+      pr->state = 2;
+      // The outcome of the repeated change is not looked at: the record stays either way.
+      prob_chgobjsen(env, pr->reduced, ns);
+    }
+    p->lp->objsen = ns;
+    lpq_invalidate_on_change(env, p, PROBCHG_OBJSENSE);
+  }
+  push_exit(env, p, 0);
+  return 0;
+}
+
+int prob_chgobjoffset(localenv *env, lpproblem *p, double offset) {
+  if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
+  int st;
+  if (datacheck(env) && (st = prob_check_nan_inf(env, 1, &offset)) != 0) return st;
+  if (!(offset == p->lp->objoffset)) {
+    p->lp->objoffset = offset;
+    lpq_invalidate_on_change(env, p, PROBCHG_OBJOFFSET);
+  }
+  return 0;
+}
+
+int prob_chgcoef(localenv *env, lpproblem *p, int32_t row, int32_t col, double value) {
+  if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
+  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  const int32_t m = lpq_get_numrows(env, p), n = lpq_get_numcols(env, p);
+  if (row < -1 || row >= m || col < -2 || col >= n) return ERR_INDEX_RANGE;
+  if (row == -1) {
+    if (col == -1) return prob_chgobjoffset(env, p, value);
+    if (col == -2) return 1211;
+    return prob_chgobj(env, p, 1, &col, &value);
+  }
+  if (col == -1) return prob_chgrhs(env, p, 1, &row, &value);
+  if (col == -2) return prob_chgrngval(env, p, 1, &row, &value);
+  if (row >= p->lp->rows || col >= p->lp->cols) return prob_cache_new_nzs(env, p, 1, &row, &col, &value);
+  return chgcoef_matrix(env, p, row, col, value);
+}
+
+int prob_chgcoeflist(localenv *env, lpproblem *p, int64_t count, const int32_t *rows, const int32_t *cols,
+                     const double *values) {
+  int st = prob_entry_checks(env, p);
+  if (st != 0) return st;
+  if (count < 0) return ZRVERR_BAD_ARGUMENT;
+  if (count == 0) return 0;
+  if (rows == nullptr || cols == nullptr || values == nullptr) return ZRVERR_NULL_POINTER;
+  const int32_t m = lpq_get_numrows(env, p), n = lpq_get_numcols(env, p);
+  if (datacheck(env) && (st = prob_check_nan_inf(env, count, values)) != 0) return st;
+  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  if (count == 1) return prob_chgcoef(env, p, rows[0], cols[0], values[0]);
+  if (count == 2) {
+    if (rows[0] == rows[1] && cols[0] == cols[1]) return ERR_DUPLICATE;
+    if ((st = prob_chgcoef(env, p, rows[0], cols[0], values[0])) != 0) return st;
+    return prob_chgcoef(env, p, rows[1], cols[1], values[1]);
+  }
+  return chgcoef_long_list(env, p, count, rows, cols, values, m, n);
+}
+
+int prob_clear_objective(localenv *env, lpproblem *p) {
+  if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
+  const int32_t n = lpq_get_numcols(env, p);
+  double *zeros = calloc_array<double>(env, std::max(n, 1));
+  int32_t *idx = alloc_array<int32_t>(env, std::max(n, 1));
+  if (zeros == nullptr || idx == nullptr) {
+    release(env, &zeros);
+    release(env, &idx);
+    return ZRVERR_NO_MEMORY;
+  }
+  for (int32_t j = 0; j < n; ++j) idx[j] = j;
+  charge(env, 2 * static_cast<uint64_t>(n));
+  int st = prob_chgobj(env, p, n, idx, zeros);
+  release(env, &zeros);
+  release(env, &idx);
+  if (st != 0) return st;
+  switch (p->probtype) {
+    case PROBTYPE_QP:
+    case PROBTYPE_MIQP:
+      // The quadratic objective goes; the type follows the remaining data (LP or MILP).
+      qp_free_q_factors(env, p);
+      qp_free_kkt_child(env, p);
+      release(env, &p->qobj);
+      prob_type_code(p);
+      break;
+    case PROBTYPE_QCP:
+    case PROBTYPE_MIQCP:
+      if (p->qobj != nullptr) {
+        qp_free_q_factors(env, p);
+        p->qobj->ncols = 0;
+      }
+      break;
+    default:
+      break;
+  }
+  p->lp->objoffset = 0.0;
+  return 0;
+}
