@@ -112,12 +112,17 @@ class stablemap {
       }
       if (ok) bits_[c >> 6] |= uint64_t(1) << (c & 63);
     }
+    latin_ = true;
+    for (uint32_t c = 0x80; c < 0x300; ++c) latin_ = latin_ && stable(c);
   }
+  // True when all of U+0080..U+02FF are stable, as in current Unicode versions.
+  bool latin_stable() const { return latin_; }
   bool stable(uint32_t c) const { return c < 0x10000 && ((bits_[c >> 6] >> (c & 63)) & 1); }
   const uint64_t *bits() const { return bits_; }
 
  private:
   uint64_t bits_[0x10000 / 64] = {};
+  bool latin_ = false;
 };
 
 const stablemap &stable_chars() {
@@ -166,7 +171,7 @@ uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
     uint32_t c;
     if (b[i] >= 0xC2 && b[i] <= 0xDF && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
       c = ((b[i] & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu);
-      if (!map.stable(c)) break;
+      if (!(c < 0x300 && map.latin_stable()) && !map.stable(c)) break;
       i += 2;
     } else if (b[i] >= 0xE0 && b[i] <= 0xEF && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 && (b[i + 2] & 0xC0) == 0x80) {
       c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
