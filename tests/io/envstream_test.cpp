@@ -60,6 +60,9 @@ TEST_F(IoEnvStream, NumberWriterReportsNonFiniteValuesWithDataCheck) {
   ASSERT_EQ(param_set_int(env_, 1056, 1), 0);
   EXPECT_EQ(iodev_write_number(env_, s, "g", -1.0 / 0.0), 1650);
   EXPECT_EQ(iodev_write_number_plain(env_, s, ".2f", 2.0), 0);
+  // A descriptor that could not fit the number buffer is refused.
+  EXPECT_EQ(iodev_write_number_plain(env_, s, "500.2f", 2.0), 1003);
+  EXPECT_EQ(iodev_write_number_plain(env_, s, ".61f", 2.0), 1003);
   EXPECT_EQ(iodev_stream_close(nullptr, &s), 1650);
   std::string text(static_cast<const char *>(iodev_memory_data(pub)), iodev_memory_length(pub));
   EXPECT_EQ(text.substr(0, 3), "1.5");

@@ -143,7 +143,7 @@ int iodev_put_string(memallocator *a, const char *text, encstream *s);
 int iodev_printf(memallocator *a, encstream *s, const char *format, ...) __attribute__((format(printf, 3, 4)));
 int iodev_vprintf(memallocator *a, encstream *s, const char *format, va_list ap);
 int iodev_put_char_repeat(encstream *s, int codepoint, int count);
-// Formats with the number formatter's spec ([-][width][.precision] and one of e E f g G);
+// Formats with the number formatter's descriptor ([-][width][.precision] and one of e E f g G);
 // the data-check parameter is the formatter's report flag (1650 for a non-finite value).
 int iodev_write_number(localenv *env, encstream *s, const char *format, double value);
 int iodev_write_number_plain(localenv *env, encstream *s, const char *format, double value);

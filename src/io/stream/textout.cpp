@@ -240,9 +240,20 @@ int iodev_put_char_repeat(encstream *s, int codepoint, int count) {
 namespace {
 
 int write_number(localenv *env, encstream *s, const char *format, double value, int report) {
-  // Formats are the writers' own short specs; 400 bytes hold any of them.
+  // 400 bytes hold any number under a width and a precision of at most 60 (a double's
+  // fixed-point form needs up to 309 digits before the point).
   char text[400];
   int length = 0;
+  for (const char *p = format; *p; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    long v = 0;
+    while (*p >= '0' && *p <= '9' && v <= 60) v = v * 10 + (*p++ - '0');
+    if (v > 60) {
+      iodev_latch(s, ZRVERR_BAD_ARGUMENT);
+      return ZRVERR_BAD_ARGUMENT;
+    }
+    if (*p == '\0') break;
+  }
   int formatted = num_format_spec(text, format, report, &length, value);
   if (formatted < 0) {
     iodev_latch(s, ZRVERR_BAD_ARGUMENT);
