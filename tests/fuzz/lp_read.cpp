@@ -1,0 +1,28 @@
+// Fuzz target: any bytes given to either LP reader end in a status, never in a crash. The first
+// byte chooses the reader, the rest is the file.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/env/env.h"
+#include "core/params/params.h"
+#include "io/lp/lp.h"
+#include "io/stream/stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static localenv *env = [] {
+    int status = 0;
+    return env_open_top(&status);
+  }();
+  if (env == nullptr || size == 0) return 0;
+  param_set_int(env, 1152, data[0] & 1);
+  encstream *s = nullptr;
+  if (iodev_stream_open(env->alloc, env, nullptr, data + 1, nullptr, nullptr, nullptr, "r", nullptr, size - 1, nullptr,
+                        "UTF-8", IODEV_COMP_NONE, &s) != 0)
+    return 0;
+  lpmodel m{};
+  lphints hints{};
+  lpread_any(env, "fuzz.lp", s, LPREAD_ALL, &m, &hints);
+  lpmodel_free(env, &m);
+  iodev_stream_close(env->alloc, &s);
+  return 0;
+}
