@@ -130,6 +130,18 @@ const stablemap &stable_chars() {
   return map;
 }
 
+// From i on, the index of the first byte of p[0, n) above 127 (n when there is none).
+inline uint64_t ascii_run(const char *p, uint64_t i, uint64_t n) {
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    uint64_t high = w & 0x8080808080808080ull;
+    if (high) return i + (static_cast<uint64_t>(__builtin_ctzll(high)) >> 3);
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
 // Length of the ASCII prefix of p[0, n).
 uint64_t ascii_prefix(const char *p, uint64_t n) {
   uint64_t i = 0;
@@ -139,13 +151,7 @@ uint64_t ascii_prefix(const char *p, uint64_t n) {
     std::memcpy(w, p + i, 32);
     if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
   }
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w & 0x8080808080808080ull) break;
-  }
-  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
-  return i;
+  return ascii_run(p, i, n);
 }
 
 // Length of the prefix of p[0, n) made of whole, well-formed UTF-8 characters that are stable
@@ -156,14 +162,7 @@ uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
   uint64_t i = 0;
   while (i < n) {
     if (b[i] < 0x80) {
-      ++i;
-      while (i + 8 <= n) {
-        uint64_t w;
-        std::memcpy(&w, b + i, 8);
-        if (w & 0x8080808080808080ull) break;
-        i += 8;
-      }
-      while (i < n && b[i] < 0x80) ++i;
+      i = ascii_run(p, i + 1, n);
       continue;
     }
     // Two- and three-byte forms inline (strict: no overlong forms, no surrogates); the rest
