@@ -136,6 +136,51 @@ int lpgram_read(localenv *env, encstream *stream, int want, lpmodel *out);
 void lpmodel_free(localenv *env, lpmodel *m);
 void lpread_qcons_free(localenv *env, qconstrlist **list);
 
+// What the add-constraints reader hands over, in the problem's own column numbering (new columns
+// follow the problem's). Every array belongs to the caller (lpaddmodel_free).
+struct lpaddmodel {
+  int32_t newcols;
+  char **colname;  // names of the new columns only
+  char *colnamestore;
+  int32_t nrows;
+  int64_t nnz;
+  double *rhs;
+  char *sense;
+  int64_t *rowbeg;  // nrows + 1 entries
+  int32_t *rowind;
+  double *rowval;
+  char **rowname;
+  char *rownamestore;
+  int64_t nbounds;
+  int32_t *boundcol;
+  char *boundkind;  // 'L', 'U', 'B'
+  double *boundval;
+  int32_t ntypes;
+  int32_t *typecol;
+  char *typekind;   // 'I' integer section, 'B' binary, 'G' general, 'S' semi-continuous
+  int32_t nsos;
+  int64_t nsosmembers;
+  char *sostype;
+  int64_t *sosbeg;
+  int32_t *sosind;
+  double *soswt;
+  namearray *sosnames;
+  rowbuf *usercuts;
+  rowbuf *lazycons;
+  rowbuf *indicators;
+  qconstrlist *qcons;
+  namearray *qconnames;
+  int32_t npwl;
+  pwlout *pwl;
+};
+
+// Reads constraints, bounds and declarations in LP syntax for addition to the problem, from the
+// stream when one is given, else from the named file. The problem's data are not changed. The
+// status is reported before it is returned. `want_indicators` 0 drops indicators read.
+int lpread_addcons(localenv *env, lpproblem *lp, const char *filename, encstream *stream, int want_indicators,
+                   lpaddmodel *out);
+void lpaddmodel_free(localenv *env, lpaddmodel *m);
+
 // ---------------------------------------------------------------------------------------------
 // Writers. Name modes: 0 own names (LP), 1 generic names (RLP), 2 annotated generic names (ALP).
 constexpr int LPWRITE_OWN = 0;
