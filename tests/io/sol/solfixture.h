@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/env/env.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "io/stream/stream.h"
 #include "mip/model/mipstarts.h"
 #include "mip/support/mipsup.h"
 #include "support/capture.h"
@@ -90,6 +92,18 @@ class SolFileTest : public IoTempDir {
     }
   }
 
+  // A raw stream over a copy of the bytes (kept until the test ends).
+  encstream *memstream(const std::string &bytes) {
+    held_.push_back(bytes);
+    encstream *s = nullptr;
+    EXPECT_EQ(iodev_stream_open(env->alloc, env, nullptr, held_.back().data(), nullptr, nullptr, nullptr, "rb", nullptr,
+                                held_.back().size(), nullptr, "no_encoding", IODEV_COMP_AUTO, &s),
+              0);
+    return s;
+  }
+  void close(encstream *&s) { EXPECT_EQ(iodev_stream_close(env->alloc, &s), 0); }
+
+  std::deque<std::string> held_;  // stable addresses
   localenv *env = nullptr;
   lpproblem *lp = nullptr;
   chancapture *err = nullptr;
