@@ -91,6 +91,16 @@ TEST_F(LpReadTest, MessagesOfTheTable) {
   }
 }
 
+TEST_F(LpReadTest, RepeatedLabelsAreWarnedFiveTimes) {
+  std::string text = "min\n x\nst\n";
+  for (int i = 0; i < 8; ++i) text += "r: x >= " + std::to_string(i) + "\n";
+  text += "End\n";
+  ASSERT_EQ(read(text), 0);
+  EXPECT_EQ(model_.nrows, 8);
+  EXPECT_EQ(warn_, "Row 'r' repeats.\nRow 'r' repeats.\nRow 'r' repeats.\nRow 'r' repeats.\nRow 'r' repeats.\n"
+                   "2 repeated row warnings not printed.\n");
+}
+
 TEST_F(LpReadTest, IntegerSectionRules) {
   ASSERT_EQ(read("min\n a + b + c + d\nBounds\nb <= 10\nc <= 1\nInteger\na b c\nGeneral\nd\nEnd\n"), 0);
   int32_t a = col("a"), b = col("b"), c = col("c"), d = col("d");

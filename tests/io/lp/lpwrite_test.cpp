@@ -15,6 +15,7 @@
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "io/lp/lp.h"
+#include "io/stream/stream.h"
 #include "support/capture.h"
 
 namespace {
@@ -158,6 +159,44 @@ TEST_F(LpWriteTest, GenericAndAnnotatedNames) {
   EXPECT_STREQ(p_->lp->colname[0], "x");
   text = write(LPWRITE_ANNOTATED);
   EXPECT_NE(text.find("C1(0,Inf) + C2(0,Inf)"), std::string::npos) << text;
+}
+
+TEST_F(LpWriteTest, RangedRowsWithTheirRangeColumns) {
+  int st = 0;
+  p_ = prob_create_empty(env_, &st, "test");
+  char *rn[] = {const_cast<char *>("r1"), const_cast<char *>("r2"), const_cast<char *>("r3")};
+  double rhs[] = {2, 2, 2}, range[] = {5, -5, 0};
+  ASSERT_EQ(prob_newrows(env_, p_, 3, rhs, "RRR", range, rn), 0);
+  char *cn[] = {const_cast<char *>("x")};
+  double obj[] = {1}, lb[] = {0}, ub[] = {1e20}, val[] = {1, 1, 1};
+  int64_t beg[] = {0};
+  int32_t ind[] = {0, 1, 2};
+  ASSERT_EQ(prob_addcols(env_, p_, 1, 3, obj, beg, ind, val, lb, ub, cn), 0);
+  std::string text = write();
+  EXPECT_NE(text.find("Subject To\n r1: x - Rgr1  = 2\n r2: x - Rgr2  = 2\n r3: x - Rgr3  = 2\n"
+                      "Bounds\n 0 <= Rgr1 <= 5\n-5 <= Rgr2 <= 0\n      Rgr3 = 0\nEnd\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(LpWriteTest, CompressedFilesReadBack) {
+  make({"x", "y"}, {"c1"}, {{2, 3}}, "G", {1}, {1, 1});
+  for (const char *suffix : {".gz", ".bz2"}) {
+    std::string path = file_ + suffix;
+    ASSERT_EQ(lpfile_write(env_, p_, path.c_str()), 0);
+    encstream *s = nullptr;
+    ASSERT_EQ(iodev_stream_open(env_->alloc, env_, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
+                                nullptr, "ISO-8859-1", IODEV_COMP_AUTO, &s),
+              0);
+    lpmodel m{};
+    EXPECT_EQ(lpread_problem(env_, path.c_str(), s, LPREAD_ALL, &m, nullptr), 0) << suffix;
+    iodev_stream_close(env_->alloc, &s);
+    EXPECT_EQ(m.ncols, 2);
+    EXPECT_EQ(m.nrows, 1);
+    if (m.nrows == 1) EXPECT_EQ(m.matval[m.matbeg[1]], 3.0);
+    lpmodel_free(env_, &m);
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(LpWriteTest, UnwritablePathAndEndAfterFailure) {
