@@ -148,6 +148,10 @@ void BM_stream_ascii_raw(benchmark::State &s) {
 void BM_stream_ascii_latin1_blocks(benchmark::State &s) {
   run(s, [] { return read_stream_blocks(data().path("ascii.txt"), "ISO-8859-1"); });
 }
+// Model files are mostly ASCII even when they are read as UTF-8.
+void BM_stream_ascii_as_utf8(benchmark::State &s) {
+  run(s, [] { return read_stream(data().path("ascii.txt"), "UTF-8"); });
+}
 void BM_cat_utf8(benchmark::State &s) { run(s, [] { return read_cat(data().path("utf8.txt")); }); }
 void BM_stream_utf8(benchmark::State &s) { run(s, [] { return read_stream(data().path("utf8.txt"), "UTF-8"); }); }
 void BM_stream_utf8_blocks(benchmark::State &s) {
@@ -172,6 +176,7 @@ BENCHMARK(BM_cat_ascii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_stream_ascii_latin1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_stream_ascii_raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_stream_ascii_latin1_blocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_stream_ascii_as_utf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cat_utf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_stream_utf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_stream_utf8_blocks)->Unit(benchmark::kMillisecond);
