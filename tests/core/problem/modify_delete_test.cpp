@@ -1,0 +1,205 @@
+// Deleting rows and columns: renumbering of the matrix, names, start values, dual-norm list,
+// annotations, protected columns and range columns; mark arrays; the warnings.
+#include <cstring>
+
+#include "core/problem/modify.h"
+#include "probfixture.h"
+
+namespace {
+
+using Col = std::vector<std::pair<int, double>>;
+using Strings = std::vector<std::string>;
+
+struct ModifyDelete : ProblemFixture {
+  // Four rows L, G, R, E; three columns, column j holding every row with value 10 j + row.
+  lpproblem *grid() {
+    const char *cn[] = {"a", "b", "c"};
+    const char *rn[] = {"r0", "r1", "r2", "r3"};
+    std::vector<int64_t> beg{0, 4, 8};
+    std::vector<int32_t> cnt{4, 4, 4}, ind;
+    std::vector<double> val;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 4; ++i) {
+        ind.push_back(i);
+        val.push_back(10 * (j + 1) + i);
+      }
+    const std::vector<double> range{0, 0, 2, 0};
+    return model(1, {1, 2, 3}, {1, 2, 3, 4}, "LGRE", beg, cnt, ind, val, {0, 0, 0}, {5, 5, 5}, &range,
+                 const_cast<char **>(cn), const_cast<char **>(rn));
+  }
+  lpproblem *wide(int n) {
+    std::vector<double> obj(n), lb(n, 0), ub(n, 1);
+    std::vector<int64_t> beg(n);
+    std::vector<int32_t> cnt(n, 1), ind(n, 0);
+    std::vector<double> val(n);
+    for (int j = 0; j < n; ++j) {
+      obj[j] = j;
+      beg[j] = j;
+      val[j] = j + 1;
+    }
+    return model(1, obj, {1}, "L", beg, cnt, ind, val, lb, ub);
+  }
+};
+
+TEST_F(ModifyDelete, MarksOtherThanOneKeepEverything) {
+  lpproblem *p = grid();
+  int marks[4] = {0, 2, -1, 0};
+  ASSERT_EQ(prob_delsetrows(env, p, marks), 0);
+  EXPECT_EQ(std::vector<int>(marks, marks + 4), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(p->lp->rows, 4);
+  int cm[3] = {7, 0, -5};
+  ASSERT_EQ(prob_delsetcols(env, p, cm), 0);
+  EXPECT_EQ(std::vector<int>(cm, cm + 3), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(p->lp->cols, 3);
+  EXPECT_EQ(warn, "");
+}
+
+TEST_F(ModifyDelete, SingleRowRenumbersEveryColumn) {
+  lpproblem *p = grid();
+  ASSERT_EQ(prob_delrows(env, p, 1, 1), 0);
+  EXPECT_EQ(column(p, 0), (Col{{0, 10}, {1, 12}, {2, 13}}));
+  EXPECT_EQ(column(p, 2), (Col{{0, 30}, {1, 32}, {2, 33}}));
+  EXPECT_EQ(std::string(p->lp->sense, 3), "LRE");
+  EXPECT_EQ(p->lp->rhs[1], 3);
+  EXPECT_EQ(p->lp->range[1], 2);
+  EXPECT_EQ(rownames(p), (Strings{"r0", "r2", "r3"}));
+  // The range column comes back at the next refresh with the new row number.
+  EXPECT_EQ(p->lp->colswithranges, 3);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  EXPECT_EQ(p->lp->colswithranges, 4);
+  EXPECT_EQ(column(p, 3), (Col{{1, -1}}));
+}
+
+TEST_F(ModifyDelete, MarkedRowsAndTheStartRecord) {
+  lpproblem *p = grid();
+  const int cs[3] = {0, 0, 0}, rs[4] = {1, 0, 1, 2};
+  ASSERT_EQ(lpq_copy_basis(env, p, cs, rs), 0);
+  const double dn[2] = {0.5, 0.25};
+  const int head[2] = {-3, 1};  // row 2, then column 1
+  ASSERT_EQ(lpq_copy_dnorms(env, p, dn, head, 2), 0);
+  int marks[4] = {1, 0, 0, 1};
+  ASSERT_EQ(prob_delsetrows(env, p, marks), 0);
+  EXPECT_EQ(std::vector<int>(marks, marks + 4), (std::vector<int>{-1, 0, 1, -1}));
+  EXPECT_EQ(p->lp->rows, 2);
+  EXPECT_EQ(column(p, 1), (Col{{0, 21}, {1, 22}}));
+  EXPECT_EQ(p->start->rstat[0], 0);
+  EXPECT_EQ(p->start->rstat[1], 1);
+  ASSERT_EQ(p->start->word_a, 2);
+  EXPECT_EQ(p->start->rowint[0], -2);  // row 2 is now row 1
+  EXPECT_EQ(p->start->rowint[1], 1);
+  ASSERT_EQ(prob_delrows(env, p, 1, 1), 0);
+  ASSERT_EQ(p->start->word_a, 1);
+  EXPECT_EQ(p->start->rowint[0], 1);
+}
+
+TEST_F(ModifyDelete, EmptyRangePassesItsChangeKindOnly) {
+  lpproblem *p = grid();
+  p->solstat = 1;
+  ASSERT_EQ(prob_delrows(env, p, 2, 1), 0);
+  EXPECT_EQ(p->solstat, 0);
+  EXPECT_EQ(p->lp->rows, 4);
+  EXPECT_EQ(prob_delrows(env, p, 2, 4), 1200);
+  EXPECT_EQ(prob_delcols(env, p, -1, 0), 1200);
+}
+
+TEST_F(ModifyDelete, SlackListFollowsARangeDeletionWithoutRanges) {
+  lpproblem *p = model(1, {1}, {1, 2, 3, 4, 5}, "LGELG", {0}, {5}, {0, 1, 2, 3, 4}, {1, 1, 1, 1, 1}, {0}, {1});
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  ASSERT_EQ(p->lp->slackvalid, 1);
+  ASSERT_EQ(prob_delrows(env, p, 1, 2), 0);
+  const lpdata *d = p->lp;
+  ASSERT_EQ(d->slackvalid, 1);
+  EXPECT_EQ(d->basecols, 4);
+  EXPECT_EQ(d->curcols, 4);
+  EXPECT_EQ((std::vector<int>(d->slackrow, d->slackrow + 3)), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ((std::vector<double>(d->slackcoef, d->slackcoef + 3)), (std::vector<double>{1, 1, -1}));
+}
+
+TEST_F(ModifyDelete, EmptiedMatrixDropsTheScaling) {
+  lpproblem *p = model(1, {1, 1}, {1}, "L", {0, 1}, {1, 1}, {0, 0}, {64, 1}, {0, 0}, {1, 1});
+  prob_scale(env, p, 0);
+  ASSERT_TRUE(lpq_prob_is_scaled(p));
+  ASSERT_EQ(prob_delrows(env, p, 0, 0), 0);
+  EXPECT_FALSE(lpq_prob_is_scaled(p));
+  EXPECT_EQ(p->lp->rowscale, nullptr);
+}
+
+TEST_F(ModifyDelete, ColumnDeletionFreesCutsWithAWarningEach) {
+  lpproblem *p = grid();
+  p->lp->usercuts = static_cast<usercutset *>(mem_env_calloc(env, 1, 16));
+  p->lp->lazycons = static_cast<lazyconset *>(mem_env_calloc(env, 1, 16));
+  ASSERT_EQ(prob_delcols(env, p, 2, 2), 0);
+  EXPECT_EQ(warn,
+            "Warning:  User cuts freed during column deletion.\n"
+            "Warning:  Lazy constraints freed during column deletion.\n");
+  EXPECT_EQ(p->lp->usercuts, nullptr);
+  EXPECT_EQ(p->lp->lazycons, nullptr);
+  EXPECT_EQ(colnames(p), (Strings{"a", "b"}));
+  // The range column stays behind the structural ones.
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  EXPECT_EQ(p->lp->colswithranges, 3);
+  EXPECT_EQ(column(p, 2), (Col{{2, -1}}));
+}
+
+TEST_F(ModifyDelete, MarkedColumnsRenumberEverythingAttached) {
+  lpproblem *p = wide(7);
+  const char *cn[] = {"x0", "x1", "x2", "x3", "x4", "x5", "x6"};
+  int all[7] = {0, 1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(prob_chgcolname(env, p, 7, all, const_cast<char **>(cn)), 0);
+  char *ct = static_cast<char *>(mem_env_alloc(env, 7));
+  std::memcpy(ct, "CICBCIC", 7);
+  ASSERT_EQ(prob_set_ctype(env, p, ct), 0);
+  ASSERT_EQ(p->lp->nnoncont, 3);
+  ASSERT_EQ(anno_new_long(env, p, "tag", 0), 0);
+  const int64_t tags[7] = {10, 11, 12, 13, 14, 15, 16};
+  ASSERT_EQ(anno_set_long_values(env, p, 0, 1, 7, all, tags), 0);
+  const int cs[7] = {0, 2, 0, 2, 0, 1, 0}, rs[1] = {0};
+  ASSERT_EQ(lpq_copy_basis(env, p, cs, rs), 0);
+  p->protect = static_cast<protectedlist *>(mem_env_calloc(env, 1, sizeof(protectedlist)));
+  p->protect->cols = static_cast<int32_t *>(mem_env_alloc(env, 3 * sizeof(int32_t)));
+  p->protect->count = 3;
+  p->protect->cols[0] = 5;
+  p->protect->cols[1] = 1;
+  p->protect->cols[2] = 6;
+
+  int marks[7] = {0, 1, 0, 1, 0, 0, 0};
+  ASSERT_EQ(prob_delsetcols(env, p, marks), 0);
+  EXPECT_EQ(std::vector<int>(marks, marks + 7), (std::vector<int>{0, -1, 1, -1, 2, 3, 4}));
+  EXPECT_EQ(colnames(p), (Strings{"x0", "x2", "x4", "x5", "x6"}));
+  EXPECT_EQ(std::string(p->lp->ctype, 5), "CCCIC");
+  EXPECT_EQ(p->lp->nnoncont, 1);
+  EXPECT_EQ(p->lp->obj[3], 5);
+  EXPECT_EQ(column(p, 3), (Col{{0, 6}}));
+  EXPECT_EQ(p->start->cstat[3], 1);
+  int64_t got[5];
+  ASSERT_EQ(anno_get_long_values(env, p, 0, 1, got, 0, 4), 0);
+  EXPECT_EQ(std::vector<int64_t>(got, got + 5), (std::vector<int64_t>{10, 12, 14, 15, 16}));
+  ASSERT_EQ(p->protect->count, 2);
+  EXPECT_EQ(p->protect->cols[0], 3);
+  EXPECT_EQ(p->protect->cols[1], 4);
+}
+
+TEST_F(ModifyDelete, RangeOfColumnsWithStartValues) {
+  lpproblem *p = wide(5);
+  const double x[5] = {0, 1, 2, 3, 4}, dj[5] = {5, 6, 7, 8, 9}, pi[1] = {0};
+  ASSERT_EQ(lpq_copystart(env, p, nullptr, nullptr, x, nullptr, dj, pi), 0);
+  ASSERT_EQ(prob_delcols(env, p, 1, 2), 0);
+  EXPECT_EQ(p->lp->cols, 3);
+  EXPECT_EQ(p->start->x[1], 3);
+  EXPECT_EQ(p->start->dj[2], 9);
+  EXPECT_EQ(column(p, 2), (Col{{0, 5}}));
+  ASSERT_EQ(prob_delcols(env, p, 0, 2), 0);
+  EXPECT_EQ(p->lp->cols, 0);
+}
+
+TEST_F(ModifyDelete, PendingRowsAreStoredBeforeRenumbering) {
+  lpproblem *p = grid();
+  ASSERT_EQ(prob_cache_new_rows(env, p, 2, std::vector<double>{7, 8}.data(), "LL", nullptr, nullptr), 0);
+  ASSERT_EQ(prob_delrows(env, p, 0, 3), 0);
+  EXPECT_EQ(p->lp->rows, 2);
+  EXPECT_EQ(p->lp->rhs[0], 7);
+  EXPECT_EQ(p->lp->rhs[1], 8);
+  EXPECT_TRUE(column(p, 0).empty());
+}
+
+}  // namespace
