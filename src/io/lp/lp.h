@@ -199,6 +199,11 @@ int lpfile_rewrite_dev(localenv *env, lpproblem *lp, const char *filename, iodev
 int lpfile_write_annotated(localenv *env, lpproblem *lp, const char *filename);
 int lpfile_write_annotated_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device);
 
+// The conflict writer's entries: with `conflict` set the last row, the sum of the conflict's
+// equality rows, is written as comment lines after its own comment.
+int lpfile_write_conflict(localenv *env, lpproblem *lp, const char *filename, int conflict);
+int lpfile_write_conflict_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int conflict);
+
 // The writers' number text: at most 15 significant digits, plain for decimal-point positions -5
 // to 15, else exponent form (1e+15, 2.5e-7); "?" for a non-finite value (1650 when check is set).
 // Writes the magnitude only; returns the length. `out` needs 32 bytes.

@@ -283,6 +283,7 @@ struct writer {
   char **rowname;
   const char *objname;
   char *ctype;
+  int conflict;  // the last row is the sum of a conflict's equality rows
 };
 
 void out(writer *w, const char *text) { iodev_put_string(w->env->alloc, text, w->s); }
@@ -339,6 +340,10 @@ int write_rows(writer *w) {
   linebuf_init(&b, w->env, w->s, width);
   char rg[300];
   for (int32_t i = 0; i < m; ++i) {
+    if (w->conflict && i == m - 1) {
+      out(w, "\\Sum of equality rows in the conflict:\n");
+      b.comment = 1;
+    }
     linebuf_append(&b, lpwrite_label(linebuf_end(&b), width, w->rowname[i]));
     int first = 1, st = 0;
     for (int64_t k = w->d.rbeg[i]; k < w->d.rbeg[i + 1]; ++k) {
@@ -442,8 +447,9 @@ void write_types(writer *w, const char *letters, const char *header) {
   linebuf_finish(&b);
 }
 
-int write_all(localenv *env, lpproblem *lp, encstream *s, int mode) {
+int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict) {
   writer w{};
+  w.conflict = conflict;
   w.env = env;
   w.lp = lp;
   w.s = s;
@@ -546,7 +552,7 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode) {
   return st;
 }
 
-int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int mode) {
+int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int mode, int conflict = 0) {
   if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
   lpproblem *p = lp;  // a fixed-type problem stands for its fixed child
   if (!lpq_prob_resolve(lp, &p) || p == nullptr) return 1009;
@@ -569,7 +575,7 @@ int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice 
     }
     return st;
   }
-  st = write_all(env, p, s, mode);
+  st = write_all(env, p, s, mode, conflict);
   int closed = iodev_stream_close(env->alloc, &s);
   return st != 0 ? st : closed;
 }
@@ -581,7 +587,7 @@ int lpfile_write_stream(localenv *env, lpproblem *lp, encstream *stream, int mod
   lpproblem *p = lp;  // a fixed-type problem stands for its fixed child
   if (!lpq_prob_resolve(lp, &p) || p == nullptr) return 1009;
   if (stream == nullptr) return 1004;
-  return write_all(env, p, stream, mode);
+  return write_all(env, p, stream, mode, 0);
 }
 
 int lpfile_write(localenv *env, lpproblem *lp, const char *filename) {
@@ -604,4 +610,12 @@ int lpfile_write_annotated(localenv *env, lpproblem *lp, const char *filename) {
 int lpfile_write_annotated_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device) {
   if (device == nullptr) return 1004;
   return open_and_write(env, lp, filename, device, LPWRITE_ANNOTATED);
+}
+
+int lpfile_write_conflict(localenv *env, lpproblem *lp, const char *filename, int conflict) {
+  return open_and_write(env, lp, filename, nullptr, LPWRITE_OWN, conflict);
+}
+int lpfile_write_conflict_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int conflict) {
+  if (device == nullptr) return 1004;
+  return open_and_write(env, lp, filename, device, LPWRITE_OWN, conflict);
 }

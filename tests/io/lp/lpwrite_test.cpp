@@ -179,6 +179,25 @@ TEST_F(LpWriteTest, RangedRowsWithTheirRangeColumns) {
       << text;
 }
 
+TEST_F(LpWriteTest, ConflictRowIsWrittenAsComment) {
+  std::vector<std::string> cols;
+  std::vector<double> row, obj;
+  for (int j = 0; j < 20; ++j) cols.push_back("var" + std::to_string(j)), row.push_back(j + 2), obj.push_back(0);
+  make(cols, {"a", "sum"}, {row, row}, "EE", {1, 2}, obj);
+  chancapture warn(env_, CHAN_WARNING);
+  ASSERT_EQ(lpfile_write_conflict(env_, p_, file_.c_str(), 1), 0);
+  std::ifstream in(file_);
+  std::string line, text;
+  bool inside = false;
+  int commented = 0;
+  while (std::getline(in, line)) {
+    if (line == "\\Sum of equality rows in the conflict:") inside = true;
+    else if (inside && line.rfind("\\", 0) == 0) ++commented;
+    else if (inside) inside = false;
+  }
+  EXPECT_GE(commented, 2);  // the wrapped sum row, every line commented
+}
+
 TEST_F(LpWriteTest, CompressedFilesReadBack) {
   make({"x", "y"}, {"c1"}, {{2, 3}}, "G", {1}, {1, 1});
   for (const char *suffix : {".gz", ".bz2"}) {
