@@ -2,6 +2,7 @@
 // API converter.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -119,6 +120,21 @@ TEST(IoApiText, Utf16NamesEndWithTwoZeroBytes) {
   EXPECT_EQ(surplus, 64 - 8);
   EXPECT_EQ(fileio_utf8_names_to_api_store(e.get(), ptrs, store, 4, &surplus, names, 2, "x\0\xc3\xa9", 5, 0), 1207);
   EXPECT_EQ(surplus, -4);
+}
+
+TEST(IoApiText, AbsurdSizesAreRefusedWithoutOverflow) {
+  ApiEnv e("UTF-16LE");
+  const char *names[] = {"x"};
+  char *ptrs[1] = {};
+  char store[8];
+  int64_t surplus = 0;
+  EXPECT_EQ(fileio_utf8_names_to_api_store(e.get(), ptrs, store, 8, &surplus, names, 1, "x", INT64_MAX, 0), 1003);
+  EXPECT_EQ(fileio_utf8_names_to_api_store(e.get(), ptrs, store, 8, &surplus, names, INT64_MAX, "x", 2, 0), 1003);
+  EXPECT_EQ(fileio_utf8_names_to_api_store(e.get(), ptrs, store, 8, &surplus, nullptr, INT64_MAX, nullptr, 2, 0),
+            1207);
+  EXPECT_EQ(surplus, INT64_MIN);
+  EXPECT_EQ(fileio_utf8_to_api_buffer(e.get(), store, 8, &surplus, "x", INT64_MAX, -1), 0);
+  EXPECT_LT(surplus, -(INT64_MAX / 2));
 }
 
 TEST(IoApiText, InPlaceConversionRespectsTheBufferSize) {

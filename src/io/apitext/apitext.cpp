@@ -20,6 +20,19 @@ void *env_alloc(localenv *env, uint64_t n) { return mem_alloc(io_env_allocator(e
 void *env_calloc(localenv *env, uint64_t count, uint64_t size) { return mem_calloc(io_env_allocator(env), count, size); }
 template <class T> void env_free(localenv *env, T **p) { mem_free(io_env_allocator(env), p); }
 
+// Saturating arithmetic for surplus estimates made from caller sizes.
+int64_t sat_add(int64_t a, int64_t b) {
+  int64_t r;
+  if (!__builtin_add_overflow(a, b, &r)) return r;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+int64_t sat_mul(int64_t a, int64_t b) {
+  int64_t r;
+  if (!__builtin_mul_overflow(a, b, &r)) return r;
+  return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+}
+int64_t sat_neg(int64_t a) { return a == INT64_MIN ? INT64_MAX : -a; }
+
 constexpr int kNoMemory = 1001;
 constexpr int kShort = 1207;
 constexpr int kConvert = 1235;
@@ -155,7 +168,10 @@ int fileio_utf8_to_api_buffer(localenv *env, char *dest, int64_t size, int64_t *
   if (surplus) *surplus = 0;
   int64_t mcs = max_char_size(env);
   if (utf8 == nullptr || utf8_surplus < 0) {
-    if (surplus) *surplus = size - ((utf8_size - utf8_surplus) + 9) * mcs - 1;
+    if (surplus) {
+      int64_t needed = sat_mul(sat_add(sat_add(utf8_size, sat_neg(utf8_surplus)), 9), mcs);
+      *surplus = sat_add(sat_add(size, sat_neg(needed)), -1);
+    }
     return 0;
   }
   int64_t len = static_cast<int64_t>(std::strlen(utf8));
@@ -189,10 +205,15 @@ int fileio_utf8_names_to_api_store(localenv *env, char **names_out, char *store,
                                    const char *utf8_store, int64_t utf8_store_size, int64_t utf8_surplus) {
   int64_t mcs = max_char_size(env);
   if (utf8_names == nullptr || utf8_store == nullptr || utf8_surplus < 0) {
-    if (surplus) *surplus = (utf8_surplus - 10 * count) * mcs;
+    if (surplus) *surplus = sat_mul(sat_add(utf8_surplus, sat_neg(sat_mul(10, count))), mcs);
     return kShort;
   }
-  int64_t work_size = (utf8_store_size + 10 * count - utf8_surplus) * mcs;
+  // Sizes come from the caller: a sum or product that overflows cannot describe a real store.
+  int64_t tens = 0, sum = 0, work_size = 0;
+  if (count < 0 || __builtin_mul_overflow(count, int64_t(10), &tens) ||
+      __builtin_add_overflow(utf8_store_size, tens, &sum) || __builtin_sub_overflow(sum, utf8_surplus, &sum) ||
+      __builtin_mul_overflow(sum, mcs, &work_size))
+    return ZRVERR_BAD_ARGUMENT;
   size_t longest = 0;
   for (int64_t i = 0; i < count; ++i) {
     size_t n = utf8_names[i] ? std::strlen(utf8_names[i]) : 0;
