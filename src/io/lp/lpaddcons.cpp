@@ -66,34 +66,8 @@ int read_sections(lpreader *r, lpproblem *lp, lpaddmodel *out, int want_indicato
   int code = lpread_next_line(r, LPK_ST, 0);
   if (code == LPK_DATA) code = lpread_rows(r, LPK_ST);
   else if (code == LPK_ST || code == LPK_USERCUTS || code == LPK_LAZY) code = lpread_rows(r, code);
-  if (code == LPK_BOUNDS) code = lpread_bounds(r);
-  if (lpk_is_type(code)) code = lpread_types(r, code);
-  if (code == LPK_SOS) {
-    int32_t cols = names_count(r->cols);
-    int32_t sets = cols / 5 > 100 ? cols / 5 : 100;
-    r->sosnames = names_create(env, sets, 17LL * sets, 's', 0, &st);
-    if (r->sosnames == nullptr) return st != 0 ? st : 1001;
-    r->soscap = sets;
-    r->membercap = 10LL * sets;
-    if ((st = alloc(env, &r->sostype, sets)) || (st = alloc(env, &r->sosbeg, static_cast<int64_t>(sets) + 1)) ||
-        (st = alloc(env, &r->sosind, r->membercap)) || (st = alloc(env, &r->soswt, r->membercap)))
-      return st;
-    code = lpread_sos(r);
-    if (code != LPK_ERROR) {
-      r->sosbeg[r->nsos] = r->nmembers;
-      if (r->nsos > 0) {
-        if ((st = lpread_finish_names(r, r->sosnames, "SOS")) != 0) return st;
-        lpread_sos_default_weights(r);
-      }
-    }
-  }
-  if (code == LPK_PWL) {
-    r->pwl = pwlrec_create(env, 100, 1000, &st);
-    if (r->pwl == nullptr) return st;
-    code = lpread_pwl(r);
-    if (code != LPK_ERROR && r->pwl->count > 0 && (st = lpread_finish_names(r, r->pwl->names, "PWL")) != 0) return st;
-  }
-  if (code == LPK_ERROR) return r->status != 0 ? r->status : 1001;
+  code = lpread_after_rows(r, code, &st);
+  if (st != 0) return st;
 
   // Rows, with default names above those the problem uses.
   int32_t total = names_count(r->cols);

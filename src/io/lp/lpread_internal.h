@@ -171,6 +171,9 @@ int lpread_sos(lpreader *r);
 void lpread_sos_default_weights(lpreader *r);
 int lpread_pwl(lpreader *r);
 int lpread_finish_names(lpreader *r, namearray *names, const char *kind);
+// Bounds, type, SOS and PWL sections from the keyword that ended the rows; returns the keyword that
+// ends the read, or LPK_ERROR with *status set.
+int lpread_after_rows(lpreader *r, int code, int *status);
 
 // Shared by both LP readers: collections of a read, the arrays handed out, release.
 int lpread_setup(lpreader *r, lpmodel *out);

@@ -455,8 +455,9 @@ int qname(lpreader *r, const char *line, int p, int32_t *col, int *next) {
 int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor) {
   int p = *cursor;
   long long now = static_cast<long long>(r->lineno);
-  enum { START_TERM = 100, OPERATOR = 101, COMPLETE = 102, EXPONENT = 103 };
+  enum { START_TERM = 100, OPERATOR = 101, COMPLETE = 102, EXPONENT = 103, TERM_BODY = 104, AFTER_TERM = 105 };
   int step = r->qstate;
+  double factor = 1.0;  // a sign that ended the previous line
   int32_t second = -1;
   for (;;) {
     switch (step) {
@@ -479,29 +480,9 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         if (c & LC_SIGN) return lpread_error(r, 1602, static_cast<long long>(r->pline), now), qfail(r);
         if (c & LC_SENSE) return lpread_error(r, 1603, now), qfail(r);
         if (c & LC_QOP) return lpread_error(r, 1606, static_cast<long long>(r->pline), now), qfail(r);
-        if (c & LC_NAMESTART) {
-          r->pcoef = sign;
-          if (qname(r, line, p, &r->qfirst, &p) != 0) return r->status;
-          step = OPERATOR;
-          break;
-        }
-        if (c & LC_NUMBER) {
-          int n = lpread_number_run(r, line + p, 0);
-          double v = 0;
-          if (convert(r, line + p, n, &v) != 0) return qfail(r);
-          p += n;
-          r->pcoef = sign * v;
-          if (line[p] == '\0') {
-            r->qstate = 3;
-            *cursor = -1;
-            return 0;
-          }
-          if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, 1616, now, line[p]), qfail(r);
-          if (qname(r, line, p, &r->qfirst, &p) != 0) return r->status;
-          step = OPERATOR;
-          break;
-        }
-        return lpread_error(r, 1615, now, line[p]), qfail(r);
+        factor = sign;
+        step = TERM_BODY;
+        break;
       }
       case 3:
         if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, 1609, now), qfail(r);
@@ -512,23 +493,8 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         step = OPERATOR;
         break;
       case 5:
-        if (line[p] == ']') {
-          ++p;
-          step = 9;
-          break;
-        }
-        if (cl(r, line, p) & LC_SIGN) {
-          if (line[p + 1] == '\0') {
-            r->psign = line[p];
-            r->pline = r->lineno;
-            r->qstate = 2;
-            *cursor = -1;
-            return 0;
-          }
-          step = START_TERM;
-          break;
-        }
-        return lpread_error(r, 1607, now, line[p]), qfail(r);
+        step = AFTER_TERM;
+        break;
       case 6:
         step = EXPONENT;
         break;
@@ -581,9 +547,13 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           step = 9;
           break;
         }
+        step = TERM_BODY;
+        break;
+      }
+      case TERM_BODY: {
         uint32_t c = cl(r, line, p);
         if (c & LC_NAMESTART) {
-          r->pcoef = 1.0;
+          r->pcoef = factor;
           if (qname(r, line, p, &r->qfirst, &p) != 0) return r->status;
           step = OPERATOR;
           break;
@@ -593,7 +563,7 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           double v = 0;
           if (convert(r, line + p, n, &v) != 0) return qfail(r);
           p += n;
-          r->pcoef = v;
+          r->pcoef = factor * v;
           if (line[p] == '\0') {
             r->qstate = 3;
             *cursor = -1;
@@ -662,6 +632,10 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
             return qfail(r);
           }
         }
+        step = AFTER_TERM;
+        break;
+      }
+      case AFTER_TERM: {
         uint32_t c = cl(r, line, p);
         if (c & LC_SIGN) {
           if (line[p + 1] == '\0') {
