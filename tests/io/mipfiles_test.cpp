@@ -7,6 +7,7 @@
 
 #include "core/env/env.h"
 #include "core/env/memory.h"
+#include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "io/device/device.h"
 #include "io/filetype/filetype.h"
@@ -76,6 +77,9 @@ TEST_F(IoMipFiles, OrderWorkers) {
 
   EXPECT_EQ(ord_write(env_, lp_, path("w.ord").c_str()), 3003);
   EXPECT_EQ(ord_write(env_, mip_, path("w.ord").c_str()), 3016);
+  // A built order is asked for: the MIP data that would build it do not exist yet.
+  ASSERT_EQ(param_set_int(env_, 2032, 1), 0);
+  EXPECT_EQ(ord_write(env_, mip_, path("w.ord").c_str()), ZRVERR_UNSUPPORTED_OPERATION);
   EXPECT_EQ(ord_write_dev(env_, mip_, "w.ord", nullptr), 1004);
 }
 

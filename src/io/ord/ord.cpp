@@ -6,6 +6,7 @@
 
 #include "core/env/env.h"
 #include "core/env/ticks.h"
+#include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "io/filetype/filetype.h"
@@ -134,9 +135,10 @@ int write_problem_order(localenv *env, lpproblem *lp, const char *filename, iode
   int refreshed = prob_refresh(env, lp);
   if (refreshed != 0) return refreshed;
   if (!lpq_prob_is_mip(lp)) return 3003;
-  int32_t count = 0;
+  int32_t count = 0, order_type = 0;
   const int32_t *indices = nullptr, *priorities = nullptr, *directions = nullptr;
-  int status = stored_order(env, lp, 0, &count, &indices, &priorities, &directions);
+  if (param_get_int(env, 2032, &order_type) != 0) order_type = 0;
+  int status = stored_order(env, lp, order_type, &count, &indices, &priorities, &directions);
   if (status != 0) return status;
   lpdata *d = lp->lp;
   if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
