@@ -152,13 +152,27 @@ TEST_F(LpWriteTest, LongNamesKeepTheirSuffixWithin255Bytes) {
   EXPECT_NE(text.find(std::string(253, 'a') + "#1"), std::string::npos);
 }
 
+TEST_F(LpWriteTest, NamesTheEncodingCannotHoldAndRepairSwitchedOff) {
+  make({"caf\xc3\xa9", "\xe2\x82\xacuro"}, {"r"}, {{1, 1}}, "L", {1}, {0, 0});
+  std::string text = write();
+  // ISO-8859-1 holds the e with acute accent but not the euro sign.
+  EXPECT_NE(text.find(" r: caf\xe9#0 + _uro#1 <= 1\n"), std::string::npos) << text;
+  prob_free(env_, &p_);
+  make({"x 1"}, {"r"}, {{1}}, "L", {1}, {0});
+  ASSERT_EQ(param_set_int(env_, 1105, 0), 0);
+  text = write();
+  EXPECT_NE(text.find(" r: x 1 <= 1\n"), std::string::npos) << text;
+  EXPECT_EQ(warn_, "");
+}
+
 TEST_F(LpWriteTest, GenericAndAnnotatedNames) {
   make({"x", "y"}, {"r"}, {{1, 1}}, "L", {1e7}, {1, 1});
+  p_->lp->ub[0] = 1e7;  // unscaled problem: the stored bound is the caller's
   std::string text = write(LPWRITE_GENERIC);
   EXPECT_NE(text.find(" c1: x1 + x2 <= 10000000\n"), std::string::npos) << text;
   EXPECT_STREQ(p_->lp->colname[0], "x");
   text = write(LPWRITE_ANNOTATED);
-  EXPECT_NE(text.find("C1(0,Inf) + C2(0,Inf)"), std::string::npos) << text;
+  EXPECT_NE(text.find("C1(0,1e07) + C2(0,Inf)"), std::string::npos) << text;
 }
 
 TEST_F(LpWriteTest, RangedRowsWithTheirRangeColumns) {
