@@ -133,6 +133,29 @@ int local_mpsrewrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
 int local_writeprobdev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device,
                        const char *filetype_str);
 
+// Further files: LP files, bases, the dual problem, orders, filters and annotation files.
+int local_lpwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_lprewrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_readcopybase(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str);
+int local_mbasewrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_Embasewritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device);
+int local_dualwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, double *objshift_p);
+int local_Edualwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device,
+                        double *objshift_p);
+int local_ordwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_Eordwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device);
+int local_fltwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_Efltwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device);
+int local_readcopyorder(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str);
+int local_readcopysolnpoolfilters(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str);
+int local_ordread(ZRVCENVptr env, const char *filename_str, int numcols, char **colname, int *cnt_p, int *indices,
+                  int *priority, int *direction);
+int local_readcopyannotations(ZRVCENVptr env, ZRVLPptr lp, const char *filename);
+int local_Ereadcopyannotations(ZRVCENVptr env, ZRVLPptr lp, const char *filename, const char *content,
+                               ZRVINT64 length);
+int local_writeannotations(ZRVCENVptr env, ZRVCLPptr lp, const char *filename);
+int local_writebendersannotation(ZRVCENVptr env, ZRVCLPptr lp, const char *filename);
+
 // Problem data.
 int local_getobj(ZRVCENVptr env, ZRVCLPptr lp, double *obj, int begin, int end);
 int local_getrhs(ZRVCENVptr env, ZRVCLPptr lp, double *rhs, int begin, int end);
@@ -191,6 +214,16 @@ int local_getdj(ZRVCENVptr env, ZRVCLPptr lp, double *dj, int begin, int end);
 int local_getslack(ZRVCENVptr env, ZRVCLPptr lp, double *slack, int begin, int end);
 int local_getax(ZRVCENVptr env, ZRVCLPptr lp, double *x, int begin, int end);
 int local_getstat(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getitcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getbaritcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getphase1cnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getsiftitcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getsiftphase1cnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getcrossppushcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getcrosspexchcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getcrossdpushcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getcrossdexchcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_unscaleprob(ZRVCENVptr env, ZRVLPptr lp);
 
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);

@@ -75,3 +75,75 @@ int local_getstat(ZRVCENVptr handle, ZRVCLPptr handle_lp) {
   }
   return lp->solstat;
 }
+
+namespace {
+
+constexpr int STATUS_NO_SOLUTION = 1217;
+
+// A counter of the last solve, kept only by the kinds of solution that `has` accepts; it leaves
+// through the int narrowing, which prints the overflow.  0 after a reported failure.
+template <typename Has>
+int solve_counter(ZRVCENVptr handle, ZRVCLPptr handle_lp, int which, bool refresh, Has has) {
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
+  if (status == 0 && refresh) status = prob_refresh(env, lp);
+  if (status == 0 && (!has(lp) || lp->soln == nullptr)) status = STATUS_NO_SOLUTION;
+  if (status != 0) {
+    frame_report(env, status);
+    return 0;
+  }
+  return err_clamp_int_report(env, lp->soln->counters[which]);
+}
+
+// The getters that repeat the solution test themselves: their status is reported and the
+// counter returned all the same.
+int repeated_counter(ZRVCENVptr handle, ZRVCLPptr handle_lp, int64_t (*get)(localenv *, lpproblem *, int *)) {
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
+  int64_t value = 0;
+  if (status == 0) value = get(env, lp, &status);
+  frame_report(env, status);
+  return status == 0 ? err_clamp_int_report(env, value) : 0;
+}
+
+bool simplex_or_barrier(const lpproblem *p) {
+  return sol_has_simplex_solution(p) || sol_has_barrier_solution(p);
+}
+bool simplex_kinds(const lpproblem *p) { return sol_has_simplex_solution(p) || sol_has_qp_simplex_solution(p); }
+bool any_record(const lpproblem *p) { return lpq_prob_has_solution_record(p); }
+
+} // namespace
+
+int local_getitcnt(ZRVCENVptr env, ZRVCLPptr lp) { return repeated_counter(env, lp, sol_get_itcnt); }
+int local_getbaritcnt(ZRVCENVptr env, ZRVCLPptr lp) { return repeated_counter(env, lp, sol_get_baritcnt); }
+int local_getphase1cnt(ZRVCENVptr env, ZRVCLPptr lp) {
+  return solve_counter(env, lp, SOLN_CTR_PHASE1, true, simplex_kinds);
+}
+// The sifting counters need no refresh: any solution record holds them.
+int local_getsiftitcnt(ZRVCENVptr env, ZRVCLPptr lp) { return solve_counter(env, lp, SOLN_CTR_SIFT, false, any_record); }
+int local_getsiftphase1cnt(ZRVCENVptr env, ZRVCLPptr lp) {
+  return solve_counter(env, lp, SOLN_CTR_SIFTPHASE1, false, any_record);
+}
+int local_getcrossppushcnt(ZRVCENVptr env, ZRVCLPptr lp) {
+  return solve_counter(env, lp, SOLN_CTR_XPPUSH, true, simplex_or_barrier);
+}
+int local_getcrosspexchcnt(ZRVCENVptr env, ZRVCLPptr lp) {
+  return solve_counter(env, lp, SOLN_CTR_XPEXCH, true, simplex_or_barrier);
+}
+int local_getcrossdpushcnt(ZRVCENVptr env, ZRVCLPptr lp) {
+  return solve_counter(env, lp, SOLN_CTR_XDPUSH, true, simplex_or_barrier);
+}
+int local_getcrossdexchcnt(ZRVCENVptr env, ZRVCLPptr lp) {
+  return solve_counter(env, lp, SOLN_CTR_XDEXCH, true, simplex_or_barrier);
+}
+
+// Drops the problem's scaling; no status of this entry is printed.
+int local_unscaleprob(ZRVCENVptr handle, ZRVLPptr handle_lp) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = frame_check_changeable(env, lp);
+  if (status == 0) status = prob_unscale(env, lp);
+  return status < 0 ? -status : status;
+}
