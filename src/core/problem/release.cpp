@@ -101,10 +101,8 @@ void prob_release_all(localenv *env, lpproblem **pp, int flag) {
   if (envok) prob_free_fixed_child(env, p);
   if (envok) release_subproblem(env, &p->nodelp);
   if (lpq_prob_is_valid(p)) release(env, &p->ctlink);
-  if (p->mip != nullptr) {
-    mipsup_free_searchrec(env, p);
-    release(env, &p->mip);
-  }
+  // The MIP data go with all they hold: search record, shared record, priority order and starts.
+  mipsup_free_mipdata_parts(env, p, 0);
   presolve_free(env, p);
   p->attachhead = p->attachtail = nullptr;
   p->attachstate = 0;
