@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "params_fixture.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -98,3 +99,23 @@ TEST_F(ParamSet, ApplyStopsAtTheFirstRefusal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParamSet, ApplyThroughThePublicSettersStopsAtTheFirstFailure) {
+  int status = -1;
+  setguard g{env, paramset_create(env, 4, 64, &status)};
+  ASSERT_EQ(paramset_add_int(env, g.set, 1067, 3), 0);              // Threads
+  ASSERT_EQ(paramset_add_double(env, g.set, 1039, 100.0), 0);       // TimeLimit
+  ASSERT_EQ(paramset_add_int(env, g.set, 999999, 1), 0);            // no such parameter
+  chancapture err(env, CHAN_ERROR);
+  EXPECT_EQ(paramset_apply_api(env_handle(env), g.set), 1013);
+  int32_t threads = 0;
+  ASSERT_EQ(param_get_int(env, 1067, &threads), 0);
+  EXPECT_EQ(threads, 3);
+  double limit = 0;
+  ASSERT_EQ(param_get_double(env, 1039, &limit), 0);
+  EXPECT_EQ(limit, 1e75);  // the double list comes after the failing int entry
+}
+
+} // namespace
