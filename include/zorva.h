@@ -1169,6 +1169,21 @@ ZRVLIBAPI FILE *ZRVPUBLIC ZRVfopen(const char *filename_str, const char *type_st
 ZRVLIBAPI int ZRVPUBLIC ZRVfclose(FILE *stream);
 ZRVLIBAPI int ZRVPUBLIC ZRVfputs(const char *s_str, FILE *stream);
 
+/* Extended services exported directly: a spin lock on the caller's int cell, the progress of an
+   asynchronous MIP solve (remote workers), the thread number and Java thread hooks of an
+   environment, the library's infinity for limits, and a parameter file held in memory. */
+struct asyncmipprogress;
+struct zrvjni;
+ZRVLIBAPI int ZRVPUBLIC ZRVEgeneric_lock(int *cell);
+ZRVLIBAPI void ZRVPUBLIC ZRVEgeneric_unlock(int *cell);
+ZRVLIBAPI int ZRVPUBLIC ZRVEgetasyncmipprogress(ZRVCENVptr env, ZRVLPptr *lp_p, int capacity,
+                                                struct asyncmipprogress *progress_p, double threshold);
+ZRVLIBAPI int ZRVPUBLIC ZRVEasyncprogressinject(ZRVCENVptr env, ZRVLPptr *lp_p, double value);
+ZRVLIBAPI int ZRVPUBLIC ZRVEgetThreadNumber(ZRVCENVptr env);
+ZRVLIBAPI int ZRVPUBLIC ZRVEsetJNI(ZRVENVptr env, struct zrvjni *hooks);
+ZRVLIBAPI double ZRVPUBLIC ZRVEgetbigreal(void);
+ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopyparam(ZRVCENVptr env, const char *name, const char *buffer, ZRVINT64 length);
+
 /* Public I/O devices for the writers of the extended family (mode: ZRV_IODEVICE_READ or _WRITE). */
 ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenFile(const char *path, int mode, ZRVIODEVICEptr *device_p);
 ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenStream(FILE *stream, int mode, ZRVIODEVICEptr *device_p);

@@ -1,5 +1,6 @@
 // Problem data getters through the public header: values, slices, names, size queries and the
 // messages of their failures.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -93,6 +94,39 @@ TEST_F(DataEntries, MatrixSlicesAndTheSizeQuery) {
   EXPECT_EQ(errors,
             "ZORVA Error  1206: ZRVgetrows: 'end' value 2 is greater than 1.\n"
             "ZORVA Error  1200: Index is outside range of valid values.\n");
+}
+
+// Ranges at the ends of the int range are refused by the range test before any scratch is sized
+// from them, so end - begin + 1 and 4 x space never wrap.
+TEST_F(DataEntries, ExtremeRangesAreRefusedBeforeAnyScratch) {
+  struct rangecase {
+    int begin, end;
+    const char *message;
+  } cases[] = {
+      {INT_MIN, INT_MAX,
+       "ZORVA Error  1205: ZRVgetcolname: 'begin' value -2147483648 is less than 0.\n"
+       "ZORVA Error  1206: ZRVgetcolname: 'end' value 2147483647 is greater than 2.\n"},
+      {0, INT_MAX, "ZORVA Error  1206: ZRVgetcolname: 'end' value 2147483647 is greater than 2.\n"},
+  };
+  char *names[3];
+  char store[8];
+  int surplus = 0;
+  for (const auto &c : cases) {
+    errors.clear();
+    EXPECT_EQ(ZRVgetcolname(env, lp, names, store, INT_MAX, &surplus, c.begin, c.end), 1200);
+    EXPECT_EQ(errors, std::string(c.message) + "ZORVA Error  1200: Index is outside range of valid values.\n");
+    EXPECT_EQ(surplus, 0);
+  }
+  int nz = 0, beg[1];
+  errors.clear();
+  EXPECT_EQ(ZRVgetrows(env, lp, &nz, beg, nullptr, nullptr, INT_MAX, &surplus, INT_MIN, INT_MAX), 1200);
+  EXPECT_EQ(errors,
+            "ZORVA Error  1205: ZRVgetrows: 'begin' value -2147483648 is less than 0.\n"
+            "ZORVA Error  1206: ZRVgetrows: 'end' value 2147483647 is greater than 1.\n"
+            "ZORVA Error  1200: Index is outside range of valid values.\n");
+  // A negative space is refused before the scratch of 4 x space + 40 bytes is sized.
+  char buf[4];
+  EXPECT_EQ(ZRVgetprobname(env, lp, buf, INT_MIN, &surplus), 1003);
 }
 
 // Names come back in the API encoding, and a size query tells how much room they need.

@@ -231,3 +231,39 @@ TEST_F(EnvEntries, ParametersThroughTheDispatch) {
 }
 
 } // namespace
+
+namespace {
+
+class ServiceExports : public apitest::ApiEnv {};
+
+TEST_F(ServiceExports, LockThreadNumberHooksAndInfinity) {
+  int cell = 0;
+  EXPECT_EQ(ZRVEgeneric_lock(&cell), 0);
+  EXPECT_EQ(cell, 1);
+  ZRVEgeneric_unlock(&cell);
+  EXPECT_EQ(cell, 0);
+  EXPECT_EQ(ZRVEgeneric_lock(nullptr), 1004);
+  ZRVEgeneric_unlock(nullptr);
+  EXPECT_EQ(ZRVEgetThreadNumber(env), 0);
+  EXPECT_EQ(ZRVEgetThreadNumber(nullptr), -1);
+  EXPECT_EQ(ZRVEsetJNI(nullptr, nullptr), 0);
+  EXPECT_EQ(ZRVEsetJNI(env, nullptr), 0);
+  EXPECT_EQ(ZRVEgetbigreal(), 1e75);
+  ZRVLPptr none = nullptr;
+  EXPECT_EQ(ZRVEasyncprogressinject(nullptr, &none, 1.0), 1002);
+}
+
+TEST_F(ServiceExports, ParameterFileFromMemory) {
+  std::string image = std::string("ZORVA Parameter File Version ") + ZRV_VERSION_TEXT + "\nZRVPARAM_Threads 3\n";
+  ASSERT_EQ(ZRVEreadcopyparam(env, "mem.prm", image.data(), ZRVINT64(image.size())), 0);
+  int threads = 0;
+  ASSERT_EQ(ZRVgetintparam(env, ZRVPARAM_Threads, &threads), 0);
+  EXPECT_EQ(threads, 3);
+  EXPECT_EQ(ZRVEreadcopyparam(env, nullptr, image.data(), ZRVINT64(image.size())), 1004);
+  EXPECT_EQ(errors, "ZORVA Error  1004: Null pointer for required data.\n");
+  errors.clear();
+  EXPECT_EQ(ZRVEreadcopyparam(env, "mem.prm", nullptr, 5), 1004);
+  EXPECT_EQ(ZRVEreadcopyparam(nullptr, "mem.prm", image.data(), 3), 1002);
+}
+
+} // namespace
