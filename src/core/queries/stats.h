@@ -1,0 +1,49 @@
+// Problem statistics and the non-zero count histogram: read-only descriptions of a problem's size,
+// shape and numeric range, for callers that judge a model before solving it.
+#pragma once
+
+#include <cstdint>
+
+struct localenv;
+struct lpproblem;
+struct zrvenv;
+struct tickcounter;
+
+// The 82 statistics by their number (1..82; entry 0 unused): counts in value[], the magnitudes
+// #34-#63 in real[]. Counts #5, #20, #25, #26, #29, #66, #69, #76 and #82 are 64-bit.
+constexpr int PROBSTATS_COUNT = 82;
+constexpr int PROBSTATS_FIRST_REAL = 34;
+constexpr int PROBSTATS_LAST_REAL = 63;
+struct probstats {
+  int64_t value[PROBSTATS_COUNT + 1];
+  double real[PROBSTATS_COUNT + 1];
+};
+
+// Engine: 0, or 1 after a failure (a failing refresh is reported; data this library cannot
+// describe yet is reported as 1811).
+int lpq_probstats(localenv *env, lpproblem *lp, probstats *out);
+
+// Core of ZRVEgetprobstats: ints[k] / reals[k] receive statistic k (a null pointer is skipped).
+// 1002 unless the handle is a local environment; 1 after an engine failure; 1810 when one of the
+// 64-bit counts does not fit (the int limit is stored, everything else is valid).
+int lpq_getprobstats(const zrvenv *handle, lpproblem *lp, int32_t *const ints[PROBSTATS_COUNT + 1],
+                     double *const reals[PROBSTATS_COUNT + 1]);
+
+// Extremes over the LP data in caller units; smallest and largest with their positions (-1 when
+// nothing qualified). Each writes only the outputs it is given; zero entries are skipped except
+// by the range helper, which looks at every ranged row.
+void lpq_matrix_extremes(const lpproblem *lp, double *min, int32_t *minrow, int32_t *mincol, double *max,
+                         int32_t *maxrow, int32_t *maxcol, tickcounter *ticks);
+void lpq_rhs_extremes(const lpproblem *lp, double *min, int32_t *minrow, double *max, int32_t *maxrow,
+                      tickcounter *ticks);
+void lpq_range_extremes(const lpproblem *lp, double *min, int32_t *minrow, double *max, int32_t *maxrow,
+                        tickcounter *ticks);
+void lpq_obj_extremes(const lpproblem *lp, double *min, int32_t *mincol, double *max, int32_t *maxcol,
+                      tickcounter *ticks);
+void lpq_bound_extremes(const lpproblem *lp, double *minlb, int32_t *minlbcol, double *maxub, int32_t *maxubcol,
+                        tickcounter *ticks);
+
+// Core of ZRVEgethist: key 'c' counts columns by their number of non-zeros into hist[0..m], key
+// 'r' rows into hist[0..n]; fixed columns (|ub - lb| < 1e-10) are left out. 0, or 1 on any
+// failure (also for a column or row holding more entries than the matrix has rows or columns).
+int lpq_gethist(const zrvenv *handle, lpproblem *lp, int key, int32_t *hist);
