@@ -134,6 +134,12 @@ int lpread_any(localenv *env, const char *filename, encstream *stream, int want,
 // Grammar-based reader over the same results.
 int lpgram_read(localenv *env, encstream *stream, int want, lpmodel *out);
 void lpmodel_free(localenv *env, lpmodel *m);
+// Copies a read model into the problem (data, objective constant and name, column types). Parts
+// the problem cannot hold yet (sets, cuts, indicators, quadratic and piecewise-linear parts)
+// answer 1811 after the copy.
+int lpread_load_model(localenv *env, lpproblem *lp, lpmodel *m);
+// Reads an LP stream into the problem with the reader chosen by hidden parameter 1152.
+int lpread_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream);
 void lpread_qcons_free(localenv *env, qconstrlist **list);
 
 // What the add-constraints reader hands over, in the problem's own column numbering (new columns
