@@ -101,7 +101,8 @@ TEST_F(ProbEntries, DeleteRangesMustLieInsideTheProblem) {
   EXPECT_EQ(ZRVdelcols(env, lp, 0, 3), 1200);
   EXPECT_EQ(ZRVdelcols(env, lp, -1, 1), 1200);
   EXPECT_EQ(ZRVdelrows(env, lp, 0, 0), 1200);
-  EXPECT_NE(ZRVdelcols(env, lp, 1, 1), 1200);
+  EXPECT_EQ(ZRVdelcols(env, lp, 1, 1), 0);  // begin equal to end deletes one
+  EXPECT_EQ(ZRVgetnumcols(env, lp), 2);
 }
 
 TEST_F(ProbEntries, NanCoefficientIsRefusedUnderDataCheck) {
@@ -136,9 +137,89 @@ TEST_F(ProbEntries, FixedTypeProblemsAreRefusedWhereDataWouldChange) {
   EXPECT_EQ(ZRVchgprobname(env, lp, "fixed"), 0);
   EXPECT_EQ(ZRVcopyobjname(env, lp, nullptr), 0);
   int status = 0;
-  ZRVcloneprob(env, lp, &status);
+  ZRVLPptr clone = ZRVcloneprob(env, lp, &status);
   EXPECT_NE(status, 1023);
+  ZRVfreeprob(env, &clone);
   p->probtype = saved;
+}
+
+// max 2 x1 + 3 x2 + x3  s.t.  r1: x1 + x2 <= 4,  r2: x2 + 2 x3 >= 1: every change entry reaches
+// the problem, and the getters read it back.
+TEST_F(ProbEntries, ChangesReachTheProblem) {
+  char c1[] = "x1", c2[] = "x2", c3[] = "x3", r1[] = "r1", r2[] = "r2";
+  char *cols[] = {c1, c2, c3}, *rows[] = {r1, r2};
+  const double obj[] = {2, 3, 1}, rhs[] = {4, 1}, val[] = {1, 1, 1, 2};
+  const char sense[] = {'L', 'G'};
+  const int beg[] = {0, 2}, ind[] = {0, 1, 1, 2};
+  ASSERT_EQ(ZRVnewcols(env, lp, 3, obj, nullptr, nullptr, nullptr, cols), 0);
+  ASSERT_EQ(ZRVaddrows(env, lp, 0, 2, 4, rhs, sense, beg, ind, val, nullptr, rows), 0);
+
+  const int j1[] = {1}, j02[] = {0, 2};
+  const char lu[] = {'U', 'B'};
+  const double bd[] = {7, 5};
+  ASSERT_EQ(ZRVchgbds(env, lp, 2, j02, lu, bd), 0);
+  double x[3];
+  ASSERT_EQ(ZRVgetub(env, lp, x, 0, 2), 0);
+  EXPECT_EQ(x[0], 7);
+  EXPECT_EQ(x[2], 5);
+  ASSERT_EQ(ZRVgetlb(env, lp, x, 2, 2), 0);
+  EXPECT_EQ(x[0], 5);
+
+  const double nine[] = {9};
+  ASSERT_EQ(ZRVchgobj(env, lp, 1, j1, nine), 0);
+  ASSERT_EQ(ZRVchgrhs(env, lp, 1, j1, nine), 0);
+  const char eq[] = {'E'};
+  ASSERT_EQ(ZRVchgsense(env, lp, 1, j1, eq), 0);
+  ASSERT_EQ(ZRVchgcoef(env, lp, 0, 2, -4), 0);
+  const int rl[] = {1}, cl[] = {0};
+  const double vl[] = {6};
+  ASSERT_EQ(ZRVchgcoeflist(env, lp, 1, rl, cl, vl), 0);
+  ASSERT_EQ(ZRVchgobjsen(env, lp, -1), 0);
+  double v = 0;
+  ASSERT_EQ(ZRVgetcoef(env, lp, -1, 1, &v), 0);
+  EXPECT_EQ(v, 9);
+  ASSERT_EQ(ZRVgetcoef(env, lp, 1, -1, &v), 0);
+  EXPECT_EQ(v, 9);
+  ASSERT_EQ(ZRVgetcoef(env, lp, 0, 2, &v), 0);
+  EXPECT_EQ(v, -4);
+  ASSERT_EQ(ZRVgetcoef(env, lp, 1, 0, &v), 0);
+  EXPECT_EQ(v, 6);
+  char s[2];
+  ASSERT_EQ(ZRVgetsense(env, lp, s, 0, 1), 0);
+  EXPECT_EQ(s[1], 'E');
+  EXPECT_EQ(ZRVgetobjsen(env, lp), -1);
+
+  // Names in the API encoding, back in it.
+  char latin1[] = "été";
+  char *newname[] = {latin1};
+  ASSERT_EQ(ZRVchgcolname(env, lp, 1, j1, newname), 0);
+  ASSERT_EQ(ZRVchgname(env, lp, 'r', 0, "first"), 0);
+  int index = -1;
+  ASSERT_EQ(ZRVgetcolindex(env, lp, "été", &index), 0);
+  EXPECT_EQ(index, 1);
+  ASSERT_EQ(ZRVgetrowindex(env, lp, "first", &index), 0);
+  EXPECT_EQ(index, 0);
+
+  int status = -1;
+  ZRVLPptr clone = ZRVcloneprob(env, lp, &status);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ZRVgetnumnz(env, clone), ZRVgetnumnz(env, lp));
+
+  // Deletions renumber what stays.
+  ASSERT_EQ(ZRVdelrows(env, lp, 0, 0), 0);
+  EXPECT_EQ(ZRVgetnumrows(env, lp), 1);
+  int marks[] = {1, 0, 1};
+  ASSERT_EQ(ZRVdelsetcols(env, lp, marks), 0);
+  EXPECT_EQ(marks[0], -1);
+  EXPECT_EQ(marks[1], 0);
+  EXPECT_EQ(marks[2], -1);
+  EXPECT_EQ(ZRVgetnumcols(env, lp), 1);
+  EXPECT_EQ(ZRVgetnumcols(env, clone), 3);  // the clone keeps its own data
+  ASSERT_EQ(ZRVdelnames(env, lp), 0);
+  errors.clear();
+  EXPECT_EQ(ZRVgetcolindex(env, lp, "x2", &index), 1219);
+  ZRVfreeprob(env, &clone);
 }
 
 // Names arrive in the API encoding (ISO-8859-1 by default) and are kept in UTF-8.
