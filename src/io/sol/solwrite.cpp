@@ -179,9 +179,7 @@ solxml_writer *solxml_open(localenv *env, const char *filename, iodevice *device
   w->name = text_dup(env->alloc, filename);
   int st = (w->scratch == nullptr || w->name == nullptr) ? ZRVERR_NO_MEMORY : 0;
   if (st == 0) {
-    int comp = device != nullptr ? fileio_compression_of_name(filename, nullptr, nullptr) : IODEV_COMP_AUTO;
-    st = iodev_stream_open(env->alloc, env, device != nullptr ? nullptr : filename, nullptr, nullptr, nullptr, device,
-                           "w", nullptr, 0, nullptr, "UTF-8", comp, &w->s);
+    st = iodev_open_writer(env, filename, device, "UTF-8", &w->s);
     if (st == ZRVERR_FILE_WRITE_OPEN && io_env_report_file(env, st, filename)) st = -st;
   }
   if (st == 0) st = put(w, kDeclaration);
@@ -571,8 +569,10 @@ int write_mipstart(solxml_writer *w, lpproblem *lp, int index, int fromset) {
     point = vec(env, n);
     if (point == nullptr) st = ZRVERR_NO_MEMORY;
     if (st == 0 && n > 0) st = solnpool_get_x(env, lp, index, point, 0, n - 1);
-    if (st == 0) st = write_header(w, lp, level, point, index);
-    if (st == 0) st = write_quality(w, lp, index == -1 ? nullptr : point);
+    // The current solution describes itself; a pool member is described as a point.
+    const double *given = index == -1 ? nullptr : point;
+    if (st == 0) st = write_header(w, lp, level, given, index);
+    if (st == 0) st = write_quality(w, lp, given);
     if (st == 0) st = mipdata_discrete_entries(env, lp, point, n, &count, ind, val);
   }
   if (st == 0) st = element(w, "variables", false).open();

@@ -76,6 +76,21 @@ class SolFileTest : public IoTempDir {
     ASSERT_TRUE(lpq_prob_is_mip(lp));
   }
 
+  // A MIP incumbent with the given values (the problem must be a MIP), search status 101.
+  void incumbent(const std::vector<double> &x, double obj) {
+    if (lp->mip == nullptr) lp->mip = static_cast<mipdatarec *>(mem_env_calloc(env, 1, sizeof(mipdatarec)));
+    ASSERT_NE(lp->mip, nullptr);
+    lp->mip->search = static_cast<mipsearch *>(mem_env_calloc(env, 1, sizeof(mipsearch)));
+    ASSERT_NE(lp->mip->search, nullptr);
+    mipincumbent &inc = lp->mip->search->incumbent;
+    inc.x = static_cast<double *>(mem_env_alloc(env, x.size() * sizeof(double)));
+    std::memcpy(inc.x, x.data(), x.size() * sizeof(double));
+    inc.present = inc.hasx = 1;
+    inc.objval = obj;
+    lp->mip->search->status = 101;
+    lp->solstat = 101;
+  }
+
   struct start {
     std::vector<int32_t> ind;
     std::vector<double> val;

@@ -136,6 +136,10 @@ TEST_F(SolRead, Errors) {
        "ZORVA Error  1434: Line 4: Couldn't convert '1x' to a number.\n"},
       {doc("<variable index=\"0\" value=\"1\">\n"), -1425,
        "ZORVA Error  1425: XML parsing error at line 5: mismatched tag.\n"},
+      // An external entity is never loaded.
+      {"<!DOCTYPE s [<!ENTITY e SYSTEM \"/etc/hostname\">]>\n<ZORVASolution><variables>\n"
+       "<variable name=\"&e;\" value=\"1\"/></variables></ZORVASolution>\n",
+       -1425, "ZORVA Error  1425: XML parsing error at line 3: reference to external entity in attribute.\n"},
   };
   for (const row &r : rows) {
     EXPECT_EQ(read(r.doc), r.status);

@@ -1,6 +1,7 @@
 // XML solution and MIP-start writers: exact documents, write levels, escaping and failures.
 #include <cmath>
 
+#include "io/device/device.h"
 #include "io/sol/solxml.h"
 #include "solfixture.h"
 
@@ -45,6 +46,35 @@ TEST_F(SolWrite, BarrierSolutionDocument) {
   std::string g = path("p.sol");
   ASSERT_EQ(solxml_write_point(env, lp, g.c_str(), nullptr), 0);
   EXPECT_EQ(slurp(g), slurp(f));
+}
+
+// Through a caller's device the same document arrives, compressed when the name asks for it.
+TEST_F(SolWrite, DeviceForms) {
+  barrier_solution({0, 1, 0.1}, {3, 0}, {0, 2}, {1, 0, 5}, 2);
+  std::string f = path("f.sol");
+  ASSERT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 0);
+  for (const char *name : {"d.sol", "d.sol.gz"}) {
+    iodevice *dev = nullptr;
+    ASSERT_EQ(iodev_open_memory(nullptr, 0, IODEV_MODE_WRITE, &dev), 0);
+    ASSERT_EQ(solxml_write_solution_dev(env, lp, name, dev, nullptr, -1), 0);
+    std::string bytes(static_cast<const char *>(iodev_memory_data(dev)), iodev_memory_length(dev));
+    ASSERT_EQ(iodev_close(&dev), 0);
+    if (std::strstr(name, ".gz") == nullptr) {
+      EXPECT_EQ(bytes, slurp(f));
+    } else {
+      ASSERT_GE(bytes.size(), 2u);
+      EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
+      spit(path("d.sol.gz"), bytes);
+      encstream *s = nullptr;
+      ASSERT_EQ(iodev_open_reader(env, path("d.sol.gz").c_str(), nullptr, false, nullptr, 0, IODEV_NO_ENCODING, &s), 0);
+      std::string plain(4096, '\0');
+      uint64_t n = iodev_read_items(plain.data(), 1, plain.size(), s);
+      close(s);
+      EXPECT_EQ(plain.substr(0, n), slurp(f));
+    }
+  }
+  EXPECT_EQ(solxml_write_pool_all_dev(env, lp, "x", nullptr), 1004);
+  EXPECT_EQ(solxml_write_mipstarts_dev(env, lp, "x", nullptr, 0, 0), 1004);
 }
 
 // Which lists and entries each write level keeps for a non-basic LP solution.
@@ -159,6 +189,78 @@ TEST_F(SolWrite, MipStartDocuments) {
             "</ZORVASolutions>\n");
   EXPECT_EQ(solxml_write_mipstarts(env, lp, f.c_str(), 0, 3), 1200);
   EXPECT_EQ(err->text(), "ZORVA Error  1206: ZRVwritemipstarts: 'end' value 3 is greater than 2.\n");
+}
+
+// The incumbent as the current solution, and as a MIP start: discrete columns only.
+TEST_F(SolWrite, MipIncumbentDocuments) {
+  make_mip("IIC");
+  incumbent({1, 2, 0.5}, 6.5);
+  const std::string header =
+      "    problemName=\"small\"\n"
+      "    solutionName=\"incumbent\"\n"
+      "    solutionIndex=\"-1\"\n"
+      "    objectiveValue=\"6.5\"\n"
+      "    solutionTypeValue=\"3\"\n"
+      "    solutionTypeString=\"primal\"\n"
+      "    solutionStatusValue=\"101\"\n"
+      "    solutionStatusString=\"integer optimal solution\"\n"
+      "    solutionMethodString=\"mip\"\n"
+      "    primalFeasible=\"1\"\n"
+      "    dualFeasible=\"1\"\n";
+  const std::string quality =
+      "  <quality\n"
+      "    epInt=\"1.0000000000000001e-05\"\n"
+      "    epRHS=\"9.9999999999999995e-07\"/>\n";
+  std::string f = path("i.sol");
+  // The pool holds no members: the whole-pool document carries the incumbent alone.
+  ASSERT_EQ(solxml_write_pool_all(env, lp, f.c_str()), 0);
+  EXPECT_EQ(slurp(f),
+            "<?xml version = \"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<ZORVASolutions version=\"1.2\">\n"
+            " <ZORVASolution version=\"1.2\">\n"
+            "  <header\n" + header + "    writeLevel=\"1\"/>\n" + quality +
+            "  <linearConstraints>\n"
+            "   <constraint name=\"r1\" index=\"0\" slack=\"1\"/>\n"
+            "   <constraint name=\"r2\" index=\"1\" slack=\"-0.5\"/>\n"
+            "  </linearConstraints>\n"
+            "  <variables>\n"
+            "   <variable name=\"x\" index=\"0\" value=\"1\"/>\n"
+            "   <variable name=\"y\" index=\"1\" value=\"2\"/>\n"
+            "   <variable name=\"z\" index=\"2\" value=\"0.5\"/>\n"
+            "  </variables>\n"
+            " </ZORVASolution>\n"
+            "</ZORVASolutions>\n");
+  ASSERT_EQ(solxml_write_one_mipstart(env, lp, f.c_str(), nullptr, -1, 0), 0);
+  std::string one = slurp(f);
+  // One level shallower: drop one blank from every indented line of the expected parts.
+  auto shallower = [](std::string t) {
+    std::string out;
+    for (size_t p = 0; p < t.size();) {
+      size_t e = t.find('\n', p);
+      std::string line = t.substr(p, e - p + 1);
+      out += line[0] == ' ' ? line.substr(1) : line;
+      p = e + 1;
+    }
+    return out;
+  };
+  EXPECT_EQ(one, "<?xml version = \"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                 "<ZORVASolution version=\"1.2\">\n"
+                 " <header\n" + shallower(header) + "   writeLevel=\"2\"/>\n" + shallower(quality) +
+                 " <variables>\n"
+                 "  <variable name=\"x\" index=\"0\" value=\"1\"/>\n"
+                 "  <variable name=\"y\" index=\"1\" value=\"2\"/>\n"
+                 " </variables>\n"
+                 "</ZORVASolution>\n");
+  // The checks of the single-start writer.
+  EXPECT_EQ(solxml_write_one_mipstart(env, lp, f.c_str(), nullptr, 0, 1), 1200);
+  EXPECT_EQ(solxml_write_one_mipstart(env, lp, f.c_str(), nullptr, 0, 0), 1200);
+  EXPECT_EQ(solxml_write_one_mipstart(nullptr, lp, f.c_str(), nullptr, 0, 1), 1002);
+  lpproblem fake{};
+  EXPECT_EQ(solxml_write_one_mipstart(env, &fake, f.c_str(), nullptr, 0, 1), 1009);
+}
+
+TEST_F(SolWrite, SingleStartNeedsAMip) {
+  EXPECT_EQ(solxml_write_one_mipstart(env, lp, path("x.mst").c_str(), nullptr, 0, 1), 3003);
 }
 
 } // namespace
