@@ -28,6 +28,8 @@ int bas_read_base(localenv *env, encstream *stream, int32_t n, int32_t m, char *
 // given cannot be opened), names the problem's unnamed columns and rows by default, reads, and
 // stores the basis (and values) as the problem's start.
 int bas_readcopybase(localenv *env, lpproblem *lp, const char *filename);
+// The same on an open stream (the caller's device); the caller closes it.
+int bas_readcopybase_stream(localenv *env, lpproblem *lp, encstream *stream);
 
 // Writers: the simplex solution's basis when there is one, else the stored basis (1262 when
 // neither exists). 1421 without a name, -1422 when the file cannot be written.

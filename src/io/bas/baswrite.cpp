@@ -221,17 +221,11 @@ int bas_write_start(localenv *env, lpproblem *lp, const char *filename, iodevice
   return write_file(env, lp, filename, device, false);
 }
 
-int bas_readcopybase(localenv *env, lpproblem *lp, const char *filename) {
+int bas_readcopybase_stream(localenv *env, lpproblem *lp, encstream *s) {
   if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
   if (!lpq_prob_is_valid(lp)) return 1009;
-  if (filename == nullptr || filename[0] == '\0') return 1421;
+  if (s == nullptr) return 1004;
   int st = prob_refresh(env, lp);
-  if (st != 0) return st;
-  char encoding[512] = "ISO-8859-1";
-  param_get_string(env, 1129, encoding);
-  encstream *s = nullptr;
-  st = iodev_stream_open(env->alloc, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".bas", 0, nullptr,
-                         encoding, IODEV_COMP_AUTO, &s);
   if (st != 0) return st;
   lpdata *d = lp->lp;
   int32_t n = d->cols, m = d->rows;
@@ -279,6 +273,20 @@ int bas_readcopybase(localenv *env, lpproblem *lp, const char *filename) {
   if (rn != d->rowname) mem_free(env->alloc, &rn);
   mem_free(env->alloc, &cstore);
   mem_free(env->alloc, &rstore);
+  return st;
+}
+
+int bas_readcopybase(localenv *env, lpproblem *lp, const char *filename) {
+  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
+  if (!lpq_prob_is_valid(lp)) return 1009;
+  if (filename == nullptr || filename[0] == '\0') return 1421;
+  char encoding[512] = "ISO-8859-1";
+  param_get_string(env, 1129, encoding);
+  encstream *s = nullptr;
+  int st = iodev_stream_open(env->alloc, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".bas", 0, nullptr,
+                             encoding, IODEV_COMP_AUTO, &s);
+  if (st != 0) return st;
+  st = bas_readcopybase_stream(env, lp, s);
   int closed = iodev_stream_close(env->alloc, &s);
   return st != 0 ? st : closed;
 }
