@@ -22,6 +22,7 @@ struct exactroom {
   int32_t rows, cols;
   int64_t nz;
   explicit exactroom(localenv *e) : env(e) {
+    tickdummyguard quiet(env->ticks);  // parameter changes are no deterministic work
     rows = param_int(env, PRM_ROWGROWTH);
     cols = param_int(env, PRM_COLGROWTH);
     nz = param_long(env, PRM_NZGROWTH);
@@ -30,6 +31,7 @@ struct exactroom {
     set_param_long(env, PRM_NZGROWTH, 0);
   }
   ~exactroom() {
+    tickdummyguard quiet(env->ticks);
     set_param_int(env, PRM_ROWGROWTH, rows);
     set_param_int(env, PRM_COLGROWTH, cols);
     set_param_long(env, PRM_NZGROWTH, nz);
