@@ -116,26 +116,12 @@ template <class M> void delete_rows(localenv *env, lpproblem *p, const M &map, i
   d->rows = kept;
 }
 
-void rebuild_slacks_from(lpproblem *p, int32_t begin) {
+// A valid slack list is rebuilt at once (the rows before the deleted ones keep their entries, so
+// the result equals the old list with the later rows renumbered); its arrays exist already.
+void rebuild_slacks(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
-  if (!d->slackvalid || d->slackrow == nullptr || d->slackcoef == nullptr) {
+  if (!d->slackvalid || d->slackrow == nullptr || d->slackcoef == nullptr || prob_build_slack_list(env, p) != 0)
     prob_invalidate_slack_list(p);
-    return;
-  }
-  const int32_t len = d->basecols - d->colswithranges;
-  int32_t k = 0;
-  while (k < len && d->slackrow[k] < begin) ++k;
-  for (int32_t r = begin; r < d->rows; ++r) {
-    if (d->sense[r] == 'L') {
-      d->slackrow[k] = r;
-      d->slackcoef[k++] = 1.0;
-    } else if (d->sense[r] == 'G') {
-      d->slackrow[k] = r;
-      d->slackcoef[k++] = -1.0;
-    }
-  }
-  d->basecols = d->colswithranges + k;
-  splx_drop_added_logicals(p);
 }
 
 // User cuts and lazy constraints are stated over the old columns: they go whole.
@@ -143,11 +129,11 @@ void free_cuts(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
   if (d->usercuts != nullptr) {
     print_warning(env, "Warning:  User cuts freed during column deletion.\n");
-    release(env, &d->usercuts);
+    mipdata_usercuts_free(env, p);
   }
   if (d->lazycons != nullptr) {
     print_warning(env, "Warning:  Lazy constraints freed during column deletion.\n");
-    release(env, &d->lazycons);
+    mipdata_lazy_free_keep(env, p);
   }
 }
 
@@ -218,7 +204,7 @@ int prob_delrows(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
     prob_defer_range_columns(p, 0);
     prob_invalidate_slack_list(p);
   } else {
-    rebuild_slacks_from(p, begin);
+    rebuild_slacks(env, p);
   }
   drop_scaling_when_empty(env, p);
   anno_delete_range(p->dblannos, 2, begin, end);

@@ -68,11 +68,11 @@ void free_lpdata(localenv *env, lpproblem *p) {
 
 void prob_free_mip_parts(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
-  release(env, &d->sos);
-  release(env, &d->gencons);
+  mipsup_sos_free(env, &d->sos);
+  genconstr_store_free(env, &d->gencons);
   release(env, &d->indicators);
-  release(env, &d->usercuts);
-  release(env, &d->lazycons);
+  mipdata_usercuts_free(env, p);
+  mipdata_lazy_free_keep(env, p);
   release(env, &d->ctype);
   d->nnoncont = 0;
 }

@@ -88,9 +88,9 @@ int mps_read(localenv *env, const char *filename, encstream *stream, mpsmodel *o
 void mps_model_free(localenv *env, mpsmodel *m);
 
 struct lpproblem;
-// Copies a read model into the problem (its data, objective constant, objective name and, for a
-// model with integer columns, the column types). Parts that the problem cannot hold yet (special
-// ordered sets, cuts, indicator and piecewise-linear constraints) answer 1811 after the copy.
+// Copies a read model into the problem: its data, objective constant, objective name, the column
+// types of a model with integer columns or special sections, special ordered sets, user cuts, lazy
+// and indicator constraints. Piecewise-linear constraints cannot be held yet: 1811 after the copy.
 int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m);
 // Reads an MPS stream into the problem.
 int mps_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream);

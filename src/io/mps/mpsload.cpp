@@ -4,7 +4,25 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/problem/names.h"
 #include "core/problem/problem.h"
+#include "io/tok/rowbuf.h"
+#include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
+
+namespace {
+
+using rowadder = int (*)(localenv *, lpproblem *, int32_t, int64_t, const double *, const char *, const int64_t *,
+                         const int32_t *, const double *, char **);
+
+// User cuts and lazy constraints of the file.
+int load_rows(localenv *env, lpproblem *lp, const rowbuf *b, rowadder add) {
+  if (b == nullptr || b->nrows <= 0) return 0;
+  return add(env, lp, b->nrows, b->begin[b->nrows], b->rhs, b->sense, b->begin, b->index, b->value,
+             names_pointers(b->names));
+}
+
+}  // namespace
 
 int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) {
   // A file without integer columns or special sections keeps the problem continuous.
@@ -28,10 +46,26 @@ int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) {
     std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
     if ((st = prob_set_ctype(env, lp, types)) != 0) return st;
   }
-  // Special ordered sets, user cuts, lazy constraints, indicators and piecewise-linear constraints
-  // need the MIP model store, which cannot hold them yet: refuse rather than drop them.
-  if (m->nsos > 0 || m->indicators != nullptr || m->usercuts != nullptr || m->lazycons != nullptr || m->npwl > 0)
-    return ZRVERR_UNSUPPORTED_OPERATION;
+  if (m->nsos > 0 &&
+      (st = mipsup_copysos(env, lp, m->nsos, m->nsosmembers, m->sostype, m->sosbeg, m->sosind, m->soswt,
+                           m->sosnames != nullptr ? names_pointers(m->sosnames) : nullptr)) != 0)
+    return st;
+  if ((st = load_rows(env, lp, m->usercuts, mipdata_usercuts_add)) != 0) return st;
+  if ((st = load_rows(env, lp, m->lazycons, mipdata_lazy_add)) != 0) return st;
+  if (const rowbuf *b = m->indicators; b != nullptr) {
+    // The second word holds the relation code, negative for a complemented indicator.
+    for (int32_t i = 0; i < b->nrows; ++i) {
+      int32_t code = b->second[i];
+      st = indicator_add(env, lp, b->first[i], code < 0, static_cast<int32_t>(b->begin[i + 1] - b->begin[i]),
+                         b->sense[i], b->rhs[i], b->index + b->begin[i], b->value + b->begin[i],
+                         code < 0 ? -code : code, names_get(b->names, i));
+      if (st != 0) return st > 0 ? -st : st;
+    }
+    prob_type_code(lp);
+  }
+  // Piecewise-linear constraints need a store kind this build does not have: refuse rather than
+  // drop them.
+  if (m->npwl > 0) return ZRVERR_UNSUPPORTED_OPERATION;
   return 0;
 }
 

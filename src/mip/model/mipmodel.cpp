@@ -39,7 +39,11 @@ int genconstr_count(localenv *, lpproblem *lp) {
   return lp->lp->gencons->count;
 }
 
+// The store answers when the problem has one; only without it does the indicator table count.
 int indicator_count(localenv *, lpproblem *lp) {
-  if (lp == nullptr || lp->lp == nullptr || lp->lp->indicators == nullptr) return 0;
+  if (lp == nullptr || lp->lp == nullptr) return 0;
+  if (const genconstore *g = lp->lp->gencons; g != nullptr)
+    return g->nkinds > GC_KIND_INDICATOR ? g->kinds[GC_KIND_INDICATOR].count : 0;
+  if (lp->lp->indicators == nullptr) return 0;
   return lp->lp->indicators->count;
 }

@@ -76,9 +76,10 @@ int mipsup_extract_incumbent(localenv *env, lpproblem *lp, double *objval, doubl
   return 0;
 }
 
-int mipsup_sos_count(localenv *, lpproblem *lp) {
-  if (lp == nullptr || lp->lp == nullptr || lp->lp->sos == nullptr) return 0;
-  return lp->lp->sos->nsets;
+int mipsup_mipdata_ensure(localenv *env, lpproblem *lp) {
+  if (lp->mip != nullptr) return 0;
+  lp->mip = static_cast<mipdatarec *>(mem_env_calloc(env, 1, sizeof(mipdatarec)));
+  return lp->mip != nullptr ? 0 : 1001;
 }
 
 int mipsup_create_ctype(localenv *env, lpproblem *lp) {

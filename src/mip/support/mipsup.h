@@ -23,9 +23,17 @@ struct mipshared {
   int32_t holders;
 };
 
-// Special ordered sets of the LP data (only the count is read so far).
+struct namearray;
+
+// Special ordered sets of the LP data. Set i owns member positions begin[i] .. begin[i+1]-1, its
+// members sorted by ascending weight; names is null while no set has a name.
 struct sosset {
   int32_t nsets;
+  char *types;       // '1' or '2' per set
+  int64_t *begin;    // nsets + 1 entries, begin[0] = 0
+  int32_t *members;  // column indices
+  double *weights;
+  namearray *names;  // kind letter 's'
 };
 
 struct mipdatarec {
@@ -44,5 +52,30 @@ int mipsup_extract_incumbent(localenv *env, lpproblem *lp, double *objval, doubl
                              int rend, int cbegin, int cend);
 // rhs - a_i.x per row (a_i.x - rhs for ranged rows) for the given caller-unit x, into a new vector.
 int mipsup_row_slacks(localenv *env, lpproblem *lp, const double *x, double **out);
-int mipsup_sos_count(localenv *env, lpproblem *lp);
 int mipsup_create_ctype(localenv *env, lpproblem *lp);
+// Creates the problem's MIP data record when it has none: 0 or 1001.
+int mipsup_mipdata_ensure(localenv *env, lpproblem *lp);
+
+// Special ordered sets.
+// Drops every set with its names and stores the given ones (begin holds count entries; the members
+// of the sets are positions begin[0] .. nz-1 of the caller's arrays). 1003 negative counts, 1004
+// missing arrays, 1200/1201 begins or members out of range (always checked), 3010 two weights of
+// one set closer than 1e-10, 1001; with data checks on also NaN/infinite weights, repeated members
+// and type letters other than '1' and '2' (3009). A failure leaves the problem without sets.
+int mipsup_copysos(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types, const int64_t *begin,
+                   const int32_t *members, const double *weights, char **names);
+// Stores sets into a problem that has none, without argument checks.
+int mipsup_sos_store(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types,
+                     const int64_t *begin, const int32_t *members, const double *weights, char **names);
+void mipsup_sos_free(localenv *env, sosset **slot);
+int mipsup_sos_count(localenv *env, lpproblem *lp);
+int mipsup_sos_has_names(const lpproblem *lp);
+// The stored name of set i, or the default "s<i+1>" written into buf (at least 24 bytes).
+const char *mipsup_sos_name(const lpproblem *lp, int32_t i, char *buf);
+int64_t mipsup_sos_name_maxlen(const lpproblem *lp, int32_t begin, int32_t end);
+// 0 with the index, 1210 when no set has that name or there are no sets.
+int mipsup_getsosindex(localenv *env, lpproblem *lp, const char *name, int32_t *index);
+// Copies sets begin..end (range checked by the caller): 1207 with a negative surplus when the
+// member space is short.
+int mipsup_getsos(localenv *env, lpproblem *lp, int64_t *nzout, char *types, int64_t *beginout, int32_t *members,
+                  double *weights, int64_t space, int64_t *surplus, int32_t begin, int32_t end);

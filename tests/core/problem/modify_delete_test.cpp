@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/problem/modify.h"
+#include "mip/model/mipmodel.h"
 #include "probfixture.h"
 
 namespace {
@@ -126,8 +127,12 @@ TEST_F(ModifyDelete, EmptiedMatrixDropsTheScaling) {
 
 TEST_F(ModifyDelete, ColumnDeletionFreesCutsWithAWarningEach) {
   lpproblem *p = grid();
-  p->lp->usercuts = static_cast<usercutset *>(mem_env_calloc(env, 1, 16));
-  p->lp->lazycons = static_cast<lazyconset *>(mem_env_calloc(env, 1, 16));
+  double rhs[1] = {1}, val[1] = {1};
+  char sense[1] = {'L'};
+  int64_t beg[1] = {0};
+  int32_t ind[1] = {0};
+  ASSERT_EQ(mipdata_usercuts_add(env, p, 1, 1, rhs, sense, beg, ind, val, nullptr), 0);
+  ASSERT_EQ(mipdata_lazy_add(env, p, 1, 1, rhs, sense, beg, ind, val, nullptr), 0);
   ASSERT_EQ(prob_delcols(env, p, 2, 2), 0);
   EXPECT_EQ(warn,
             "Warning:  User cuts freed during column deletion.\n"

@@ -1,0 +1,188 @@
+// Special ordered sets of a problem: the store, its copy, counts, names and getters.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/env/env.h"
+#include "core/problem/names.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
+#include "core/util/sort.h"
+#include "mip/support/mipsup.h"
+
+namespace {
+
+constexpr int PROBCHG_SOS = 11;
+
+template <class T> T *alloc_array(localenv *env, int64_t n) {
+  if (n < 1) n = 1;
+  return static_cast<T *>(mem_env_calloc(env, static_cast<uint64_t>(n), sizeof(T)));
+}
+
+bool has_nonnull(char **names, int64_t n) {
+  for (int64_t i = 0; names != nullptr && i < n; ++i)
+    if (names[i] != nullptr) return true;
+  return false;
+}
+
+int data_check_on(const localenv *env) { return env->gen != nullptr && env->gen->Read_DataCheck != 0; }
+
+}  // namespace
+
+void mipsup_sos_free(localenv *env, sosset **slot) {
+  if (slot == nullptr || *slot == nullptr) return;
+  sosset *s = *slot;
+  mem_env_free(env, &s->members);
+  mem_env_free(env, &s->weights);
+  mem_env_free(env, &s->begin);
+  mem_env_free(env, &s->types);
+  names_free(env, &s->names);
+  mem_env_free(env, slot);
+}
+
+int mipsup_sos_store(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types,
+                     const int64_t *begin, const int32_t *members, const double *weights, char **names) {
+  lpdata *d = lp->lp;
+  int st = 0;
+  if (d->ctype == nullptr && (st = mipsup_create_ctype(env, lp)) != 0) return st;
+  if ((st = mipsup_mipdata_ensure(env, lp)) != 0) return st;
+  const int64_t b0 = begin[0];
+  const int64_t total = nz - b0;
+  sosset *s = static_cast<sosset *>(mem_env_calloc(env, 1, sizeof(sosset)));
+  if (s == nullptr) return ZRVERR_NO_MEMORY;
+  s->types = alloc_array<char>(env, count);
+  s->begin = alloc_array<int64_t>(env, int64_t(count) + 1);
+  s->members = alloc_array<int32_t>(env, total);
+  s->weights = alloc_array<double>(env, total);
+  if (s->types == nullptr || s->begin == nullptr || s->members == nullptr || s->weights == nullptr) {
+    mipsup_sos_free(env, &s);
+    return ZRVERR_NO_MEMORY;
+  }
+  std::memcpy(s->types, types, size_t(count));
+  if (total > 0) {
+    std::memcpy(s->members, members + b0, size_t(total) * sizeof(int32_t));
+    std::memcpy(s->weights, weights + b0, size_t(total) * sizeof(double));
+  }
+  for (int32_t i = 0; i < count; ++i) s->begin[i] = begin[i] - b0;
+  s->begin[count] = total;
+  tickcounter *tc = tick_env_counter(env);
+  for (int32_t i = 0; i < count; ++i) {
+    int64_t a = s->begin[i], e = s->begin[i + 1];
+    sort_double_with_int(e - a, s->weights + a, s->members + a, tc);
+    for (int64_t k = a + 1; k < e; ++k)
+      if (s->weights[k] - s->weights[k - 1] < 1e-10) {
+        mipsup_sos_free(env, &s);
+        int code = 3010;
+        err_report(env, &code);
+        return -3010;
+      }
+  }
+  if (has_nonnull(names, count)) {
+    s->names = names_create(env, count, int64_t(count) * 17, 's', 0, &st);
+    if (s->names == nullptr) st = st != 0 ? st : ZRVERR_NO_MEMORY;
+    for (int32_t i = 0; i < count && st == 0; ++i) {
+      char empty[1] = {'\0'};
+      char *t = names[i] != nullptr ? names[i] : empty;
+      st = names_add(env, s->names, 1, &t);
+    }
+    if (st != 0) {
+      mipsup_sos_free(env, &s);
+      return st;
+    }
+  }
+  s->nsets = count;
+  d->sos = s;
+  prob_type_code(lp);
+  return 0;
+}
+
+int mipsup_copysos(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types, const int64_t *begin,
+                   const int32_t *members, const double *weights, char **names) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  lpdata *d = lp->lp;
+  mipsup_sos_free(env, &d->sos);
+  lpq_invalidate_on_change(env, lp, PROBCHG_SOS);
+  if (count == 0) return 0;
+  if (d->ctype == nullptr && (st = mipsup_create_ctype(env, lp)) != 0) return st;
+  if (count < 0 || nz < 0) return ZRVERR_BAD_ARGUMENT;
+  if (types == nullptr || begin == nullptr) return ZRVERR_NULL_POINTER;
+  if (begin[0] < nz && (members == nullptr || weights == nullptr)) return ZRVERR_NULL_POINTER;
+  // Begins and members are checked on every call: a member outside the columns would be read
+  // out of bounds by every later user of the sets.
+  if ((st = prob_check_matrix_indices(env, 'c', d->cols, count, nz, begin, members)) != 0) return st;
+  if (begin[0] > nz) return 1200;
+  if (data_check_on(env)) {
+    if ((st = prob_check_matrix_unique(env, 'c', d->cols, count, nz, begin, members, weights)) != 0) return st;
+    if ((st = prob_check_sos_types(env, count, types)) != 0) return st;
+  }
+  return mipsup_sos_store(env, lp, count, nz, types, begin, members, weights, names);
+}
+
+int mipsup_sos_count(localenv *, lpproblem *lp) {
+  if (lp == nullptr || lp->lp == nullptr || lp->lp->sos == nullptr) return 0;
+  return lp->lp->sos->nsets;
+}
+
+int mipsup_sos_has_names(const lpproblem *lp) {
+  return lpq_prob_is_valid(lp) && lp->lp->sos != nullptr && lp->lp->sos->names != nullptr;
+}
+
+const char *mipsup_sos_name(const lpproblem *lp, int32_t i, char *buf) {
+  if (mipsup_sos_has_names(lp)) {
+    const char *t = names_get(lp->lp->sos->names, i);
+    if (t != nullptr) return t;
+  }
+  std::snprintf(buf, 24, "s%lld", static_cast<long long>(i) + 1);
+  return buf;
+}
+
+int64_t mipsup_sos_name_maxlen(const lpproblem *lp, int32_t begin, int32_t end) {
+  if (!mipsup_sos_has_names(lp)) return 0;
+  return names_max_length(lp->lp->sos->names, begin, end);
+}
+
+int mipsup_getsosindex(localenv *env, lpproblem *lp, const char *name, int32_t *index) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  const sosset *s = lp->lp->sos;
+  if (s == nullptr || s->names == nullptr || name == nullptr) return 1210;
+  int32_t k = names_find(s->names, name);
+  if (k < 0) return 1210;
+  *index = k;
+  return 0;
+}
+
+int mipsup_getsos(localenv *env, lpproblem *lp, int64_t *nzout, char *types, int64_t *beginout, int32_t *members,
+                  double *weights, int64_t space, int64_t *surplus, int32_t begin, int32_t end) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  if (surplus != nullptr) *surplus = 0;
+  if (nzout != nullptr) *nzout = 0;
+  const sosset *s = lp->lp->sos;
+  if (s == nullptr || s->nsets < 1) return 0;
+  if (begin < 0 || end >= s->nsets || begin > end) return 1200;
+  int64_t need = s->begin[end + 1] - s->begin[begin];
+  if (surplus != nullptr) *surplus = space - need;
+  if (space - need < 0 || space == 0) {
+    for (int32_t i = begin; i <= end; ++i) {
+      if (beginout != nullptr) beginout[i - begin] = 0;
+      if (types != nullptr) types[i - begin] = s->types[i];
+    }
+    return space - need < 0 ? 1207 : 0;
+  }
+  if (nzout == nullptr || types == nullptr || beginout == nullptr || members == nullptr || weights == nullptr)
+    return ZRVERR_NULL_POINTER;
+  *nzout = need;
+  int64_t at = 0;
+  for (int32_t i = begin; i <= end; ++i) {
+    types[i - begin] = s->types[i];
+    beginout[i - begin] = at;
+    for (int64_t k = s->begin[i]; k < s->begin[i + 1]; ++k, ++at) {
+      members[at] = s->members[k];
+      weights[at] = s->weights[k];
+    }
+  }
+  tick_env_charge(env, 3 * uint64_t(end - begin + 1) + 4 * uint64_t(need));
+  return 0;
+}

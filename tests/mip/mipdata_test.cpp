@@ -1,0 +1,257 @@
+// Special ordered sets, user cuts, lazy constraints and indicator constraints held by a problem.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/env/env.h"
+#include "core/params/params.h"
+#include "core/problem/names.h"
+#include "core/problem/problem.h"
+#include "core/queries/queries.h"
+#include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
+#include "support/capture.h"
+
+namespace {
+
+char *txt(const char *s) { return const_cast<char *>(s); }
+
+// A continuous problem with 6 columns and one row.
+class MipDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int st = 0;
+    env_ = env_open_top(&st);
+    ASSERT_NE(env_, nullptr);
+    lp_ = prob_create_empty(env_, &st, "m");
+    ASSERT_NE(lp_, nullptr);
+    double obj[6] = {1, 1, 1, 1, 1, 1}, rhs[1] = {4}, val[6] = {1, 1, 1, 1, 1, 1};
+    double lb[6] = {0, 0, 0, 0, 0, 0}, ub[6] = {1, 1, 1, 1, 1, 1};
+    char sense[1] = {'L'};
+    int64_t beg[6] = {0, 1, 2, 3, 4, 5};
+    int32_t cnt[6] = {1, 1, 1, 1, 1, 1}, ind[6] = {0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(prob_copylp(env_, lp_, 6, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr, nullptr, nullptr),
+              0);
+  }
+  void TearDown() override {
+    prob_free(env_, &lp_);
+    env_close(&env_);
+  }
+  localenv *env_ = nullptr;
+  lpproblem *lp_ = nullptr;
+};
+
+TEST_F(MipDataTest, SetsAreStoredSortedByWeightWithTheirOffsetTakenOff) {
+  // The caller's sets start at position 5 of its arrays.
+  char types[2] = {'1', '2'};
+  int64_t beg[2] = {5, 8};
+  int32_t members[10] = {-7, -7, -7, -7, -7, 0, 1, 2, 3, 4};
+  double weights[10] = {0, 0, 0, 0, 0, 3, 1, 2, 10, 20};
+  EXPECT_EQ(lp_->probtype, PROBTYPE_LP);
+  ASSERT_EQ(mipsup_copysos(env_, lp_, 2, 10, types, beg, members, weights, nullptr), 0);
+  EXPECT_EQ(mipsup_sos_count(env_, lp_), 2);
+  EXPECT_NE(lp_->lp->ctype, nullptr);  // sets make the problem a MIP even with every column 'C'
+  EXPECT_EQ(lp_->probtype, PROBTYPE_MILP);
+
+  int64_t nz = -1, outbeg[2] = {-1, -1}, surplus = 0;
+  char outtypes[2] = {0, 0};
+  int32_t outmem[5];
+  double outwt[5];
+  ASSERT_EQ(mipsup_getsos(env_, lp_, &nz, outtypes, outbeg, outmem, outwt, 5, &surplus, 0, 1), 0);
+  EXPECT_EQ(nz, 5);
+  EXPECT_EQ(surplus, 0);
+  EXPECT_EQ(std::string(outtypes, 2), "12");
+  EXPECT_EQ(outbeg[1], 3);
+  EXPECT_EQ(std::vector<int32_t>(outmem, outmem + 5), (std::vector<int32_t>{1, 2, 0, 3, 4}));
+  EXPECT_EQ(std::vector<double>(outwt, outwt + 5), (std::vector<double>{1, 2, 3, 10, 20}));
+
+  // Too little room: begins cleared, types filled, negative surplus.
+  ASSERT_EQ(mipsup_getsos(env_, lp_, &nz, outtypes, outbeg, outmem, outwt, 0, &surplus, 1, 1), 1207);
+  EXPECT_EQ(surplus, -2);
+  EXPECT_EQ(outbeg[0], 0);
+
+  // Without names the defaults stand in; a lookup finds nothing.
+  char buf[24];
+  EXPECT_STREQ(mipsup_sos_name(lp_, 1, buf), "s2");
+  int32_t index = -1;
+  EXPECT_EQ(mipsup_getsosindex(env_, lp_, "s2", &index), 1210);
+
+  // A copy of no sets drops them all.
+  ASSERT_EQ(mipsup_copysos(env_, lp_, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(mipsup_sos_count(env_, lp_), 0);
+  EXPECT_EQ(lp_->lp->sos, nullptr);
+}
+
+TEST_F(MipDataTest, SetCopyFailuresLeaveNoSets) {
+  char types[1] = {'1'};
+  int64_t beg[1] = {0};
+  int32_t members[3] = {0, 1, 2};
+  double close[3] = {1, 2, 2.00000000001};
+  int32_t outside[3] = {0, 6, 2};
+  double weights[3] = {1, 2, 3};
+  char bad[1] = {'3'};
+  char *names[1] = {txt("set")};
+  // A set stored first, so that every failure visibly drops it.
+  auto store_one = [&] { ASSERT_EQ(mipsup_copysos(env_, lp_, 1, 3, types, beg, members, weights, names), 0); };
+  struct caseinfo {
+    int32_t count;
+    int64_t nz;
+    const char *types;
+    const int32_t *members;
+    const double *weights;
+    int datacheck;
+    int status;
+    const char *message;
+  } cases[] = {
+      {1, 3, types, members, close, 0, -3010, "ZORVA Error  3010: Set does not have unique weights.\n"},
+      {1, 3, types, outside, weights, 0, -1201, "ZORVA Error  1201: Column index 1 out of range.\n"},
+      {-1, 3, types, members, weights, 0, 1003, ""},
+      {1, 3, nullptr, members, weights, 0, 1004, ""},
+      {1, 3, types, nullptr, weights, 0, 1004, ""},
+      {1, 3, bad, members, weights, 1, -3009, "ZORVA Error  3009: Illegal sostype entry 0.\n"},
+  };
+  for (const auto &c : cases) {
+    store_one();
+    param_set_int(env_, 1056, c.datacheck);
+    chancapture err(env_, CHAN_ERROR);
+    EXPECT_EQ(mipsup_copysos(env_, lp_, c.count, c.nz, c.types, beg, c.members, c.weights, nullptr), c.status)
+        << c.status;
+    EXPECT_EQ(err.text(), c.message);
+    EXPECT_EQ(mipsup_sos_count(env_, lp_), 0);
+  }
+  store_one();
+  int32_t index = -1;
+  EXPECT_EQ(mipsup_getsosindex(env_, lp_, "set", &index), 0);
+  EXPECT_EQ(index, 0);
+  EXPECT_TRUE(mipsup_sos_has_names(lp_));
+}
+
+TEST_F(MipDataTest, CutsAppendFromTheCallersFirstBegin) {
+  // Rows occupy caller positions 5..8: two rows, the first starting at the old nonzero count.
+  double rhs[2] = {1, 2};
+  char sense[2] = {'L', 'G'};
+  int64_t beg[2] = {5, 7};
+  int32_t ind[9] = {9, 9, 9, 9, 9, 0, 1, 2, 3};
+  double val[9] = {0, 0, 0, 0, 0, 1.5, 2.5, 3.5, 4.5};
+  // Rows without nonzeros store nothing and read no further argument.
+  EXPECT_EQ(mipdata_usercuts_add(env_, lp_, 2, 5, nullptr, nullptr, beg, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(mipdata_num_usercuts(lp_), 0);
+  ASSERT_EQ(mipdata_usercuts_add(env_, lp_, 2, 9, rhs, sense, beg, ind, val, nullptr), 0);
+  ASSERT_EQ(mipdata_usercuts_add(env_, lp_, 2, 9, rhs, sense, beg, ind, val, nullptr), 0);
+  int32_t count = 0;
+  int64_t nz = 0, *b = nullptr;
+  int32_t *i = nullptr;
+  double *v = nullptr;
+  ASSERT_EQ(mipdata_usercuts_get(env_, lp_, &count, &nz, nullptr, nullptr, &b, &i, &v), 0);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(nz, 8);
+  EXPECT_EQ(std::vector<int64_t>(b, b + 5), (std::vector<int64_t>{0, 2, 4, 6, 8}));
+  EXPECT_EQ(i[4], 0);
+  EXPECT_EQ(v[7], 4.5);
+  EXPECT_FALSE(mipdata_usercuts_has_names(lp_));
+
+  // Names given only in a later append: the earlier rows get default ones.
+  char *names[1] = {txt("late")};
+  int64_t one[1] = {0};
+  int32_t oneind[1] = {5};
+  ASSERT_EQ(mipdata_lazy_add(env_, lp_, 2, 9, rhs, sense, beg, ind, val, nullptr), 0);
+  ASSERT_EQ(mipdata_lazy_add(env_, lp_, 1, 1, rhs, sense, one, oneind, val, names), 0);
+  ASSERT_TRUE(mipdata_lazy_has_names(lp_));
+  EXPECT_EQ(mipdata_num_lazy(lp_), 3);
+  EXPECT_EQ(names_count(lp_->lp->lazycons->names), 3);
+  EXPECT_STREQ(names_get(lp_->lp->lazycons->names, 2), "late");
+  EXPECT_STREQ(names_get(lp_->lp->lazycons->names, 0), "l1");
+}
+
+TEST_F(MipDataTest, CutFailuresLeaveTheSetAsItWas) {
+  double rhs[1] = {1};
+  char sense_r[1] = {'R'};
+  char sense_l[1] = {'L'};
+  int64_t beg[1] = {0};
+  int32_t ind[2] = {0, 6};
+  double val[2] = {1, 1};
+  ASSERT_EQ(mipdata_usercuts_add(env_, lp_, 1, 1, rhs, sense_l, beg, ind, val, nullptr), 0);
+  struct caseinfo {
+    int32_t rcnt;
+    int64_t nz;
+    const char *sense;
+    int datacheck;
+    int status;
+    const char *message;
+  } cases[] = {
+      {1, 2, sense_l, 0, -1201, "ZORVA Error  1201: Column index 1 out of range.\n"},
+      {-1, 1, sense_l, 0, 1003, ""},
+      {1, 1, sense_r, 1, -1215, "ZORVA Error  1215: Illegal sense entry 0.\n"},
+  };
+  for (const auto &c : cases) {
+    param_set_int(env_, 1056, c.datacheck);
+    chancapture err(env_, CHAN_ERROR);
+    EXPECT_EQ(mipdata_usercuts_add(env_, lp_, c.rcnt, c.nz, rhs, c.sense, beg, ind, val, nullptr), c.status);
+    EXPECT_EQ(err.text(), c.message);
+    EXPECT_EQ(mipdata_num_usercuts(lp_), 1);
+    EXPECT_EQ(lp_->lp->usercuts->begin[1], 1);
+  }
+  // With data checks off a sense 'R' is stored as given.
+  param_set_int(env_, 1056, 0);
+  EXPECT_EQ(mipdata_usercuts_add(env_, lp_, 1, 1, rhs, sense_r, beg, ind, val, nullptr), 0);
+  EXPECT_EQ(mipdata_num_usercuts(lp_), 2);
+}
+
+TEST_F(MipDataTest, IndicatorsDropZeroTermsAndReportShortSpace) {
+  int32_t ind[3] = {1, 2, 3};
+  double val[3] = {1, 0, -2};
+  ASSERT_EQ(indicator_add(env_, lp_, 0, 1, 3, 'G', 1.5, ind, val, 3, nullptr), 0);
+  EXPECT_EQ(indicator_count(env_, lp_), 1);
+  EXPECT_EQ(lp_->probtype, PROBTYPE_MILP);
+  int32_t z = -9, comp = -9, nz = -9, surplus = 0, type = 0, oi[2];
+  double r = 0, ov[2];
+  char s = 0;
+  EXPECT_EQ(indicator_get(env_, lp_, &z, &comp, &nz, &r, &s, oi, ov, 0, &surplus, &type, 0), 1207);
+  EXPECT_EQ(surplus, -2);
+  EXPECT_EQ(indicator_get(env_, lp_, &z, &comp, &nz, &r, &s, oi, ov, 1, &surplus, &type, 0), 1207);
+  EXPECT_EQ(surplus, -1);
+  ASSERT_EQ(indicator_get(env_, lp_, &z, &comp, &nz, &r, &s, oi, ov, 2, &surplus, &type, 0), 0);
+  EXPECT_EQ(z, 0);
+  EXPECT_EQ(comp, 1);
+  EXPECT_EQ(nz, 2);
+  EXPECT_EQ(r, 1.5);
+  EXPECT_EQ(s, 'G');
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(oi[1], 3);
+  EXPECT_EQ(ov[1], -2);
+
+  // Unnamed constraints have default names until a named one arrives.
+  char buf[24];
+  EXPECT_FALSE(indicator_has_names(lp_));
+  EXPECT_STREQ(indicator_name(lp_, 4, buf), "i5");
+  ASSERT_EQ(indicator_add(env_, lp_, -1, 0, 0, 'L', 0, nullptr, nullptr, 1, "named"), 0);
+  EXPECT_TRUE(indicator_has_names(lp_));
+  EXPECT_STREQ(indicator_name(lp_, 1, buf), "named");
+  int32_t where = -1;
+  ASSERT_EQ(indicator_index_by_name(env_, lp_, "named", &where), 0);
+  EXPECT_EQ(where, 1);
+  EXPECT_EQ(indicator_index_by_name(env_, lp_, "other", &where), 1210);
+  ASSERT_EQ(indicator_get(env_, lp_, &z, nullptr, &nz, nullptr, nullptr, oi, ov, 2, &surplus, nullptr, 1), 0);
+  EXPECT_EQ(z, -1);
+  EXPECT_EQ(nz, 0);
+}
+
+TEST_F(MipDataTest, IndicatorArgumentFailures) {
+  int32_t ind[2] = {1, 6};
+  double val[2] = {1, 1};
+  chancapture err(env_, CHAN_ERROR);
+  EXPECT_EQ(indicator_add(env_, lp_, 6, 0, 1, 'L', 0, ind, val, 1, nullptr), 1200);
+  EXPECT_EQ(indicator_add(env_, lp_, 0, 0, 2, 'L', 0, ind, val, 1, nullptr), -1201);
+  EXPECT_EQ(indicator_add(env_, lp_, 0, 0, -1, 'L', 0, ind, val, 1, nullptr), 1003);
+  EXPECT_EQ(indicator_add(env_, lp_, 0, 0, 1, 'L', 0, nullptr, val, 1, nullptr), 1004);
+  EXPECT_EQ(indicator_add(env_, lp_, 0, 0, 1, 'R', 0, ind, val, 1, nullptr), -1215);
+  EXPECT_EQ(indicator_add(env_, nullptr, 0, 0, 1, 'L', 0, ind, val, 1, nullptr), 1009);
+  EXPECT_EQ(indicator_add(nullptr, lp_, 0, 0, 1, 'L', 0, ind, val, 1, nullptr), 1002);
+  EXPECT_EQ(err.text(),
+            "ZORVA Error  1201: Column index 1 out of range.\n"
+            "ZORVA Error  1215: Illegal sense entry 0.\n");
+  EXPECT_EQ(indicator_count(env_, lp_), 0);
+}
+
+}  // namespace
