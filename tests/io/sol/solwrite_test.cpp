@@ -132,6 +132,10 @@ TEST_F(SolWrite, Failures) {
   EXPECT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, 0), 1200);
   EXPECT_TRUE(slurp(f).empty());
   EXPECT_EQ(solxml_write_solution_dev(env, lp, f.c_str(), nullptr, nullptr, -1), 1004);
+  // With data checks on, a value that is not a number ends the write with 1650.
+  lp->soln->dj[2] = NAN;
+  ASSERT_EQ(param_set_int(env, 1056, 1), 0);
+  EXPECT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 1650);
   std::string bad = path("missing/dir/x.sol");
   EXPECT_EQ(solxml_write_solution(env, lp, bad.c_str(), nullptr, -1), -1422);
   EXPECT_EQ(err->text(), "ZORVA Error  1422: Could not open file '" + bad + "' for writing.\n");
