@@ -11,6 +11,7 @@
 #include "api/datacheck/datacheck.h"
 #include "api/local/frame.h"
 #include "api/warn/warn.h"
+#include "support/failalloc.h"
 #include "core/env/env.h"
 #include "zorva.h"
 
@@ -455,6 +456,22 @@ TEST_F(DataCheck, SilentWhenInactiveOrInAChildEnvironment) {
   alignas(16) char garbage[2048] = {};
   EXPECT_EQ(api_datacheck_before(frame_env(env), reinterpret_cast<lpproblem *>(garbage)), 1009);
   EXPECT_EQ(api_datacheck_after(frame_env(env), reinterpret_cast<lpproblem *>(garbage)), 1009);
+}
+
+// Every allocation of the checks can fail: each failure ends the run with 1001 and frees what was
+// taken (the sanitizer run sees any leak).
+TEST_F(DataCheck, MemoryShortageEndsTheChecksWith1001) {
+  cols(6, "BBBBBC", {0.3333333432674408, 0, 0, 0, 0, 0}, {}, {1, 1, 1, 1, 1, 10});
+  std::vector<rowspec> spec;
+  for (int k = 0; k < 4; ++k) spec.push_back({{{k, 1}, {k + 1, -1}}, 'G', 0});
+  spec.push_back({{{5, 1}, {0, -1e6}}, 'L', 0});
+  spec.push_back({{{5, 1.0 / 3}, {4, 2.0 / 3}}, 'L', 1});
+  spec.push_back({{{5, 1e-3}, {3, 1e5}}, 'L', 1});
+  rows(spec);
+  ASSERT_EQ(check(), 0);  // brings the rows in; the walk then meets only the checks' own memory
+  ASSERT_NE(warnings, "");
+  const long failures = failalloc_walk([&] { return check(); }, 1001);
+  EXPECT_GT(failures, 5);
 }
 
 } // namespace
