@@ -34,14 +34,16 @@ void check_value(localenv *env, double v, const valuerule &r, int i0, int i1, in
   if (!huge && r.tolcode != 0 && v != 0 && a <= r.tolerance) dc_report(env, r.tolcode, &idx);
 }
 
-lpproblem *resolve(lpproblem *lp, int *status) {
+// The problem the hooks look at: a fixed type stands for its fixed child, brought up to date.
+lpproblem *checked_problem(localenv *env, lpproblem *lp, int *status) {
   lpproblem *child = nullptr;
   if (!lpq_prob_resolve_dup(lp, &child)) {
     *status = ZRVERR_NO_PROBLEM;
     return nullptr;
   }
-  *status = 0;
-  return child != nullptr ? child : lp;
+  lpproblem *p = child != nullptr ? child : lp;
+  *status = prob_refresh(env, p);
+  return p;
 }
 
 } // namespace
@@ -114,8 +116,7 @@ int api_datacheck_before(localenv *env, lpproblem *lp) {
   dcticks dummy(env);
   if (!api_datacheck_active(env)) return 0;
   int status = 0;
-  lpproblem *p = resolve(lp, &status);
-  if (status == 0) status = prob_refresh(env, p);
+  lpproblem *p = checked_problem(env, lp, &status);
   if (status != 0) return status;
   warn_state_reset(static_cast<warnstate *>(env->gen->datawarncallback.handle), p);
   using analysis = int (*)(localenv *, lpproblem *);
@@ -130,8 +131,8 @@ int api_datacheck_after(localenv *env, lpproblem *lp) {
   dcticks dummy(env);
   if (!api_datacheck_active(env)) return 0;
   int status = 0;
-  lpproblem *p = resolve(lp, &status);
-  if (status == 0) status = prob_refresh(env, p);
+  lpproblem *p = checked_problem(env, lp, &status);
+  (void)p;
   // Call point: the condition-number and MIP-gap checks of the result run here on p once the
   // basis condition estimate and the MIP search statistics exist; their statuses are ignored.
   return status;
