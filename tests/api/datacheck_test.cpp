@@ -13,6 +13,8 @@
 #include "api/warn/warn.h"
 #include "support/failalloc.h"
 #include "core/env/env.h"
+#include "core/problem/problem.h"
+#include "quadratic/qcp/qcp.h"
 #include "zorva.h"
 
 namespace {
@@ -472,6 +474,31 @@ TEST_F(DataCheck, MemoryShortageEndsTheChecksWith1001) {
   ASSERT_NE(warnings, "");
   const long failures = failalloc_walk([&] { return check(); }, 1001);
   EXPECT_GT(failures, 5);
+}
+
+// Quadratic constraints are checked from the problem's list: right-hand side, linear and
+// quadratic parts, and their single-precision fractions, named by index.
+TEST_F(DataCheck, QuadraticConstraintsFromTheProblemsList) {
+  cols(2);
+  ASSERT_EQ(check(), 0);
+  int32_t linind[] = {1};
+  double linval[] = {1e-14};
+  int32_t qrow[] = {0}, qcol[] = {1};
+  double qval[] = {double(float(2.0 / 7))};
+  qconstr c = {'L', 1e21, 1, linind, linval, 1, qrow, qcol, qval};
+  qconstr *items[] = {&c};
+  qconstrlist list = {1, items};
+  lpproblem *p = frame_lp(lp);
+  p->qcons = &list;
+  const int status = check();
+  p->qcons = nullptr;
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(warnings,
+            "ZORVA Warning  1013: Detected righthand side >= ZRV_INFBOUND at quadratic constraint 0.\n"
+            "ZORVA Warning  1016: Detected linear nonzero <= ZRV_MINBOUND at quadratic constraint 0, variable "
+            "'x2'.\n"
+            "ZORVA Warning  1036: Decimal part of coefficient for variable 'x1' and variable 'x2' in quadratic "
+            "constraint 0 looks like 2/7 in single precision.\n");
 }
 
 } // namespace
