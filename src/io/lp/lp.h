@@ -11,6 +11,7 @@ struct namearray;
 struct rowbuf;
 struct lpproblem;
 struct qconstrlist;
+struct msgchannel;
 
 // One exported piecewise-linear definition y = f(x).
 struct pwlout {
@@ -129,6 +130,10 @@ struct lphints {
 // (null: "<stdin>"). 0, or a failure with every array freed (negative when already printed).
 int lpread_problem(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out,
                    lphints *hints);
+// Interactive entry: the problem typed line by line on the stream, with the prompts on the given
+// channel; a rejected line is undone and asked for again ("Please reenter last line:").
+int lpread_interactive(localenv *env, msgchannel *prompt, encstream *stream, int want, lpmodel *out,
+                       lphints *hints);
 // The reader chosen by hidden parameter 1152: the line-oriented one, or the grammar reader.
 int lpread_any(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out, lphints *hints);
 // Grammar-based reader over the same results.

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/env/ticks.h"
+#include "core/text/chan.h"
 #include "core/params/params.h"
 #include "core/problem/names.h"
 #include "core/queries/queries.h"
@@ -432,6 +434,11 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
   int st = lpread_setup(r, out);
   if (st != 0) return st;
 
+  if (r->interactive) {
+    tickdummyguard guard(env->ticks);
+    chan_printf(env, r->prompt, "Enter new problem ['end' on a separate line terminates]:\n");
+    chan_flush(r->prompt);
+  }
   // The objective sense.
   int code = lpread_next_line(r, 0, 0);
   while (code == LPK_DATA) code = lpread_next_line(r, 0, 0);
@@ -445,8 +452,14 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
   r->brackets = 0;
   r->rstate = RS_START;
   r->qstate = 0;
+  int64_t keyline = r->lineno;
   for (;;) {
-    if (lpread_parse_line(r, r->qobj) != 0) return r->status != 0 ? r->status : 1001;
+    lpsnapshot snap;
+    lpread_save(r, &snap);
+    if (lpread_parse_line(r, r->qobj) != 0) {
+      // In interactive entry a rejected line is asked for again, except the keyword's own line.
+      if (r->lineno == keyline || !lpread_retry(r, &snap)) return r->status != 0 ? r->status : 1001;
+    }
     code = lpread_next_line(r, LPK_ST, 0);
     if (code != LPK_DATA) break;
   }
@@ -513,8 +526,10 @@ void lpmodel_free(localenv *env, lpmodel *m) {
   std::memset(m, 0, sizeof(*m));
 }
 
-int lpread_problem(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out,
-                   lphints *hints) {
+namespace {
+
+int read_problem(localenv *env, msgchannel *prompt, const char *filename, encstream *stream, int want, lpmodel *out,
+                 lphints *hints) {
   if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
   if (out == nullptr || stream == nullptr) return 1004;
   std::memset(out, 0, sizeof(*out));
@@ -522,12 +537,27 @@ int lpread_problem(localenv *env, const char *filename, encstream *stream, int w
   r.env = env;
   r.stream = stream;
   r.filename = filename;
+  r.prompt = prompt;
+  r.interactive = prompt != nullptr;
   int st = read_all(&r, want, out, hints);
   if (r.namewarnings > TOK_WARNING_CAP)
     lpread_warn(&r, "%d name warnings not printed.\n", static_cast<int>(r.namewarnings - TOK_WARNING_CAP));
   lpread_reader_free(&r);
   if (st != 0) lpmodel_free(env, out);
   return st;
+}
+
+}  // namespace
+
+int lpread_problem(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out,
+                   lphints *hints) {
+  return read_problem(env, nullptr, filename, stream, want, out, hints);
+}
+
+int lpread_interactive(localenv *env, msgchannel *prompt, encstream *stream, int want, lpmodel *out,
+                       lphints *hints) {
+  if (prompt == nullptr) return 1004;
+  return read_problem(env, prompt, nullptr, stream, want, out, hints);
 }
 
 int lpread_any(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out, lphints *hints) {

@@ -8,6 +8,7 @@
 struct namearray;
 struct rowbuf;
 struct qconstrlist;
+struct msgchannel;
 
 // Character classes of the reader.
 constexpr uint32_t LC_NAMESTART = 0x001;
@@ -73,6 +74,10 @@ enum : int {
 
 struct lpreader {
   localenv *env;
+  msgchannel *prompt;  // interactive entry: where prompts go
+  int interactive;
+  char condname[256];  // name of an indicator condition moved on the current line
+  int condmoved;
   encstream *stream;
   const char *filename;
   char *line;  // LP_LINEBUF bytes
@@ -163,6 +168,29 @@ int lpqterms_create(localenv *env, lpqterms **out);
 void lpqterms_free(localenv *env, lpqterms **lp);
 int lpqterms_add(localenv *env, lpqterms *l, int32_t a, int32_t b, double v);
 int lpread_qcon_add(lpreader *r, rowbuf *b, lpqterms *q);
+
+// Interactive entry: what a rejected line is undone to.
+struct lpsnapshot {
+  int32_t cols;
+  rowbuf *target;
+  int32_t rows[4];
+  int64_t entries[4];
+  int32_t names[4];
+  int64_t qrow, qobj;
+  int32_t qcons, qnames;
+  int64_t bounds;
+  int32_t types, sos;
+  int64_t members;
+  int rstate, qstate, arrow, brackets, haveobjname;
+  char psign, osign, psense;
+  double pcoef;
+  int64_t pline;
+  int32_t qfirst, rowcols;
+};
+void lpread_save(const lpreader *r, lpsnapshot *s);
+// Undoes the line's effects, prompts for the line again and clears the status; false for an
+// error that cannot be retried (memory), which ends the read.
+bool lpread_retry(lpreader *r, const lpsnapshot *s);
 
 // Sections after the rows.
 int lpread_bounds(lpreader *r);

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/env/ticks.h"
 #include "core/problem/names.h"
+#include "core/text/chan.h"
 #include "io/lp/lpread_internal.h"
 #include "io/tok/rowbuf.h"
 #include "quadratic/qcp/qcp.h"
@@ -792,6 +794,9 @@ int indicator_head(lpreader *r) {
   ind->second[ind->nrows] = std::fabs(b->rhs[row]) <= 1e-10 ? -r->arrow : r->arrow;
   char *name[1] = {const_cast<char *>(names_get(b->names, row))};
   if ((st = names_add(r->env, ind->names, 1, name)) != 0) return r->status = st;
+  std::strncpy(r->condname, name[0], sizeof(r->condname) - 1);
+  r->condname[sizeof(r->condname) - 1] = '\0';
+  r->condmoved = 1;
   --b->nrows;
   b->nentries = b->begin[b->nrows];
   names_truncate(b->names, b->nrows);
@@ -820,6 +825,76 @@ int lpread_parse_line(lpreader *r, lpqterms *q) {
   return 0;
 }
 
+void lpread_save(const lpreader *r, lpsnapshot *s) {
+  s->cols = names_count(r->cols);
+  s->target = r->target;
+  rowbuf *bufs[4] = {r->rows, r->cuts, r->lazy, r->ind};
+  for (int k = 0; k < 4; ++k) {
+    s->rows[k] = bufs[k]->nrows;
+    s->entries[k] = bufs[k]->nentries;
+    s->names[k] = names_count(bufs[k]->names);
+  }
+  s->qrow = r->qrow->count;
+  s->qobj = r->qobj->count;
+  s->qcons = r->qcons != nullptr ? r->qcons->count : 0;
+  s->qnames = names_count(r->qnames);
+  s->bounds = r->nbounds;
+  s->types = r->ntypes;
+  s->sos = r->nsos;
+  s->members = r->nmembers;
+  s->rstate = r->rstate, s->qstate = r->qstate, s->arrow = r->arrow, s->brackets = r->brackets;
+  s->haveobjname = r->haveobjname;
+  s->psign = r->psign, s->osign = r->osign, s->psense = r->psense;
+  s->pcoef = r->pcoef, s->pline = r->pline, s->qfirst = r->qfirst, s->rowcols = r->rowcols;
+}
+
+bool lpread_retry(lpreader *r, const lpsnapshot *s) {
+  int code = r->status < 0 ? -r->status : r->status;
+  if (!r->interactive || code == 1001) return false;
+  localenv *env = r->env;
+  if (names_count(r->cols) > s->cols) names_truncate(r->cols, s->cols);
+  rowbuf *bufs[4] = {r->rows, r->cuts, r->lazy, r->ind};
+  for (int k = 0; k < 4; ++k) {
+    bufs[k]->nrows = s->rows[k];
+    bufs[k]->nentries = s->entries[k];
+    if (names_count(bufs[k]->names) > s->names[k]) names_truncate(bufs[k]->names, s->names[k]);
+  }
+  // A condition that an arrow on this line moved to the indicators goes back with its name.
+  if (r->condmoved && names_count(r->rows->names) < s->names[0]) {
+    char *one[1] = {r->condname};
+    if (names_add(env, r->rows->names, 1, one) != 0) return false;
+  }
+  if (r->objective) r->rows->nentries = s->entries[0];
+  r->qrow->count = s->qrow;
+  r->qobj->count = s->qobj;
+  if (r->qcons != nullptr) {
+    for (int32_t i = s->qcons; i < r->qcons->count; ++i) {
+      qconstr *q = r->qcons->items[i];
+      mem_free(env->alloc, &q->linind), mem_free(env->alloc, &q->linval), mem_free(env->alloc, &q->qrow);
+      mem_free(env->alloc, &q->qcol), mem_free(env->alloc, &q->qval), mem_free(env->alloc, &r->qcons->items[i]);
+    }
+    r->qcons->count = s->qcons;
+  }
+  if (names_count(r->qnames) > s->qnames) names_truncate(r->qnames, s->qnames);
+  r->nbounds = s->bounds;
+  r->ntypes = s->types;
+  r->nsos = s->sos;
+  r->nmembers = s->members;
+  if (r->sosnames != nullptr && names_count(r->sosnames) > s->sos) names_truncate(r->sosnames, s->sos);
+  r->target = s->target;
+  r->rstate = s->rstate, r->qstate = s->qstate, r->arrow = s->arrow, r->brackets = s->brackets;
+  r->haveobjname = s->haveobjname;
+  r->psign = s->psign, r->osign = s->osign, r->psense = s->psense;
+  r->pcoef = s->pcoef, r->pline = s->pline, r->qfirst = s->qfirst, r->rowcols = s->rowcols;
+  r->status = 0;
+  {
+    tickdummyguard guard(env->ticks);
+    chan_printf(env, r->prompt, "Please reenter last line:\n");
+    chan_flush(r->prompt);
+  }
+  return true;
+}
+
 int lpread_rows(lpreader *r, int section) {
   enter_section(r, section);
   r->rstate = RS_START;
@@ -839,7 +914,14 @@ int lpread_rows(lpreader *r, int section) {
       drop_open_row(r);
       enter_section(r, code);
     }
-    if (lpread_parse_line(r, r->qrow) != 0) return LPK_ERROR;
+    lpsnapshot snap;
+    lpread_save(r, &snap);
+    r->condmoved = 0;
+    if (lpread_parse_line(r, r->qrow) != 0) {
+      if (!lpread_retry(r, &snap)) return LPK_ERROR;
+      code = lpread_next_line(r, LPK_ST, 0);
+      continue;
+    }
     if (r->rstate == RS_DONE) {
       if (r->qrow->count > 0) {
         int st = lpread_qcon_add(r, r->target, r->qrow);

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/env/status.h"
+#include "core/env/ticks.h"
 #include "core/problem/names.h"
+#include "core/text/chan.h"
 #include "io/lp/lpread_internal.h"
 #include "io/tok/tok.h"
 
@@ -157,7 +160,15 @@ int lpread_bounds(lpreader *r) {
   int code = LPK_DATA;
   if (r->line[0] == '\0') code = lpread_next_line(r, LPK_INTEGER, 0);
   while (code == LPK_DATA) {
-    if (bound_line(r, r->line) != 0) return LPK_ERROR;
+    lpsnapshot snap;
+    lpread_save(r, &snap);
+    int st = bound_line(r, r->line);
+    if (st != 0 && !lpread_retry(r, &snap)) return LPK_ERROR;
+    // In interactive entry a line ignored with a warning is asked for again too.
+    if (st == 0 && r->interactive && r->nbounds == snap.bounds) {
+      r->status = 1;
+      lpread_retry(r, &snap);
+    }
     code = lpread_next_line(r, LPK_INTEGER, 0);
   }
   return code;
@@ -291,13 +302,13 @@ int add_member(lpreader *r, int32_t col) {
 
 }  // namespace
 
-int lpread_sos(lpreader *r) {
-  char *line = r->line;
-  int code = LPK_DATA;
-  if (line[0] == '\0') code = lpread_next_line(r, LPK_END, 1);
-  int mstate = 0;  // 0 member next, 1 a member may take ':', 2 weight next
-  bool skipped = false;
-  while (code == LPK_DATA) {
+namespace {
+
+// One line of the SOS section; 0 or the status.
+int sos_line(lpreader *r, char *line, int *mstate_io, bool *skipped_io) {
+  int &mstate = *mstate_io;
+  bool &skipped = *skipped_io;
+  {
     int cursor = 0, start = 0, len = 0;
     int set_start = r->nsos;
     if (mstate == 0) {
@@ -325,7 +336,7 @@ int lpread_sos(lpreader *r) {
           int st = grow_sets(r);
           if (st != 0) {
             r->status = st;
-            return LPK_ERROR;
+            return r->status != 0 ? r->status : 1001;
           }
         }
         char type = line[typepos + 1];
@@ -333,7 +344,7 @@ int lpread_sos(lpreader *r) {
         int st = names_add(r->env, r->sosnames, 1, one);
         if (st != 0) {
           r->status = st;
-          return LPK_ERROR;
+          return r->status != 0 ? r->status : 1001;
         }
         r->sostype[r->nsos] = type;
         r->sosbeg[r->nsos] = r->nmembers;
@@ -359,10 +370,10 @@ int lpread_sos(lpreader *r) {
       if (mstate == 2) {
         if (len == 1 && (cl(r, tok[0]) & (LC_SIGN | LC_SENSE))) {
           lpread_error(r, 1434, static_cast<long long>(r->lineno), tok);
-          return LPK_ERROR;
+          return r->status != 0 ? r->status : 1001;
         }
         double w = 0;
-        if (lpread_number(r, tok, &w) != 0) return LPK_ERROR;
+        if (lpread_number(r, tok, &w) != 0) return r->status != 0 ? r->status : 1001;
         if (!skipped && r->nmembers > 0) r->soswt[r->nmembers - 1] = w;
         mstate = 0;
         line[start + len] = save;
@@ -370,7 +381,7 @@ int lpread_sos(lpreader *r) {
       }
       if (!(cl(r, tok[0]) & LC_NAMESTART)) {
         lpread_error(r, 1616, static_cast<long long>(r->lineno), tok[0]);
-        return LPK_ERROR;
+        return r->status != 0 ? r->status : 1001;
       }
       int32_t col = names_find(r->cols, tok);
       skipped = col < 0;
@@ -383,13 +394,36 @@ int lpread_sos(lpreader *r) {
         int st = add_member(r, col);
         if (st != 0) {
           r->status = st;
-          return LPK_ERROR;
+          return r->status != 0 ? r->status : 1001;
         }
       }
       mstate = 1;
       line[start + len] = save;
     }
-    if (mstate == 1) mstate = 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+
+int lpread_sos(lpreader *r) {
+  char *line = r->line;
+  int code = LPK_DATA;
+  if (line[0] == '\0') code = lpread_next_line(r, LPK_END, 1);
+  int mstate = 0;  // 0 member next, 1 a member may take ':', 2 weight next
+  bool skipped = false;
+  while (code == LPK_DATA) {
+    lpsnapshot snap;
+    lpread_save(r, &snap);
+    int line_mstate = mstate;
+    bool line_skipped = skipped;
+    int result = sos_line(r, line, &mstate, &skipped);
+    if (result != 0) {
+      if (!lpread_retry(r, &snap)) return LPK_ERROR;
+      mstate = line_mstate;
+      skipped = line_skipped;
+    }
     code = lpread_next_line(r, LPK_PWL, 1);
   }
   return code;
@@ -564,7 +598,21 @@ int lpread_pwl(lpreader *r) {
     int st = pwl_one(r, &c, &started);
     if (st != 0) {
       r->status = st;
-      return LPK_ERROR;
+      if (!r->interactive || st == 1001 || st == -1001) return LPK_ERROR;
+      localenv *env = r->env;
+      {
+        tickdummyguard guard(env->ticks);
+        if (st > 0) chan_printf(env, env->channels[CHAN_ERROR], "%s", err_format(env, st));
+      }
+      // The rest of the line goes; the definition in progress is forgotten.
+      pwlrec *w = r->pwl;
+      if (names_count(w->names) > w->count) names_truncate(w->names, w->count);
+      w->npoints = w->start[w->count];
+      r->line[0] = '\0';
+      c.p = 0;
+      lpsnapshot none;
+      lpread_save(r, &none);
+      lpread_retry(r, &none);
     }
     if (c.keyword != LPK_DATA) return c.keyword;
   }

@@ -1,6 +1,7 @@
 // The line-oriented LP reader: sections, rows, numbers and its messages, byte for byte.
 #include "lp_fixture.h"
 
+#include "core/problem/names.h"
 #include "io/tok/rowbuf.h"
 #include "quadratic/qcp/qcp.h"
 
@@ -181,6 +182,32 @@ TEST_F(LpReadTest, LongLinesAreReadInPieces) {
   std::string nosign = "min\n" + std::string(50000, 'x') + "\nEnd\n";
   EXPECT_EQ(read(nosign), -1464);
   EXPECT_EQ(err_, "ZORVA Error  1464: Line 2: Identifier/name too long to process.\n");
+}
+
+TEST_F(LpReadTest, InteractiveEntryAsksForRejectedLinesAgain) {
+  std::string text =
+      "min\n x + y\nst\nc1: x + + y >= 1\nc1: x + y >= 1\nc0: b = 1\n-> x + + y <= 3\n-> x + y <= 3\n"
+      "Bounds\nx <= abc\nz <= 1\nx <= 4\nEnd\n";
+  chancapture prompt(env_, CHAN_RESULTS), err(env_, CHAN_ERROR);
+  encstream *s = nullptr;
+  ASSERT_EQ(iodev_stream_open(env_->alloc, env_, nullptr, text.data(), nullptr, nullptr, nullptr, "r", nullptr,
+                              text.size(), nullptr, "UTF-8", IODEV_COMP_NONE, &s),
+            0);
+  lpmodel_free(env_, &model_);
+  ASSERT_EQ(lpread_interactive(env_, env_->channels[CHAN_RESULTS], s, LPREAD_ALL, &model_, nullptr), 0);
+  iodev_stream_close(env_->alloc, &s);
+  EXPECT_EQ(prompt.text(), "Enter new problem ['end' on a separate line terminates]:\n"
+                           "Please reenter last line:\nPlease reenter last line:\nPlease reenter last line:\n"
+                           "Please reenter last line:\n");
+  EXPECT_EQ(err.text(), "ZORVA Error  1434: Line 4: Couldn't convert '++' to a number.\n"
+                        "ZORVA Error  1434: Line 7: Couldn't convert '++' to a number.\n"
+                        "ZORVA Error  1434: Line 10: Couldn't convert 'abc' to a number.\n");
+  ASSERT_EQ(model_.nrows, 1);
+  EXPECT_STREQ(model_.rowname[0], "c1");
+  ASSERT_NE(model_.indicators, nullptr);
+  EXPECT_EQ(model_.indicators->nrows, 1);
+  EXPECT_STREQ(names_get(model_.indicators->names, 0), "c0");
+  EXPECT_EQ(model_.ub[col("x")], 4.0);
 }
 
 }  // namespace

@@ -57,10 +57,11 @@ class LpWriteTest : public ::testing::Test {
       for (size_t j = 0; j < row.size(); ++j)
         if (row[j] != 0.0) ind.push_back(static_cast<int32_t>(j)), val.push_back(row[j]);
     }
-    if (!rows.empty())
+    if (!rows.empty()) {
       ASSERT_EQ(prob_addrows(env_, p_, 0, static_cast<int>(rows.size()), static_cast<int64_t>(ind.size()), rhs.data(),
                              sense.data(), beg.data(), ind.data(), val.data(), nullptr, rn.data()),
                 0);
+    }
     ASSERT_EQ(prob_refresh(env_, p_), 0);
   }
   std::string write(int mode = LPWRITE_OWN, int expect = 0) {
@@ -226,7 +227,9 @@ TEST_F(LpWriteTest, CompressedFilesReadBack) {
     iodev_stream_close(env_->alloc, &s);
     EXPECT_EQ(m.ncols, 2);
     EXPECT_EQ(m.nrows, 1);
-    if (m.nrows == 1) EXPECT_EQ(m.matval[m.matbeg[1]], 3.0);
+    if (m.nrows == 1) {
+      EXPECT_EQ(m.matval[m.matbeg[1]], 3.0);
+    }
     lpmodel_free(env_, &m);
     std::remove(path.c_str());
   }
