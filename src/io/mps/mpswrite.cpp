@@ -134,6 +134,21 @@ int mps_open_output(localenv *env, const char *filename, iodevice *device, encst
   return st;
 }
 
+int mps_class_names(localenv *env, char **own, int64_t count, char prefix, const char *word, mpsnames *out,
+                    int64_t *longest) {
+  if (count <= 0) return 0;
+  return lpq_names_for_writer(env, own, count, prefix, word, &out->names, &out->store, longest, &out->made);
+}
+
+void mps_free_names(localenv *env, mpsnames *n) {
+  if (n->made) {
+    mem_free(env->alloc, &n->names);
+    mem_free(env->alloc, &n->store);
+  }
+  n->made = 0;
+  n->names = nullptr;
+}
+
 namespace {
 
 bool mps_needs_bounds(const lpproblem *lp, const lpdata *d) {
@@ -159,27 +174,8 @@ const char *mps_unreadable_name(char **names, int64_t count) {
   return nullptr;
 }
 
-struct mpsnames {
-  char **names = nullptr;
-  char *store = nullptr;
-  int made = 0;
-};
-
-int mps_class_names(localenv *env, char **own, int64_t count, char prefix, const char *word, mpsnames *out,
-                    int64_t *longest) {
-  if (count <= 0) return 0;
-  return lpq_names_for_writer(env, own, count, prefix, word, &out->names, &out->store, longest, &out->made);
-}
-
-void mps_free_names(localenv *env, mpsnames *n) {
-  if (n->made) {
-    mem_free(env->alloc, &n->names);
-    mem_free(env->alloc, &n->store);
-  }
-}
-
 int mps_write_sections(mpswriter &w, const lpproblem *lp, const lpdata *d, const char *objname, char **rown,
-                       char **coln, const char *sense) {
+                       char **coln, const char *sense, const mpsspecial &sp) {
   localenv *env = w.env;
   const char *rhsset = "rhs ";
   const char *rngset = "rng ";
@@ -195,6 +191,7 @@ int mps_write_sections(mpswriter &w, const lpproblem *lp, const lpdata *d, const
   w.print("ROWS\n");
   w.print(" N  %.255s\n", w.name(0, objname));
   for (int32_t i = 0; i < d->rows; ++i) w.print(" %c  %.255s\n", sense[i], w.name(0, rown[i]));
+  mps_write_special_rows(w, sp);
 
   w.print("COLUMNS\n");
   int64_t markers = 0;
@@ -229,6 +226,7 @@ int mps_write_sections(mpswriter &w, const lpproblem *lp, const lpdata *d, const
       run.add(coln[j], rown[i], v);
     }
     run.close();
+    mps_write_special_column(w, sp, j, coln[j]);
   }
   if (intblock) marker("INTEND");
   if (w.status != 0) return w.status;
@@ -242,6 +240,7 @@ int mps_write_sections(mpswriter &w, const lpproblem *lp, const lpdata *d, const
       if (v == 0.0) continue;
       run.add(rhsset, rown[i], scaled ? v * rs[i] : v);
     }
+    mps_write_special_rhs(w, sp, run, rhsset);
     run.close();
   }
   if (w.status != 0) return w.status;
@@ -285,6 +284,7 @@ int mps_write_sections(mpswriter &w, const lpproblem *lp, const lpdata *d, const
     if (w.status != 0) return w.status;
   }
   (void)env;
+  if (mps_write_special_sections(w, sp, coln) != 0) return w.status;
   w.puts("ENDATA\n");
   return w.status;
 }
@@ -318,6 +318,7 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
   const char *objname = (!generic && d->objname != nullptr && d->objname[0] != '\0') ? d->objname : "obj ";
   width = std::max<int64_t>(width, static_cast<int64_t>(std::strlen(objname)));
   mpsnames cols, rows;
+  mpsspecial special;
   char *sense = nullptr;
   st = mps_class_names(env, generic ? nullptr : d->colname, d->cols, 'x', "column", &cols, &width);
   if (st == 0) st = mps_class_names(env, generic ? nullptr : d->rowname, d->rows, 'c', "row", &rows, &width);
@@ -328,6 +329,7 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
       tok_warning(env, "Warning:  Name '%.255s' cannot be read back from an MPS file (blank, leading '$' or over 255 bytes).\n",
                   bad);
   }
+  if (st == 0) st = mps_special_prepare(env, p, generic, &special, &width);
   if (st == 0) {
     w.width = static_cast<int>(width);
     w.pairs = mps_pair_mode(w.width, longform);
@@ -348,7 +350,8 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
     }
     char empty[1] = {'\0'};
     char *none[1] = {empty};
-    st = mps_write_sections(w, p, d, objname, d->rows > 0 ? rows.names : none, d->cols > 0 ? cols.names : none, sense);
+    st = mps_write_sections(w, p, d, objname, d->rows > 0 ? rows.names : none, d->cols > 0 ? cols.names : none, sense,
+                            special);
   }
   int closed = iodev_stream_close(env->alloc, &out);
   if (st == 0) st = closed;
@@ -356,6 +359,7 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
   mem_free(env->alloc, &sense);
   mps_free_names(env, &cols);
   mps_free_names(env, &rows);
+  mps_special_free(env, &special);
   return st;
 }
 

@@ -8,6 +8,8 @@
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"
 
+struct lpproblem;
+
 struct mpswriter {
   localenv *env;
   encstream *out;
@@ -86,3 +88,55 @@ inline void mps_write_bound(mpswriter &w, const char *bnd, const char *col, doub
   }
 }
 
+
+// The names of one class of a write: the problem's own, or generated ones that the writer frees.
+struct mpsnames {
+  char **names = nullptr;
+  char *store = nullptr;
+  int made = 0;
+};
+
+// Own names (raising *longest to the longest), or defaults "<prefix>1", "<prefix>2", ... with the
+// default-name warning when own is null; nothing for an empty class.
+int mps_class_names(localenv *env, char **own, int64_t count, char prefix, const char *word, mpsnames *out,
+                    int64_t *longest);
+void mps_free_names(localenv *env, mpsnames *n);
+
+// Extra rows written beside the linear ones (indicator constraints, user cuts, lazy constraints):
+// row data and a column-wise copy of their entries.
+struct mpsextrarows {
+  int32_t count = 0;
+  const char *sense = nullptr;
+  const double *rhs = nullptr;
+  mpsnames names;
+  int64_t *colbeg = nullptr;  // columns + 1 entries
+  int32_t *colrow = nullptr;
+  double *colval = nullptr;
+};
+
+// What the special sections of one write need: set, indicator, cut and lazy-constraint names and
+// copies. Filled by mps_special_prepare, released by mps_special_free on every path.
+struct mpsspecial {
+  const lpproblem *lp = nullptr;
+  int32_t ncols = 0;
+  int32_t nsos = 0;
+  mpsnames sosnames;
+  bool indsection = false;  // the problem has a general-constraint store
+  mpsextrarows ind, cuts, lazy;
+  char *indsense = nullptr;  // row form of the indicators' linear parts, built for the copy
+  double *indrhs = nullptr;
+};
+
+// Takes the names of the classes (raising *width) and builds the column-wise copies. 1001 on
+// memory; 1200 when a stored row or set names a column the problem no longer has; 1811 for an
+// indicator table without a general-constraint store.
+int mps_special_prepare(localenv *env, lpproblem *lp, int generic, mpsspecial *sp, int64_t *width);
+void mps_special_free(localenv *env, mpsspecial *sp);
+// ROWS lines of the indicator constraints, then the USERCUTS and LAZYCONS sections.
+void mps_write_special_rows(mpswriter &w, const mpsspecial &sp);
+// The entries of column j in the indicator constraints, user cuts and lazy constraints, each a run.
+void mps_write_special_column(mpswriter &w, const mpsspecial &sp, int32_t j, const char *colname);
+// Right-hand sides of the extra rows that are not 0, continuing the section's run.
+void mps_write_special_rhs(mpswriter &w, const mpsspecial &sp, entryrun &run, const char *rhsset);
+// The SOS and INDICATORS sections, each under its condition.
+int mps_write_special_sections(mpswriter &w, const mpsspecial &sp, char **coln);

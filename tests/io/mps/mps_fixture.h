@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/env/env.h"
+#include "core/params/params.h"
+#include "core/problem/problem.h"
 #include "io/mps/mps.h"
+#include "io/mps/mpswrite.h"
 #include "io/stream/stream.h"
 #include "support/capture.h"
 #include "support/support.h"
@@ -67,6 +72,40 @@ class MpsReadTest : public ::testing::Test {
   localenv *env_ = nullptr;
   mpsmodel model_{};
   std::string err_, warn_, res_;
+};
+
+// Problems loaded from MPS text and written back.
+class MpsWriteTest : public MpsReadTest {
+ protected:
+  void TearDown() override {
+    if (lp_ != nullptr) prob_free(env_, &lp_);
+    MpsReadTest::TearDown();
+  }
+  // Reads MPS text into a fresh problem.
+  void load(const std::string &text) {
+    ASSERT_EQ(read(text), 0) << err_;
+    int st = 0;
+    if (lp_ != nullptr) prob_free(env_, &lp_);
+    lp_ = prob_create_empty(env_, &st, "p");
+    ASSERT_NE(lp_, nullptr);
+    ASSERT_EQ(mps_load_model(env_, lp_, &model_), 0);
+  }
+  std::string write(int generic, int longform = 1) {
+    param_set_int(env_, 1081, longform);
+    param_set_string(env_, 1129, "ISO-8859-1");
+    std::string path = ::testing::TempDir() + "/zorva_mps_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) + ".mps";
+    chancapture warn(env_, CHAN_WARNING);
+    int st = mps_write_core(env_, lp_, path.c_str(), nullptr, generic);
+    warn_ = warn.text();
+    EXPECT_EQ(st, 0);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::remove(path.c_str());
+    return ss.str();
+  }
+  lpproblem *lp_ = nullptr;
+  int counter_ = 0;
 };
 
 // The Netlib models with their published sizes.

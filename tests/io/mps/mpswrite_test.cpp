@@ -62,39 +62,6 @@ TEST(MpsNumberField, ShortAndLongForms) {
   EXPECT_FALSE(mps_pair_mode(8, 1));
 }
 
-class MpsWriteTest : public MpsReadTest {
- protected:
-  void TearDown() override {
-    if (lp_ != nullptr) prob_free(env_, &lp_);
-    MpsReadTest::TearDown();
-  }
-  // Reads MPS text into a fresh problem.
-  void load(const std::string &text) {
-    ASSERT_EQ(read(text), 0) << err_;
-    int st = 0;
-    if (lp_ != nullptr) prob_free(env_, &lp_);
-    lp_ = prob_create_empty(env_, &st, "p");
-    ASSERT_NE(lp_, nullptr);
-    ASSERT_EQ(mps_load_model(env_, lp_, &model_), 0);
-  }
-  std::string write(int generic, int longform = 1) {
-    param_set_int(env_, 1081, longform);
-    param_set_string(env_, 1129, "ISO-8859-1");
-    std::string path = ::testing::TempDir() + "/zorva_mps_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) + ".mps";
-    chancapture warn(env_, CHAN_WARNING);
-    int st = mps_write_core(env_, lp_, path.c_str(), nullptr, generic);
-    warn_ = warn.text();
-    EXPECT_EQ(st, 0);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::remove(path.c_str());
-    return ss.str();
-  }
-  lpproblem *lp_ = nullptr;
-  int counter_ = 0;
-};
-
 const char *kModel =
     "NAME          demo\n"
     "ROWS\n"
