@@ -1,5 +1,5 @@
 // Fuzz target: any bytes given to either LP reader end in a status, never in a crash. The first
-// byte chooses the reader, the rest is the file.
+// byte chooses the reader (bit 0: grammar reader, bit 1: interactive entry), the rest is the file.
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   lpmodel m{};
   lphints hints{};
-  lpread_any(env, "fuzz.lp", s, LPREAD_ALL, &m, &hints);
+  if ((data[0] & 3) == 2)
+    lpread_interactive(env, env->channels[CHAN_RESULTS], s, LPREAD_ALL, &m, &hints);
+  else
+    lpread_any(env, "fuzz.lp", s, LPREAD_ALL, &m, &hints);
   lpmodel_free(env, &m);
   iodev_stream_close(env->alloc, &s);
   return 0;

@@ -60,6 +60,15 @@ int convert(lpreader *r, const char *text, int n, double *v) {
   return lpread_number(r, t.text, v);
 }
 
+// A sign (and maybe a sense) ended the line: the next line goes on from `state`.
+int pend(lpreader *r, char sign, int state, int *cursor) {
+  r->psign = sign;
+  r->pline = r->lineno;
+  r->rstate = state;
+  *cursor = -1;
+  return 0;
+}
+
 int fail_row(lpreader *r) {
   r->rstate = RS_ERROR;
   return r->status != 0 ? r->status : 1001;
@@ -136,13 +145,7 @@ int sense_step(lpreader *r, const char *line, int p, int *cursor) {
     *cursor = -1;
     return 0;
   }
-  if ((cl(r, line, p) & LC_SIGN) && line[p + 1] == '\0') {
-    r->psign = line[p];
-    r->pline = r->lineno;
-    r->rstate = RS_SENSESIGN;
-    *cursor = -1;
-    return 0;
-  }
+  if ((cl(r, line, p) & LC_SIGN) && line[p + 1] == '\0') return pend(r, line[p], RS_SENSESIGN, cursor);
   if (cl(r, line, p) & LC_NUMBER) return rhs_at(r, line, p, 0, cursor);
   return lpread_error(r, 1615, static_cast<long long>(r->lineno), line[p]), fail_row(r);
 }
@@ -169,13 +172,7 @@ int term(lpreader *r, const char *line, int p, double coef, int *next) {
 int after_term(lpreader *r, const char *line, int p, int *cursor, int *st) {
   uint32_t c = cl(r, line, p);
   if (c & LC_SIGN) {
-    if (line[p + 1] == '\0') {
-      r->psign = line[p];
-      r->pline = r->lineno;
-      r->rstate = RS_SIGN;
-      *cursor = -1;
-      return 0;
-    }
+    if (line[p + 1] == '\0') return pend(r, line[p], RS_SIGN, cursor);
     *cursor = p;
     return 1;
   }
@@ -283,13 +280,7 @@ int lpread_row_step(lpreader *r, const char *line, int *cursor) {
         return 0;
       }
       if (line[p] == '[') return open_bracket(r, p + 1, '+', cursor);
-      if ((cl(r, line, p) & LC_SIGN) && line[p + 1] == '\0') {
-        r->psign = line[p];
-        r->pline = r->lineno;
-        r->rstate = RS_SIGN;
-        *cursor = -1;
-        return 0;
-      }
+      if ((cl(r, line, p) & LC_SIGN) && line[p + 1] == '\0') return pend(r, line[p], RS_SIGN, cursor);
       return term_loop(r, line, p, cursor);
     }
     case RS_LABEL:
@@ -297,13 +288,7 @@ int lpread_row_step(lpreader *r, const char *line, int *cursor) {
         *cursor = -1;
         return 0;
       }
-      if ((cl(r, line, p) & LC_SIGN) && line[p + 1] == '\0') {
-        r->psign = line[p];
-        r->pline = r->lineno;
-        r->rstate = RS_SIGN;
-        *cursor = -1;
-        return 0;
-      }
+      if ((cl(r, line, p) & LC_SIGN) && line[p + 1] == '\0') return pend(r, line[p], RS_SIGN, cursor);
       if (line[p] == '[') return open_bracket(r, p + 1, '+', cursor);
       return term_loop(r, line, p, cursor);
     case RS_SIGN: {
@@ -356,13 +341,7 @@ int lpread_row_step(lpreader *r, const char *line, int *cursor) {
         return 0;
       }
       if (c & LC_SIGN) {
-        if (line[p + 1] == '\0') {
-          r->psign = line[p];
-          r->pline = r->lineno;
-          r->rstate = RS_SIGN;
-          *cursor = -1;
-          return 0;
-        }
+        if (line[p + 1] == '\0') return pend(r, line[p], RS_SIGN, cursor);
         return term_loop(r, line, p, cursor);
       }
       if (c & LC_SENSE) return sense_step(r, line, p, cursor);
@@ -370,13 +349,7 @@ int lpread_row_step(lpreader *r, const char *line, int *cursor) {
     }
     case RS_SENSE: {
       uint32_t c = cl(r, line, p);
-      if ((c & LC_SIGN) && line[p + 1] == '\0') {
-        r->psign = line[p];
-        r->pline = r->lineno;
-        r->rstate = RS_SENSESIGN;
-        *cursor = -1;
-        return 0;
-      }
+      if ((c & LC_SIGN) && line[p + 1] == '\0') return pend(r, line[p], RS_SENSESIGN, cursor);
       if (c & LC_NUMBER) return rhs_at(r, line, p, 0, cursor);
       return lpread_error(r, 1610, static_cast<long long>(r->lineno)), fail_row(r);
     }
@@ -460,6 +433,12 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
   enum { START_TERM = 100, OPERATOR = 101, COMPLETE = 102, EXPONENT = 103, TERM_BODY = 104, AFTER_TERM = 105 };
   int step = r->qstate;
   double factor = 1.0;  // a sign that ended the previous line
+  // The line is used up in this state.
+  auto pause = [&](int state) {
+    r->qstate = state;
+    *cursor = -1;
+    return 0;
+  };
   int32_t second = -1;
   for (;;) {
     switch (step) {
@@ -468,9 +447,7 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         if ((cl(r, line, p) & LC_SIGN) && line[p + 1] == '\0') {
           r->psign = line[p];
           r->pline = r->lineno;
-          r->qstate = 2;
-          *cursor = -1;
-          return 0;
+          return pause(2);
         }
         r->psign = '+';
         step = START_TERM;
@@ -507,19 +484,11 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         break;
       case 9:
         if (r->objective) {
-          if (line[p] == '\0') {
-            r->qstate = 9;
-            *cursor = -1;
-            return 0;
-          }
+          if (line[p] == '\0') return pause(9);
           if (line[p] == '/') {
             ++p;
             step = 10;
-            if (line[p] == '\0') {
-              r->qstate = 10;
-              *cursor = -1;
-              return 0;
-            }
+            if (line[p] == '\0') return pause(10);
             break;
           }
           lpread_warn(r, "Warning, line %lld: Deprecated format, expecting '] / 2'.\n", now);
@@ -539,11 +508,7 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         return 0;
       }
       case START_TERM: {
-        if (line[p] == '\0') {
-          r->qstate = 5;
-          *cursor = -1;
-          return 0;
-        }
+        if (line[p] == '\0') return pause(5);
         if (line[p] == ']') {
           ++p;
           step = 9;
@@ -566,11 +531,7 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           if (convert(r, line + p, n, &v) != 0) return qfail(r);
           p += n;
           r->pcoef = factor * v;
-          if (line[p] == '\0') {
-            r->qstate = 3;
-            *cursor = -1;
-            return 0;
-          }
+          if (line[p] == '\0') return pause(3);
           if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, 1616, now, line[p]), qfail(r);
           if (qname(r, line, p, &r->qfirst, &p) != 0) return r->status;
           step = OPERATOR;
@@ -579,28 +540,16 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         return lpread_error(r, 1615, now, line[p]), qfail(r);
       }
       case OPERATOR:
-        if (line[p] == '\0') {
-          r->qstate = 4;
-          *cursor = -1;
-          return 0;
-        }
+        if (line[p] == '\0') return pause(4);
         if (line[p] == '^') {
           ++p;
-          if (line[p] == '\0') {
-            r->qstate = 6;
-            *cursor = -1;
-            return 0;
-          }
+          if (line[p] == '\0') return pause(6);
           step = EXPONENT;
           break;
         }
         if (line[p] == '*') {
           ++p;
-          if (line[p] == '\0') {
-            r->qstate = 8;
-            *cursor = -1;
-            return 0;
-          }
+          if (line[p] == '\0') return pause(8);
           if ((cl(r, line, p) & (LC_NAMEEND | LC_EOL)) || !(cl(r, line, p) & LC_NAMESTART))
             return lpread_error(r, 1616, now, line[p]), qfail(r);
           if (qname(r, line, p, &second, &p) != 0) return r->status;
@@ -643,9 +592,7 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           if (line[p + 1] == '\0') {
             r->psign = line[p];
             r->pline = r->lineno;
-            r->qstate = 2;
-            *cursor = -1;
-            return 0;
+            return pause(2);
           }
           step = START_TERM;
           break;
@@ -655,11 +602,7 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           step = 9;
           break;
         }
-        if (line[p] == '\0') {
-          r->qstate = 5;
-          *cursor = -1;
-          return 0;
-        }
+        if (line[p] == '\0') return pause(5);
         return lpread_error(r, 1607, now, line[p]), qfail(r);
       }
       default:
