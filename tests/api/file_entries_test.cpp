@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,39 @@ TEST_F(FileEntries, CountersOfAProblemNeverSolved) {
   EXPECT_EQ(ZRVunscaleprob(env, lp), 0);
   EXPECT_EQ(ZRVunscaleprob(env, nullptr), 1009);
   EXPECT_EQ(errors, "");  // this entry prints nothing
+}
+
+TEST_F(FileEntries, SolutionFilesNeedASolution) {
+  errors.clear();
+  EXPECT_EQ(ZRVsolwrite(env, lp, path("s.sol").c_str()), 1217);
+  EXPECT_EQ(errors, "ZORVA Error  1217: No solution exists.\n");
+  EXPECT_EQ(ZRVsolwritesolnpool(env, lp, -1, path("s.sol").c_str()), 1217);
+  ZRVIODEVICEptr dev = nullptr;
+  ASSERT_EQ(ZRVEiodeviceOpenMemory(nullptr, 0, ZRV_IODEVICE_WRITE, &dev), 0);
+  EXPECT_EQ(ZRVEsolwritedev(env, lp, "s.sol", dev), 1217);
+  EXPECT_EQ(ZRVEsolwritedev(env, lp, "s.sol", nullptr), 1004);
+  EXPECT_EQ(ZRVEwritemipstartsdev(env, lp, "s.mst", nullptr, 0, 0), 1004);
+  ASSERT_EQ(ZRVEiodeviceClose(&dev), 0);
+  EXPECT_EQ(ZRVreadcopysol(env, lp, nullptr), 1004);
+  EXPECT_EQ(ZRVreadcopysol(env, lp, path("none.sol").c_str()), 1423);
+  EXPECT_EQ(ZRVreadcopymipstarts(env, lp, path("none.mst").c_str()), 3003);  // afiro is an LP
+}
+
+// Slacks and reduced costs of the caller's vectors: at x = 0 the slacks are the right-hand
+// sides, at pi = 0 the reduced costs are the objective.
+TEST_F(FileEntries, VectorsOfTheCaller) {
+  const int n = ZRVgetnumcols(env, lp), m = ZRVgetnumrows(env, lp);
+  std::vector<double> x(n, 0.0), slack(m, -1.0), rhs(m), pi(m, 0.0), dj(n, -1.0), obj(n);
+  ASSERT_EQ(ZRVslackfromx(env, lp, x.data(), slack.data()), 0);
+  ASSERT_EQ(ZRVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
+  EXPECT_EQ(slack, rhs);
+  ASSERT_EQ(ZRVdjfrompi(env, lp, pi.data(), dj.data()), 0);
+  ASSERT_EQ(ZRVgetobj(env, lp, obj.data(), 0, n - 1), 0);
+  EXPECT_EQ(dj, obj);
+  errors.clear();
+  EXPECT_EQ(ZRVslackfromx(env, lp, nullptr, slack.data()), 1004);
+  EXPECT_EQ(ZRVdjfrompi(env, lp, pi.data(), nullptr), 1004);
+  EXPECT_EQ(ZRVslackfromx(env, nullptr, x.data(), slack.data()), 1009);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "io/lp/lp.h"
 #include "io/mps/mpswrite.h"
 #include "io/ord/ord.h"
+#include "io/readfront/readfront.h"
+#include "io/sol/solxml.h"
 #include "io/stream/envlink.h"
 
 namespace {
@@ -74,7 +76,11 @@ int local_lprewrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str) {
 
 int local_readcopybase(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str) {
   return resolved_named(env, lp, filename_str, true,
-                        [&](localenv *e, lpproblem *p) { return bas_readcopybase(e, p, filename_str); });
+                        [&](localenv *e, lpproblem *p) { return fileio_readcopybase(e, p, filename_str); });
+}
+int local_readcopysol(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str) {
+  return resolved_named(env, lp, filename_str, true,
+                        [&](localenv *e, lpproblem *p) { return fileio_readcopysol(e, p, filename_str); });
 }
 int local_mbasewrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str) {
   return resolved_named(env, lp, filename_str, false,
@@ -115,15 +121,57 @@ int local_Efltwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIO
   });
 }
 
-// E, M: only a mixed-integer problem takes a priority order; a fixed type is refused too.
-int local_readcopyorder(ZRVCENVptr handle, ZRVLPptr handle_lp, const char *filename_str) {
+// E, M: only a mixed-integer problem takes a priority order or MIP starts; a fixed type is
+// refused too.
+template <typename Op> static int mip_named(ZRVCENVptr handle, ZRVLPptr handle_lp, const char *filename_str, Op op) {
   localenv *env = frame_env(handle);
   lpproblem *lp = frame_lp(handle_lp);
   int status = env_check(env, lp);
   if (status == 0) status = lpq_prob_check_mip(lp);
   if (status == 0 && filename_str == nullptr) status = ZRVERR_NULL_POINTER;
-  if (status == 0) status = fileio_readcopyorder(env, lp, filename_str);
+  if (status == 0) status = op(env, lp);
   return frame_report(env, status);
+}
+int local_readcopyorder(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str) {
+  return mip_named(env, lp, filename_str,
+                   [&](localenv *e, lpproblem *p) { return fileio_readcopyorder(e, p, filename_str); });
+}
+int local_readcopymipstarts(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str) {
+  return mip_named(env, lp, filename_str,
+                   [&](localenv *e, lpproblem *p) { return fileio_readcopymipstarts(e, p, filename_str); });
+}
+
+// Solutions as XML documents: the current solution is member -1.
+int local_solwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str) {
+  return local_solwritesolnpool(env, lp, -1, filename_str);
+}
+int local_solwritesolnpool(ZRVCENVptr env, ZRVCLPptr lp, int soln, const char *filename_str) {
+  return resolved_named(env, lp, filename_str, false, [&](localenv *e, lpproblem *p) {
+    return solxml_write_solution(e, p, filename_str, nullptr, soln);
+  });
+}
+int local_solwritesolnpoolall(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str) {
+  return resolved_named(env, lp, filename_str, false,
+                        [&](localenv *e, lpproblem *p) { return solxml_write_pool_all(e, p, filename_str); });
+}
+int local_Esolwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device) {
+  return local_Esolwritesolnpooldev(env, lp, -1, filename, device);
+}
+int local_Esolwritesolnpooldev(ZRVCENVptr env, ZRVCLPptr lp, int soln, const char *filename, ZRVIODEVICEptr device) {
+  return device_writer(env, lp, device, [&](localenv *e, lpproblem *p) {
+    return solxml_write_solution_dev(e, p, filename, device_of(device), nullptr, soln);
+  });
+}
+int local_Esolwritesolnpoolalldev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device) {
+  return device_writer(env, lp, device, [&](localenv *e, lpproblem *p) {
+    return solxml_write_pool_all_dev(e, p, filename, device_of(device));
+  });
+}
+int local_Ewritemipstartsdev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, int begin,
+                             int end) {
+  return device_writer(env, lp, device, [&](localenv *e, lpproblem *p) {
+    return with_open_note(e, filename, solxml_write_mipstarts_dev(e, p, filename, device_of(device), begin, end));
+  });
 }
 int local_readcopysolnpoolfilters(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str) {
   return resolved_named(env, lp, filename_str, true,

@@ -147,6 +147,16 @@ int local_Eordwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIO
 int local_fltwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
 int local_Efltwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device);
 int local_readcopyorder(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str);
+int local_readcopymipstarts(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str);
+int local_readcopysol(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str);
+int local_solwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_solwritesolnpool(ZRVCENVptr env, ZRVCLPptr lp, int soln, const char *filename_str);
+int local_solwritesolnpoolall(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_Esolwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device);
+int local_Esolwritesolnpooldev(ZRVCENVptr env, ZRVCLPptr lp, int soln, const char *filename, ZRVIODEVICEptr device);
+int local_Esolwritesolnpoolalldev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device);
+int local_Ewritemipstartsdev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, int begin,
+                             int end);
 int local_readcopysolnpoolfilters(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str);
 int local_ordread(ZRVCENVptr env, const char *filename_str, int numcols, char **colname, int *cnt_p, int *indices,
                   int *priority, int *direction);
@@ -224,6 +234,8 @@ int local_getcrosspexchcnt(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getcrossdpushcnt(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getcrossdexchcnt(ZRVCENVptr env, ZRVCLPptr lp);
 int local_unscaleprob(ZRVCENVptr env, ZRVLPptr lp);
+int local_slackfromx(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *slack);
+int local_djfrompi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *dj);
 
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);

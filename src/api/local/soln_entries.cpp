@@ -3,6 +3,7 @@
 #include "api/local/frame.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "presolve/presolve/presolve.h"
 
 namespace {
 
@@ -146,4 +147,33 @@ int local_unscaleprob(ZRVCENVptr handle, ZRVLPptr handle_lp) {
   int status = frame_check_changeable(env, lp);
   if (status == 0) status = prob_unscale(env, lp);
   return status < 0 ? -status : status;
+}
+
+namespace {
+
+// Computations from the caller's vectors test the handle itself: 1009, then 1023.  The vectors
+// are required: the computation reads and writes whole arrays.
+template <typename Op>
+int from_vectors(ZRVCENVptr handle, ZRVCLPptr handle_lp, bool inside_ok, bool given, Op op) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = env_check(env, lp);
+  if (inside_ok && status == ZRVERR_IN_INFOCALLBACK) status = 0;
+  if (status == 0 && !lpq_prob_is_valid(lp)) status = ZRVERR_NO_PROBLEM;
+  if (status == 0 && !lpq_prob_is_not_fixed(lp)) status = ZRVERR_NOT_SINGLE_PROBLEM;
+  if (status == 0 && !given) status = ZRVERR_NULL_POINTER;
+  if (status == 0) status = op(env, lp);
+  return frame_report(env, status);
+}
+
+} // namespace
+
+// Slacks also serve informational callbacks.
+int local_slackfromx(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *slack) {
+  return from_vectors(env, lp, true, x != nullptr && slack != nullptr,
+                      [&](localenv *e, lpproblem *p) { return presolve_slackfromx(e, p, x, slack, 0); });
+}
+int local_djfrompi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *dj) {
+  return from_vectors(env, lp, false, pi != nullptr && dj != nullptr,
+                      [&](localenv *e, lpproblem *p) { return presolve_djfrompi(e, p, pi, dj); });
 }
