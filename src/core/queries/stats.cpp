@@ -79,7 +79,70 @@ void quadratic_constraints(const lpproblem *lp, probstats *out) {
   pair_or_none(rhs, &out->real[50], &out->real[51]);
 }
 
+// Indicator constraints: counts #27-#33 and the extremes #52-#55.
+int indicator_constraints(localenv *env, lpproblem *lp, probstats *out) {
+  int32_t n = indicator_count(env, lp);
+  out->value[27] = n;
+  extremes coef(kNone, 0), rhs(kNone, 0);
+  for (int32_t k = 0; k < n; ++k) {
+    const indconstr *c = indicator_payload(lp, k);
+    if (c == nullptr) return 1200;
+    if (c->rhs != 0) {
+      ++out->value[28];
+      rhs.see(std::fabs(c->rhs), k);
+    }
+    out->value[29] += c->nterms;
+    if ((c->flags >> 1) & 1) ++out->value[30];
+    ++out->value[c->sense == 'L' ? 31 : c->sense == 'E' ? 32 : 33];
+    for (int32_t e = 0; e < c->nterms; ++e)
+      if (c->val[e] != 0) coef.see(std::fabs(c->val[e]), k, e);
+  }
+  pair_or_none(coef, &out->real[52], &out->real[53]);
+  pair_or_none(rhs, &out->real[54], &out->real[55]);
+  return 0;
+}
+
+// Lazy constraints (first = 71, reals at 56) or user cuts (first = 77, reals at 60).
+void row_set(const rowset *r, int first, int realfirst, probstats *out) {
+  extremes coef(kNone, 0), rhs(kNone, 0);
+  int32_t count = r != nullptr ? r->count : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (r->rhs[i] != 0) {
+      ++out->value[first];
+      rhs.see(std::fabs(r->rhs[i]), i);
+    }
+    if (r->sense[i] == 'G') ++out->value[first + 1];
+    if (r->sense[i] == 'L') ++out->value[first + 2];
+    if (r->sense[i] == 'E') ++out->value[first + 3];
+    for (int64_t e = r->begin[i]; e < r->begin[i + 1]; ++e)
+      if (r->val[e] != 0) coef.see(std::fabs(r->val[e]), i, r->ind[e]);
+  }
+  out->value[first + 4] = count;
+  out->value[first + 5] = count > 0 ? r->begin[count] : 0;
+  pair_or_none(coef, &out->real[realfirst], &out->real[realfirst + 1]);
+  pair_or_none(rhs, &out->real[realfirst + 2], &out->real[realfirst + 3]);
+}
+
 } // namespace
+
+void lpq_sos_member_class(const sosset *sos, const char *ctype, char type, int64_t *members, int32_t *cls) {
+  int64_t counted = 0;
+  bool cont = false, bin = false, integer = false;
+  for (int32_t s = 0; sos != nullptr && s < sos->nsets; ++s) {
+    if (sos->types[s] != type) continue;
+    for (int64_t k = sos->begin[s]; k < sos->begin[s + 1]; ++k) {
+      char t = ctype != nullptr ? ctype[sos->members[k]] : 'C';
+      if (t == 'C' || t == 'S') cont = true;
+      else if (t == 'B') bin = true;
+      else if (t == 'I' || t == 'N') integer = true;
+      else continue;
+      ++counted;
+    }
+  }
+  static const int32_t classes[8] = {0, 3, 2, 7, 1, 6, 5, 4};  // by continuous, binary, integer bits
+  *members = counted;
+  *cls = classes[(cont ? 4 : 0) | (bin ? 2 : 0) | (integer ? 1 : 0)];
+}
 
 void lpq_matrix_extremes(const lpproblem *lp, double *min, int32_t *minrow, int32_t *mincol, double *max,
                          int32_t *maxrow, int32_t *maxcol, tickcounter *ticks) {
@@ -165,9 +228,8 @@ int lpq_probstats(localenv *env, lpproblem *lp, probstats *out) {
   *out = probstats{};
   const lpdata *d = lp->lp;
   bool mip = lpq_prob_is_mip(lp);
-  if (lpq_prob_has_qobj(lp) || indicator_count(env, lp) > 0 || d->lazycons != nullptr || d->usercuts != nullptr ||
-      (mip && mipsup_sos_count(env, lp) > 0))
-    return unsupported(env);
+  // The quadratic objective keeps no entries this module can read yet.
+  if (lpq_prob_has_qobj(lp)) return unsupported(env);
   out->value[1] = d->rows;
   out->value[2] = d->cols;
   for (int32_t j = 0; j < d->cols; ++j)
@@ -213,6 +275,25 @@ int lpq_probstats(localenv *env, lpproblem *lp, probstats *out) {
   } else {
     for (int k = 46; k <= 51; k += 2) out->real[k] = -kInf, out->real[k + 1] = kInf;
   }
+  if (indicator_constraints(env, lp, out) != 0) return 1;
+  row_set(d->lazycons, 71, 56, out);
+  row_set(d->usercuts, 77, 60, out);
+  if (mip && mipsup_sos_count(env, lp) > 0) {
+    const sosset *sos = d->sos;
+    out->value[64] = sos->nsets;
+    for (int32_t k = 0; k < sos->nsets; ++k)
+      if (sos->types[k] == '1') ++out->value[65];
+    int32_t cls = 0;
+    if (out->value[65] > 0) {
+      lpq_sos_member_class(sos, d->ctype, '1', &out->value[66], &cls);
+      out->value[67] = cls;
+    }
+    out->value[68] = out->value[64] - out->value[65];
+    if (out->value[68] > 0) {
+      lpq_sos_member_class(sos, d->ctype, '2', &out->value[69], &cls);
+      out->value[70] = cls;
+    }
+  }
   tickcounter *quiet = tick_dummy_counter();
   int32_t minpos = -1, maxpos = -1;
   auto pair = [&](int k, double lo, double hi) {
@@ -235,8 +316,9 @@ int lpq_probstats(localenv *env, lpproblem *lp, probstats *out) {
   lpq_range_extremes(lp, &lo, &minpos, &hi, &maxpos, quiet);
   out->real[38] = minpos < 0 ? kNone : lo;
   out->real[39] = maxpos < 0 ? -kNone : hi;
-  // No quadratic objective, indicator constraints, lazy constraints or user cuts.
-  for (int k : {44, 52, 54, 56, 58, 60, 62}) out->real[k] = -kInf, out->real[k + 1] = kInf;
+  // No quadratic objective.
+  out->real[44] = -kInf;
+  out->real[45] = kInf;
   return 0;
 }
 

@@ -8,6 +8,7 @@ struct localenv;
 struct lpproblem;
 struct zrvenv;
 struct tickcounter;
+struct sosset;
 
 // The 82 statistics by their number (1..82; entry 0 unused): counts in value[], the magnitudes
 // #34-#63 in real[]. Counts #5, #20, #25, #26, #29, #66, #69, #76 and #82 are 64-bit.
@@ -19,8 +20,8 @@ struct probstats {
   double real[PROBSTATS_COUNT + 1];
 };
 
-// Engine: 0, or 1 after a failure (a failing refresh is reported; data this library cannot
-// describe yet is reported as 1811).
+// Engine: 0, or 1 after a failure (a failing refresh is reported; a quadratic objective, whose
+// entries cannot be read yet, is reported as 1811).
 int lpq_probstats(localenv *env, lpproblem *lp, probstats *out);
 
 // Core of ZRVEgetprobstats: ints[k] / reals[k] receive statistic k (a null pointer is skipped).
@@ -42,6 +43,12 @@ void lpq_obj_extremes(const lpproblem *lp, double *min, int32_t *mincol, double 
                       tickcounter *ticks);
 void lpq_bound_extremes(const lpproblem *lp, double *minlb, int32_t *minlbcol, double *maxub, int32_t *maxubcol,
                         tickcounter *ticks);
+
+// Members of the sets of the given type character counted by their column's type ('C', 'S'
+// continuous; 'B' binary; 'I', 'N' integer) and the class of the mix: 0 none, 1 continuous, 2
+// binary, 3 integer, 4 all three, 5 continuous and binary, 6 continuous and integer, 7 binary and
+// integer.
+void lpq_sos_member_class(const sosset *sos, const char *ctype, char type, int64_t *members, int32_t *cls);
 
 // Core of ZRVEgethist: key 'c' counts columns by their number of non-zeros into hist[0..m], key
 // 'r' rows into hist[0..n]; fixed columns (|ub - lb| < 1e-10) are left out. 0, or 1 on any

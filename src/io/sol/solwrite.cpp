@@ -472,6 +472,7 @@ int write_variables(solxml_writer *w, lpproblem *lp, int level, const double *po
   double *x = vec(env, n), *dj = vec(env, n);
   int32_t *cstat = ivec(env, n);
   int st = (x == nullptr || dj == nullptr || cstat == nullptr) ? ZRVERR_NO_MEMORY : 0;
+  char *types = st == 0 ? mipdata_discrete_types(env, lp, &st) : nullptr;
   bool duals = point == nullptr && (type == 1 || type == 2);
   bool stats = point == nullptr && type == 1;
   if (st == 0 && n > 0) {
@@ -486,7 +487,7 @@ int write_variables(solxml_writer *w, lpproblem *lp, int level, const double *po
   if (st == 0) st = element(w, "variables", false).open();
   char namebuf[32];
   for (int j = 0; j < n && st == 0; ++j) {
-    if (!keep_entry(level, d->ctype, j, x[j])) continue;
+    if (!keep_entry(level, types, j, x[j])) continue;
     element e(w, "variable", false);
     if (d->colname != nullptr) e.escaped("name", prob_colname_or_default(d->colname, n, j, namebuf));
     e.integer("index", j);
@@ -499,6 +500,7 @@ int write_variables(solxml_writer *w, lpproblem *lp, int level, const double *po
   mem_free(env->alloc, &x);
   mem_free(env->alloc, &dj);
   mem_free(env->alloc, &cstat);
+  mem_free(env->alloc, &types);
   return st;
 }
 
@@ -575,12 +577,13 @@ int write_mipstart(solxml_writer *w, lpproblem *lp, int index, int fromset) {
     if (st == 0) st = write_quality(w, lp, given);
     if (st == 0) st = mipdata_discrete_entries(env, lp, point, n, &count, ind, val);
   }
+  char *types = st == 0 ? mipdata_discrete_types(env, lp, &st) : nullptr;
   if (st == 0) st = element(w, "variables", false).open();
   const lpdata *d = lp->lp;
   char namebuf[32];
   for (int64_t k = 0; k < count && st == 0; ++k) {
     int32_t j = ind[k];
-    if (!keep_entry(level, d->ctype, j, val[k])) continue;
+    if (!keep_entry(level, types, j, val[k])) continue;
     element e(w, "variable", false);
     if (d->colname != nullptr) e.escaped("name", prob_colname_or_default(d->colname, n, j, namebuf));
     e.integer("index", j);
@@ -592,6 +595,7 @@ int write_mipstart(solxml_writer *w, lpproblem *lp, int index, int fromset) {
   mem_free(env->alloc, &ind);
   mem_free(env->alloc, &val);
   mem_free(env->alloc, &point);
+  mem_free(env->alloc, &types);
   return st;
 }
 

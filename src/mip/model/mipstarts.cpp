@@ -78,12 +78,6 @@ void *new_block(localenv *env, int64_t count, int64_t nnz, int64_t namebytes) {
   return b;
 }
 
-int ensure_mipdata(localenv *env, lpproblem *lp) {
-  if (lp->mip != nullptr) return 0;
-  lp->mip = static_cast<mipdatarec *>(mem_env_calloc(env, 1, sizeof(mipdatarec)));
-  return lp->mip != nullptr ? 0 : ZRVERR_NO_MEMORY;
-}
-
 void install(localenv *env, lpproblem *lp, void *block) {
   mem_env_free(env, &lp->mip->starts);
   lp->mip->starts = block;
@@ -112,7 +106,7 @@ int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt,
   if (beg[0] != 0) return ZRVERR_BAD_ARGUMENT;
   for (int64_t k = 0; k < nzcnt; ++k)
     if (ind[k] < 0 || ind[k] >= ncols) return 1200;
-  int st = ensure_mipdata(env, lp);
+  int st = mipsup_mipdata_ensure(env, lp);
   if (st != 0) return st;
   const startset *old = set_of(lp);
   view o{};
@@ -224,16 +218,36 @@ const char *mipdata_mipstart_name(const lpproblem *lp, int index, char *buf) {
   return buf;
 }
 
-int mipdata_discrete_entries(localenv *, lpproblem *lp, const double *x, int32_t ncols, int64_t *count,
+char *mipdata_discrete_types(localenv *env, lpproblem *lp, int *status) {
+  *status = 0;
+  const lpdata *d = lp->lp;
+  if (d->ctype == nullptr) return nullptr;
+  char *t = static_cast<char *>(mem_env_alloc(env, uint64_t(d->cols > 0 ? d->cols : 1)));
+  if (t == nullptr) {
+    *status = ZRVERR_NO_MEMORY;
+    return nullptr;
+  }
+  std::memcpy(t, d->ctype, size_t(d->cols));
+  const sosset *sos = d->sos;
+  for (int32_t s = 0; sos != nullptr && s < sos->nsets; ++s)
+    for (int64_t k = sos->begin[s]; k < sos->begin[s + 1]; ++k)
+      if (t[sos->members[k]] == 'C') t[sos->members[k]] = 'c';
+  tick_charge(tick_env_counter(env), uint64_t(d->cols));
+  return t;
+}
+
+int mipdata_discrete_entries(localenv *env, lpproblem *lp, const double *x, int32_t ncols, int64_t *count,
                              int32_t *ind, double *val) {
-  const char *ctype = lp->lp->ctype;
+  int st = 0;
+  char *types = mipdata_discrete_types(env, lp, &st);
   int64_t k = 0;
-  for (int32_t j = 0; ctype != nullptr && j < ncols && j < lp->lp->cols; ++j) {
-    if (ctype[j] == 'C') continue;
+  for (int32_t j = 0; types != nullptr && j < ncols && j < lp->lp->cols; ++j) {
+    if (types[j] == 'C') continue;
     ind[k] = j;
     val[k] = x[j];
     ++k;
   }
   *count = k;
-  return 0;
+  mem_env_free(env, &types);
+  return st;
 }

@@ -25,7 +25,11 @@ int mipdata_mipstarts_get(localenv *env, lpproblem *lp, int64_t *nzcnt, int64_t 
                           int32_t *effort, int64_t space, int64_t *surplus, int begin, int end);
 // The start's name, or the default "m<index+1>" written into buf (at least 16 bytes).
 const char *mipdata_mipstart_name(const lpproblem *lp, int index, char *buf);
-// Entries of a full column vector on the discrete columns (type other than 'C'); ind and val need
-// room for ncols entries. 0, or 1001.
+// A copy of the column types in which a continuous member of a special ordered set reads 'c'
+// (discrete for the start writers); null without column types or when memory runs out (*status
+// 1001). The caller frees it.
+char *mipdata_discrete_types(localenv *env, lpproblem *lp, int *status);
+// Entries of a full column vector on the discrete columns (type other than 'C', special ordered
+// set members counting as discrete); ind and val need room for ncols entries. 0, or 1001.
 int mipdata_discrete_entries(localenv *env, lpproblem *lp, const double *x, int32_t ncols, int64_t *count,
                              int32_t *ind, double *val);

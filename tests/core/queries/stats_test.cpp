@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
 #include "qfixture.h"
 
 namespace {
@@ -64,6 +66,39 @@ TEST_F(QueriesStats, CountsAndExtremes) {
   scale(p, 2, 4);
   probstats t = stats(p);
   for (int k = PROBSTATS_FIRST_REAL; k <= PROBSTATS_LAST_REAL; ++k) EXPECT_EQ(t.real[k], s.real[k]) << "#" << k;
+  prob_free(env, &p);
+}
+
+// Special ordered sets, indicator constraints, lazy constraints and user cuts of a MIP.
+TEST_F(QueriesStats, MipParts) {
+  lpproblem *p = model(1, {1, 1, 1, 1}, {1}, "L", {0, 1, 2, 3}, {1, 1, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1},
+                       {0, 0, 0, 0}, {1, 1, 10, 10});
+  ASSERT_NE(p, nullptr);
+  types(p, "BBIC");
+  // Type '1' sets over binaries only; the type '2' set mixes an integer and a continuous column.
+  const int64_t sbeg[3] = {0, 2, 3};
+  const int32_t smem[5] = {0, 1, 1, 2, 3};
+  const double sw[5] = {1, 2, 1, 1, 2};
+  ASSERT_EQ(mipsup_copysos(env, p, 3, 5, "112", sbeg, smem, sw, nullptr), 0);
+  const int32_t iind[2] = {0, 3};
+  const double ival[2] = {-4, 0.5};
+  ASSERT_EQ(indicator_add(env, p, 1, 1, 2, 'L', 0, iind, ival, 1, nullptr), 0);
+  ASSERT_EQ(indicator_add(env, p, 0, 0, 1, 'E', -3, iind + 1, ival + 1, 1, nullptr), 0);
+  const double lrhs[2] = {0, 6};
+  const int64_t lbeg[2] = {0, 1};
+  const int32_t lind[3] = {0, 1, 2};
+  const double lval[3] = {2, -8, 0.25};
+  ASSERT_EQ(mipdata_lazy_add(env, p, 2, 3, lrhs, "GE", lbeg, lind, lval, nullptr), 0);
+  ASSERT_EQ(mipdata_usercuts_add(env, p, 1, 2, lrhs + 1, "L", lbeg, lind + 1, lval + 1, nullptr), 0);
+  probstats s = stats(p);
+  const int64_t counts[][2] = {{15, 2}, {16, 1}, {27, 2}, {28, 1}, {29, 3}, {30, 1}, {31, 1}, {32, 1},
+                               {33, 0}, {64, 3}, {65, 2}, {66, 3}, {67, 2}, {68, 1}, {69, 2}, {70, 6},
+                               {71, 1}, {72, 1}, {73, 0}, {74, 1}, {75, 2}, {76, 3}, {77, 1}, {78, 0},
+                               {79, 1}, {80, 0}, {81, 1}, {82, 2}};
+  for (auto &c : counts) EXPECT_EQ(s.value[c[0]], c[1]) << "#" << c[0];
+  const double reals[][2] = {{52, 0.5}, {53, 4}, {54, 3},    {55, 3}, {56, 0.25}, {57, 8},
+                             {58, 6},   {59, 6}, {60, 0.25}, {61, 8}, {62, 6},    {63, 6}};
+  for (auto &r : reals) EXPECT_EQ(s.real[int(r[0])], r[1]) << "#" << r[0];
   prob_free(env, &p);
 }
 

@@ -263,6 +263,28 @@ TEST_F(SolWrite, MipIncumbentDocuments) {
   EXPECT_EQ(solxml_write_one_mipstart(env, &fake, f.c_str(), nullptr, 0, 1), 1009);
 }
 
+// Continuous members of a special ordered set count as discrete at write level 2.
+TEST_F(SolWrite, SosMembersCountAsDiscrete) {
+  make_mip("ICC");
+  const int64_t beg[1] = {0};
+  const int32_t members[2] = {2, 0};
+  const double weights[2] = {1, 2};
+  ASSERT_EQ(mipsup_copysos(env, lp, 1, 2, "1", beg, members, weights, nullptr), 0);
+  add_starts({{{0, 1, 2}, {1, 2, 3}, 0, nullptr}});
+  std::string f = path("s.mst");
+  ASSERT_EQ(solxml_write_mipstarts(env, lp, f.c_str(), 0, 0), 0);
+  std::string text = slurp(f);
+  EXPECT_NE(text.find("<variable name=\"x\" index=\"0\" value=\"1\"/>"), std::string::npos);
+  EXPECT_EQ(text.find("name=\"y\""), std::string::npos);
+  EXPECT_NE(text.find("<variable name=\"z\" index=\"2\" value=\"3\"/>"), std::string::npos);
+  // The same rule picks the entries of a solution written as a MIP start.
+  incumbent({1, 2, 3}, 0);
+  ASSERT_EQ(solxml_write_one_mipstart(env, lp, f.c_str(), nullptr, -1, 0), 0);
+  text = slurp(f);
+  EXPECT_EQ(text.find("name=\"y\""), std::string::npos);
+  EXPECT_NE(text.find("<variable name=\"z\" index=\"2\" value=\"3\"/>"), std::string::npos);
+}
+
 TEST_F(SolWrite, SingleStartNeedsAMip) {
   EXPECT_EQ(solxml_write_one_mipstart(env, lp, path("x.mst").c_str(), nullptr, 0, 1), 3003);
 }
