@@ -59,7 +59,8 @@ int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) {
       st = indicator_add(env, lp, b->first[i], code < 0, static_cast<int32_t>(b->begin[i + 1] - b->begin[i]),
                          b->sense[i], b->rhs[i], b->index + b->begin[i], b->value + b->begin[i],
                          code < 0 ? -code : code, names_get(b->names, i));
-      if (st != 0) return st > 0 ? -st : st;
+      // Returned as it is: the add prints nothing itself, so a positive status still needs its report.
+      if (st != 0) return st;
     }
     prob_type_code(lp);
   }

@@ -9,6 +9,7 @@
 #include "core/problem/modify.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -223,6 +224,39 @@ TEST_F(MpsWriteTest, SpecialPartsThatCannotBeWritten) {
   ASSERT_EQ(indicator_add(env_, lp_, 1, 0, 1, 'L', 0, one, v, 1, nullptr), 0);
   ASSERT_EQ(prob_delcols(env_, lp_, 1, 1), 0);
   EXPECT_EQ(mps_write_core(env_, lp_, path.c_str(), nullptr, 0), 1200);
+  std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Every failing allocation while the special parts are stored answers 1001 and leaks nothing.
+TEST_F(MpsReadTest, LoadingSpecialPartsUnderFailingAllocations) {
+  ASSERT_EQ(read(kSpecial), 0) << err_;
+  long runs = failalloc_walk(
+      [&] {
+        int st = 0;
+        lpproblem *lp = prob_create_empty(env_, &st, "p");
+        if (lp == nullptr) return st;
+        st = mps_load_model(env_, lp, &model_);
+        prob_free(env_, &lp);
+        return st;
+      },
+      ZRVERR_NO_MEMORY);
+  EXPECT_GT(runs, 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MpsWriteTest, WritingSpecialPartsUnderFailingAllocations) {
+  load(kSpecial);
+  std::string path = ::testing::TempDir() + "/zorva_mps_special_fail_" + std::to_string(getpid()) + ".mps";
+  chancapture warn(env_, CHAN_WARNING);
+  long runs = failalloc_walk([&] { return mps_write_core(env_, lp_, path.c_str(), nullptr, 1); }, ZRVERR_NO_MEMORY);
+  EXPECT_GT(runs, 10);
   std::remove(path.c_str());
 }
 
