@@ -41,6 +41,18 @@ template <class T> void put(T *out, T v) {
   if (out != nullptr) *out = v;
 }
 
+// Extremes of the entries 0..n-1 that value() accepts (it stores the entry's magnitude).
+template <class Value>
+void scan(int32_t n, extremes e, tickcounter *ticks, double *min, int32_t *minpos, double *max, int32_t *maxpos,
+          Value value) {
+  for (int32_t i = 0; i < n; ++i) {
+    double v = 0;
+    if (value(i, &v)) e.see(v, i);
+  }
+  tick_charge(ticks, static_cast<uint64_t>(n));
+  put(min, e.min), put(minpos, e.minpos), put(max, e.max), put(maxpos, e.maxpos);
+}
+
 // The pair reported for data that gave no qualifying entry.
 void pair_or_none(const extremes &e, double *min, double *max) {
   bool none = e.minpos < 0 || e.maxpos < 0;
@@ -170,33 +182,31 @@ void lpq_rhs_extremes(const lpproblem *lp, double *min, int32_t *minrow, double 
                       tickcounter *ticks) {
   const lpdata *d = lp->lp;
   const double *rs = rowf(d);
-  extremes e(kNone, 0);
-  for (int32_t i = 0; i < d->rows; ++i)
-    if (d->rhs[i] != 0) e.see(std::fabs(d->rhs[i]) * (rs != nullptr ? rs[i] : 1.0), i);
-  tick_charge(ticks, static_cast<uint64_t>(d->rows));
-  put(min, e.min), put(minrow, e.minpos), put(max, e.max), put(maxrow, e.maxpos);
+  scan(d->rows, extremes(kNone, 0), ticks, min, minrow, max, maxrow, [&](int32_t i, double *v) {
+    *v = std::fabs(d->rhs[i]) * (rs != nullptr ? rs[i] : 1.0);
+    return d->rhs[i] != 0;
+  });
 }
 
 // Range values are stored unscaled, so they are compared as stored.
 void lpq_range_extremes(const lpproblem *lp, double *min, int32_t *minrow, double *max, int32_t *maxrow,
                         tickcounter *ticks) {
   const lpdata *d = lp->lp;
-  extremes e(kNone, -kNone);
-  for (int32_t i = 0; d->range != nullptr && i < d->rows; ++i)
-    if (d->sense[i] == 'R') e.see(std::fabs(d->range[i]), i);
-  tick_charge(ticks, static_cast<uint64_t>(d->rows));
-  put(min, e.min), put(minrow, e.minpos), put(max, e.max), put(maxrow, e.maxpos);
+  scan(d->range != nullptr ? d->rows : 0, extremes(kNone, -kNone), ticks, min, minrow, max, maxrow,
+       [&](int32_t i, double *v) {
+         *v = std::fabs(d->range[i]);
+         return d->sense[i] == 'R';
+       });
 }
 
 void lpq_obj_extremes(const lpproblem *lp, double *min, int32_t *mincol, double *max, int32_t *maxcol,
                       tickcounter *ticks) {
   const lpdata *d = lp->lp;
   const double *cs = colf(d);
-  extremes e(kNone, 0);
-  for (int32_t j = 0; j < d->cols; ++j)
-    if (d->obj[j] != 0) e.see(std::fabs(d->obj[j]) * (cs != nullptr ? cs[j] : 1.0), j);
-  tick_charge(ticks, static_cast<uint64_t>(d->cols));
-  put(min, e.min), put(mincol, e.minpos), put(max, e.max), put(maxcol, e.maxpos);
+  scan(d->cols, extremes(kNone, 0), ticks, min, mincol, max, maxcol, [&](int32_t j, double *v) {
+    *v = std::fabs(d->obj[j]) * (cs != nullptr ? cs[j] : 1.0);
+    return d->obj[j] != 0;
+  });
 }
 
 void lpq_bound_extremes(const lpproblem *lp, double *minlb, int32_t *minlbcol, double *maxub, int32_t *maxubcol,
