@@ -14,6 +14,7 @@
 #include "support/failalloc.h"
 #include "core/env/env.h"
 #include "core/problem/problem.h"
+#include "mip/model/mipmodel.h"
 #include "quadratic/qcp/qcp.h"
 #include "zorva.h"
 
@@ -499,6 +500,42 @@ TEST_F(DataCheck, QuadraticConstraintsFromTheProblemsList) {
             "'x2'.\n"
             "ZORVA Warning  1036: Decimal part of coefficient for variable 'x1' and variable 'x2' in quadratic "
             "constraint 0 looks like 2/7 in single precision.\n");
+}
+
+// Indicator constraints are copied one at a time (a long one in two copies), lazy constraints and
+// user cuts in one piece; each family names its constraints by its own names or by index.
+TEST_F(DataCheck, IndicatorLazyAndUserCutRows) {
+  cols(150, std::string(150, 'B').c_str(), {}, {}, std::vector<double>(150, 1));
+  ASSERT_EQ(check(), 0);
+  localenv *e = frame_env(env);
+  lpproblem *p = frame_lp(lp);
+  std::vector<int32_t> ind(149);
+  std::vector<double> val(149, 1.0);
+  for (int k = 0; k < 149; ++k) ind[k] = k + 1;
+  val[148] = 1e-14;  // past the first copy's 100 entries
+  ASSERT_EQ(indicator_add(e, p, 0, 0, 149, 'L', 1e21, ind.data(), val.data(), 1, "ind1"), 0);
+  const int32_t one[] = {2};
+  const double third[] = {1};
+  ASSERT_EQ(indicator_add(e, p, 1, 0, 1, 'G', double(float(1.0 / 3)), one, third, 1, nullptr), 0);
+  const double lrhs[] = {1e-14}, lval[] = {1e20};
+  const char lsense[] = {'L'};
+  const int64_t lbeg[] = {0};
+  char l1[] = "l1";
+  char *lnames[] = {l1};
+  ASSERT_EQ(mipdata_lazy_add(e, p, 1, 1, lrhs, lsense, lbeg, one, lval, lnames), 0);
+  const double urhs[] = {1e25};
+  ASSERT_EQ(mipdata_usercuts_add(e, p, 1, 1, urhs, lsense, lbeg, one, third, nullptr), 0);
+  warnings.clear();
+  ASSERT_EQ(check(), 0);
+  EXPECT_EQ(warnings,
+            "ZORVA Warning  1021: Detected righthand side >= ZRV_INFBOUND at indicator constraint 'ind1'.\n"
+            "ZORVA Warning  1020: Detected nonzero <= ZRV_MINBOUND at indicator constraint 'ind1', variable "
+            "'x150'.\n"
+            "ZORVA Warning  1026: Detected righthand side <= ZRV_MINBOUND at lazy constraint 'l1'.\n"
+            "ZORVA Warning  1023: Detected nonzero >= ZRV_INFBOUND at lazy constraint 'l1', variable 'x3'.\n"
+            "ZORVA Warning  1029: Detected righthand side >= ZRV_INFBOUND at user cut constraint 0.\n"
+            "ZORVA Warning  1036: Decimal part of coefficient for right-hand side in indicator constraint 'i1' "
+            "looks like 1/3 in single precision.\n");  // the store names the unnamed one by default
 }
 
 } // namespace

@@ -22,6 +22,8 @@ int api_datacheck_after(localenv *env, lpproblem *lp);
 // The value checks: huge, tiny and below-tolerance numbers of every part of the model.
 int datacheck_values(localenv *env, lpproblem *lp);
 int datacheck_qconstrs(localenv *env, lpproblem *lp);
+int datacheck_indicators(localenv *env, lpproblem *lp);
+int datacheck_lazy(localenv *env, lpproblem *lp);
 
 // The structure analyses, in the order the hook runs them.
 int datacheck_bigm(localenv *env, lpproblem *lp);

@@ -7,6 +7,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "core/util/sort.h"
+#include "mip/model/mipmodel.h"
 #include "quadratic/qcp/qcp.h"
 
 namespace {
@@ -94,7 +95,13 @@ int datacheck_single_precision(localenv *env, lpproblem *lp) {
     for (int64_t k = md.cbeg[j]; k < md.cbeg[j + 1]; ++k) s.check(md.cval[k], 4, j, md.cind[k], -1);
   }
   for (int i = 0; i < md.m; ++i) s.check(md.rhs[i], 5, -1, i, -1);
-  // Call point: indicator constraints (kinds 9 and 10) once their store holds constraint data.
+  const int nind = indicator_count(env, lp);
+  for (int i = 0; i < nind; ++i) {
+    const indconstr *c = indicator_payload(lp, i);
+    if (c == nullptr) continue;
+    s.check(c->rhs, 9, -1, i, -1);
+    for (int k = 0; k < c->nterms; ++k) s.check(c->val[k], 10, c->ind[k], i, -1);
+  }
   if (const qconstrlist *list = lp->qcons; list != nullptr && list->items != nullptr) {
     for (int q = 0; q < list->count; ++q) {
       const qconstr *c = list->items[q];

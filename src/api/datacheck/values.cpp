@@ -1,11 +1,14 @@
 // The data-check hooks around the optimizers and the value checks: every stored number of the
 // model is tested for magnitudes at the infinity bound, tiny nonzeros and values below a tolerance.
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 #include "api/datacheck/datacheck.h"
 #include "api/datacheck/dcinternal.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "mip/model/mipmodel.h"
 #include "quadratic/qcp/qcp.h"
 
 namespace {
@@ -35,6 +38,10 @@ void check_value(localenv *env, double v, const valuerule &r, int i0, int i1, in
 }
 
 // The problem the hooks look at: a fixed type stands for its fixed child, brought up to date.
+using rowsetgetter = int (*)(localenv *, lpproblem *, int32_t *, int64_t *, double **, char **, int64_t **,
+                             int32_t **, double **);
+int extra_rows(localenv *env, lpproblem *lp, rowsetgetter get, const valuerule &rhsrule, const valuerule &entryrule);
+
 lpproblem *checked_problem(localenv *env, lpproblem *lp, int *status) {
   lpproblem *child = nullptr;
   if (!lpq_prob_resolve_dup(lp, &child)) {
@@ -176,8 +183,10 @@ int datacheck_values(localenv *env, lpproblem *lp) {
   }
   // The quadratic objective keeps no coefficients in this build: nothing to check there yet.
   if (status == 0) status = datacheck_qconstrs(env, lp);
-  // Call point: indicator constraints, lazy constraints and user cuts are checked here once their
-  // stores hold constraint data (only their counts exist so far).
+  if (status == 0) status = datacheck_indicators(env, lp);
+  if (status == 0) status = datacheck_lazy(env, lp);
+  if (status == 0)
+    status = extra_rows(env, lp, mipdata_usercuts_get, valuerule{1029, 1030, 0, 0, 0}, valuerule{1027, 1028, 0, 0, 0});
   mem_env_free(env, &rval);
   mem_env_free(env, &rind);
   mem_env_free(env, &rbeg);
@@ -200,3 +209,90 @@ int datacheck_qconstrs(localenv *env, lpproblem *lp) {
   }
   return 0;
 }
+
+namespace {
+
+// A linear-part buffer of the indicator check: grows by exactly the shortfall a copy reports.
+struct linbuffer {
+  localenv *env;
+  int32_t capacity = 0;
+  int32_t *ind = nullptr;
+  double *val = nullptr;
+  explicit linbuffer(localenv *e) : env(e) {}
+  ~linbuffer() {
+    mem_env_free(env, &ind);
+    mem_env_free(env, &val);
+  }
+  linbuffer(const linbuffer &) = delete;
+  linbuffer &operator=(const linbuffer &) = delete;
+  int resize(int64_t want) {
+    if (want > INT32_MAX) return ZRVERR_NO_MEMORY;
+    // The allocator resizes only blocks it handed out: the first size is a fresh allocation.
+    auto grow = [&](auto *block, uint64_t bytes) {
+      using T = std::remove_pointer_t<decltype(block)>;
+      return static_cast<T *>(block == nullptr ? mem_env_alloc(env, bytes) : mem_env_realloc(env, block, bytes));
+    };
+    int32_t *i = grow(ind, uint64_t(want) * sizeof(int32_t));
+    if (i != nullptr) ind = i;
+    double *v = grow(val, uint64_t(want) * sizeof(double));
+    if (v != nullptr) val = v;
+    if (i == nullptr || v == nullptr) return ZRVERR_NO_MEMORY;
+    capacity = int32_t(want);
+    return 0;
+  }
+};
+
+} // namespace
+
+// One indicator constraint at a time through the copy, at most two copies each.
+int datacheck_indicators(localenv *env, lpproblem *lp) {
+  const int count = indicator_count(env, lp);
+  if (count <= 0) return 0;
+  linbuffer buf(env);
+  int status = buf.resize(100);
+  for (int i = 0; i < count && status == 0; ++i) {
+    double rhs = 0;
+    int32_t got = 0;
+    for (int attempt = 0; attempt < 2 && status == 0; ++attempt) {
+      int32_t nz = 0, surplus = 0;
+      status = indicator_get(env, lp, nullptr, nullptr, &nz, &rhs, nullptr, buf.ind, buf.val, buf.capacity, &surplus,
+                             nullptr, i);
+      if (status == 0) {
+        got = nz;
+        break;
+      }
+      if (status != ZRVERR_ARRAY_TOO_SHORT) break;
+      got = buf.capacity;  // what this copy delivered
+      status = buf.resize(int64_t(buf.capacity) - surplus);
+    }
+    if (status != 0) break;
+    check_value(env, rhs, valuerule{1021, 1022, 0, 0, 0}, -1, i, -1);
+    for (int32_t k = 0; k < got; ++k) check_value(env, buf.val[k], valuerule{1019, 1020, 0, 0, 0}, -1, i, buf.ind[k]);
+  }
+  return status;
+}
+
+int datacheck_lazy(localenv *env, lpproblem *lp) {
+  return extra_rows(env, lp, mipdata_lazy_get, valuerule{1025, 1026, 0, 0, 0}, valuerule{1023, 1024, 0, 0, 0});
+}
+
+namespace {
+
+// Lazy constraints and user cuts come in one piece: all right-hand sides first, then the entries.
+int extra_rows(localenv *env, lpproblem *lp, rowsetgetter get, const valuerule &rhsrule,
+                         const valuerule &entryrule) {
+  int32_t count = 0;
+  int64_t nz = 0;
+  double *rhs = nullptr, *val = nullptr;
+  char *sense = nullptr;
+  int64_t *begin = nullptr;
+  int32_t *ind = nullptr;
+  int status = get(env, lp, &count, &nz, &rhs, &sense, &begin, &ind, &val);
+  if (status != 0 || count <= 0 || rhs == nullptr || begin == nullptr) return status;
+  for (int32_t i = 0; i < count; ++i) check_value(env, rhs[i], rhsrule, -1, i, -1);
+  for (int32_t i = 0; i < count; ++i)
+    for (int64_t k = begin[i]; k < begin[i + 1]; ++k) check_value(env, val[k], entryrule, -1, i, ind[k]);
+  return 0;
+}
+
+} // namespace

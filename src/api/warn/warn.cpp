@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/problem/names.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "core/util/sort.h"
+#include "mip/model/mipmodel.h"
 
 namespace {
 
@@ -122,9 +124,14 @@ const char *stored_name(const lpproblem *lp, int kind, int64_t index) {
     if (!lpq_prob_has_rownames(lp) || index >= lp->lp->rows) return nullptr;
     return lp->lp->rowname[index];
   }
-  // Quadratic constraints, indicators, lazy constraints and user cuts keep no names yet: they
-  // show their indices.
-  return nullptr;
+  if (index > INT32_MAX) return nullptr;
+  const lpdata *d = lp->lp;
+  switch (kind) {
+    case WARNOBJ_INDICATOR: return names_get(genconstr_kind_names(d->gencons, GC_KIND_INDICATOR), int32_t(index));
+    case WARNOBJ_LAZY: return d->lazycons != nullptr ? names_get(d->lazycons->names, int32_t(index)) : nullptr;
+    case WARNOBJ_USERCUT: return d->usercuts != nullptr ? names_get(d->usercuts->names, int32_t(index)) : nullptr;
+    default: return nullptr;  // quadratic constraints keep no names yet: they show their indices
+  }
 }
 
 // The place text of a fraction warning (object text already written to obj).
