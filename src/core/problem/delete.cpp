@@ -9,6 +9,7 @@
 #include "core/queries/queries.h"
 #include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
 
 using namespace probi;
 using namespace modi;
@@ -128,13 +129,35 @@ void rebuild_slacks(localenv *env, lpproblem *p) {
 void free_cuts(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
   if (d->usercuts != nullptr) {
-    print_warning(env, "Warning:  User cuts freed during column deletion.\n");
+    if (mipdata_num_usercuts(p) > 0) print_warning(env, "Warning:  User cuts freed during column deletion.\n");
     mipdata_usercuts_free(env, p);
   }
   if (d->lazycons != nullptr) {
-    print_warning(env, "Warning:  Lazy constraints freed during column deletion.\n");
+    if (mipdata_num_lazy(p) > 0) print_warning(env, "Warning:  Lazy constraints freed during column deletion.\n");
     mipdata_lazy_free_keep(env, p);
   }
+}
+
+// Members of special ordered sets follow their columns; deleted members leave their sets, which
+// stay (possibly empty) with their names.
+template <class M> void renumber_sos(lpdata *d, const M &map, int32_t n, tickcounter *tc) {
+  sosset *s = d->sos;
+  if (s == nullptr || s->nsets <= 0 || s->begin == nullptr || s->members == nullptr) return;
+  int64_t out = 0, b = s->begin[0];
+  for (int32_t i = 0; i < s->nsets; ++i) {
+    const int64_t e = s->begin[i + 1];
+    s->begin[i] = out;
+    for (int64_t k = b; k < e; ++k) {
+      const int32_t c = s->members[k] >= 0 && s->members[k] < n ? map(s->members[k]) : -1;
+      if (c < 0) continue;
+      s->members[out] = c;
+      if (s->weights != nullptr) s->weights[out] = s->weights[k];
+      ++out;
+    }
+    b = e;
+  }
+  tick_charge(tc, 2 * static_cast<uint64_t>(b));
+  s->begin[s->nsets] = out;
 }
 
 template <class M> void delete_cols(localenv *env, lpproblem *p, const M &map, int32_t ndel) {
@@ -181,6 +204,7 @@ template <class M> void delete_cols(localenv *env, lpproblem *p, const M &map, i
     }
     pl->count = kept;
   }
+  renumber_sos(d, map, n, tc);
   d->cols -= ndel;
   d->colswithranges -= ndel;
   d->basecols -= ndel;

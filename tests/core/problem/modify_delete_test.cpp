@@ -4,6 +4,7 @@
 
 #include "core/problem/modify.h"
 #include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
 #include "probfixture.h"
 
 namespace {
@@ -182,6 +183,35 @@ TEST_F(ModifyDelete, MarkedColumnsRenumberEverythingAttached) {
   ASSERT_EQ(p->protect->count, 2);
   EXPECT_EQ(p->protect->cols[0], 3);
   EXPECT_EQ(p->protect->cols[1], 4);
+}
+
+TEST_F(ModifyDelete, SpecialOrderedSetsFollowTheirColumns) {
+  struct {
+    bool marked;
+    std::vector<int32_t> begin, members;
+    std::vector<double> weights;
+  } cases[] = {{false, {0, 3, 3}, {1, 3, 2}, {1, 2, 5}}, {true, {0, 2, 2}, {2, 0}, {2, 5}}};
+  for (auto &c : cases) {
+    lpproblem *p = wide(6);
+    // Set 0 holds columns 1, 5, 2; set 1 holds column 4 alone.
+    const int64_t beg[2] = {0, 3};
+    const int32_t mem[4] = {1, 5, 2, 4};
+    const double w[4] = {1, 2, 5, 9};
+    ASSERT_EQ(mipsup_copysos(env, p, 2, 4, "12", beg, mem, w, nullptr), 0);
+    if (c.marked) {
+      int marks[6] = {1, 1, 0, 0, 1, 0};
+      ASSERT_EQ(prob_delsetcols(env, p, marks), 0);
+    } else {
+      ASSERT_EQ(prob_delcols(env, p, 3, 4), 0);
+    }
+    const sosset *s = p->lp->sos;
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->nsets, 2);
+    EXPECT_EQ(std::vector<int64_t>(s->begin, s->begin + 3), std::vector<int64_t>(c.begin.begin(), c.begin.end()));
+    EXPECT_EQ(std::vector<int32_t>(s->members, s->members + s->begin[2]), c.members);
+    EXPECT_EQ(std::vector<double>(s->weights, s->weights + s->begin[2]), c.weights);
+    prob_free(env, &p);
+  }
 }
 
 TEST_F(ModifyDelete, RangeOfColumnsWithStartValues) {
