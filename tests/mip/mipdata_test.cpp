@@ -255,3 +255,51 @@ TEST_F(MipDataTest, IndicatorArgumentFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MipDataTest, PiecewiseLinearPointLists) {
+  struct caseinfo {
+    const char *what;
+    std::vector<double> x, y;
+    double pre, post;
+    int status;
+    // What the getter reports back.
+    std::vector<double> bx, by;
+    double gpre, gpost;
+  } cases[] = {
+      {"collinear breakpoints merge into the last", {0, 1, 2}, {0, 1, 2}, 1, 1, 0, {2}, {2}, 1, 1},
+      {"no rays", {0, 1}, {0, 3}, 1e20, 1e20, 0, {0, 1}, {0, 3}, 1e20, 1e20},
+      {"a jump", {1, 1}, {0, 5}, 0, 0, 0, {1, 1}, {0, 5}, 0, 0},
+      {"decreasing breakpoints", {1, 0}, {0, 0}, 0, 0, 1213, {}, {}, 0, 0},
+      {"three points at one x", {1, 1, 1}, {0, 1, 2}, 0, 0, 1213, {}, {}, 0, 0},
+      {"-1e20 after the first", {0, -1e20}, {0, 0}, 1e20, 0, 1213, {}, {}, 0, 0},
+  };
+  for (const auto &c : cases) {
+    int before = genconstr_num_pwl(env_, lp_);
+    int st = genconstr_add_pwl(env_, lp_, 1, 0, c.pre, c.post, int32_t(c.x.size()), c.x.data(), c.y.data(), "f");
+    ASSERT_EQ(st, c.status) << c.what;
+    if (st != 0) {
+      EXPECT_EQ(genconstr_num_pwl(env_, lp_), before) << c.what;
+      continue;
+    }
+    int32_t y = -1, x = -1, n = 0, surplus = 0;
+    double pre = 0, post = 0, bx[4], by[4];
+    ASSERT_EQ(genconstr_get_pwl(env_, lp_, before, &y, &x, &pre, &post, &n, bx, by, 4, &surplus), 0);
+    EXPECT_EQ(y, 1);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(std::vector<double>(bx, bx + n), c.bx) << c.what;
+    EXPECT_EQ(std::vector<double>(by, by + n), c.by) << c.what;
+    EXPECT_EQ(pre, c.gpre) << c.what;
+    EXPECT_EQ(post, c.gpost) << c.what;
+    EXPECT_EQ(genconstr_get_pwl(env_, lp_, before, &y, &x, &pre, &post, &n, bx, by, 0, &surplus), n > 0 ? 1207 : 0);
+    EXPECT_EQ(surplus, -n);
+  }
+  EXPECT_TRUE(genconstr_pwl_has_names(lp_));
+  EXPECT_EQ(genconstr_add_pwl(env_, lp_, 6, 0, 0, 0, 1, std::vector<double>{0}.data(), std::vector<double>{0}.data(),
+                              nullptr),
+            1200);
+  EXPECT_EQ(genconstr_add_pwl(env_, lp_, 1, 0, 0, 0, 0, nullptr, nullptr, nullptr), 1213);
+}
+
+}  // namespace

@@ -89,8 +89,9 @@ void mps_model_free(localenv *env, mpsmodel *m);
 
 struct lpproblem;
 // Copies a read model into the problem: its data, objective constant, objective name, the column
-// types of a model with integer columns or special sections, special ordered sets, user cuts, lazy
-// and indicator constraints. Piecewise-linear constraints cannot be held yet: 1811 after the copy.
+// types of a model with integer columns or special sections, special ordered sets, user cuts, lazy,
+// indicator and piecewise-linear constraints. A piecewise-linear constraint over a column the
+// model lacks prints its message and answers 1210.
 int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m);
 // Reads an MPS stream into the problem.
 int mps_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream);

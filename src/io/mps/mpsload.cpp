@@ -6,6 +6,7 @@
 #include "core/env/env.h"
 #include "core/problem/names.h"
 #include "core/problem/problem.h"
+#include "core/queries/queries.h"
 #include "io/tok/rowbuf.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
@@ -20,6 +21,12 @@ int load_rows(localenv *env, lpproblem *lp, const rowbuf *b, rowadder add) {
   if (b == nullptr || b->nrows <= 0) return 0;
   return add(env, lp, b->nrows, b->begin[b->nrows], b->rhs, b->sense, b->begin, b->index, b->value,
              names_pointers(b->names));
+}
+
+int pwl_column_missing(localenv *env, const char *format, const char *column, const char *expression) {
+  tickdummyguard quiet(env->ticks);
+  chan_printf(env, env->channels[CHAN_ERROR], format, column, expression);
+  return 1210;
 }
 
 }  // namespace
@@ -64,9 +71,18 @@ int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) {
     }
     prob_type_code(lp);
   }
-  // Piecewise-linear constraints need a store kind this build does not have: refuse rather than
-  // drop them.
-  if (m->npwl > 0) return ZRVERR_UNSUPPORTED_OPERATION;
+  for (int32_t k = 0; k < m->npwl; ++k) {
+    const mpspwl &r = m->pwl[k];
+    int x = -1, y = -1;
+    if (lpq_get_colindex(env, lp, r.xname, &x) != 0 || x < 0)
+      return pwl_column_missing(env, "Error: variable name %s in piecewise liner expression %s is not found.\n",
+                                r.xname, r.name);
+    if (lpq_get_colindex(env, lp, r.yname, &y) != 0 || y < 0)
+      return pwl_column_missing(env, "Error: variable name %s in piecewise linear expression %s is not found.\n",
+                                r.yname, r.name);
+    st = genconstr_add_pwl(env, lp, y, x, r.preslope, r.postslope, r.count, r.x, r.y, r.name);
+    if (st != 0) return st;
+  }
   return 0;
 }
 

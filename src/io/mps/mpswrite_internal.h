@@ -123,6 +123,8 @@ struct mpsspecial {
   mpsnames sosnames;
   bool indsection = false;  // the problem has a general-constraint store
   mpsextrarows ind, cuts, lazy;
+  int32_t npwl = 0;
+  mpsnames pwlnames;
   char *indsense = nullptr;  // row form of the indicators' linear parts, built for the copy
   double *indrhs = nullptr;
 };
@@ -138,5 +140,5 @@ void mps_write_special_rows(mpswriter &w, const mpsspecial &sp);
 void mps_write_special_column(mpswriter &w, const mpsspecial &sp, int32_t j, const char *colname);
 // Right-hand sides of the extra rows that are not 0, continuing the section's run.
 void mps_write_special_rhs(mpswriter &w, const mpsspecial &sp, entryrun &run, const char *rhsset);
-// The SOS and INDICATORS sections, each under its condition.
+// The SOS, INDICATORS, PWLNAM and PWLCON sections, each under its condition.
 int mps_write_special_sections(mpswriter &w, const mpsspecial &sp, char **coln);

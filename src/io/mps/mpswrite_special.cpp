@@ -116,6 +116,44 @@ void extra_rhs(mpswriter &w, const mpsextrarows &x, entryrun &run, const char *r
     if (x.rhs[i] != 0.0) run.add(rhsset, x.names.names[i], x.rhs[i]);
 }
 
+// Piecewise-linear numbers are long-form fields whatever the writer's number form.
+const char *long_number(mpswriter &w, char *buf, double v) {
+  int st = 0;
+  mps_format_number(buf, w.datacheck, 1, &st, v);
+  if (st != 0 && w.status == 0) w.status = st;
+  return buf;
+}
+
+int write_pwl(mpswriter &w, const mpsspecial &sp, char **coln) {
+  lpproblem *lp = const_cast<lpproblem *>(sp.lp);
+  char a[MPS_NUMBER_BUFFER], b[MPS_NUMBER_BUFFER];
+  w.print("PWLNAM\n");
+  for (int32_t k = 0; k < sp.npwl && w.status == 0; ++k) {
+    int32_t y = -1, x = -1, n = 0;
+    double pre = 0, post = 0;
+    if ((w.status = genconstr_pwl_view(w.env, lp, k, &y, &x, &pre, &post, &n, nullptr, nullptr)) != 0) break;
+    long_number(w, a, pre);
+    long_number(w, b, post);
+    if (w.status != 0) break;
+    // An absent column leaves its field empty, not blank.
+    w.print(" %.255s %.255s %.255s %s %s\n", w.name(0, sp.pwlnames.names[k]), y >= 0 ? w.name(1, coln[y]) : "",
+            x >= 0 ? w.name(2, coln[x]) : "", a, b);
+  }
+  if (w.status != 0) return w.status;
+  w.print("PWLCON\n");
+  for (int32_t k = 0; k < sp.npwl && w.status == 0; ++k) {
+    int32_t n = 0;
+    const double *px = nullptr, *py = nullptr;
+    if ((w.status = genconstr_pwl_view(w.env, lp, k, nullptr, nullptr, nullptr, nullptr, &n, &px, &py)) != 0) break;
+    for (int32_t i = 0; i < n && w.status == 0; ++i) {
+      long_number(w, a, px[i]);
+      long_number(w, b, py[i]);
+      if (w.status == 0) w.print(" %.255s %s %s\n", w.name(0, sp.pwlnames.names[k]), a, b);
+    }
+  }
+  return w.status;
+}
+
 }  // namespace
 
 int mps_special_prepare(localenv *env, lpproblem *lp, int generic, mpsspecial *sp, int64_t *width) {
@@ -141,6 +179,17 @@ int mps_special_prepare(localenv *env, lpproblem *lp, int generic, mpsspecial *s
                          width);
     if (st == 0) st = prepare_indicators(env, sp, lp);
   }
+  sp->npwl = genconstr_num_pwl(env, lp);
+  if (st == 0 && sp->npwl > 0) {
+    namearray *names = generic ? nullptr : genconstr_kind_names(d->gencons, GC_KIND_PWL);
+    st = mps_class_names(env, names_pointers(names), sp->npwl, 'p', "piecewise linear constraint", &sp->pwlnames,
+                         width);
+    for (int32_t k = 0; k < sp->npwl && st == 0; ++k) {
+      int32_t y = -1, x = -1;
+      st = genconstr_pwl_view(env, lp, k, &y, &x, nullptr, nullptr, nullptr, nullptr, nullptr);
+      if (st == 0 && (y >= d->cols || x >= d->cols)) st = 1200;
+    }
+  }
   if (st == 0) {
     const rowset *u = d->usercuts;
     char **own = generic || u == nullptr ? nullptr : names_pointers(u->names);
@@ -156,6 +205,7 @@ int mps_special_prepare(localenv *env, lpproblem *lp, int generic, mpsspecial *s
 
 void mps_special_free(localenv *env, mpsspecial *sp) {
   mps_free_names(env, &sp->sosnames);
+  mps_free_names(env, &sp->pwlnames);
   free_extra(env, &sp->ind);
   free_extra(env, &sp->cuts);
   free_extra(env, &sp->lazy);
@@ -212,6 +262,8 @@ int mps_write_special_sections(mpswriter &w, const mpsspecial &sp, char **coln) 
       w.print(" %s %.255s  %.255s  %s\n", rel, w.name(0, sp.ind.names.names[i]),
               w.name(1, p->indvar >= 0 ? coln[p->indvar] : ""), v);
     }
+    if (w.status != 0) return w.status;
   }
+  if (sp.npwl > 0) return write_pwl(w, sp, coln);
   return w.status;
 }

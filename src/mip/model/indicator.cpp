@@ -22,12 +22,16 @@ void indconstr_free(localenv *env, indconstr **p) {
   mem_env_free(env, p);
 }
 
-// Frees one record with its payload. Only indicator payloads can be stored so far.
+// Frees one record with its payload. Only indicator and piecewise-linear payloads can be stored
+// so far.
 void record_free(localenv *env, int kind, gcrecord **r) {
   if (r == nullptr || *r == nullptr) return;
   if (kind == GC_KIND_INDICATOR) {
     auto *p = static_cast<indconstr *>((*r)->payload);
     indconstr_free(env, &p);
+  } else if (kind == GC_KIND_PWL) {
+    auto *p = static_cast<pwlcon *>((*r)->payload);
+    pwlcon_free(env, &p);
   }
   mem_env_free(env, r);
 }
@@ -57,9 +61,11 @@ int store_get(localenv *env, lpproblem *lp, genconstore **out) {
   return 0;
 }
 
+}  // namespace
+
 // Appends a record of a kind with its name; on failure the store is as before and the caller
 // keeps the payload.
-int store_add(localenv *env, lpproblem *lp, void *payload, int kind, const char *name) {
+int genconstr_add(localenv *env, lpproblem *lp, void *payload, int kind, const char *name) {
   genconstore *g = nullptr;
   int st = store_get(env, lp, &g);
   if (st != 0) return st;
@@ -76,7 +82,7 @@ int store_add(localenv *env, lpproblem *lp, void *payload, int kind, const char 
   }
   bool named = name != nullptr && name[0] != '\0';
   if (named && k.names == nullptr) {
-    k.names = names_create(env, k.count + 1, int64_t(k.count + 1) * 17, 'i', 1, &st);
+    k.names = names_create(env, k.count + 1, int64_t(k.count + 1) * 17, kind == GC_KIND_INDICATOR ? 'i' : 'p', 1, &st);
     if (k.names == nullptr) return st != 0 ? st : ZRVERR_NO_MEMORY;
     // Earlier constraints without names get empty (default) ones.
     if (k.count > 0 && (st = names_add(env, k.names, k.count, nullptr)) != 0) {
@@ -99,6 +105,8 @@ int store_add(localenv *env, lpproblem *lp, void *payload, int kind, const char 
   ++g->count;
   return 0;
 }
+
+namespace {
 
 const genconstore *store_of(const lpproblem *lp) {
   return lp != nullptr && lp->lp != nullptr ? lp->lp->gencons : nullptr;
@@ -175,7 +183,7 @@ int indicator_add(localenv *env, lpproblem *lp, int32_t indvar, int32_t compleme
     p->val[p->nterms++] = linval[k];
   }
   tick_env_charge(env, uint64_t(nzcnt));
-  if ((st = store_add(env, lp, p, GC_KIND_INDICATOR, name)) != 0) {
+  if ((st = genconstr_add(env, lp, p, GC_KIND_INDICATOR, name)) != 0) {
     indconstr_free(env, &p);
     return st;
   }

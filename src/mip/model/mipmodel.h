@@ -33,6 +33,24 @@ struct indconstr {
   uint8_t flags;     // bit 1 complemented; bits 2-5 the indicator type (1 ->, 2 <-, 3 <->)
 };
 
+// One piecewise-linear constraint y = f(x) (kind 9), as a normalized point list: X non-decreasing,
+// two points at one x form a jump, S[i] the slope (or jump height) after point i; a first point at
+// -1e20 and a last one at 1e20 stand for the rays.
+struct pwlcon {
+  int32_t y;  // result column, -1 for none
+  int32_t x;  // argument column, -1 for none
+  int32_t form;
+  int32_t capacity;
+  int32_t count;
+  double *px;
+  double *py;
+  double *slope;
+  double lowest;
+  double highest;
+};
+
+constexpr int GC_KIND_PWL = 9;
+
 struct gcrecord {
   void *payload;
 };
@@ -84,6 +102,10 @@ int indicator_count(localenv *env, lpproblem *lp);
 
 // General-constraint store.
 void genconstr_store_free(localenv *env, genconstore **slot);
+// Appends a payload as a record of the kind with its name (null or empty: none); the store takes
+// the payload only on success.
+int genconstr_add(localenv *env, lpproblem *lp, void *payload, int kind, const char *name);
+void pwlcon_free(localenv *env, pwlcon **p);
 int genconstr_count_by_kind(localenv *env, lpproblem *lp, const genconstore *store, int kind);
 namearray *genconstr_kind_names(const genconstore *store, int kind);
 
@@ -103,6 +125,22 @@ int indicator_has_names(const lpproblem *lp);
 // The stored name, or the default "i<index+1>" written into buf (at least 24 bytes).
 const char *indicator_name(const lpproblem *lp, int32_t index, char *buf);
 int indicator_index_by_name(localenv *env, lpproblem *lp, const char *name, int32_t *index);
+
+// Piecewise-linear constraints. The add answers 1213 without breakpoints or for breakpoints that
+// decrease, three at one x, two at 1e20 or one at -1e20 after the first; 1200 for a column outside
+// the problem. A slope of exactly 1e20 before (after) the breakpoints means no ray on that side.
+int genconstr_add_pwl(localenv *env, lpproblem *lp, int32_t vary, int32_t varx, double preslope, double postslope,
+                      int32_t nbreaks, const double *breakx, const double *breaky, const char *name);
+int genconstr_num_pwl(localenv *env, lpproblem *lp);
+int genconstr_pwl_has_names(const lpproblem *lp);
+// Constraint which without copying: the columns (-1 when absent), the end slopes (1e20 without a
+// ray), the breakpoints between the rays and pointers into the stored lists. 1200 for a bad index.
+int genconstr_pwl_view(localenv *env, lpproblem *lp, int32_t which, int32_t *vary, int32_t *varx, double *preslope,
+                       double *postslope, int32_t *nbreaks, const double **x, const double **y);
+// The same, copied into breakx/breaky; 1207 with the surplus when breakspace is short.
+int genconstr_get_pwl(localenv *env, lpproblem *lp, int32_t which, int32_t *vary, int32_t *varx, double *preslope,
+                      double *postslope, int32_t *nbreaks, double *breakx, double *breaky, int32_t breakspace,
+                      int32_t *surplus);
 
 // User cuts and lazy constraints. The adds store nothing when rcnt is 0 or nzcnt equals
 // rmatbeg[0]; 1004 missing arrays, 1003 negative counts, 1200/1201 begins or columns out of range
@@ -127,6 +165,12 @@ void mipdata_lazy_free(localenv *env, lpproblem *lp);
 void mipdata_lazy_free_keep(localenv *env, lpproblem *lp);
 void rowset_free(localenv *env, rowset *set);
 
+// Column hooks that the column deletes of the problem call before the column count changes: the
+// column numbers of the stored payloads follow the deletion (newnum: -1 deleted, else the new
+// number of each current column).
+void genconstr_on_delcols(localenv *env, lpproblem *lp, int32_t first, int32_t last);
+int genconstr_on_delsetcols(localenv *env, lpproblem *lp, const int32_t *newnum);
+
 // Pool members. The pool stores no solutions yet, so it counts none and a member index answers
 // 1200 (3024 without a pool); index -1 stands for the current solution or incumbent.
 int solnpool_prob_num_solns(localenv *env, lpproblem *lp);
@@ -135,3 +179,8 @@ int solnpool_get_objval(localenv *env, lpproblem *lp, int index, double *objval)
 // "incumbent" for -1 when the problem has one, else the default "p<index+1>" written into buf
 // (at least 16 bytes).
 const char *solnpool_soln_name(const lpproblem *lp, int index, char *buf);
+
+// Slacks rhs - a.x of indicator constraints begin..end (their linear parts) at the given caller-unit
+// column values, or at the current solution when x is null. 0, 1200 for a bad range, 1001, or
+// the solution getter's status.
+int indicator_slacks(localenv *env, lpproblem *lp, const double *x, double *slack, int32_t begin, int32_t end);

@@ -261,3 +261,56 @@ TEST_F(MpsWriteTest, WritingSpecialPartsUnderFailingAllocations) {
 }
 
 }  // namespace
+
+namespace {
+
+const char *kPwl =
+    "NAME\n"
+    "ROWS\n"
+    " N  obj\n"
+    " L  c1\n"
+    "COLUMNS\n"
+    "    x  c1  1\n"
+    "    y  obj  1\n"
+    "RHS\n"
+    "BOUNDS\n"
+    " UP bnd x 4\n"
+    "PWLNAM\n"
+    " f  y  x  -1  0.5\n"
+    " g  x  y  1e20  1e20\n"
+    "PWLCON\n"
+    " f  0  0\n"
+    " f  1  2\n"
+    " g  2  2\n"
+    "ENDATA\n";
+
+TEST_F(MpsWriteTest, PiecewiseLinearSections) {
+  load(kPwl);
+  EXPECT_EQ(genconstr_num_pwl(env_, lp_), 2);
+  std::string text = write(0, 0);
+  // Long-form numbers whatever the number form; a store without indicators still has the header.
+  EXPECT_NE(text.find("INDICATORS\n"
+                      "PWLNAM\n"
+                      " f        y        x                             -1                     0.5\n"
+                      " g        x        y                          1e+20                   1e+20\n"
+                      "PWLCON\n"
+                      " f                              0                       0\n"
+                      " f                              1                       2\n"
+                      " g                              2                       2\n"
+                      "ENDATA\n"),
+            std::string::npos)
+      << text;
+  load(text);
+  EXPECT_EQ(write(0, 0), text);
+}
+
+TEST_F(MpsWriteTest, PiecewiseLinearOverAMissingColumn) {
+  ASSERT_EQ(read("NAME\nROWS\n N obj\nCOLUMNS\n x obj 1\nRHS\nPWLNAM\n f nosuch x 0 0\nPWLCON\n f 0 0\nENDATA\n"), 0);
+  int st = 0;
+  lp_ = prob_create_empty(env_, &st, "p");
+  chancapture err(env_, CHAN_ERROR);
+  EXPECT_EQ(mps_load_model(env_, lp_, &model_), 1210);
+  EXPECT_EQ(err.text(), "Error: variable name nosuch in piecewise linear expression f is not found.\n");
+}
+
+}  // namespace
