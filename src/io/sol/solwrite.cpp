@@ -440,12 +440,32 @@ int write_linear(solxml_writer *w, lpproblem *lp, int level, const double *point
   return st;
 }
 
-// Quadratic and indicator constraints have no slack computation yet: a problem that holds them
-// cannot be written rather than be written without them.
-int write_unsupported_lists(solxml_writer *w, lpproblem *lp, int level, int type, const double *point) {
+// Quadratic constraints have no slack computation yet: a problem that holds them cannot be
+// written rather than be written without them.
+int write_quadratic(solxml_writer *w, lpproblem *lp, int level, int type, const double *point) {
   bool quad = qcp_count(w->env, lp) > 0 && (level == 1 || (level == 3 && point == nullptr && (type == 1 || type == 2)));
-  bool ind = indicator_count(w->env, lp) > 0 && level == 1;
-  return quad || ind ? ZRVERR_UNSUPPORTED_OPERATION : 0;
+  return quad ? ZRVERR_UNSUPPORTED_OPERATION : 0;
+}
+
+int write_indicators(solxml_writer *w, lpproblem *lp, int level, const double *point) {
+  localenv *env = w->env;
+  int32_t count = indicator_count(env, lp);
+  if (count == 0 || level != 1) return 0;
+  double *slack = vec(env, count);
+  int st = slack == nullptr ? ZRVERR_NO_MEMORY : indicator_slacks(env, lp, point, slack, 0, count - 1);
+  if (st == 0) st = element(w, "indicatorConstraints", false).open();
+  bool names = indicator_has_names(lp);
+  char namebuf[32];
+  for (int32_t k = 0; k < count && st == 0; ++k) {
+    element e(w, "constraint", false);
+    if (names) e.escaped("name", indicator_name(lp, k, namebuf));
+    e.integer("index", k);
+    e.real("slack", slack[k]);
+    st = e.close();
+  }
+  if (st == 0) st = end_container(w, "indicatorConstraints");
+  mem_free(env->alloc, &slack);
+  return st;
 }
 
 bool keep_entry(int level, const char *ctype, int32_t j, double v) {
@@ -522,7 +542,8 @@ int write_solution_element(solxml_writer *w, lpproblem *lp, const double *point,
   if (st == 0 && point == nullptr) st = sol_get_solninfo(env, lp, nullptr, &type, nullptr, nullptr);
   if (st == 0) st = write_quality(w, lp, point);
   if (st == 0) st = write_linear(w, lp, level, point, type);
-  if (st == 0) st = write_unsupported_lists(w, lp, level, type, point);
+  if (st == 0) st = write_quadratic(w, lp, level, type, point);
+  if (st == 0) st = write_indicators(w, lp, level, point);
   if (st == 0) st = write_variables(w, lp, level, point, type);
   if (st == 0) st = end_container(w, "ZORVASolution");
   mem_free(env->alloc, &pool);

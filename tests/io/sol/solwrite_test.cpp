@@ -3,6 +3,7 @@
 
 #include "io/device/device.h"
 #include "io/sol/solxml.h"
+#include "mip/model/mipmodel.h"
 #include "solfixture.h"
 
 namespace {
@@ -261,6 +262,30 @@ TEST_F(SolWrite, MipIncumbentDocuments) {
   EXPECT_EQ(solxml_write_one_mipstart(nullptr, lp, f.c_str(), nullptr, 0, 1), 1002);
   lpproblem fake{};
   EXPECT_EQ(solxml_write_one_mipstart(env, &fake, f.c_str(), nullptr, 0, 1), 1009);
+}
+
+// Indicator constraints are listed at write level 1 with their slacks at the written values.
+TEST_F(SolWrite, IndicatorConstraints) {
+  make_mip("IIC");
+  const int32_t ind[2] = {0, 2};
+  const double val[2] = {2, -4};
+  ASSERT_EQ(indicator_add(env, lp, 1, 0, 2, 'L', 3, ind, val, 1, "on&off"), 0);
+  ASSERT_EQ(indicator_add(env, lp, 0, 1, 1, 'G', -1, ind + 1, val + 1, 1, "second"), 0);
+  incumbent({1, 2, 0.5}, 6.5);
+  std::string f = path("i.sol");
+  ASSERT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 0);
+  std::string text = slurp(f);
+  EXPECT_NE(text.find(" </linearConstraints>\n"
+                      " <indicatorConstraints>\n"
+                      "  <constraint name=\"on&amp;off\" index=\"0\" slack=\"3\"/>\n"
+                      "  <constraint name=\"second\" index=\"1\" slack=\"1\"/>\n"
+                      " </indicatorConstraints>\n"
+                      " <variables>\n"),
+            std::string::npos)
+      << text;
+  ASSERT_EQ(param_set_int(env, 1114, 3), 0);
+  ASSERT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 0);
+  EXPECT_EQ(slurp(f).find("indicatorConstraints"), std::string::npos);
 }
 
 // Continuous members of a special ordered set count as discrete at write level 2.
