@@ -4,6 +4,7 @@
 
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
+#include "core/problem/names.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "mip/root/kkt.h"
@@ -58,12 +59,22 @@ template <class T> int copy_block(localenv *env, T **dst, const T *src) {
   return 0;
 }
 
-// MIP model parts and quadratic data. Column types are copied; the other model parts exist only
-// as record heads in this build, so a source that holds entries in them cannot be copied yet.
+// Rows of user cuts or lazy constraints, with their names.
+int copy_rowset(localenv *env, lpproblem *dst, const rowset *set, bool cuts) {
+  if (set == nullptr || set->count <= 0) return 0;
+  char **names = set->names != nullptr ? names_pointers(set->names) : nullptr;
+  const int64_t nz = set->begin[set->count];
+  return cuts ? mipdata_usercuts_add(env, dst, set->count, nz, set->rhs, set->sense, set->begin, set->ind, set->val,
+                                     names)
+              : mipdata_lazy_add(env, dst, set->count, nz, set->rhs, set->sense, set->begin, set->ind, set->val, names);
+}
+
+// MIP model parts and quadratic data: column types, special ordered sets, user cuts and lazy
+// constraints are copied. General constraints and quadratic constraints with entries have no
+// copy routine in this build: such a source answers that the operation is not offered.
 int copy_model_parts(localenv *env, lpproblem *dst, const lpproblem *src) {
   const lpdata *d = src->lp;
-  if ((d->sos != nullptr && d->sos->nsets > 0) || (d->gencons != nullptr && d->gencons->count > 0) ||
-      (d->indicators != nullptr && d->indicators->count > 0) || d->usercuts != nullptr || d->lazycons != nullptr ||
+  if ((d->gencons != nullptr && d->gencons->count > 0) || (d->indicators != nullptr && d->indicators->count > 0) ||
       (src->qcons != nullptr && src->qcons->count > 0))
     return ZRVERR_UNSUPPORTED_OPERATION;
   int st = 0;
@@ -73,6 +84,14 @@ int copy_model_parts(localenv *env, lpproblem *dst, const lpproblem *src) {
     std::memcpy(ct, d->ctype, static_cast<size_t>(d->cols));
     if ((st = prob_set_ctype(env, dst, ct)) != 0) return st;
   }
+  if (const sosset *s = d->sos; s != nullptr && s->nsets > 0) {
+    char **names = s->names != nullptr ? names_pointers(s->names) : nullptr;
+    if ((st = mipsup_sos_store(env, dst, s->nsets, s->begin[s->nsets], s->types, s->begin, s->members, s->weights,
+                               names)) != 0)
+      return st;
+  }
+  if ((st = copy_rowset(env, dst, d->lazycons, false)) != 0) return st;
+  if ((st = copy_rowset(env, dst, d->usercuts, true)) != 0) return st;
   if (src->qobj != nullptr) {
     if ((st = copy_block(env, &dst->qobj, src->qobj)) != 0) return st;
     dst->qobj->cholesky = nullptr;

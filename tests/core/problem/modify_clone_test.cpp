@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/problem/modify.h"
+#include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
 #include "probfixture.h"
 
 namespace {
@@ -57,6 +59,36 @@ TEST_F(ModifyClone, CopiesTheModelWithExactRoom) {
   EXPECT_NE(c, p);
   prob_free(env, &c);
   EXPECT_EQ(p->lp->rows, 2);
+}
+
+TEST_F(ModifyClone, SetsCutsAndLazyConstraintsComeAlong) {
+  lpproblem *p = small();
+  const int64_t beg[1] = {0};
+  const int32_t mem[2] = {1, 0};
+  const double w[2] = {1, 2};
+  const char *sosnames[] = {"s"};
+  ASSERT_EQ(mipsup_copysos(env, p, 1, 2, "1", beg, mem, w, const_cast<char **>(sosnames)), 0);
+  double rhs[1] = {1}, val[2] = {1, 2};
+  char sense[1] = {'L'};
+  int64_t rbeg[1] = {0};
+  int32_t ind[2] = {0, 1};
+  const char *cutnames[] = {"cut"};
+  ASSERT_EQ(mipdata_usercuts_add(env, p, 1, 2, rhs, sense, rbeg, ind, val, const_cast<char **>(cutnames)), 0);
+  ASSERT_EQ(mipdata_lazy_add(env, p, 1, 1, rhs, sense, rbeg, ind, val, nullptr), 0);
+  int st = -1;
+  lpproblem *c = prob_clone(env, p, &st);
+  ASSERT_EQ(st, 0);
+  const sosset *s = c->lp->sos;
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->nsets, 1);
+  EXPECT_EQ(std::vector<int32_t>(s->members, s->members + 2), (std::vector<int32_t>{1, 0}));
+  char buf[24];
+  EXPECT_STREQ(mipsup_sos_name(c, 0, buf), "s");
+  EXPECT_EQ(mipdata_num_usercuts(c), 1);
+  EXPECT_EQ(mipdata_num_lazy(c), 1);
+  ASSERT_NE(c->lp->usercuts, nullptr);
+  EXPECT_EQ(std::vector<double>(c->lp->usercuts->val, c->lp->usercuts->val + 2), (std::vector<double>{1, 2}));
+  EXPECT_EQ(c->lp->usercuts->sense[0], 'L');
 }
 
 TEST_F(ModifyClone, NodeTypesBecomePublicAndFixedProblemsCloneTheirChild) {
