@@ -288,6 +288,7 @@ int iodev_rewind(encstream *s) {
   if (s->rewind(s) != 0) return 1426;
   s->read_pos = s->read_end = 0;
   s->raw_count = 0;
+  s->held_units = 0;
   s->conv_count = 0;
   s->conv_cursor = s->conv_buffer;
   s->conv_space = IODEV_CONVERTED_SIZE;
@@ -309,7 +310,7 @@ int iodev_at_end(encstream *s, int *flag) {
     iodev_latch(s, 1426);
     return 1426;
   }
-  if (s->read_pos < s->read_end || s->raw_count > 0 || s->conv_count > 0)
+  if (s->read_pos < s->read_end || s->raw_count > 0 || s->conv_count > 0 || s->held_units > 0)
     *flag = 0;
   else
     *flag = s->at_end(s) != 0 ? 1 : 0;

@@ -80,6 +80,9 @@ struct encstream {
   iodevice *pub;
   iodevcompress *comp;
   memallocator *alloc;  // the allocator of the open: close uses it when given none
+  // Decoded UTF-16 units at the front of the UTF-16 buffer held back from normalisation: a
+  // character that may still compose with what the next chunk brings.
+  uint64_t held_units;
 };
 
 // ---- opening and closing ----

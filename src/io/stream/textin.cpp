@@ -4,6 +4,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "io/stream/stream.h"
@@ -18,7 +20,11 @@ bool on_stdin(const encstream *s) {
 }
 
 bool has_high_byte(const char *p, uint64_t n) {
-  for (uint64_t i = 0; i < n; ++i)
+  __m128i any = _mm_setzero_si128();
+  uint64_t i = 0;
+  for (; i + 16 <= n; i += 16) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+  if (_mm_movemask_epi8(any)) return true;
+  for (; i < n; ++i)
     if (static_cast<unsigned char>(p[i]) > 127) return true;
   return false;
 }
@@ -51,10 +57,12 @@ int gather(encstream *s, uint64_t limit) {
   return taken > 0 ? 0 : kEndOfInput;
 }
 
-// Decodes the raw chunk into the converted buffer.
-int decode(encstream *s) {
+// Decodes the raw chunk into the converted buffer. The characters after the last point where
+// the text may be cut for normalisation are held back, so that a combining sequence split by the
+// chunk's end is normalised whole with the next chunk; flush hands them out at the end of input.
+int decode(encstream *s, bool flush = false) {
   bool plain = s->converter == nullptr;
-  if (!plain && s->ascii_compatible && !has_high_byte(s->raw_chunk, s->raw_count)) {
+  if (!plain && s->held_units == 0 && s->ascii_compatible && !has_high_byte(s->raw_chunk, s->raw_count)) {
     UErrorCode err = U_ZERO_ERROR;
     plain = ucnv_toUCountPending(s->converter, &err) <= 0;
   }
@@ -71,17 +79,31 @@ int decode(encstream *s) {
     return 1235;
   }
   UErrorCode err = U_ZERO_ERROR;
-  UChar *target = s->utf16_buffer;
+  // Held units come first; the chunk decodes after them (at most 4096 units each, so both fit).
+  UChar *target = s->utf16_buffer + s->held_units;
   const char *source = s->raw_chunk;
-  ucnv_toUnicode(s->converter, &target, s->utf16_buffer + IODEV_UTF16_UNITS / 2, &source,
-                 s->raw_chunk + s->raw_count, nullptr, false, &err);
+  ucnv_toUnicode(s->converter, &target, target + IODEV_UTF16_UNITS / 2, &source, s->raw_chunk + s->raw_count,
+                 nullptr, false, &err);
   if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR) return 1235;
   int32_t units = static_cast<int32_t>(target - s->utf16_buffer);
   err = U_ZERO_ERROR;
   const UNormalizer2 *nfc = unorm2_getNFCInstance(&err);
   if (U_FAILURE(err)) return 1235;
-  int32_t norm = unorm2_normalize(nfc, s->utf16_buffer, units, s->norm_buffer, IODEV_NORM_UNITS / 2, &err);
+  int32_t ready = units;
+  if (!flush) {
+    int32_t k = units;
+    while (k > 0) {
+      UChar32 c;
+      U16_PREV(s->utf16_buffer, 0, k, c);
+      if (unorm2_hasBoundaryBefore(nfc, c)) break;
+    }
+    // Without a cut point the whole text goes (a run of thousands of combining marks).
+    if (k > 0) ready = k;
+  }
+  int32_t norm = unorm2_normalize(nfc, s->utf16_buffer, ready, s->norm_buffer, IODEV_NORM_UNITS, &err);
   if (U_FAILURE(err)) return 1235;
+  std::memmove(s->utf16_buffer, s->utf16_buffer + ready, static_cast<size_t>(units - ready) * sizeof(UChar));
+  s->held_units = static_cast<uint64_t>(units - ready);
   uint64_t used = static_cast<uint64_t>(source - s->raw_chunk);
   std::memmove(s->raw_chunk, s->raw_chunk + used, s->raw_count - used);
   s->raw_count -= used;
@@ -130,55 +152,129 @@ const stablemap &stable_chars() {
   return map;
 }
 
-// From i on, the index of the first byte of p[0, n) above 127 (n when there is none).
-inline uint64_t ascii_run(const char *p, uint64_t i, uint64_t n) {
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    uint64_t high = w & 0x8080808080808080ull;
-    if (high) return i + (static_cast<uint64_t>(__builtin_ctzll(high)) >> 3);
-  }
-  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
-  return i;
+// Bit k set when byte p[k] of the 64 bytes at p is above 127.
+inline uint64_t high_bits64(const char *p) {
+  auto *v = reinterpret_cast<const __m128i *>(p);
+  uint64_t m0 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(v)));
+  uint64_t m1 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(v + 1)));
+  uint64_t m2 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(v + 2)));
+  uint64_t m3 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(v + 3)));
+  return m0 | (m1 << 16) | (m2 << 32) | (m3 << 48);
 }
 
 // Length of the ASCII prefix of p[0, n).
 uint64_t ascii_prefix(const char *p, uint64_t n) {
   uint64_t i = 0;
-  // Four words at a time while no high bit shows, then word by word to find where it is.
-  for (; i + 32 <= n; i += 32) {
-    uint64_t w[4];
-    std::memcpy(w, p + i, 32);
-    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+  for (; i + 64 <= n; i += 64) {
+    uint64_t high = high_bits64(p + i);
+    if (high) return i + static_cast<uint64_t>(__builtin_ctzll(high));
   }
-  return ascii_run(p, i, n);
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+// Length of the well-formed, NFC-stable UTF-8 character starting at b[0] (b[0] above 127),
+// 0 when it is not one (malformed, cut by the end at n, four bytes long, or unstable).
+inline uint64_t stable_utf8_char(const uint8_t *b, uint64_t n, const stablemap &map) {
+  // Two- and three-byte forms only (strict: no overlong forms, no surrogates); the rest goes to
+  // the decoder.
+  uint8_t lead = b[0];
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    if (n < 2 || (b[1] & 0xC0) != 0x80) return 0;
+    uint32_t c = ((lead & 0x1Fu) << 6) | (b[1] & 0x3Fu);
+    return (c < 0x300 && map.latin_stable()) || map.stable(c) ? 2 : 0;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (n < 3 || (b[1] & 0xC0) != 0x80 || (b[2] & 0xC0) != 0x80) return 0;
+    uint32_t c = ((lead & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
+    return c >= 0x800 && !U_IS_SURROGATE(c) && map.stable(c) ? 3 : 0;
+  }
+  return 0;
+}
+
+// Byte classes of 64 bytes of UTF-8, one bit per byte.
+struct utf8classes {
+  uint64_t high = 0;   // 0x80 and above
+  uint64_t lead = 0;   // 0xC0 and above
+  uint64_t lead3 = 0;  // 0xE0..0xEF
+  uint64_t lead4 = 0;  // 0xF0 and above
+  uint64_t latin = 0;  // 0xC2..0xCB: leads of U+0080..U+02FF
+};
+
+inline utf8classes classify64(const char *p) {
+  utf8classes k;
+  const __m128i lo = _mm_set1_epi8(static_cast<char>(0xC2));
+  const __m128i hi = _mm_set1_epi8(static_cast<char>(0xCB));
+  uint64_t b6 = 0, b5 = 0, b4 = 0;
+  for (int lane = 0; lane < 4; ++lane) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p) + lane);
+    int shift = 16 * lane;
+    // Shifting 16-bit lanes left brings bits 6, 5 and 4 of every byte to its top bit.
+    k.high |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(x))) << shift;
+    b6 |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(x, 1)))) << shift;
+    b5 |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(x, 2)))) << shift;
+    b4 |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(x, 3)))) << shift;
+    __m128i clamped = _mm_min_epu8(_mm_max_epu8(x, lo), hi);
+    k.latin |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(clamped, x)))) << shift;
+  }
+  k.lead = k.high & b6;
+  k.lead3 = k.lead & b5 & ~b4;
+  k.lead4 = k.lead & b5 & b4;
+  return k;
 }
 
 // Length of the prefix of p[0, n) made of whole, well-formed UTF-8 characters that are stable
 // under NFC, where ICU's decoding and normalisation would hand back the same bytes.
+// Blocks of 64 bytes are checked by byte classes: ASCII passes at once; where every continuation
+// byte sits behind its lead and no character crosses the block's end, only the leads outside
+// U+0080..U+02FF are looked up one by one. Any other block is walked character by character.
 uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
   const stablemap &map = stable_chars();
+  const bool latin = map.latin_stable();
   auto *b = reinterpret_cast<const uint8_t *>(p);
   uint64_t i = 0;
-  while (i < n) {
-    if (b[i] < 0x80) {
-      i = ascii_run(p, i + 1, n);
+  while (i + 64 <= n) {
+    utf8classes k = classify64(p + i);
+    if (k.high == 0) {
+      i += 64;
       continue;
     }
-    // Two- and three-byte forms inline (strict: no overlong forms, no surrogates); the rest
-    // goes to the decoder.
-    uint32_t c;
-    if (b[i] >= 0xC2 && b[i] <= 0xDF && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
-      c = ((b[i] & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu);
-      if (!(c < 0x300 && map.latin_stable()) && !map.stable(c)) break;
-      i += 2;
-    } else if (b[i] >= 0xE0 && b[i] <= 0xEF && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 && (b[i + 2] & 0xC0) == 0x80) {
-      c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
-      if (c < 0x800 || U_IS_SURROGATE(c) || !map.stable(c)) break;
-      i += 3;
-    } else {
-      break;
+    uint64_t cont = k.high & ~k.lead;
+    uint64_t lead23 = k.lead & ~k.lead4;
+    uint64_t expected = (lead23 << 1) | (k.lead3 << 2);
+    bool crosses = (lead23 >> 63) != 0 || (k.lead3 >> 62) != 0;
+    if (cont == expected && k.lead4 == 0 && !crosses) {
+      uint64_t hard = k.lead & ~(latin ? k.latin : 0);
+      while (hard) {
+        uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(hard));
+        if (stable_utf8_char(b + j, n - j, map) == 0) return j;
+        hard &= hard - 1;
+      }
+      i += 64;
+      continue;
     }
+    uint64_t high = k.high;
+    uint64_t next = i;  // first byte not taken yet
+    while (high) {
+      // Bits below next are cleared, so j starts a character; a continuation byte there is
+      // malformed and stops the run.
+      uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(high));
+      uint64_t len = stable_utf8_char(b + j, n - j, map);
+      if (len == 0) return j;
+      next = j + len;
+      if (next >= i + 64) break;
+      high &= ~uint64_t(0) << (next - i);
+    }
+    i = next > i + 64 ? next : i + 64;
+  }
+  while (i < n) {
+    if (b[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    uint64_t len = stable_utf8_char(b + i, n - i, map);
+    if (len == 0) break;
+    i += len;
   }
   return i;
 }
@@ -186,7 +282,7 @@ uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
 // Hands out input that needs no conversion straight from the read buffer, without copying it.
 // Answers 0 when it did, -1 when the input must take the decoding road.
 int refill_direct(encstream *s, uint64_t limit) {
-  if (s->raw_count > 0) return -1;
+  if (s->raw_count > 0 || s->held_units > 0) return -1;
   bool utf8 = false;
   if (s->converter != nullptr) {
     utf8 = fileio_converter_is_utf8(s->converter);
@@ -225,13 +321,78 @@ int refill(encstream *s, uint64_t limit) {
     }
     s->read_pos = 0;
     s->read_end = got;
-    if (got == 0) return kEndOfInput;
+    if (got == 0) return s->held_units > 0 ? decode(s, true) : kEndOfInput;
   }
   if (limit > 6 && refill_direct(s, IODEV_CONVERTED_SIZE) == 0) return 0;
   int status = gather(s, limit);
+  if (status == kEndOfInput && s->held_units > 0) return decode(s, true);
   if (status == kEndOfInput) return s->raw_count > 0 ? 1235 : kEndOfInput;
   if (status != 0) return status;
   return decode(s);
+}
+
+// Copies fewer than 16 bytes.
+inline void copy_short(char *dst, const char *src, uint64_t n) {
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else {
+    for (uint64_t k = 0; k < n; ++k) dst[k] = src[k];
+  }
+}
+
+// Copies src[0, n) to dst through the first byte equal to delim in one pass, 16 bytes at a
+// time; answers the bytes copied (n when delim does not occur) and sets *found. Reads and writes
+// stay inside [0, n): the last piece is the 16 bytes that end where the copy ends, written over
+// bytes already copied.
+inline uint64_t copy_through(char *dst, const char *src, uint64_t n, char delim, bool *found) {
+  if (n < 16) {
+    const void *hit = std::memchr(src, delim, n);
+    uint64_t end = hit ? static_cast<uint64_t>(static_cast<const char *>(hit) - src) + 1 : n;
+    copy_short(dst, src, end);
+    *found = hit != nullptr;
+    return end;
+  }
+  const __m128i d = _mm_set1_epi8(delim);
+  uint64_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, d)));
+    if (m) {
+      uint64_t end = i + static_cast<uint64_t>(__builtin_ctz(m)) + 1;
+      if (end >= 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + end - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + end - 16)));
+      else
+        copy_short(dst, src, end);
+      *found = true;
+      return end;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), v);
+  }
+  uint64_t end = n;
+  *found = false;
+  if (i < n) {
+    // The last 16 bytes, of which the first 16 - (n - i) were searched already.
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + n - 16));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, d))) >> (16 - (n - i));
+    if (m) {
+      end = i + static_cast<uint64_t>(__builtin_ctz(m)) + 1;
+      *found = true;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + end - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + end - 16)));
+  }
+  return end;
 }
 
 void take(encstream *s, uint64_t n) {
@@ -358,25 +519,52 @@ int stdin_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
 
 }  // namespace
 
+namespace {
+
+// Bit k set when byte p[k] of the 64 bytes at p equals the byte in every lane of d.
+inline uint64_t equal_bits64(const char *p, __m128i d) {
+  auto *v = reinterpret_cast<const __m128i *>(p);
+  uint64_t m0 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), d)));
+  uint64_t m1 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), d)));
+  uint64_t m2 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), d)));
+  uint64_t m3 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), d)));
+  return m0 | (m1 << 16) | (m2 << 32) | (m3 << 48);
+}
+
+// The common case of a line read: the delimiter lies within the converted text at hand and the
+// buffer has room for it. Whole 64-byte blocks are copied, so the buffer past the zero byte may
+// change; there is no branch on the line's length, which would be mispredicted line after line.
+// Answers false, with nothing taken, when the general road must be taken.
+inline bool read_until_fast(char *buffer, uint64_t size, uint64_t *length, encstream *s, int delimiter) {
+  uint64_t avail = s->conv_count;
+  uint64_t scan = avail < size - 1 ? avail : size - 1;
+  if (delimiter < 0 || size < 2 || scan < 64) return false;
+  const char *src = s->conv_cursor;
+  // Each line's search waits on the bytes it looks at: fetch the lines ahead early.
+  __builtin_prefetch(src + 512);
+  const __m128i d = _mm_set1_epi8(static_cast<char>(delimiter));
+  for (uint64_t i = 0; i + 64 <= scan; i += 64) {
+    uint64_t hit = equal_bits64(src + i, d);
+    std::memcpy(buffer + i, src + i, 64);
+    if (hit) {
+      uint64_t n = i + static_cast<uint64_t>(__builtin_ctzll(hit)) + 1;
+      buffer[n] = '\0';
+      take(s, n);
+      if (length) *length = n;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s, int delimiter) {
+  if (read_until_fast(buffer, size, length, s, delimiter)) return 0;
   if (size < 2) {
     if (length) *length = 0;
     if (size == 1) buffer[0] = '\0';
     return 0;
-  }
-  // The common case first: the whole piece is already converted. (Standard input never keeps
-  // converted text, so it cannot take this road.)
-  if (s->conv_count > 0 && delimiter >= 0) {
-    uint64_t scan = s->conv_count < size - 1 ? s->conv_count : size - 1;
-    const void *hit = std::memchr(s->conv_cursor, delimiter, scan);
-    if (hit != nullptr) {
-      uint64_t n = static_cast<uint64_t>(static_cast<const char *>(hit) - s->conv_cursor) + 1;
-      std::memcpy(buffer, s->conv_cursor, n);
-      buffer[n] = '\0';
-      take(s, n);
-      if (length) *length = n;
-      return 0;
-    }
   }
   if (on_stdin(s)) return stdin_read_until(buffer, size, length, s, delimiter);
   uint64_t taken = 0;
@@ -387,27 +575,30 @@ int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
       uint64_t room = size - 1 - taken;
       uint64_t avail = s->conv_count;
       uint64_t scan = room < avail ? room : avail;
-      const void *hit = delimiter >= 0 ? std::memchr(s->conv_cursor, delimiter, scan) : nullptr;
-      if (hit != nullptr) {
-        uint64_t n = static_cast<uint64_t>(static_cast<const char *>(hit) - s->conv_cursor) + 1;
-        std::memcpy(buffer + taken, s->conv_cursor, n);
-        taken += n;
-        take(s, n);
-        buffer[taken] = '\0';
-        break;
+      // With a delimiter the search and the copy are one pass over the converted text.
+      uint64_t copied = 0;
+      if (delimiter >= 0) {
+        bool found = false;
+        copied = copy_through(buffer + taken, s->conv_cursor, scan, static_cast<char>(delimiter), &found);
+        if (found) {
+          taken += copied;
+          take(s, copied);
+          buffer[taken] = '\0';
+          break;
+        }
       }
       if (room < avail) {
         uint64_t n = room;
         while (n > 0 && (static_cast<unsigned char>(s->conv_cursor[n]) & 0xC0) == 0x80) --n;
         // A character longer than the whole buffer is cut rather than never handed out.
         if (n == 0 && taken == 0) n = room;
-        std::memcpy(buffer + taken, s->conv_cursor, n);
+        if (n > copied) std::memcpy(buffer + taken + copied, s->conv_cursor + copied, n - copied);
         taken += n;
         take(s, n);
         buffer[taken] = '\0';
         break;
       }
-      std::memcpy(buffer + taken, s->conv_cursor, avail);
+      if (avail > copied) std::memcpy(buffer + taken + copied, s->conv_cursor + copied, avail - copied);
       taken += avail;
       take(s, avail);
       buffer[taken] = '\0';
@@ -426,6 +617,7 @@ int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
 }
 
 int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
+  if (read_until_fast(buffer, size, length, s, '\n')) return 0;
   return iodev_read_until(buffer, size, length, s, '\n');
 }
 

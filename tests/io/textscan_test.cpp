@@ -1,0 +1,247 @@
+// Text input over long, mixed inputs: the pieces handed out must be those of converting and
+// normalising the whole input at once, however reads, chunks, scan blocks and lines fall.
+#include <gtest/gtest.h>
+
+#include <unicode/ucnv.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/env/memory.h"
+#include "io/stream/stream.h"
+#include "io_fixture.h"
+
+namespace {
+
+memallocator *A() { return mem_plain_allocator(); }
+
+const std::string &kept(const std::string &bytes) {
+  static std::deque<std::string> store;
+  return store.emplace_back(bytes);
+}
+
+encstream *memory_reader(const std::string &text, const char *enc) {
+  const std::string &bytes = kept(text);
+  encstream *s = nullptr;
+  EXPECT_EQ(iodev_stream_open(A(), nullptr, nullptr, bytes.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                              bytes.size(), nullptr, enc, IODEV_COMP_NONE, &s),
+            0);
+  return s;
+}
+
+// The whole input decoded, normalised and encoded in one go.
+std::string converted_whole(const std::string &in, const char *enc) {
+  if (std::string(enc) == "no_encoding") return in;
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter *conv = ucnv_open(enc, &err);
+  std::vector<UChar> u16(in.size() * 2 + 16);
+  int32_t n = ucnv_toUChars(conv, u16.data(), static_cast<int32_t>(u16.size()), in.data(),
+                            static_cast<int32_t>(in.size()), &err);
+  ucnv_close(conv);
+  EXPECT_TRUE(U_SUCCESS(err)) << u_errorName(err);
+  const UNormalizer2 *nfc = unorm2_getNFCInstance(&err);
+  std::vector<UChar> norm(u16.size() * 3 + 16);
+  int32_t m = unorm2_normalize(nfc, u16.data(), n, norm.data(), static_cast<int32_t>(norm.size()), &err);
+  std::string out(static_cast<size_t>(m) * 3 + 16, '\0');
+  int32_t len = 0;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &len, norm.data(), m, &err);
+  EXPECT_TRUE(U_SUCCESS(err)) << u_errorName(err);
+  out.resize(static_cast<size_t>(len));
+  return out;
+}
+
+// The pieces that reads with this buffer size must give: through the delimiter, else size - 1
+// bytes cut back to the start of a character.
+std::vector<std::string> expected_pieces(const std::string &text, uint64_t size, int delimiter) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t room = static_cast<size_t>(size - 1);
+    size_t end = delimiter >= 0 ? text.find(static_cast<char>(delimiter), at) : std::string::npos;
+    size_t n = end == std::string::npos ? text.size() - at : end - at + 1;
+    if (n > room) {
+      n = room;
+      while (n > 0 && at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) --n;
+    }
+    out.push_back(text.substr(at, n));
+    at += n;
+  }
+  return out;
+}
+
+std::vector<std::string> read_pieces(encstream *s, uint64_t size, int delimiter) {
+  std::vector<std::string> out;
+  std::vector<char> buf(size);
+  for (;;) {
+    uint64_t n = 0;
+    int status = delimiter == '\n' ? iodev_read_line(buf.data(), size, &n, s)
+                                   : iodev_read_until(buf.data(), size, &n, s, delimiter);
+    EXPECT_EQ(status, 0);
+    if (status != 0 || n == 0) break;
+    EXPECT_EQ(buf[n], '\0');
+    out.emplace_back(buf.data(), n);
+  }
+  return out;
+}
+
+// Deterministic mixed text: lines of every length around the 16- and 64-byte blocks, with
+// characters of each UTF-8 length, combining sequences, characters NFC changes and, when
+// asked, malformed bytes.
+std::string mixed_text(size_t bytes, bool utf8, bool malformed, uint32_t seed) {
+  static const char *const ascii_words[] = {"x", "c12:", "+", "-3.5", ">=", "bound", "\t", "  "};
+  static const char *const utf8_words[] = {
+      "\xc3\xa9",          // U+00E9, Latin
+      "\xcb\x86",          // U+02C6, last two-byte lead below U+0300
+      "\xce\xb1",          // U+03B1, Greek
+      "\xd0\x96",          // U+0416, Cyrillic
+      "e\xcc\x81",         // e + combining acute: composes
+      "a\xcc\xa3\xcc\x82", // marks out of canonical order
+      "\xe2\x82\xac",      // U+20AC
+      "\xe4\xb8\xad",      // U+4E2D
+      "\xe2\x84\xa6",      // U+2126 Ohm sign: NFC gives U+03A9
+      "\xe1\x84\x80\xe1\x85\xa1",  // Hangul jamo L+V: composes
+      "\xea\xb0\x80\xe1\x86\xa8",  // Hangul LV + T: composes
+      "\xf0\x9f\x98\x80",  // U+1F600
+      "\xef\xbb\xbf",      // U+FEFF inside the text
+  };
+  static const char *const bad_words[] = {"\x80", "\xc0\xaf", "\xed\xa0\x80", "\xf8\x88", "\xe2\x82", "\xff"};
+  std::string out;
+  uint32_t r = seed;
+  auto next = [&r](uint32_t m) {
+    r = r * 1664525u + 1013904223u;
+    return (r >> 8) % m;
+  };
+  while (out.size() < bytes) {
+    uint32_t len = next(8) == 0 ? next(400) : next(90);
+    std::string line;
+    while (line.size() < len) {
+      uint32_t pick = next(20);
+      if (utf8 && pick < 6)
+        line += utf8_words[next(sizeof utf8_words / sizeof *utf8_words)];
+      else if (malformed && pick == 6 && next(6) == 0)
+        line += bad_words[next(sizeof bad_words / sizeof *bad_words)];
+      else if (!utf8 && pick < 3)
+        line += static_cast<char>(0xA0 + next(0x60));
+      else
+        line += ascii_words[next(sizeof ascii_words / sizeof *ascii_words)];
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+struct scancase {
+  const char *encoding;
+  bool utf8;
+  bool malformed;
+};
+
+}  // namespace
+
+TEST(IoTextScan, PiecesMatchTheWholeInputConvertedAtOnce) {
+  const scancase cases[] = {
+      {"no_encoding", false, false}, {"ISO-8859-1", false, false}, {"ISO-8859-1", true, false},
+      {"UTF-8", false, false},       {"UTF-8", true, false},       {"UTF-8", true, true},
+  };
+  for (const scancase &c : cases) {
+    for (uint32_t seed : {1u, 2u}) {
+      std::string in = mixed_text(150000, c.utf8, c.malformed, seed);
+      std::string whole = converted_whole(in, c.encoding);
+      for (uint64_t size : {8u, 63u, 64u, 65u, 66u, 129u, 4096u, 40040u}) {
+        for (int delimiter : {int('\n'), -1, int('+')}) {
+          encstream *s = memory_reader(in, c.encoding);
+          std::vector<std::string> got = read_pieces(s, size, delimiter);
+          std::vector<std::string> want = expected_pieces(whole, size, delimiter);
+          ASSERT_EQ(got.size(), want.size()) << c.encoding << " seed " << seed << " size " << size << " delim "
+                                             << delimiter;
+          for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], want[i]) << c.encoding << " seed " << seed << " size " << size << " delim "
+                                       << delimiter << " piece " << i;
+          iodev_stream_close(A(), &s);
+        }
+      }
+    }
+  }
+}
+
+// Where a character or a combining sequence falls against the 64-byte scan blocks and the end
+// of what a read hands out.
+TEST(IoTextScan, CharactersAtEveryBlockOffset) {
+  const char *const tails[] = {"\xc3\xa9z", "e\xcc\x81z", "\xe2\x82\xacz", "\xe2\x84\xa6z", "\xf0\x9f\x98\x80z",
+                               "\x80z",     "\xe2\x82",   "\xed\xa0\x80z", "\xcc\x81z"};
+  for (const char *tail : tails) {
+    for (size_t lead = 0; lead < 200; ++lead) {
+      std::string in = std::string(lead, 'a') + tail + std::string(70, 'b') + "\n";
+      std::string whole = converted_whole(in, "UTF-8");
+      encstream *s = memory_reader(in, "UTF-8");
+      std::vector<std::string> got = read_pieces(s, 40040, '\n');
+      ASSERT_EQ(got, expected_pieces(whole, 40040, '\n')) << lead << " " << tail;
+      iodev_stream_close(A(), &s);
+    }
+  }
+}
+
+class IoTextScanFile : public IoTempDir {};
+
+// A named file reads through the large read buffer: lines cross its end.
+TEST_F(IoTextScanFile, LinesAcrossTheLargeReadBuffer) {
+  std::string in = mixed_text(3u << 20, true, false, 7);
+  spit(path("big.txt"), in);
+  std::string whole = converted_whole(in, "UTF-8");
+  encstream *s = nullptr;
+  ASSERT_EQ(iodev_stream_open(A(), nullptr, path("big.txt").c_str(), nullptr, nullptr, nullptr, nullptr, "rb", nullptr,
+                              0, nullptr, "UTF-8", IODEV_COMP_AUTO, &s),
+            0);
+  std::vector<std::string> got = read_pieces(s, 40040, '\n');
+  std::vector<std::string> want = expected_pieces(whole, 40040, '\n');
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << i;
+  EXPECT_EQ(iodev_stream_close(A(), &s), 0);
+}
+
+// The decoder works a chunk at a time: a combining mark that the chunk's end parts from its base
+// character must still compose with it, wherever the end falls.
+TEST(IoTextScan, CombiningSequenceSplitByTheDecoderChunk) {
+  struct encodingcase {
+    const char *encoding;
+    std::string unit;  // a few letters and a mark that keep the text off the direct road
+    std::string pair;  // base letter and combining acute
+  };
+  const encodingcase cases[] = {{"UTF-8", "x\xcc\x81" "abcdefghij", "e\xcc\x81"},
+                                {"windows-1258", "x\xec" "abcdefghij", "e\xec"}};
+  for (const encodingcase &c : cases) {
+    for (size_t shift = 0; shift < 24; ++shift) {
+      std::string in = std::string(shift, 'q');
+      while (in.size() < 4080) in += c.unit;
+      in = in.substr(0, 4090) + c.pair + "z\n";
+      for (int copies = 0; copies < 3; ++copies) in += in;
+      std::string whole = converted_whole(in, c.encoding);
+      encstream *s = memory_reader(in, c.encoding);
+      EXPECT_EQ(read_pieces(s, 40040, '\n'), expected_pieces(whole, 40040, '\n')) << c.encoding << " " << shift;
+      iodev_stream_close(A(), &s);
+    }
+  }
+}
+
+// Characters one at a time decode a few bytes per step: they too come out composed and repaired.
+TEST(IoTextScan, CharactersOneByOneMatchTheWholeInput) {
+  std::string in = mixed_text(20000, true, true, 3);
+  std::string whole = converted_whole(in, "UTF-8");
+  std::vector<int> want;
+  for (int32_t at = 0; at < static_cast<int32_t>(whole.size());) {
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t *>(whole.data()), at, static_cast<int32_t>(whole.size()), c);
+    want.push_back(c);
+  }
+  encstream *s = memory_reader(in, "UTF-8");
+  std::vector<int> got;
+  int cp = 0;
+  while (iodev_get_char(s, &cp) == 0 && cp >= 0) got.push_back(cp);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(iodev_stream_close(A(), &s), 0);
+}
