@@ -314,3 +314,17 @@ TEST_F(MpsWriteTest, PiecewiseLinearOverAMissingColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second read into the same problem replaces the special parts instead of adding to them.
+TEST_F(MpsWriteTest, ReloadReplacesSpecialParts) {
+  load(kSpecial);
+  ASSERT_EQ(mps_load_model(env_, lp_, &model_), 0);
+  EXPECT_EQ(mipsup_sos_count(env_, lp_), 2);
+  EXPECT_EQ(indicator_count(env_, lp_), 2);
+  EXPECT_EQ(mipdata_num_usercuts(lp_), 1);
+  EXPECT_EQ(mipdata_num_lazy(lp_), 2);
+}
+
+}  // namespace
