@@ -282,7 +282,7 @@ uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
 // Hands out input that needs no conversion straight from the read buffer, without copying it.
 // Answers 0 when it did, -1 when the input must take the decoding road.
 int refill_direct(encstream *s, uint64_t limit) {
-  if (s->raw_count > 0 || s->held_units > 0) return -1;
+  if (s->raw_count > 0) return -1;
   bool utf8 = false;
   if (s->converter != nullptr) {
     utf8 = fileio_converter_is_utf8(s->converter);
@@ -302,6 +302,8 @@ int refill_direct(encstream *s, uint64_t limit) {
     // A short run is left to the decoder, which also completes a sequence cut at the buffer's end.
     if (ok < 64) return -1;
     n = ok;
+    // What the decoder held back ends where a stable character begins: hand it out first.
+    if (s->held_units > 0) return decode(s, true) == 0 ? 0 : -1;
   }
   s->conv_cursor = const_cast<char *>(p);
   s->conv_count = n;
