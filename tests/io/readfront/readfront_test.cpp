@@ -143,6 +143,12 @@ TEST_F(ReadFront, MemoryFormsCheckTheirArguments) {
     lpproblem fake{};
     EXPECT_EQ(r.fn(r.h, r.validlp ? lp : &fake, "m", doc, 17), r.status);
   }
+  // An order needs column names; the failure is reported once.
+  unnamed_problem();
+  make_mip("III");
+  err->clear();
+  EXPECT_EQ(fileio_ereadcopyorder(handle(), lp, "m", "NAME\nENDATA\n", 12), 1219);
+  EXPECT_EQ(err->text(), "ZORVA Error  1219: No names exist.\n");
 }
 
 } // namespace

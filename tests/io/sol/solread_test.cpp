@@ -149,6 +149,19 @@ TEST_F(SolRead, Errors) {
   }
 }
 
+// A document in another declared encoding finds the problem's UTF-8 names; a byte-order mark is
+// skipped.
+TEST_F(SolRead, DeclaredEncodingsMatchUtf8Names) {
+  rename_columns({"caf\xc3\xa9", "y", "z"});
+  ASSERT_EQ(read("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" +
+                 doc("<variable name=\"caf\xe9\" value=\"5\"/>\n").substr(58)),
+            0);
+  EXPECT_EQ(x[0], 5);
+  ASSERT_EQ(read("\xef\xbb\xbf" + doc("<variable name=\"caf\xc3\xa9\" value=\"6\"/>\n")), 0);
+  EXPECT_EQ(x[0], 6);
+  EXPECT_EQ(warn->text(), "");
+}
+
 TEST_F(SolRead, Utf16DocumentWithUnknownNames) {
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ZORVASolution><variables>"
                      "<variable name=\"y\" value=\"3\"/></variables></ZORVASolution>";
