@@ -38,12 +38,11 @@ template <class T, class M> void compact(T *arr, int32_t n, const M &map) {
 }
 
 // Rewrites the caller's marks with the new numbering; the work array keeps a copy.
-int32_t number_marks(int32_t *marks, int32_t *work, int32_t n) {
+// The new numbering of a mark array into work; the caller's marks are rewritten separately, once
+// nothing can fail any more.
+int32_t number_marks(const int32_t *marks, int32_t *work, int32_t n) {
   int32_t kept = 0;
-  for (int32_t k = 0; k < n; ++k) {
-    work[k] = marks[k] == 1 ? -1 : kept++;
-    marks[k] = work[k];
-  }
+  for (int32_t k = 0; k < n; ++k) work[k] = marks[k] == 1 ? -1 : kept++;
   return kept;
 }
 
@@ -247,6 +246,7 @@ int prob_delsetrows(localenv *env, lpproblem *p, int32_t *marks) {
   lpq_invalidate_on_change(env, p, PROBCHG_ROWS_DELETED_MARKED);
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   const int32_t kept = number_marks(marks, work, m);
+  std::memcpy(marks, work, static_cast<size_t>(m) * sizeof(int32_t));
   charge(env, 2 * static_cast<uint64_t>(m));
   delete_rows(env, p, markmap{work, m, m - kept}, kept);
   if (d->range != nullptr) prob_defer_range_columns(p, 0);
@@ -271,6 +271,7 @@ int prob_delcols(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   free_cuts(env, p);
   if (begin > end) return 0;
+  genconstr_on_delcols(env, p, begin, end);
   delete_cols(env, p, rangemap{begin, end}, end - begin + 1);
   drop_scaling_when_empty(env, p);
   return 0;
@@ -286,10 +287,16 @@ int prob_delsetcols(localenv *env, lpproblem *p, int32_t *marks) {
   // can never be left half compacted.
   int32_t *work = alloc_array<int32_t>(env, std::max(n, 1));
   if (work == nullptr) return ZRVERR_NO_MEMORY;
+  const int32_t kept = number_marks(marks, work, n);
+  // The general constraints first: their update is the one step that may fail.
+  if ((st = genconstr_on_delsetcols(env, p, work)) != 0) {
+    release(env, &work);
+    return st;
+  }
   lpq_invalidate_on_change(env, p, PROBCHG_COLS_DELETED_MARKED);
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   free_cuts(env, p);
-  const int32_t kept = number_marks(marks, work, n);
+  std::memcpy(marks, work, static_cast<size_t>(n) * sizeof(int32_t));
   charge(env, 2 * static_cast<uint64_t>(n));
   delete_cols(env, p, markmap{work, n, n - kept}, n - kept);
   anno_delete_marked(p->dblannos, 1, marks);

@@ -214,6 +214,41 @@ TEST_F(ModifyDelete, SpecialOrderedSetsFollowTheirColumns) {
   }
 }
 
+TEST_F(ModifyDelete, GeneralConstraintsFollowTheirColumns) {
+  struct {
+    bool marked;
+    int indvar;
+    std::vector<int32_t> ind;
+    std::vector<double> val;
+  } cases[] = {{false, -1, {1, 3}, {2, 4}}, {true, 2, {0}, {2}}};
+  for (auto &c : cases) {
+    lpproblem *p = wide(6);
+    const int32_t ind[3] = {1, 3, 5};
+    const double val[3] = {2, 3, 4};
+    ASSERT_EQ(indicator_add(env, p, 4, 0, 3, 'L', 1, ind, val, 1, "ind"), 0);
+    const double bx[2] = {0, 1}, by[2] = {0, 2};
+    ASSERT_EQ(genconstr_add_pwl(env, p, 5, 1, 0, 0, 2, bx, by, nullptr), 0);
+    if (c.marked) {
+      int marks[6] = {1, 0, 0, 1, 0, 1};  // 1 -> 0, 2 -> 1, 4 -> 2
+      ASSERT_EQ(prob_delsetcols(env, p, marks), 0);
+    } else {
+      ASSERT_EQ(prob_delcols(env, p, 3, 4), 0);  // 5 -> 3
+    }
+    const indconstr *ic = indicator_payload(p, 0);
+    ASSERT_NE(ic, nullptr);
+    EXPECT_EQ(ic->indvar, c.indvar) << c.marked;
+    EXPECT_EQ(std::vector<int32_t>(ic->ind, ic->ind + ic->nterms), c.ind) << c.marked;
+    EXPECT_EQ(std::vector<double>(ic->val, ic->val + ic->nterms), c.val) << c.marked;
+    int32_t y = 0, x = 0, nb = 0;
+    double pre = 0, post = 0;
+    const double *px = nullptr, *py = nullptr;
+    ASSERT_EQ(genconstr_pwl_view(env, p, 0, &y, &x, &pre, &post, &nb, &px, &py), 0);
+    EXPECT_EQ(y, c.marked ? -1 : 3);
+    EXPECT_EQ(x, c.marked ? 0 : 1);
+    prob_free(env, &p);
+  }
+}
+
 TEST_F(ModifyDelete, RangeOfColumnsWithStartValues) {
   lpproblem *p = wide(5);
   const double x[5] = {0, 1, 2, 3, 4}, dj[5] = {5, 6, 7, 8, 9}, pi[1] = {0};

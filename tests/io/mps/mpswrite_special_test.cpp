@@ -217,12 +217,13 @@ TEST_F(MpsWriteTest, SpecialPartsThatCannotBeWritten) {
   EXPECT_EQ(mps_write_core(env_, lp_, path.c_str(), nullptr, 0), 1650);
   param_set_int(env_, 1056, 0);
 
-  // An indicator whose column was deleted afterwards names a column the problem no longer has.
+  // An indicator that names a column the problem does not have (column deletion renumbers the
+  // payloads, so only a damaged record gets here) is refused.
   load(kPlain);
   int32_t one[1] = {0};
   double v[1] = {1};
   ASSERT_EQ(indicator_add(env_, lp_, 1, 0, 1, 'L', 0, one, v, 1, nullptr), 0);
-  ASSERT_EQ(prob_delcols(env_, lp_, 1, 1), 0);
+  const_cast<indconstr *>(indicator_payload(lp_, 0))->indvar = lp_->lp->cols;
   EXPECT_EQ(mps_write_core(env_, lp_, path.c_str(), nullptr, 0), 1200);
   std::remove(path.c_str());
 }
