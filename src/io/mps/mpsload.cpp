@@ -4,32 +4,8 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/names.h"
 #include "core/problem/problem.h"
-#include "core/queries/queries.h"
-#include "io/tok/rowbuf.h"
-#include "mip/model/mipmodel.h"
-#include "mip/support/mipsup.h"
-
-namespace {
-
-using rowadder = int (*)(localenv *, lpproblem *, int32_t, int64_t, const double *, const char *, const int64_t *,
-                         const int32_t *, const double *, char **);
-
-// User cuts and lazy constraints of the file.
-int load_rows(localenv *env, lpproblem *lp, const rowbuf *b, rowadder add) {
-  if (b == nullptr || b->nrows <= 0) return 0;
-  return add(env, lp, b->nrows, b->begin[b->nrows], b->rhs, b->sense, b->begin, b->index, b->value,
-             names_pointers(b->names));
-}
-
-int pwl_column_missing(localenv *env, const char *format, const char *column, const char *expression) {
-  tickdummyguard quiet(env->ticks);
-  chan_printf(env, env->channels[CHAN_ERROR], format, column, expression);
-  return 1210;
-}
-
-}  // namespace
+#include "io/tok/modelparts.h"
 
 int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) {
   // A file without integer columns or special sections keeps the problem continuous.
@@ -53,34 +29,12 @@ int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) {
     std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
     if ((st = prob_set_ctype(env, lp, types)) != 0) return st;
   }
-  if (m->nsos > 0 &&
-      (st = mipsup_copysos(env, lp, m->nsos, m->nsosmembers, m->sostype, m->sosbeg, m->sosind, m->soswt,
-                           m->sosnames != nullptr ? names_pointers(m->sosnames) : nullptr)) != 0)
+  if ((st = modelparts_store(env, lp, m->nsos, m->nsosmembers, m->sostype, m->sosbeg, m->sosind, m->soswt,
+                             m->sosnames, m->usercuts, m->lazycons, m->indicators)) != 0)
     return st;
-  if ((st = load_rows(env, lp, m->usercuts, mipdata_usercuts_add)) != 0) return st;
-  if ((st = load_rows(env, lp, m->lazycons, mipdata_lazy_add)) != 0) return st;
-  if (const rowbuf *b = m->indicators; b != nullptr) {
-    // The second word holds the relation code, negative for a complemented indicator.
-    for (int32_t i = 0; i < b->nrows; ++i) {
-      int32_t code = b->second[i];
-      st = indicator_add(env, lp, b->first[i], code < 0, static_cast<int32_t>(b->begin[i + 1] - b->begin[i]),
-                         b->sense[i], b->rhs[i], b->index + b->begin[i], b->value + b->begin[i],
-                         code < 0 ? -code : code, names_get(b->names, i));
-      // Returned as it is: the add prints nothing itself, so a positive status still needs its report.
-      if (st != 0) return st;
-    }
-    prob_type_code(lp);
-  }
   for (int32_t k = 0; k < m->npwl; ++k) {
     const mpspwl &r = m->pwl[k];
-    int x = -1, y = -1;
-    if (lpq_get_colindex(env, lp, r.xname, &x) != 0 || x < 0)
-      return pwl_column_missing(env, "Error: variable name %s in piecewise liner expression %s is not found.\n",
-                                r.xname, r.name);
-    if (lpq_get_colindex(env, lp, r.yname, &y) != 0 || y < 0)
-      return pwl_column_missing(env, "Error: variable name %s in piecewise linear expression %s is not found.\n",
-                                r.yname, r.name);
-    st = genconstr_add_pwl(env, lp, y, x, r.preslope, r.postslope, r.count, r.x, r.y, r.name);
+    st = modelparts_add_pwl(env, lp, r.name, r.yname, r.xname, r.preslope, r.postslope, r.count, r.x, r.y);
     if (st != 0) return st;
   }
   return 0;
