@@ -48,8 +48,11 @@ int solxml_drive(localenv *env, encstream *s, void *state, XML_StartElementHandl
         if ((st = iodev_at_end(s, &flag)) != 0) break;
         bool last = flag != 0;
         if (XML_Parse(parser, buffer, static_cast<int>(n), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
-          st = tok_error(env, 1425, static_cast<long long>(XML_GetCurrentLineNumber(parser)),
-                         XML_ErrorString(XML_GetErrorCode(parser)));
+          XML_Error code = XML_GetErrorCode(parser);
+          // Memory running out inside the parser is not a fault of the document.
+          st = code == XML_ERROR_NO_MEMORY
+                   ? ZRVERR_NO_MEMORY
+                   : tok_error(env, 1425, static_cast<long long>(XML_GetCurrentLineNumber(parser)), XML_ErrorString(code));
           break;
         }
         if (*handler_status != 0 || last) break;

@@ -6,6 +6,7 @@
 
 #include "../sol/solfixture.h"
 #include "io/sol/solxml.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -121,6 +122,17 @@ TEST_F(ReadFront, MipStartFilesReplaceTheStarts) {
   EXPECT_EQ(fileio_ereadcopymipstarts(handle(), lp, "m", "<ZORVASolutions/>", 17), 0);
   EXPECT_EQ(start_counts(), std::vector<int>{});
   EXPECT_EQ(warn->take(), "Warning: no MIP start values read, no MIP start loaded.\n");
+}
+
+TEST_F(ReadFront, MemoryRunningOut) {
+  make_mip("IIC");
+  const std::string doc =
+      "<ZORVASolutions><ZORVASolution><header writeLevel=\"3\"/><variables><variable name=\"y\" value=\"3\"/>"
+      "</variables></ZORVASolution></ZORVASolutions>";
+  auto read = [&] { return fileio_ereadcopymipstarts(handle(), lp, "m", doc.data(), int64_t(doc.size())); };
+  EXPECT_GT(failalloc_walk(read, 1001), 0);
+  ASSERT_EQ(read(), 0);
+  EXPECT_EQ(start(0), (entrylist{{1, 3}, {0, 0}, {2, 0}}));
 }
 
 TEST_F(ReadFront, MemoryFormsCheckTheirArguments) {

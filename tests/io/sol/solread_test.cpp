@@ -5,6 +5,7 @@
 
 #include "io/sol/solxml.h"
 #include "solfixture.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -160,6 +161,41 @@ TEST_F(SolRead, DeclaredEncodingsMatchUtf8Names) {
   ASSERT_EQ(read("\xef\xbb\xbf" + doc("<variable name=\"caf\xc3\xa9\" value=\"6\"/>\n")), 0);
   EXPECT_EQ(x[0], 6);
   EXPECT_EQ(warn->text(), "");
+}
+
+// Every allocation of a write and of the two reads may fail: each then answers 1001.
+TEST_F(SolRead, MemoryRunningOut) {
+  make_mip("IIC");
+  incumbent({1, 2, 0.5}, 6.5);
+  add_starts({{{0, 2}, {1, 2.5}, 1, "first"}, {{1}, {0}, -1, nullptr}});
+  std::string sol = path("m.sol"), mst = path("m.mst");
+  auto write = [&] { return solxml_write_solution(env, lp, sol.c_str(), nullptr, -1); };
+  EXPECT_GT(failalloc_walk(write, 1001), 0);
+  ASSERT_EQ(write(), 0);
+  ASSERT_EQ(solxml_write_mipstarts(env, lp, mst.c_str(), 0, 1), 0);
+  std::string soltext = slurp(sol), msttext = slurp(mst);
+  auto readsol = [&] {
+    release();
+    encstream *s = nullptr;
+    int st = iodev_stream_open(env->alloc, env, nullptr, soltext.data(), nullptr, nullptr, nullptr, "rb", nullptr,
+                               soltext.size(), nullptr, "no_encoding", IODEV_COMP_AUTO, &s);
+    if (st == 0) st = solread_parse(env, s, 3, 2, lp->lp->colname, lp->lp->rowname, &cstat, &rstat, &x, &slack, &dj, &pi);
+    if (s != nullptr) iodev_stream_close(env->alloc, &s);
+    return st;
+  };
+  EXPECT_GT(failalloc_walk(readsol, 1001), 0);
+  auto readmst = [&] {
+    encstream *s = nullptr;
+    mstread_result r{};
+    int st = iodev_stream_open(env->alloc, env, nullptr, msttext.data(), nullptr, nullptr, nullptr, "rb", nullptr,
+                               msttext.size(), nullptr, "no_encoding", IODEV_COMP_AUTO, &s);
+    if (st == 0) st = mstread_parse(env, s, 3, lp->lp->colname, &r);
+    mstread_result_free(env, &r);
+    if (s != nullptr) iodev_stream_close(env->alloc, &s);
+    return st;
+  };
+  EXPECT_GT(failalloc_walk(readmst, 1001), 0);
+  EXPECT_EQ(readmst(), 0);
 }
 
 TEST_F(SolRead, Utf16DocumentWithUnknownNames) {
