@@ -75,6 +75,11 @@ TEST_F(ModifyClone, SetsCutsAndLazyConstraintsComeAlong) {
   const char *cutnames[] = {"cut"};
   ASSERT_EQ(mipdata_usercuts_add(env, p, 1, 2, rhs, sense, rbeg, ind, val, const_cast<char **>(cutnames)), 0);
   ASSERT_EQ(mipdata_lazy_add(env, p, 1, 1, rhs, sense, rbeg, ind, val, nullptr), 0);
+  const int32_t lin[1] = {0};
+  const double coef[1] = {3};
+  ASSERT_EQ(indicator_add(env, p, 1, 1, 1, 'G', 2, lin, coef, 1, "flag"), 0);
+  const double bx[2] = {0, 1}, by[2] = {0, 2};
+  ASSERT_EQ(genconstr_add_pwl(env, p, 0, 1, 0, 1, 2, bx, by, "curve"), 0);
   int st = -1;
   lpproblem *c = prob_clone(env, p, &st);
   ASSERT_EQ(st, 0);
@@ -89,6 +94,29 @@ TEST_F(ModifyClone, SetsCutsAndLazyConstraintsComeAlong) {
   ASSERT_NE(c->lp->usercuts, nullptr);
   EXPECT_EQ(std::vector<double>(c->lp->usercuts->val, c->lp->usercuts->val + 2), (std::vector<double>{1, 2}));
   EXPECT_EQ(c->lp->usercuts->sense[0], 'L');
+  int32_t indvar = -1, comp = -1, nz = 0, type = 0, surplus = 0;
+  double r = 0;
+  char sn = 0;
+  int32_t li[2];
+  double lv[2];
+  ASSERT_EQ(indicator_get(env, c, &indvar, &comp, &nz, &r, &sn, li, lv, 2, &surplus, &type, 0), 0);
+  EXPECT_EQ(indvar, 1);
+  EXPECT_EQ(comp, 1);
+  EXPECT_EQ(nz, 1);
+  EXPECT_EQ(lv[0], 3);
+  EXPECT_EQ(sn, 'G');
+  EXPECT_EQ(r, 2);
+  EXPECT_STREQ(indicator_name(c, 0, buf), "flag");
+  EXPECT_EQ(genconstr_num_pwl(env, c), 1);
+  int32_t y = -1, x = -1, nb = 0;
+  double pre = -1, post = -1;
+  const double *px = nullptr, *py = nullptr;
+  ASSERT_EQ(genconstr_pwl_view(env, c, 0, &y, &x, &pre, &post, &nb, &px, &py), 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(nb, 2);
+  EXPECT_EQ(post, 1);
+  EXPECT_STREQ(names_get(genconstr_kind_names(c->lp->gencons, GC_KIND_PWL), 0), "curve");
 }
 
 TEST_F(ModifyClone, NodeTypesBecomePublicAndFixedProblemsCloneTheirChild) {
