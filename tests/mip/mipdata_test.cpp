@@ -66,6 +66,13 @@ TEST_F(MipDataTest, SetsAreStoredSortedByWeightWithTheirOffsetTakenOff) {
   EXPECT_EQ(std::vector<int32_t>(outmem, outmem + 5), (std::vector<int32_t>{1, 2, 0, 3, 4}));
   EXPECT_EQ(std::vector<double>(outwt, outwt + 5), (std::vector<double>{1, 2, 3, 10, 20}));
 
+  // Members count as discrete in a copy of the column types.
+  std::string types6(lp_->lp->ctype, 6);
+  mipsup_sos_mark_members(types6.data(), lp_->lp->sos, tick_env_counter(env_));
+  EXPECT_EQ(types6, "cccccC");
+  EXPECT_EQ(mipsup_sos_count_checked(env_, lp_), 2);
+  EXPECT_EQ(mipsup_sos_count_checked(env_, nullptr), 0);
+
   // Too little room: begins cleared, types filled, negative surplus.
   ASSERT_EQ(mipsup_getsos(env_, lp_, &nz, outtypes, outbeg, outmem, outwt, 0, &surplus, 1, 1), 1207);
   EXPECT_EQ(surplus, -2);

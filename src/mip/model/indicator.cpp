@@ -138,6 +138,10 @@ namearray *genconstr_kind_names(const genconstore *store, int kind) {
   return store->kinds[kind].names;
 }
 
+char **genconstr_names_of_kind(const genconstore *store, int kind) {
+  return names_pointers(genconstr_kind_names(store, kind));
+}
+
 int indicator_add(localenv *env, lpproblem *lp, int32_t indvar, int32_t complemented, int32_t nzcnt, int32_t sense,
                   double rhs, const int32_t *linind, const double *linval, int32_t type, const char *name) {
   if (env != nullptr && lpq_prob_is_valid(lp)) lpq_invalidate_on_change(env, lp, PROBCHG_GENCONSTR);

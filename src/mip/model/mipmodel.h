@@ -108,6 +108,8 @@ int genconstr_add(localenv *env, lpproblem *lp, void *payload, int kind, const c
 void pwlcon_free(localenv *env, pwlcon **p);
 int genconstr_count_by_kind(localenv *env, lpproblem *lp, const genconstore *store, int kind);
 namearray *genconstr_kind_names(const genconstore *store, int kind);
+// The name pointers of one kind, or null when the kind has no names.
+char **genconstr_names_of_kind(const genconstore *store, int kind);
 
 // Indicator constraints. The add checks environment (1002), problem (1009), fixed type (1023),
 // nzcnt (1003) and arrays (1004); column indices are always checked (1200 indicator, 1201 terms),

@@ -6,6 +6,7 @@
 
 struct localenv;
 struct lpproblem;
+struct tickcounter;
 
 struct mipincumbent {
   int32_t present;  // an incumbent exists
@@ -69,6 +70,12 @@ int mipsup_sos_store(localenv *env, lpproblem *lp, int32_t count, int64_t nz, co
                      const int64_t *begin, const int32_t *members, const double *weights, char **names);
 void mipsup_sos_free(localenv *env, sosset **slot);
 int mipsup_sos_count(localenv *env, lpproblem *lp);
+// The count after the environment and problem checks (the informational-callback state 1804
+// tolerated) and the refresh; 0 when either fails.
+int mipsup_sos_count_checked(localenv *env, lpproblem *lp);
+// In a copy of the column types, every set member whose letter is 'C' becomes 'c' (so that it
+// counts as discrete); nothing without sets.
+void mipsup_sos_mark_members(char *types, const sosset *sos, tickcounter *ticks);
 int mipsup_sos_has_names(const lpproblem *lp);
 // The stored name of set i, or the default "s<i+1>" written into buf (at least 24 bytes).
 const char *mipsup_sos_name(const lpproblem *lp, int32_t i, char *buf);

@@ -124,6 +124,20 @@ int mipsup_sos_count(localenv *, lpproblem *lp) {
   return lp->lp->sos->nsets;
 }
 
+int mipsup_sos_count_checked(localenv *env, lpproblem *lp) {
+  int st = env_check(env, lp);
+  if ((st != 0 && st != 1804) || prob_refresh(env, lp) != 0) return 0;
+  return mipsup_sos_count(env, lp);
+}
+
+void mipsup_sos_mark_members(char *types, const sosset *sos, tickcounter *ticks) {
+  if (types == nullptr || sos == nullptr) return;
+  const int64_t nz = sos->begin[sos->nsets];
+  for (int64_t k = 0; k < nz; ++k)
+    if (types[sos->members[k]] == 'C') types[sos->members[k]] = 'c';
+  tick_charge(ticks, 2 * uint64_t(nz));
+}
+
 int mipsup_sos_has_names(const lpproblem *lp) {
   return lpq_prob_is_valid(lp) && lp->lp->sos != nullptr && lp->lp->sos->names != nullptr;
 }
