@@ -291,3 +291,38 @@ TEST_F(ProbEntries, TokensNameProblemsOfThisEnvironmentOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// y = f(x) through three breakpoints with rays on both sides, then read back; a size query is
+// silent and the add never prints.
+TEST_F(ProbEntries, PiecewiseLinearConstraints) {
+  ASSERT_EQ(ZRVnewcols(env, lp, 2, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(ZRVgetnumpwl(env, lp), 0);  // also brings the new columns into the problem
+  const double bx[] = {0, 1, 2}, by[] = {0, 2, 3};
+  ASSERT_EQ(ZRVaddpwl(env, lp, 1, 0, -1.0, 0.5, 3, bx, by, "f"), 0);
+  EXPECT_EQ(ZRVgetnumpwl(env, lp), 1);
+  int vary = -1, varx = -1, nbreaks = 0, surplus = 7;
+  double pre = 0, post = 0, gx[3], gy[3];
+  EXPECT_EQ(ZRVgetpwl(env, lp, 0, &vary, &varx, &pre, &post, &nbreaks, nullptr, nullptr, 0, &surplus), 1207);
+  EXPECT_EQ(surplus, -3);
+  EXPECT_EQ(errors, "");
+  ASSERT_EQ(ZRVgetpwl(env, lp, 0, &vary, &varx, &pre, &post, &nbreaks, gx, gy, 3, &surplus), 0);
+  EXPECT_EQ(vary, 1);
+  EXPECT_EQ(varx, 0);
+  EXPECT_EQ(pre, -1.0);
+  EXPECT_EQ(post, 0.5);
+  EXPECT_EQ(nbreaks, 3);
+  EXPECT_EQ(gy[1], 2);
+  EXPECT_EQ(surplus, 0);
+  EXPECT_EQ(ZRVgetpwl(env, lp, 0, &vary, &varx, &pre, &post, &nbreaks, gx, gy, 3, nullptr), 1004);
+  EXPECT_EQ(ZRVgetpwl(env, lp, 1, &vary, &varx, &pre, &post, &nbreaks, gx, gy, 3, &surplus), 1200);
+  errors.clear();
+  const double down[] = {2, 1};
+  EXPECT_NE(ZRVaddpwl(env, lp, 1, 0, 0, 0, 2, down, by, nullptr), 0);  // decreasing breakpoints
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(ZRVgetnumpwl(env, lp), 1);
+  EXPECT_EQ(ZRVgetnumpwl(env, nullptr), 0);
+}
+
+} // namespace

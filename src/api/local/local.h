@@ -116,6 +116,10 @@ int local_addpwl(ZRVCENVptr env, ZRVLPptr lp, int vary, int varx, double preslop
                  const double *breakx, const double *breaky, const char *pwlname);
 int local_delpwl(ZRVCENVptr env, ZRVLPptr lp, int begin, int end);
 int local_delsetpwl(ZRVCENVptr env, ZRVLPptr lp, int *delstat);
+int local_getnumpwl(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getpwl(ZRVCENVptr env, ZRVCLPptr lp, int pwlindex, int *vary_p, int *varx_p, double *preslope_p,
+                 double *postslope_p, int *nbreaks_p, double *breakx, double *breaky, int breakspace,
+                 int *surplus_p);
 int local_chgprobtype(ZRVCENVptr env, ZRVLPptr lp, int type);
 int local_chgprobtypesolnpool(ZRVCENVptr env, ZRVLPptr lp, int type, int soln);
 

@@ -10,8 +10,8 @@ namespace {
 
 constexpr int PARAM_DATACHECK = 1056;
 
-// Protected columns, piecewise-linear constraints and problem-type changes have no workers in
-// this build yet: after its own checks such an entry point answers that the operation is not
+// Protected columns, the deletion of piecewise-linear constraints and problem-type changes have
+// no workers in this build yet: after its own checks such an entry point answers that the operation is not
 // offered, and changes nothing.
 int modify_engine_absent() { return ZRVERR_UNSUPPORTED_OPERATION; }
 
@@ -161,23 +161,6 @@ int local_copyprotected(ZRVCENVptr handle, ZRVLPptr handle_lp, int cnt, const in
   if (status == 0 && cnt < 0) status = ZRVERR_BAD_ARGUMENT;
   if (status == 0) status = modify_engine_absent();
   return frame_report(env, status);
-}
-
-// Piecewise-linear constraints: the single-problem check lets 1804 through only after the
-// problem tests, and no status of this entry is printed.
-int local_addpwl(ZRVCENVptr handle, ZRVLPptr handle_lp, int, int, double, double, int, const double *,
-                 const double *, const char *pwlname) {
-  localenv *env = frame_env(handle);
-  lpproblem *lp = frame_lp(handle_lp);
-  int status = env_check(env, lp);
-  if (status == 0 || status == ZRVERR_IN_INFOCALLBACK) {
-    int inside = status;
-    status = !lpq_prob_is_valid(lp) ? ZRVERR_NO_PROBLEM : !lpq_prob_is_not_fixed(lp) ? ZRVERR_NOT_SINGLE_PROBLEM : inside;
-  }
-  framename name(env);
-  if (status == 0) status = name.convert(pwlname);
-  if (status == 0) status = modify_engine_absent();
-  return status;
 }
 
 int local_delpwl(ZRVCENVptr env, ZRVLPptr lp, int, int) {
