@@ -4,6 +4,7 @@
 #include "lp/factor/factor.h"
 #include "lp/primal/primal.h"
 #include "mip/model/mipmodel.h"
+#include "presolve/presolve/presolve.h"
 #include "probfixture.h"
 
 namespace {
@@ -269,6 +270,75 @@ TEST_F(ModifyBounds, RangeValuesOfStoredAndPendingRows) {
   ASSERT_EQ(lpq_get_rngval(env, p, got, 0, 2), 0);
   EXPECT_EQ(got[0], 4);
   EXPECT_EQ(got[2], -2);
+}
+
+}  // namespace
+
+namespace {
+
+struct ModifyPush : ModifyBounds {
+  // A kept presolve record built under the given reductions setting, with a presolved model.
+  presolverec *presolved(lpproblem *p, int reduce) {
+    auto *pr = static_cast<presolverec *>(mem_env_calloc(env, 1, sizeof(presolverec)));
+    pr->state = 1;
+    pr->snap.reduce = reduce;
+    pr->reduced = small();
+    p->presolve = pr;
+    return pr;
+  }
+};
+
+TEST_F(ModifyPush, RhsChangesArePushedOnlyUnderReductionsSettingTwo) {
+  lpproblem *p = small();
+  presolverec *pr = presolved(p, 2);
+  int r = 1;
+  double v = 8;
+  ASSERT_EQ(prob_chgrhs(env, p, 1, &r, &v), 0);
+  ASSERT_EQ(p->presolve, pr);
+  EXPECT_EQ(pr->state, 1);
+  EXPECT_EQ(pr->reduced->lp->rhs[1], 8);
+  EXPECT_EQ(p->lp->rhs[1], 8);
+  EXPECT_EQ(warn, "");
+
+  presolve_free(env, p);
+  presolved(p, 3);
+  v = 9;
+  ASSERT_EQ(prob_chgrhs(env, p, 1, &r, &v), 0);
+  EXPECT_EQ(p->presolve, nullptr);
+  EXPECT_EQ(p->lp->rhs[1], 9);
+  EXPECT_EQ(warn, "Warning: Changing rhs of the presolved model fails.\n");
+}
+
+TEST_F(ModifyPush, BoundAndObjectiveChangesDropTheRecordWithTheirWarnings) {
+  lpproblem *p = small();
+  presolved(p, 1);
+  int j = 0;
+  char u = 'U';
+  double v = 3;
+  ASSERT_EQ(prob_chgbds(env, p, 1, &j, &u, &v), 0);
+  EXPECT_EQ(p->presolve, nullptr);
+  EXPECT_EQ(warn, "Warning: Changing bounds of the presolved model fails.\n");
+  warn.clear();
+  presolved(p, 1);
+  ASSERT_EQ(prob_chgobj(env, p, 1, &j, &v), 0);
+  EXPECT_EQ(p->presolve, nullptr);
+  EXPECT_EQ(warn, "Warning: Changing obj. of the presolved model fails.\n");
+}
+
+TEST_F(ModifyPush, SenseChangesArePushedBelowSettingTwo) {
+  lpproblem *p = small();
+  presolverec *pr = presolved(p, 1);
+  ASSERT_EQ(prob_chgobjsen(env, p, 1), 0);  // unchanged: the record is not touched
+  EXPECT_EQ(pr->state, 1);
+  ASSERT_EQ(prob_chgobjsen(env, p, -1), 0);
+  ASSERT_EQ(p->presolve, pr);
+  EXPECT_EQ(pr->state, 1);
+  EXPECT_EQ(pr->reduced->lp->objsen, -1);
+  presolve_free(env, p);
+  presolved(p, 2);
+  ASSERT_EQ(prob_chgobjsen(env, p, 1), 0);
+  EXPECT_EQ(p->presolve, nullptr);  // not pushable: the change kind frees it
+  EXPECT_EQ(warn, "");
 }
 
 }  // namespace
