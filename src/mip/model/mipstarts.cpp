@@ -97,14 +97,16 @@ int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt,
                           const int32_t *ind, const double *val, const int32_t *effort, char **names) {
   if (mcnt < 0 || nzcnt < 0) return ZRVERR_BAD_ARGUMENT;
   if (mcnt == 0) return 0;
-  if (beg == nullptr || (nzcnt > 0 && (ind == nullptr || val == nullptr))) return ZRVERR_NULL_POINTER;
+  if (beg == nullptr) return ZRVERR_NULL_POINTER;
+  if (beg[0] < nzcnt && (ind == nullptr || val == nullptr)) return ZRVERR_NULL_POINTER;
   int32_t ncols = lp->lp->cols;
   for (int k = 0; k < mcnt; ++k) {
     int64_t e = k + 1 < mcnt ? beg[k + 1] : nzcnt;
     if (beg[k] < 0 || beg[k] > e || e > nzcnt) return ZRVERR_BAD_ARGUMENT;
   }
-  if (beg[0] != 0) return ZRVERR_BAD_ARGUMENT;
-  for (int64_t k = 0; k < nzcnt; ++k)
+  // Entries run from beg[0] on, as the caller's begin array says.
+  const int64_t base = beg[0];
+  for (int64_t k = base; k < nzcnt; ++k)
     if (ind[k] < 0 || ind[k] >= ncols) return 1200;
   int st = mipsup_mipdata_ensure(env, lp);
   if (st != 0) return st;
@@ -119,7 +121,8 @@ int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt,
     if (addbytes > kLimit) return ZRVERR_NO_MEMORY;
   }
   if (oc + mcnt > INT32_MAX) return ZRVERR_BAD_ARGUMENT;
-  void *block = new_block(env, oc + mcnt, oz + nzcnt, ob + addbytes);
+  const int64_t added = nzcnt - base;
+  void *block = new_block(env, oc + mcnt, oz + added, ob + addbytes);
   if (block == nullptr) return ZRVERR_NO_MEMORY;
   view n = carve(block);
   if (old != nullptr) {
@@ -134,7 +137,7 @@ int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt,
   }
   int64_t nb = ob;
   for (int k = 0; k < mcnt; ++k) {
-    n.beg[oc + k] = oz + beg[k];
+    n.beg[oc + k] = oz + beg[k] - base;
     n.effort[oc + k] = effort != nullptr ? effort[k] : 0;
     // An unnamed start points at an empty text: offset -1.
     if (names != nullptr && names[k] != nullptr && names[k][0] != '\0') {
@@ -146,10 +149,10 @@ int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt,
       n.nameoff[oc + k] = -1;
     }
   }
-  n.beg[oc + mcnt] = oz + nzcnt;
-  if (nzcnt > 0) {
-    std::memcpy(n.ind + oz, ind, sizeof(int32_t) * size_t(nzcnt));
-    std::memcpy(n.val + oz, val, sizeof(double) * size_t(nzcnt));
+  n.beg[oc + mcnt] = oz + added;
+  if (added > 0) {
+    std::memcpy(n.ind + oz, ind + base, sizeof(int32_t) * size_t(added));
+    std::memcpy(n.val + oz, val + base, sizeof(double) * size_t(added));
   }
   install(env, lp, block);
   return 0;

@@ -14,7 +14,8 @@ int mipdata_mipstarts_count(localenv *env, lpproblem *lp, int *status);
 int mipdata_mipstarts_exist(const lpproblem *lp);
 // Removes starts first..last; 1200 for a range outside the starts.
 int mipdata_mipstarts_delete(localenv *env, lpproblem *lp, int first, int last);
-// Appends mcnt starts; start k holds the entries beg[k] .. beg[k+1]-1 (the last up to nzcnt).
+// Appends mcnt starts; start k holds the entries beg[k] .. beg[k+1]-1 (the last up to nzcnt) of
+// the caller's arrays.
 // Effort levels and names may be null (0 and no name). 1003 for negative counts or offsets that
 // do not ascend within nzcnt, 1200 for a column outside the problem, 1001.
 int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt, const int64_t *beg,
