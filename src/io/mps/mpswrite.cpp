@@ -322,14 +322,19 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
   char *sense = nullptr;
   st = mps_class_names(env, generic ? nullptr : d->colname, d->cols, 'x', "column", &cols, &width);
   if (st == 0) st = mps_class_names(env, generic ? nullptr : d->rowname, d->rows, 'c', "row", &rows, &width);
+  if (st == 0) st = mps_special_prepare(env, p, generic, &special, &width);
   if (st == 0) {
     const char *bad = mps_unreadable_name(cols.names, d->cols);
     if (bad == nullptr) bad = mps_unreadable_name(rows.names, d->rows);
+    if (bad == nullptr) bad = mps_unreadable_name(special.sosnames.names, special.nsos);
+    if (bad == nullptr) bad = mps_unreadable_name(special.ind.names.names, special.ind.count);
+    if (bad == nullptr) bad = mps_unreadable_name(special.cuts.names.names, special.cuts.count);
+    if (bad == nullptr) bad = mps_unreadable_name(special.lazy.names.names, special.lazy.count);
+    if (bad == nullptr) bad = mps_unreadable_name(special.pwlnames.names, special.npwl);
     if (bad != nullptr)
       tok_warning(env, "Warning:  Name '%.255s' cannot be read back from an MPS file (blank, leading '$' or over 255 bytes).\n",
                   bad);
   }
-  if (st == 0) st = mps_special_prepare(env, p, generic, &special, &width);
   if (st == 0) {
     w.width = static_cast<int>(width);
     w.pairs = mps_pair_mode(w.width, longform);

@@ -202,6 +202,8 @@ TEST_F(MpsWriteTest, SpecialLinesOfAddedParts) {
   names[0] = longname.data();
   ASSERT_EQ(mipsup_copysos(env_, lp_, 1, 2, types, beg, members, weights, names), 0);
   EXPECT_NE(write(0, 0).find("\n S1 " + longname + "\n"), std::string::npos);
+  EXPECT_EQ(warn_, "Warning:  Name '" + longname.substr(0, 255) +
+                       "' cannot be read back from an MPS file (blank, leading '$' or over 255 bytes).\n");
 }
 
 TEST_F(MpsWriteTest, SpecialPartsThatCannotBeWritten) {
