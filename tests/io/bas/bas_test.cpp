@@ -97,6 +97,9 @@ TEST_F(BasTest, RecordsAndMessages) {
   EXPECT_EQ(read("NAME\n QQ x\nENDATA\n"), -1551);
   EXPECT_EQ(err_, "ZORVA Error  1551: Line 2: Unrecognized basis marker 'QQ'.\n");
   EXPECT_EQ(read("NAME\n UL y 1 abc\nENDATA\n"), -1434);
+  EXPECT_EQ(read("NAME\n ENDATA\n"), -1553);  // an indented end line is a record without a name
+  EXPECT_EQ(err_, "ZORVA Error  1553: Line 2: Wrong number of entries.\n");
+  EXPECT_EQ(warn_, "Warning, line 2:  'EN' truncated.\n");
   EXPECT_EQ(read("NAME\n SC x 1.5d+03\nENDATA\n", false), 1554);
   EXPECT_EQ(read("NAME\n SC x 1.5d+03\nENDATA\n"), 1550);  // basic variables carry no values
   EXPECT_EQ(read("NAME\n XL x c1 2\n BR c2 -3\n SC y 1.5d+03\nENDATA\n"), 0);
