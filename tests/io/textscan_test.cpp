@@ -245,3 +245,53 @@ TEST(IoTextScan, CharactersOneByOneMatchTheWholeInput) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(iodev_stream_close(A(), &s), 0);
 }
+
+// Lines, pieces up to other delimiters, blocks and single characters taken in turn from one
+// stream: each read starts where the one before stopped.
+TEST(IoTextScan, MixedReadsOnOneStream) {
+  for (const char *enc : {"UTF-8", "ISO-8859-1", "no_encoding"}) {
+    // Raw streams assemble characters from the bytes: give them well-formed UTF-8.
+    std::string in = mixed_text(120000, std::string(enc) != "ISO-8859-1", false, 11);
+    std::string whole = converted_whole(in, enc);
+    encstream *s = memory_reader(in, enc);
+    std::string got;
+    std::vector<char> buf(300);
+    uint32_t r = 5;
+    for (int step = 0;; ++step) {
+      r = r * 1664525u + 1013904223u;
+      uint64_t n = 0;
+      int kind = static_cast<int>((r >> 10) % 5);
+      // Room for the longest character: smaller buffers cut one on purpose.
+      uint64_t size = 5 + (r >> 16) % 295;
+      int status;
+      if (kind == 0) {
+        int cp = 0;
+        status = iodev_get_char(s, &cp);
+        ASSERT_EQ(status, 0);
+        if (cp < 0) break;
+        char bytes[4];
+        int32_t k = 0;
+        UBool bad = false;
+        U8_APPEND(reinterpret_cast<uint8_t *>(bytes), k, 4, cp, bad);
+        got.append(bytes, static_cast<size_t>(k));
+        continue;
+      }
+      if (kind <= 2)
+        status = iodev_read_line(buf.data(), size, &n, s);
+      else
+        status = iodev_read_until(buf.data(), size, &n, s, kind == 3 ? '+' : -1);
+      ASSERT_EQ(status, 0);
+      ASSERT_LT(n, size);
+      if (n == 0) break;
+      got.append(buf.data(), n);
+      if (kind <= 2 && got.back() != '\n') ASSERT_EQ(n + 1 + 3 >= size || got.size() == whole.size(), true) << enc;
+    }
+    size_t same = 0;
+    while (same < got.size() && same < whole.size() && got[same] == whole[same]) ++same;
+    EXPECT_TRUE(got == whole) << enc << ": " << got.size() << " bytes read, " << whole.size() << " expected, first "
+                              << "difference at " << same << " got ["
+                              << got.substr(same > 20 ? same - 20 : 0, 40) << "] want ["
+                              << whole.substr(same > 20 ? same - 20 : 0, 40) << "]";
+    iodev_stream_close(A(), &s);
+  }
+}

@@ -289,6 +289,7 @@ int iodev_rewind(encstream *s) {
   s->read_pos = s->read_end = 0;
   s->raw_count = 0;
   s->held_units = 0;
+  s->line_next = nullptr;
   s->conv_count = 0;
   s->conv_cursor = s->conv_buffer;
   s->conv_space = IODEV_CONVERTED_SIZE;
@@ -355,6 +356,7 @@ int iodev_set_encoding(encstream *s, const char *encoding) {
   }
   s->read_end = unread + pending;
   s->read_pos = 0;
+  s->line_next = nullptr;
   s->raw_count = 0;
   s->conv_count = 0;
   s->conv_cursor = s->conv_buffer;

@@ -83,6 +83,11 @@ struct encstream {
   // Decoded UTF-16 units at the front of the UTF-16 buffer held back from normalisation: a
   // character that may still compose with what the next chunk brings.
   uint64_t held_units;
+  // Line feeds found ahead in the converted text: bits of the 64 bytes at line_base not handed
+  // out yet, valid while the cursor stands at line_next and no refill came between.
+  const char *line_base;
+  uint64_t line_bits;
+  const char *line_next;
 };
 
 // ---- opening and closing ----

@@ -61,6 +61,7 @@ int gather(encstream *s, uint64_t limit) {
 // the text may be cut for normalisation are held back, so that a combining sequence split by the
 // chunk's end is normalised whole with the next chunk; flush hands them out at the end of input.
 int decode(encstream *s, bool flush = false) {
+  s->line_next = nullptr;
   bool plain = s->converter == nullptr;
   if (!plain && s->held_units == 0 && s->ascii_compatible && !has_high_byte(s->raw_chunk, s->raw_count)) {
     UErrorCode err = U_ZERO_ERROR;
@@ -314,6 +315,7 @@ int refill_direct(encstream *s, uint64_t limit) {
 
 // Gathers and decodes; kEndOfInput at the end, 1235 when undecodable bytes are left there.
 int refill(encstream *s, uint64_t limit) {
+  s->line_next = nullptr;  // new text: the line feeds found ahead are stale
   if (s->read_pos >= s->read_end && s->raw_count == 0 && limit > 6) {
     uint64_t got = s->read ? s->read(s->read_buffer, s->read_capacity, s) : 0;
     if (s->has_error == nullptr || s->has_error(s)) {
@@ -559,10 +561,57 @@ inline bool read_until_fast(char *buffer, uint64_t size, uint64_t *length, encst
   return false;
 }
 
+// Line reads over the line feeds found ahead. Finding where a line ends from where the last one
+// ended chains every line's work onto the one before; the bits of a 64-byte block are found once
+// and serve all the lines ending in it, and the next block's are found independently of them.
+inline bool read_line_fast(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
+  const char *cur = s->conv_cursor;
+  const char *limit = cur + s->conv_count;
+  const char *base;
+  uint64_t bits;
+  if (cur == s->line_next && s->line_next != nullptr) {
+    base = s->line_base;
+    bits = s->line_bits;
+  } else {
+    if (s->conv_count < 64) return false;
+    base = cur;
+    bits = equal_bits64(cur, _mm_set1_epi8('\n'));
+  }
+  while (bits == 0) {
+    base += 64;
+    // Past the text at hand or a line longer than the buffer: the general road.
+    if (limit - base < 64 || static_cast<uint64_t>(base - cur) >= size) {
+      s->line_next = nullptr;
+      return false;
+    }
+    bits = equal_bits64(base, _mm_set1_epi8('\n'));
+  }
+  const char *end = base + __builtin_ctzll(bits) + 1;
+  uint64_t n = static_cast<uint64_t>(end - cur);
+  if (n > size - 1 || size < 2) {
+    s->line_next = nullptr;
+    return false;
+  }
+  if (n <= 64 && size > 64 && limit - cur >= 64)
+    std::memcpy(buffer, cur, 64);
+  else
+    std::memcpy(buffer, cur, n);
+  buffer[n] = '\0';
+  s->conv_cursor = const_cast<char *>(end);
+  s->conv_count -= n;
+  s->conv_space -= n;
+  s->line_base = base;
+  s->line_bits = bits & (bits - 1);
+  s->line_next = end;
+  if (length) *length = n;
+  return true;
+}
+
 }  // namespace
 
 int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s, int delimiter) {
-  if (read_until_fast(buffer, size, length, s, delimiter)) return 0;
+  if (delimiter == '\n' ? read_line_fast(buffer, size, length, s) : read_until_fast(buffer, size, length, s, delimiter))
+    return 0;
   if (size < 2) {
     if (length) *length = 0;
     if (size == 1) buffer[0] = '\0';
@@ -619,7 +668,7 @@ int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
 }
 
 int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
-  if (read_until_fast(buffer, size, length, s, '\n')) return 0;
+  if (read_line_fast(buffer, size, length, s)) return 0;
   return iodev_read_until(buffer, size, length, s, '\n');
 }
 
