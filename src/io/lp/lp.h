@@ -186,10 +186,11 @@ struct lpaddmodel {
 };
 
 // Reads constraints, bounds and declarations in LP syntax for addition to the problem, from the
-// stream when one is given, else from the named file. The problem's data are not changed. The
-// status is reported before it is returned. `want_indicators` 0 drops indicators read.
-int lpread_addcons(localenv *env, lpproblem *lp, const char *filename, encstream *stream, int want_indicators,
-                   lpaddmodel *out);
+// stream when one is given (interactive entry when a prompt channel is given too), else from the
+// named file. The problem's data are not changed. The status is reported before it is returned.
+// `want_indicators` 0 drops indicators read.
+int lpread_addcons(localenv *env, msgchannel *prompt, lpproblem *lp, const char *filename, encstream *stream,
+                   int want_indicators, lpaddmodel *out);
 void lpaddmodel_free(localenv *env, lpaddmodel *m);
 
 // ---------------------------------------------------------------------------------------------

@@ -180,8 +180,8 @@ void lpaddmodel_free(localenv *env, lpaddmodel *m) {
   std::memset(m, 0, sizeof(*m));
 }
 
-int lpread_addcons(localenv *env, lpproblem *lp, const char *filename, encstream *stream, int want_indicators,
-                   lpaddmodel *out) {
+int lpread_addcons(localenv *env, msgchannel *prompt, lpproblem *lp, const char *filename, encstream *stream,
+                   int want_indicators, lpaddmodel *out) {
   if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
   if (out == nullptr) return 1004;
   std::memset(out, 0, sizeof(*out));
@@ -202,8 +202,15 @@ int lpread_addcons(localenv *env, lpproblem *lp, const char *filename, encstream
   r.env = env;
   r.stream = stream != nullptr ? stream : own;
   r.filename = filename;
+  r.interactive = stream != nullptr && prompt != nullptr;
+  r.prompt = prompt;
   lpmodel scratch{};
   if (st == 0) st = lpread_setup(&r, &scratch);
+  if (st == 0 && r.interactive) {
+    tickdummyguard guard(env->ticks);
+    chan_printf(env, prompt, "Enter new constraints and bounds ['end' terminates]:\n");
+    chan_flush(prompt);
+  }
   if (st == 0) st = read_sections(&r, p, out, want_indicators);
   if (r.namewarnings > TOK_WARNING_CAP)
     lpread_warn(&r, "%d name warnings not printed.\n", static_cast<int>(r.namewarnings - TOK_WARNING_CAP));

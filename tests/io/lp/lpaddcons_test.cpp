@@ -45,7 +45,7 @@ class LpAddConsTest : public ::testing::Test {
     EXPECT_EQ(iodev_stream_open(env_->alloc, env_, nullptr, text.data(), nullptr, nullptr, nullptr, "r", nullptr,
                                 text.size(), nullptr, "UTF-8", IODEV_COMP_NONE, &s),
               0);
-    int st = lpread_addcons(env_, p_, "add.lp", s, 1, &out_);
+    int st = lpread_addcons(env_, prompt_, p_, "add.lp", s, 1, &out_);
     iodev_stream_close(env_->alloc, &s);
     err_ = err.text();
     warn_ = warn.text();
@@ -54,12 +54,13 @@ class LpAddConsTest : public ::testing::Test {
   localenv *env_ = nullptr;
   lpproblem *p_ = nullptr;
   lpaddmodel out_{};
+  msgchannel *prompt_ = nullptr;
   std::string err_, warn_;
 };
 
 TEST_F(LpAddConsTest, ProblemWithoutNames) {
   named(false);
-  EXPECT_EQ(lpread_addcons(env_, p_, "/nonexistent/add.lp", nullptr, 1, &out_), 1219);
+  EXPECT_EQ(lpread_addcons(env_, nullptr, p_, "/nonexistent/add.lp", nullptr, 1, &out_), 1219);
 }
 
 TEST_F(LpAddConsTest, NewRowsAndColumnsInTheProblemsNumbering) {
@@ -88,6 +89,15 @@ TEST_F(LpAddConsTest, BinaryDeclarationsOfNewColumnsGetAnUpperBound) {
   ASSERT_EQ(out_.ntypes, 2);
   EXPECT_EQ(out_.typekind[1], 'B');
   EXPECT_EQ(out_.typecol[1], 0);
+}
+
+TEST_F(LpAddConsTest, InteractiveEntryPromptsAndRetries) {
+  named(true);
+  prompt_ = env_->channels[CHAN_RESULTS];
+  chancapture out(env_, CHAN_RESULTS);
+  ASSERT_EQ(read("x + + y >= 1\nx + y >= 1\nend\n"), 0);
+  EXPECT_EQ(out.text(), "Enter new constraints and bounds ['end' terminates]:\nPlease reenter last line:\n");
+  EXPECT_EQ(out_.nrows, 1);
 }
 
 TEST_F(LpAddConsTest, NameWarningsBeyondTwenty) {
