@@ -6,6 +6,7 @@
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 #include "qfixture.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -143,6 +144,12 @@ TEST_F(QueriesStats, Histogram) {
   EXPECT_EQ(lpq_gethist(handle(), p, 'x', h.data()), 1);
   EXPECT_EQ(h, std::vector<int32_t>(5, -7));
   EXPECT_EQ(lpq_gethist(nullptr, p, 'c', h.data()), 1);
+  // Without its work array the row histogram fails with the histogram cleared.
+  {
+    failalloc_scope fail(1);
+    EXPECT_EQ(lpq_gethist(handle(), p, 'r', h.data()), 1);
+  }
+  EXPECT_EQ(h, std::vector<int32_t>(5, 0));
   // A column that claims more entries than there are rows has no slot: refused, not written past.
   p->lp->matcnt[2] = 9;
   std::vector<int32_t> g(4, 0);
