@@ -12,6 +12,7 @@
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 #include "support/capture.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -199,10 +200,26 @@ TEST_F(MipDataTest, CutFailuresLeaveTheSetAsItWas) {
     EXPECT_EQ(mipdata_num_usercuts(lp_), 1);
     EXPECT_EQ(lp_->lp->usercuts->begin[1], 1);
   }
+  // Failing allocations while names are added leave the set as it was: one row, no names.
+  char *names[1] = {txt("named")};
+  long runs = failalloc_walk(
+      [&] {
+        int st = mipdata_usercuts_add(env_, lp_, 1, 1, rhs, sense_l, beg, ind, val, names);
+        if (st != 0) {
+          EXPECT_EQ(mipdata_num_usercuts(lp_), 1);
+          EXPECT_FALSE(mipdata_usercuts_has_names(lp_));
+        }
+        return st;
+      },
+      ZRVERR_NO_MEMORY);
+  EXPECT_GT(runs, 3);
+  EXPECT_EQ(mipdata_num_usercuts(lp_), 2);
+  EXPECT_STREQ(names_get(lp_->lp->usercuts->names, 1), "named");
+
   // With data checks off a sense 'R' is stored as given.
   param_set_int(env_, 1056, 0);
   EXPECT_EQ(mipdata_usercuts_add(env_, lp_, 1, 1, rhs, sense_r, beg, ind, val, nullptr), 0);
-  EXPECT_EQ(mipdata_num_usercuts(lp_), 2);
+  EXPECT_EQ(mipdata_num_usercuts(lp_), 3);
 }
 
 TEST_F(MipDataTest, IndicatorsDropZeroTermsAndReportShortSpace) {
@@ -259,6 +276,34 @@ TEST_F(MipDataTest, IndicatorArgumentFailures) {
             "ZORVA Error  1201: Column index 1 out of range.\n"
             "ZORVA Error  1215: Illegal sense entry 0.\n");
   EXPECT_EQ(indicator_count(env_, lp_), 0);
+}
+
+TEST_F(MipDataTest, FailingAllocationsLeaveIndicatorsAsTheyWere) {
+  int32_t ind[1] = {1};
+  double val[1] = {1};
+  // A failed first add leaves no store behind.
+  EXPECT_GT(failalloc_walk(
+                [&] {
+                  int st = indicator_add(env_, lp_, 0, 0, 1, 'L', 0, ind, val, 1, nullptr);
+                  if (st != 0) EXPECT_EQ(lp_->lp->gencons, nullptr);
+                  return st;
+                },
+                ZRVERR_NO_MEMORY),
+            2);
+  long runs = failalloc_walk(
+      [&] {
+        int st = indicator_add(env_, lp_, 0, 0, 1, 'L', 0, ind, val, 1, "named");
+        if (st != 0) {
+          EXPECT_EQ(indicator_count(env_, lp_), 1);
+          EXPECT_FALSE(indicator_has_names(lp_));
+        }
+        return st;
+      },
+      ZRVERR_NO_MEMORY);
+  EXPECT_GT(runs, 3);
+  char buf[24];
+  EXPECT_STREQ(indicator_name(lp_, 1, buf), "named");
+  EXPECT_STREQ(indicator_name(lp_, 0, buf), "i1");
 }
 
 }  // namespace

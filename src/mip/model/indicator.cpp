@@ -71,34 +71,43 @@ int genconstr_add(localenv *env, lpproblem *lp, void *payload, int kind, const c
   if (st != 0) return st;
   gckind &k = g->kinds[kind];
   if (k.count == INT32_MAX) return 1012;
+  auto drop_new_store = [&](int status) {
+    if (g->count == 0) genconstr_store_free(env, &lp->lp->gencons);
+    return status;
+  };
   if (k.count == k.capacity) {
     int64_t cap = int64_t(k.capacity) * 2 + 16;
     if (cap > INT32_MAX) cap = INT32_MAX;
     void *b = k.records == nullptr ? mem_env_alloc(env, uint64_t(cap) * sizeof(gcrecord *))
                                    : mem_env_realloc(env, k.records, uint64_t(cap) * sizeof(gcrecord *));
-    if (b == nullptr) return ZRVERR_NO_MEMORY;
+    if (b == nullptr) return drop_new_store(ZRVERR_NO_MEMORY);
     k.records = static_cast<gcrecord **>(b);
     k.capacity = int32_t(cap);
   }
   bool named = name != nullptr && name[0] != '\0';
-  if (named && k.names == nullptr) {
+  const bool madenames = named && k.names == nullptr;
+  if (madenames) {
     k.names = names_create(env, k.count + 1, int64_t(k.count + 1) * 17, kind == GC_KIND_INDICATOR ? 'i' : 'p', 1, &st);
-    if (k.names == nullptr) return st != 0 ? st : ZRVERR_NO_MEMORY;
+    if (k.names == nullptr) return drop_new_store(st != 0 ? st : ZRVERR_NO_MEMORY);
     // Earlier constraints without names get empty (default) ones.
     if (k.count > 0 && (st = names_add(env, k.names, k.count, nullptr)) != 0) {
       names_free(env, &k.names);
-      return st;
+      return drop_new_store(st);
     }
   }
   if (k.names != nullptr) {
     char empty[1] = {'\0'};
     char *t = named ? const_cast<char *>(name) : empty;
-    if ((st = names_add(env, k.names, 1, &t)) != 0) return st;
+    st = names_add(env, k.names, 1, &t);
   }
-  auto *r = static_cast<gcrecord *>(mem_env_calloc(env, 1, sizeof(gcrecord)));
-  if (r == nullptr) {
+  gcrecord *r = nullptr;
+  if (st == 0 && (r = static_cast<gcrecord *>(mem_env_calloc(env, 1, sizeof(gcrecord)))) == nullptr)
+    st = ZRVERR_NO_MEMORY;
+  if (st != 0) {
+    // The names stay as they were: none when this call made the array.
+    if (madenames) names_free(env, &k.names);
     if (k.names != nullptr) names_truncate(k.names, k.count);
-    return ZRVERR_NO_MEMORY;
+    return drop_new_store(st);
   }
   r->payload = payload;
   k.records[k.count++] = r;

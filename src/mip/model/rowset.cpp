@@ -91,6 +91,7 @@ int append(localenv *env, lpproblem *lp, S **slot, int32_t rcnt, int64_t nzcnt, 
     for (int32_t i = 0; i < rcnt; ++i) s->begin[s->count + i] = oldnz + beg[i] - beg[0];
   }
   if (st == 0 && (has_nonnull(names, rcnt) || s->names != nullptr)) {
+    const bool madenames = s->names == nullptr;
     if (s->names == nullptr) {
       s->names = names_create(env, s->count + rcnt, int64_t(s->count + rcnt) * 17, letter, 0, &st);
       if (s->names == nullptr && st == 0) st = ZRVERR_NO_MEMORY;
@@ -103,8 +104,9 @@ int append(localenv *env, lpproblem *lp, S **slot, int32_t rcnt, int64_t nzcnt, 
       char *t = names != nullptr && names[i] != nullptr ? names[i] : empty;
       st = names_add(env, s->names, 1, &t);
     }
+    // A failure leaves the names as they were: none when this call made the array.
+    if (st != 0 && madenames) names_free(env, &s->names);
     if (st != 0 && s->names != nullptr) names_truncate(s->names, before);
-    if (st != 0 && s->count == 0) names_free(env, &s->names);
   }
   if (st != 0) {
     if (created) {
