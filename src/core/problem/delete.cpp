@@ -9,6 +9,7 @@
 #include "core/queries/queries.h"
 #include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
+#include "mip/model/mipstarts.h"
 #include "mip/support/mipsup.h"
 
 using namespace probi;
@@ -273,6 +274,7 @@ int prob_delcols(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
   if (begin > end) return 0;
   genconstr_on_delcols(env, p, begin, end);
   delete_cols(env, p, rangemap{begin, end}, end - begin + 1);
+  if (p->mip != nullptr) mipdata_mipstarts_delcols_range(p->mip->starts, begin, end, ticks(env));
   drop_scaling_when_empty(env, p);
   return 0;
 }
@@ -299,6 +301,7 @@ int prob_delsetcols(localenv *env, lpproblem *p, int32_t *marks) {
   std::memcpy(marks, work, static_cast<size_t>(n) * sizeof(int32_t));
   charge(env, 2 * static_cast<uint64_t>(n));
   delete_cols(env, p, markmap{work, n, n - kept}, n - kept);
+  if (p->mip != nullptr) mipdata_mipstarts_delcols_set(p->mip->starts, work, n, ticks(env));
   anno_delete_marked(p->dblannos, 1, marks);
   anno_delete_marked(p->longannos, 1, marks);
   drop_scaling_when_empty(env, p);

@@ -254,3 +254,43 @@ int mipdata_discrete_entries(localenv *env, lpproblem *lp, const double *x, int3
   mem_env_free(env, &types);
   return st;
 }
+
+namespace {
+
+// Drops and renumbers the entries in place, then moves the value and name regions down to the
+// places the smaller entry count gives them; the block keeps its size.
+template <class Map> void delcols(void *block, const Map &map, tickcounter *ticks) {
+  if (block == nullptr) return;
+  view o = carve(block);
+  const int64_t count = o.head->count, oldnnz = o.head->nnz, namebytes = o.head->namebytes;
+  int64_t out = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    const int64_t b = o.beg[k], e = o.beg[k + 1];
+    o.beg[k] = out;
+    for (int64_t q = b; q < e; ++q) {
+      const int32_t j = map(o.ind[q]);
+      if (j < 0) continue;
+      o.ind[out] = j;
+      o.val[out++] = o.val[q];
+    }
+  }
+  o.beg[count] = out;
+  o.head->nnz = out;
+  view n = carve(block);
+  std::memmove(n.val, o.val, size_t(out) * sizeof(double));
+  if (namebytes > 0) std::memmove(n.names, o.names, size_t(namebytes));
+  tick_charge(ticks, uint64_t(2 * oldnnz + count));
+}
+
+} // namespace
+
+void mipdata_mipstarts_delcols_range(void *set, int32_t first, int32_t last, tickcounter *ticks) {
+  if (last < first) return;
+  const int32_t width = last - first + 1;
+  delcols(set, [&](int32_t j) { return j < first ? j : j <= last ? -1 : j - width; }, ticks);
+}
+
+void mipdata_mipstarts_delcols_set(void *set, const int32_t *newnum, int32_t ncols, tickcounter *ticks) {
+  if (newnum == nullptr) return;
+  delcols(set, [&](int32_t j) { return j >= 0 && j < ncols ? newnum[j] : -1; }, ticks);
+}

@@ -34,3 +34,10 @@ char *mipdata_discrete_types(localenv *env, lpproblem *lp, int *status);
 // set members counting as discrete); ind and val need room for ncols entries. 0, or 1001.
 int mipdata_discrete_entries(localenv *env, lpproblem *lp, const double *x, int32_t ncols, int64_t *count,
                              int32_t *ind, double *val);
+
+struct tickcounter;
+// After columns were deleted (first..last, or by mark array: newnum -1 for a deleted column, else
+// its new number; ncols entries): the entries of deleted columns leave the starts, the others are
+// renumbered, in place (a start may end with no entry). A null set is left alone.
+void mipdata_mipstarts_delcols_range(void *set, int32_t first, int32_t last, tickcounter *ticks);
+void mipdata_mipstarts_delcols_set(void *set, const int32_t *newnum, int32_t ncols, tickcounter *ticks);

@@ -4,6 +4,7 @@
 
 #include "core/problem/modify.h"
 #include "mip/model/mipmodel.h"
+#include "mip/model/mipstarts.h"
 #include "mip/support/mipsup.h"
 #include "probfixture.h"
 
@@ -245,6 +246,41 @@ TEST_F(ModifyDelete, GeneralConstraintsFollowTheirColumns) {
     ASSERT_EQ(genconstr_pwl_view(env, p, 0, &y, &x, &pre, &post, &nb, &px, &py), 0);
     EXPECT_EQ(y, c.marked ? -1 : 3);
     EXPECT_EQ(x, c.marked ? 0 : 1);
+    prob_free(env, &p);
+  }
+}
+
+TEST_F(ModifyDelete, MipStartsFollowTheirColumns) {
+  struct {
+    bool marked;
+    std::vector<int64_t> beg;
+    std::vector<int32_t> ind;
+    std::vector<double> val;
+  } cases[] = {{false, {0, 3, 5}, {0, 1, 3, 2, 3}, {1, 5, 6, 2, 8}}, {true, {0, 1, 4}, {2, 1, 0, 2}, {6, 2, 7, 8}}};
+  for (auto &c : cases) {
+    lpproblem *p = wide(6);
+    // Start "a": columns 0, 3, 5; start "b": columns 4, 1, 5.
+    const int64_t beg[2] = {0, 3};
+    const int32_t ind[6] = {0, 3, 5, 4, 1, 5};
+    const double val[6] = {1, 5, 6, 2, 7, 8};
+    const char *names[] = {"a", "b"};
+    ASSERT_EQ(mipdata_mipstarts_add(env, p, 2, 6, beg, ind, val, nullptr, const_cast<char **>(names)), 0);
+    if (c.marked) {
+      int marks[6] = {1, 0, 1, 1, 0, 0};  // 1 -> 0, 4 -> 1, 5 -> 2
+      ASSERT_EQ(prob_delsetcols(env, p, marks), 0);
+    } else {
+      ASSERT_EQ(prob_delcols(env, p, 1, 2), 0);  // 3 -> 1, 4 -> 2, 5 -> 3
+    }
+    int64_t nz = 0, surplus = 0, gbeg[2];
+    int32_t gind[6];
+    double gval[6];
+    ASSERT_EQ(mipdata_mipstarts_get(env, p, &nz, gbeg, gind, gval, nullptr, 6, &surplus, 0, 1), 0);
+    EXPECT_EQ((std::vector<int64_t>{gbeg[0], gbeg[1], nz}), c.beg);
+    EXPECT_EQ(std::vector<int32_t>(gind, gind + nz), c.ind);
+    EXPECT_EQ(std::vector<double>(gval, gval + nz), c.val);
+    char buf[16];
+    EXPECT_STREQ(mipdata_mipstart_name(p, 0, buf), "a");
+    EXPECT_STREQ(mipdata_mipstart_name(p, 1, buf), "b");
     prob_free(env, &p);
   }
 }
