@@ -2,6 +2,7 @@
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
 #include "core/queries/queries.h"
+#include "mip/model/mipmodel.h"
 
 using namespace probi;
 
@@ -65,7 +66,7 @@ int prob_delnames(localenv *env, lpproblem *p) {
   lpq_invalidate_on_change(env, p, PROBCHG_NAMES);
   if ((st = prob_delete_all_rownames(env, p)) != 0) return st;
   if ((st = prob_delete_all_colnames(env, p)) != 0) return st;
-  // Quadratic constraints, special ordered sets and general constraints carry no names in this
-  // build, so nothing further is held.
+  // Quadratic constraints carry no names in this build.
+  genconstr_free_names(env, p);
   return 0;
 }

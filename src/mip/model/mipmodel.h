@@ -172,6 +172,8 @@ void rowset_free(localenv *env, rowset *set);
 // number of each current column).
 void genconstr_on_delcols(localenv *env, lpproblem *lp, int32_t first, int32_t last);
 int genconstr_on_delsetcols(localenv *env, lpproblem *lp, const int32_t *newnum);
+// Frees the name arrays of every kind of the store; nothing without a store.
+void genconstr_free_names(localenv *env, lpproblem *lp);
 
 // Pool members. The pool stores no solutions yet, so it counts none and a member index answers
 // 1200 (3024 without a pool); index -1 stands for the current solution or incumbent.

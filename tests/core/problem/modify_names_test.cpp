@@ -1,5 +1,7 @@
 // Objective coefficient changes, lists of names, single names and name deletion.
 #include "core/problem/modify.h"
+#include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
 #include "probfixture.h"
 
 namespace {
@@ -80,6 +82,23 @@ TEST_F(ModifyNames, SingleNamesAndDeletion) {
   EXPECT_EQ(p->lp->rownamesize, 0);
   ASSERT_EQ(prob_chgname(env, p, 'r', 1, "again"), 0);
   EXPECT_EQ(rownames(p), (Strings{"c1", "again", "c3", "c4", "c5"}));
+}
+
+TEST_F(ModifyNames, DeletingAllNamesReachesGeneralConstraints) {
+  lpproblem *p = three();
+  const int64_t beg[1] = {0};
+  const int32_t mem[2] = {0, 1};
+  const double w[2] = {1, 2};
+  const char *sn[] = {"set"};
+  ASSERT_EQ(mipsup_copysos(env, p, 1, 2, "1", beg, mem, w, const_cast<char **>(sn)), 0);
+  const int32_t lin[1] = {0};
+  const double coef[1] = {1};
+  ASSERT_EQ(indicator_add(env, p, 2, 0, 1, 'L', 1, lin, coef, 1, "flag"), 0);
+  ASSERT_TRUE(indicator_has_names(p));
+  ASSERT_EQ(prob_delnames(env, p), 0);
+  EXPECT_FALSE(indicator_has_names(p));
+  char buf[24];
+  EXPECT_STREQ(indicator_name(p, 0, buf), "i1");
 }
 
 TEST_F(ModifyNames, ObjectiveCoefficients) {
