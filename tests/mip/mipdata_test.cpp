@@ -355,3 +355,49 @@ TEST_F(MipDataTest, PiecewiseLinearPointLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MipDataTest, SetsAddedAndDeleted) {
+  char types[3] = {'1', '2', '1'};
+  int64_t beg[3] = {0, 2, 4};
+  int32_t members[6] = {0, 1, 2, 3, 4, 5};
+  double weights[6] = {2, 1, 1, 2, 1, 2};
+  ASSERT_EQ(mipsup_addsos(env_, lp_, 1, 2, types, beg, members, weights, nullptr), 0);
+  // Names given only with the later sets: the first gets a default one.
+  char *names[2] = {txt("b"), nullptr};
+  ASSERT_EQ(mipsup_addsos(env_, lp_, 2, 6, types + 1, beg + 1, members, weights, names), 0);
+  const sosset *s = lp_->lp->sos;
+  ASSERT_EQ(mipsup_sos_count(env_, lp_), 3);
+  EXPECT_EQ(std::string(s->types, 3), "121");
+  EXPECT_EQ(std::vector<int64_t>(s->begin, s->begin + 4), (std::vector<int64_t>{0, 2, 4, 6}));
+  EXPECT_EQ(std::vector<int32_t>(s->members, s->members + 6), (std::vector<int32_t>{1, 0, 2, 3, 4, 5}));
+  char buf[24];
+  EXPECT_STREQ(mipsup_sos_name(lp_, 0, buf), "s1");
+  EXPECT_STREQ(mipsup_sos_name(lp_, 1, buf), "b");
+
+  // A failing add leaves the three sets alone.
+  double close[2] = {1, 1};
+  chancapture err(env_, CHAN_ERROR);
+  EXPECT_EQ(mipsup_addsos(env_, lp_, 1, 2, types, beg, members, close, nullptr), -3010);
+  EXPECT_EQ(mipsup_sos_count(env_, lp_), 3);
+  EXPECT_EQ(s->begin[3], 6);
+
+  int32_t flags[3] = {0, 1, 0};
+  ASSERT_EQ(mipsup_delsetsos(env_, lp_, flags), 0);
+  EXPECT_EQ(std::vector<int32_t>(flags, flags + 3), (std::vector<int32_t>{0, -1, 1}));
+  ASSERT_EQ(mipsup_sos_count(env_, lp_), 2);
+  EXPECT_EQ(std::string(s->types, 2), "11");
+  EXPECT_EQ(s->members[2], 4);
+  EXPECT_EQ(s->begin[2], 4);
+  EXPECT_STREQ(mipsup_sos_name(lp_, 1, buf), "s3");
+
+  mipsup_delsos(env_, lp_, 0, 0);
+  ASSERT_EQ(mipsup_sos_count(env_, lp_), 1);
+  EXPECT_EQ(lp_->lp->sos->members[0], 4);
+  EXPECT_EQ(lp_->lp->sos->begin[1], 2);
+  mipsup_delsos(env_, lp_, 0, 0);
+  EXPECT_EQ(lp_->lp->sos, nullptr);
+}
+
+}  // namespace

@@ -65,6 +65,15 @@ int mipsup_mipdata_ensure(localenv *env, lpproblem *lp);
 // and type letters other than '1' and '2' (3009). A failure leaves the problem without sets.
 int mipsup_copysos(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types, const int64_t *begin,
                    const int32_t *members, const double *weights, char **names);
+// Appends sets with the checks of the copy; a failure adds none of them. Sets without names get
+// default ones when names arrive.
+int mipsup_addsos(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types, const int64_t *begin,
+                  const int32_t *members, const double *weights, char **names);
+// Deletes sets begin..end (checked by the caller); deleting all of them frees the record.
+void mipsup_delsos(localenv *env, lpproblem *lp, int32_t begin, int32_t end);
+// Deletes the sets whose flag is not 0; the flags return each kept set's new index, -1 for a
+// deleted one.
+int mipsup_delsetsos(localenv *env, lpproblem *lp, int32_t *flags);
 // Stores sets into a problem that has none, without argument checks.
 int mipsup_sos_store(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types,
                      const int64_t *begin, const int32_t *members, const double *weights, char **names);
@@ -77,6 +86,8 @@ int mipsup_sos_count_checked(localenv *env, lpproblem *lp);
 // counts as discrete); nothing without sets.
 void mipsup_sos_mark_members(char *types, const sosset *sos, tickcounter *ticks);
 int mipsup_sos_has_names(const lpproblem *lp);
+// Frees the names of the sets (1002, 1009, 1023, or the refresh's failure).
+int mipsup_free_sos_names(localenv *env, lpproblem *lp);
 // The stored name of set i, or the default "s<i+1>" written into buf (at least 24 bytes).
 const char *mipsup_sos_name(const lpproblem *lp, int32_t i, char *buf);
 int64_t mipsup_sos_name_maxlen(const lpproblem *lp, int32_t begin, int32_t end);

@@ -27,6 +27,57 @@ bool has_nonnull(char **names, int64_t n) {
 
 int data_check_on(const localenv *env) { return env->gen != nullptr && env->gen->Read_DataCheck != 0; }
 
+// Sorts the members of sets first..last-1 by ascending weight; 3010 (printed) when two weights of
+// one set are closer than 1e-10.
+int sort_sets(localenv *env, sosset *s, int32_t first, int32_t last) {
+  tickcounter *tc = tick_env_counter(env);
+  for (int32_t i = first; i < last; ++i) {
+    int64_t a = s->begin[i], e = s->begin[i + 1];
+    sort_double_with_int(e - a, s->weights + a, s->members + a, tc);
+    for (int64_t k = a + 1; k < e; ++k)
+      if (s->weights[k] - s->weights[k - 1] < 1e-10) {
+        int code = 3010;
+        err_report(env, &code);
+        return -3010;
+      }
+  }
+  return 0;
+}
+
+// The argument checks of a copy or an add (begins, members always; values and types with data
+// checks on).
+int check_sets(localenv *env, const lpproblem *lp, int32_t count, int64_t nz, const char *types,
+               const int64_t *begin, const int32_t *members, const double *weights) {
+  if (count < 0 || nz < 0) return ZRVERR_BAD_ARGUMENT;
+  if (types == nullptr || begin == nullptr) return ZRVERR_NULL_POINTER;
+  if (begin[0] < nz && (members == nullptr || weights == nullptr)) return ZRVERR_NULL_POINTER;
+  const int32_t ncols = lp->lp->cols;
+  // Begins and members are checked on every call: a member outside the columns would be read
+  // out of bounds by every later user of the sets.
+  int st = prob_check_matrix_indices(env, 'c', ncols, count, nz, begin, members);
+  if (st != 0) return st;
+  if (begin[0] < 0 || begin[0] > nz) return 1200;
+  if (data_check_on(env)) {
+    if ((st = prob_check_matrix_unique(env, 'c', ncols, count, nz, begin, members, weights)) != 0) return st;
+    if ((st = prob_check_sos_types(env, count, types)) != 0) return st;
+  }
+  return 0;
+}
+
+template <class T> int grow(localenv *env, T **a, int64_t n) {
+  if (n < 1) n = 1;
+  if (static_cast<uint64_t>(n) > UINT64_MAX / sizeof(T)) return ZRVERR_NO_MEMORY;
+  void *b = mem_env_realloc(env, *a, uint64_t(n) * sizeof(T));
+  if (b == nullptr) return ZRVERR_NO_MEMORY;
+  *a = static_cast<T *>(b);
+  return 0;
+}
+
+void drop_annotations(lpproblem *lp, int32_t begin, int32_t end) {
+  if (lp->dblannos != nullptr) anno_delete_range(lp->dblannos, 3, begin, end);
+  if (lp->longannos != nullptr) anno_delete_range(lp->longannos, 3, begin, end);
+}
+
 }  // namespace
 
 void mipsup_sos_free(localenv *env, sosset **slot) {
@@ -65,17 +116,9 @@ int mipsup_sos_store(localenv *env, lpproblem *lp, int32_t count, int64_t nz, co
   }
   for (int32_t i = 0; i < count; ++i) s->begin[i] = begin[i] - b0;
   s->begin[count] = total;
-  tickcounter *tc = tick_env_counter(env);
-  for (int32_t i = 0; i < count; ++i) {
-    int64_t a = s->begin[i], e = s->begin[i + 1];
-    sort_double_with_int(e - a, s->weights + a, s->members + a, tc);
-    for (int64_t k = a + 1; k < e; ++k)
-      if (s->weights[k] - s->weights[k - 1] < 1e-10) {
-        mipsup_sos_free(env, &s);
-        int code = 3010;
-        err_report(env, &code);
-        return -3010;
-      }
+  if ((st = sort_sets(env, s, 0, count)) != 0) {
+    mipsup_sos_free(env, &s);
+    return st;
   }
   if (has_nonnull(names, count)) {
     s->names = names_create(env, count, int64_t(count) * 17, 's', 0, &st);
@@ -105,17 +148,7 @@ int mipsup_copysos(localenv *env, lpproblem *lp, int32_t count, int64_t nz, cons
   lpq_invalidate_on_change(env, lp, PROBCHG_SOS);
   if (count == 0) return 0;
   if (d->ctype == nullptr && (st = mipsup_create_ctype(env, lp)) != 0) return st;
-  if (count < 0 || nz < 0) return ZRVERR_BAD_ARGUMENT;
-  if (types == nullptr || begin == nullptr) return ZRVERR_NULL_POINTER;
-  if (begin[0] < nz && (members == nullptr || weights == nullptr)) return ZRVERR_NULL_POINTER;
-  // Begins and members are checked on every call: a member outside the columns would be read
-  // out of bounds by every later user of the sets.
-  if ((st = prob_check_matrix_indices(env, 'c', d->cols, count, nz, begin, members)) != 0) return st;
-  if (begin[0] > nz) return 1200;
-  if (data_check_on(env)) {
-    if ((st = prob_check_matrix_unique(env, 'c', d->cols, count, nz, begin, members, weights)) != 0) return st;
-    if ((st = prob_check_sos_types(env, count, types)) != 0) return st;
-  }
+  if ((st = check_sets(env, lp, count, nz, types, begin, members, weights)) != 0) return st;
   return mipsup_sos_store(env, lp, count, nz, types, begin, members, weights, names);
 }
 
@@ -198,5 +231,116 @@ int mipsup_getsos(localenv *env, lpproblem *lp, int64_t *nzout, char *types, int
     }
   }
   tick_env_charge(env, 3 * uint64_t(end - begin + 1) + 4 * uint64_t(need));
+  return 0;
+}
+
+int mipsup_addsos(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types, const int64_t *begin,
+                  const int32_t *members, const double *weights, char **names) {
+  int st = prob_refresh(env, lp);
+  if (st != 0 || count == 0) return st;
+  if ((st = check_sets(env, lp, count, nz, types, begin, members, weights)) != 0) return st;
+  lpdata *d = lp->lp;
+  lpq_invalidate_on_change(env, lp, PROBCHG_SOS);
+  if (d->ctype == nullptr && (st = mipsup_create_ctype(env, lp)) != 0) return st;
+  if (d->sos == nullptr || d->sos->nsets == 0) {
+    mipsup_sos_free(env, &d->sos);
+    return mipsup_sos_store(env, lp, count, nz, types, begin, members, weights, names);
+  }
+  sosset *s = d->sos;
+  const int32_t f = s->nsets;
+  const int64_t F = s->begin[f], add = nz - begin[0];
+  if (int64_t(f) + count > INT32_MAX) return 1012;
+  // Grown arrays keep the old sets whatever happens next; the count changes only at the end.
+  if ((st = grow(env, &s->types, int64_t(f) + count)) != 0) return st;
+  if ((st = grow(env, &s->begin, int64_t(f) + count + 1)) != 0) return st;
+  if ((st = grow(env, &s->members, F + add)) != 0) return st;
+  if ((st = grow(env, &s->weights, F + add)) != 0) return st;
+  std::memcpy(s->types + f, types, size_t(count));
+  if (add > 0) {
+    std::memcpy(s->members + F, members + begin[0], size_t(add) * sizeof(int32_t));
+    std::memcpy(s->weights + F, weights + begin[0], size_t(add) * sizeof(double));
+  }
+  for (int32_t i = 0; i < count; ++i) s->begin[f + i] = begin[i] - begin[0] + F;
+  s->begin[f + count] = F + add;
+  if ((st = sort_sets(env, s, f, f + count)) != 0) {
+    s->begin[f] = F;
+    return st;
+  }
+  if (has_nonnull(names, count) || s->names != nullptr) {
+    const bool made = s->names == nullptr;
+    if (made) {
+      s->names = names_create(env, f + count, int64_t(f + count) * 17, 's', 0, &st);
+      if (s->names == nullptr && st == 0) st = ZRVERR_NO_MEMORY;
+      if (st == 0) st = names_add(env, s->names, f, nullptr);
+    }
+    char empty[1] = {'\0'};
+    for (int32_t i = 0; i < count && st == 0; ++i) {
+      char *t = names != nullptr && names[i] != nullptr ? names[i] : empty;
+      st = names_add(env, s->names, 1, &t);
+    }
+    if (st != 0) {
+      if (made) names_free(env, &s->names);
+      if (s->names != nullptr) names_truncate(s->names, f);
+      s->begin[f] = F;
+      return st;
+    }
+  }
+  s->nsets = f + count;
+  prob_type_code(lp);
+  return 0;
+}
+
+void mipsup_delsos(localenv *env, lpproblem *lp, int32_t begin, int32_t end) {
+  sosset *s = lp->lp->sos;
+  if (s == nullptr || begin > end) return;
+  lpq_invalidate_on_change(env, lp, PROBCHG_SOS);
+  if (begin == 0 && end == s->nsets - 1) {
+    mipsup_sos_free(env, &lp->lp->sos);
+  } else {
+    if (s->names != nullptr) names_delete_range(env, s->names, begin, end);
+    const int64_t gone = s->begin[end + 1] - s->begin[begin];
+    const int64_t tail = s->begin[s->nsets] - s->begin[end + 1];
+    std::memmove(s->members + s->begin[begin], s->members + s->begin[end + 1], size_t(tail) * sizeof(int32_t));
+    std::memmove(s->weights + s->begin[begin], s->weights + s->begin[end + 1], size_t(tail) * sizeof(double));
+    const int32_t shift = end - begin + 1;
+    for (int32_t i = end + 1; i < s->nsets; ++i) s->types[i - shift] = s->types[i];
+    for (int32_t i = end + 1; i <= s->nsets; ++i) s->begin[i - shift] = s->begin[i] - gone;
+    s->nsets -= shift;
+    tick_env_charge(env, uint64_t(tail) + uint64_t(s->nsets));
+  }
+  drop_annotations(lp, begin, end);
+}
+
+int mipsup_delsetsos(localenv *env, lpproblem *lp, int32_t *flags) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  sosset *s = lp->lp->sos;
+  if (lp->mip == nullptr || s == nullptr || s->nsets == 0 || flags == nullptr) return 0;
+  lpq_invalidate_on_change(env, lp, PROBCHG_SOS);
+  const int32_t n = s->nsets;
+  int32_t kept = 0;
+  int64_t at = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (flags[i] != 0) {
+      flags[i] = -1;
+      continue;
+    }
+    const int64_t a = s->begin[i], e = s->begin[i + 1];
+    s->types[kept] = s->types[i];
+    s->begin[kept] = at;
+    std::memmove(s->members + at, s->members + a, size_t(e - a) * sizeof(int32_t));
+    std::memmove(s->weights + at, s->weights + a, size_t(e - a) * sizeof(double));
+    at += e - a;
+    flags[i] = kept++;
+  }
+  if (s->names != nullptr)
+    for (int32_t i = n - 1; i >= 0; --i)
+      if (flags[i] < 0) names_delete_one(env, s->names, i);
+  s->nsets = kept;
+  s->begin[kept] = at;
+  tick_env_charge(env, uint64_t(at) + uint64_t(n));
+  if (kept == 0) mipsup_sos_free(env, &lp->lp->sos);
+  if (lp->dblannos != nullptr) anno_delete_marked(lp->dblannos, 3, flags);
+  if (lp->longannos != nullptr) anno_delete_marked(lp->longannos, 3, flags);
   return 0;
 }
