@@ -14,18 +14,16 @@ namespace {
 constexpr int32_t TAG_ARRAY = 20;
 constexpr int32_t TAG_LIST = 19;
 
-// The texts of a list come back packed from the start of the store; a name that continues past
-// its first NUL (a NUL inside the text) would be read as a shorter one, so it is refused.
-int check_packed(int32_t n, char *const *ptrs, const char *store, int64_t used) {
+// The texts of a list come back packed from the start of the store and fill `filled` bytes of it;
+// a name that continues past its first NUL (a NUL inside the text) would be read as a shorter
+// one, so it is refused.
+int check_packed(int32_t n, char *const *ptrs, const char *store, int64_t filled) {
   const char *next = store;
   for (int32_t i = 0; i < n; ++i) {
     if (ptrs[i] != next) return ERR_SAV_DATA;
     next = ptrs[i] + std::strlen(ptrs[i]) + 1;
   }
-  // Beyond the last name the store was cleared; anything else there is the rest of a text.
-  for (const char *c = next; c < store + used; ++c)
-    if (*c != 0) return ERR_SAV_DATA;
-  return 0;
+  return next - store == filled ? 0 : ERR_SAV_DATA;
 }
 
 }  // namespace
@@ -97,14 +95,16 @@ int names_sav_read_list(savctx *ctx, int32_t *count, char ***ptrs, int64_t *used
   if (st == 0 && (bytes < 0 || bytes > NAMES_MAX_BYTES || n > bytes)) st = ERR_SAV_DATA;
   if (st == 0) {
     // One byte beyond the bytes in use: a text that runs into it did not fit the declared size,
-    // and the layout check below refuses it instead of keeping it cut.
+    // and the layout check below refuses it instead of keeping it cut. The store is not cleared:
+    // a damaged size must not make memory be touched that no text fills.
     p = alloc_array<char *>(env, std::max(n, 1));
-    s = calloc_array<char>(env, bytes + 1);
+    s = alloc_array<char>(env, bytes + 1);
     if (p == nullptr || s == nullptr) st = ZRVERR_NO_MEMORY;
   }
-  if (st == 0) st = sav_read_stringarray(ctx, n, p, bytes + 1, s);
+  int64_t filled = 0;
+  if (st == 0) st = sav_read_stringarray(ctx, n, p, bytes + 1, s, &filled);
   if (st == 0) st = names_check_layout(n, p, s, bytes);
-  if (st == 0) st = check_packed(n, p, s, bytes);
+  if (st == 0) st = check_packed(n, p, s, filled);
   if (st == 0) st = sav_read_end(ctx, tag);
   if (st != 0) {
     release(env, &p);

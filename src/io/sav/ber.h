@@ -94,6 +94,7 @@ int ber_decode_string_tagged(berreader *r, int64_t limit, int cls, uint32_t tag,
 int ber_encode_string_utf8string_seq(berwriter *w, uint64_t n, const char *const *texts);
 // n texts into one storage block of size bytes, each with its NUL; slot i points at text i. Once
 // the storage is used up the remaining slots become null; a text cut by the end of the storage is
-// not reported.
+// not reported. *filled (when given) receives the storage bytes written, NULs included, so that a
+// caller can tell a text with a NUL inside from a shorter one.
 int ber_decode_string_utf8string_seq(berreader *r, int64_t limit, uint64_t n, char **slots, int64_t size,
-                                     char *storage);
+                                     char *storage, int64_t *filled = nullptr);

@@ -187,7 +187,8 @@ int ber_encode_string_utf8string_seq(berwriter *w, uint64_t n, const char *const
 }
 
 int ber_decode_string_utf8string_seq(berreader *r, int64_t limit, uint64_t n, char **slots, int64_t size,
-                                     char *storage) {
+                                     char *storage, int64_t *filled) {
+  if (filled != nullptr) *filled = 0;
   int cls = 0, constructed = 0;
   uint32_t tag = 0;
   int64_t end = 0;
@@ -209,6 +210,7 @@ int ber_decode_string_utf8string_seq(berreader *r, int64_t limit, uint64_t n, ch
     if (st != BER_OK && !(st == BER_BADVALUE && cut)) return st;
     offset += got + 1;
     left -= got + 1;
+    if (filled != nullptr) *filled = offset;
   }
   return ber_skip_to(r, end);
 }

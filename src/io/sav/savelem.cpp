@@ -80,8 +80,8 @@ int sav_write_stringarray(savctx *ctx, int64_t n, const char *const *texts) {
   return sav_status(ber_encode_string_utf8string_seq(writer(ctx), static_cast<uint64_t>(n), texts));
 }
 
-int sav_read_stringarray(savctx *ctx, int64_t n, char **slots, int64_t size, char *storage) {
+int sav_read_stringarray(savctx *ctx, int64_t n, char **slots, int64_t size, char *storage, int64_t *filled) {
   if (n < 0) n = 0;
-  return sav_status(
-      ber_decode_string_utf8string_seq(reader(ctx), limit(ctx), static_cast<uint64_t>(n), slots, size, storage));
+  return sav_status(ber_decode_string_utf8string_seq(reader(ctx), limit(ctx), static_cast<uint64_t>(n), slots, size,
+                                                     storage, filled));
 }

@@ -49,5 +49,6 @@ int sav_read_char(savctx *ctx, char *value);
 // n texts (non-null, without their NULs) as a SEQUENCE of UTF8String.
 int sav_write_stringarray(savctx *ctx, int64_t n, const char *const *texts);
 // n texts into storage of size bytes, one after another with their NULs; slot i points at text i,
-// or is null when the storage was used up before it.
-int sav_read_stringarray(savctx *ctx, int64_t n, char **slots, int64_t size, char *storage);
+// or is null when the storage was used up before it. *filled (when given): storage bytes written.
+int sav_read_stringarray(savctx *ctx, int64_t n, char **slots, int64_t size, char *storage,
+                         int64_t *filled = nullptr);
