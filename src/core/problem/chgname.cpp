@@ -3,6 +3,7 @@
 #include "core/problem/modintern.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
 
 using namespace probi;
 
@@ -67,6 +68,7 @@ int prob_delnames(localenv *env, lpproblem *p) {
   if ((st = prob_delete_all_rownames(env, p)) != 0) return st;
   if ((st = prob_delete_all_colnames(env, p)) != 0) return st;
   // Quadratic constraints carry no names in this build.
+  if ((st = mipsup_free_sos_names(env, p)) != 0) return st;
   genconstr_free_names(env, p);
   return 0;
 }

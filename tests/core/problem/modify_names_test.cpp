@@ -84,7 +84,7 @@ TEST_F(ModifyNames, SingleNamesAndDeletion) {
   EXPECT_EQ(rownames(p), (Strings{"c1", "again", "c3", "c4", "c5"}));
 }
 
-TEST_F(ModifyNames, DeletingAllNamesReachesGeneralConstraints) {
+TEST_F(ModifyNames, DeletingAllNamesReachesSetsAndGeneralConstraints) {
   lpproblem *p = three();
   const int64_t beg[1] = {0};
   const int32_t mem[2] = {0, 1};
@@ -94,11 +94,15 @@ TEST_F(ModifyNames, DeletingAllNamesReachesGeneralConstraints) {
   const int32_t lin[1] = {0};
   const double coef[1] = {1};
   ASSERT_EQ(indicator_add(env, p, 2, 0, 1, 'L', 1, lin, coef, 1, "flag"), 0);
+  ASSERT_TRUE(mipsup_sos_has_names(p));
   ASSERT_TRUE(indicator_has_names(p));
   ASSERT_EQ(prob_delnames(env, p), 0);
+  EXPECT_FALSE(mipsup_sos_has_names(p));
   EXPECT_FALSE(indicator_has_names(p));
   char buf[24];
   EXPECT_STREQ(indicator_name(p, 0, buf), "i1");
+  EXPECT_STREQ(mipsup_sos_name(p, 0, buf), "s1");
+  EXPECT_EQ(mipsup_sos_count(env, p), 1);
 }
 
 TEST_F(ModifyNames, ObjectiveCoefficients) {
