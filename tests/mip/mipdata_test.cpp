@@ -170,6 +170,19 @@ TEST_F(MipDataTest, CutsAppendFromTheCallersFirstBegin) {
   EXPECT_EQ(names_count(lp_->lp->lazycons->names), 3);
   EXPECT_STREQ(names_get(lp_->lp->lazycons->names, 2), "late");
   EXPECT_STREQ(names_get(lp_->lp->lazycons->names, 0), "l1");
+
+  // Single names: index checks, missing names, short buffers.
+  char buf[8];
+  int64_t surplus = 0;
+  EXPECT_EQ(mipdata_lazy_name(env_, lp_, buf, 8, &surplus, 2), 0);
+  EXPECT_STREQ(buf, "late");
+  EXPECT_EQ(surplus, 3);
+  EXPECT_EQ(mipdata_lazy_name(env_, lp_, buf, 0, &surplus, 2), 1207);
+  EXPECT_EQ(surplus, -5);
+  EXPECT_EQ(mipdata_lazy_name(env_, lp_, buf, 8, &surplus, 3), 1200);
+  EXPECT_EQ(mipdata_usercut_name(env_, lp_, buf, 8, &surplus, 0), 1219);
+  mipdata_usercuts_free(env_, lp_);
+  EXPECT_EQ(mipdata_usercut_name(env_, lp_, buf, 8, &surplus, 0), 1200);
 }
 
 TEST_F(MipDataTest, CutFailuresLeaveTheSetAsItWas) {

@@ -161,6 +161,10 @@ int mipdata_lazy_get(localenv *env, lpproblem *lp, int32_t *count, int64_t *nz, 
 int mipdata_num_usercuts(const lpproblem *lp);
 int mipdata_num_lazy(const lpproblem *lp);
 int mipdata_usercuts_has_names(const lpproblem *lp);
+// Name of one row with its terminator: 1200 for an index outside the set, 1219 without names,
+// 1207 with a negative surplus when the space is short (space 0 asks for the length).
+int mipdata_usercut_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t *surplus, int32_t index);
+int mipdata_lazy_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t *surplus, int32_t index);
 int mipdata_lazy_has_names(const lpproblem *lp);
 void mipdata_usercuts_free(localenv *env, lpproblem *lp);
 void mipdata_lazy_free(localenv *env, lpproblem *lp);

@@ -147,6 +147,16 @@ int get(localenv *env, lpproblem *lp, S *s, int32_t *count, int64_t *nz, double 
   return 0;
 }
 
+int one_name(localenv *env, lpproblem *lp, const rowset *s, char *buf, int64_t space, int64_t *surplus,
+             int32_t index) {
+  if (surplus != nullptr) *surplus = 0;
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  if (index < 0 || index >= (s != nullptr ? s->count : 0)) return 1200;
+  if (s->names == nullptr) return 1219;
+  return names_get_text(s->names, buf, space, surplus, index);
+}
+
 }  // namespace
 
 void rowset_free(localenv *env, rowset *s) {
@@ -222,4 +232,14 @@ void mipdata_lazy_free(localenv *env, lpproblem *lp) {
   if (lp == nullptr || lp->lp == nullptr) return;
   lpq_invalidate_on_change(env, lp, PROBCHG_LAZY_FREED);
   mipdata_lazy_free_keep(env, lp);
+}
+
+int mipdata_usercut_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t *surplus, int32_t index) {
+  if (!lpq_prob_is_valid(lp)) return 1219;
+  return one_name(env, lp, lp->lp->usercuts, buf, space, surplus, index);
+}
+
+int mipdata_lazy_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t *surplus, int32_t index) {
+  if (!lpq_prob_is_valid(lp)) return 1219;
+  return one_name(env, lp, lp->lp->lazycons, buf, space, surplus, index);
 }
