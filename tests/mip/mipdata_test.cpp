@@ -414,3 +414,31 @@ TEST_F(MipDataTest, SetsAddedAndDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MipDataTest, SetNamesCopiedOutAndChanged) {
+  char types[2] = {'1', '1'};
+  int64_t beg[2] = {0, 2};
+  int32_t members[4] = {0, 1, 2, 3};
+  double weights[4] = {1, 2, 1, 2};
+  ASSERT_EQ(mipsup_copysos(env_, lp_, 2, 4, types, beg, members, weights, nullptr), 0);
+  char *ptrs[2];
+  char store[16];
+  int64_t surplus = 0;
+  EXPECT_EQ(mipsup_getsosname(env_, lp_, ptrs, store, 16, &surplus, 0, 1), 1219);
+  int32_t which[1] = {1};
+  char *names[1] = {txt("second")};
+  ASSERT_EQ(mipsup_chgsosname(env_, lp_, 1, which, names), 0);
+  ASSERT_EQ(mipsup_getsosname(env_, lp_, ptrs, store, 16, &surplus, 0, 1), 0);
+  EXPECT_STREQ(ptrs[0], "s1");
+  EXPECT_STREQ(ptrs[1], "second");
+  EXPECT_EQ(surplus, 6);
+  chancapture err(env_, CHAN_ERROR);
+  EXPECT_EQ(mipsup_getsosname(env_, lp_, ptrs, store, 16, &surplus, 0, 2), 1200);
+  EXPECT_EQ(err.text(), "ZORVA Error  1206: ZRVgetsosname: 'end' value 2 is greater than 1.\n");
+  which[0] = 2;
+  EXPECT_EQ(mipsup_chgsosname(env_, lp_, 1, which, names), -1203);
+}
+
+}  // namespace

@@ -74,6 +74,14 @@ void mipsup_delsos(localenv *env, lpproblem *lp, int32_t begin, int32_t end);
 // Deletes the sets whose flag is not 0; the flags return each kept set's new index, -1 for a
 // deleted one.
 int mipsup_delsetsos(localenv *env, lpproblem *lp, int32_t *flags);
+// Copies the names of sets begin..end: 1200 after the range report (routine "ZRVgetsosname"),
+// 1219 without names, 1207 with a negative surplus when the space is short; 3003 for a problem
+// that is not a MIP.
+int mipsup_getsosname(localenv *env, lpproblem *lp, char **ptrs, char *buf, int64_t space, int64_t *surplus,
+                      int32_t begin, int32_t end);
+// Renames the listed sets (indices checked on every call, also for repeats with data checks on);
+// sets without names get default ones first.
+int mipsup_chgsosname(localenv *env, lpproblem *lp, int32_t count, const int32_t *indices, char **names);
 // Stores sets into a problem that has none, without argument checks.
 int mipsup_sos_store(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const char *types,
                      const int64_t *begin, const int32_t *members, const double *weights, char **names);

@@ -344,3 +344,39 @@ int mipsup_delsetsos(localenv *env, lpproblem *lp, int32_t *flags) {
   if (lp->longannos != nullptr) anno_delete_marked(lp->longannos, 3, flags);
   return 0;
 }
+
+int mipsup_getsosname(localenv *env, lpproblem *lp, char **ptrs, char *buf, int64_t space, int64_t *surplus,
+                      int32_t begin, int32_t end) {
+  if (surplus != nullptr) *surplus = 0;
+  lpproblem *p = nullptr;
+  int st = env_check_problem(env, lp, &p);
+  if (st == 0) st = lpq_prob_check_mip(p);
+  if (st == 0) st = prob_refresh(env, p);
+  if (st != 0) return st;
+  const sosset *s = p->lp->sos;
+  if (!err_check_begin_end(env, "ZRVgetsosname", begin, end, 0, s != nullptr ? s->nsets : 0)) return 1200;
+  if (s->names == nullptr) return 1219;
+  return names_copy_out(s->names, ptrs, buf, space, surplus, begin, end);
+}
+
+int mipsup_chgsosname(localenv *env, lpproblem *lp, int32_t count, const int32_t *indices, char **names) {
+  sosset *s = lp->lp->sos;
+  const int32_t nsets = s != nullptr ? s->nsets : 0;
+  if (count < 0) return ZRVERR_BAD_ARGUMENT;
+  if (count > 0 && (indices == nullptr || names == nullptr)) return ZRVERR_NULL_POINTER;
+  // Indices are checked on every call: they address the name array.
+  int st = data_check_on(env) ? prob_check_indices_unique(env, 'r', nsets, count, indices)
+                              : prob_check_indices(env, 'r', nsets, count, indices);
+  if (st != 0) return st;
+  lpq_invalidate_on_change(env, lp, PROBCHG_NAMES);
+  if (s == nullptr || count == 0) return 0;
+  if (s->names == nullptr) {
+    s->names = names_create(env, nsets, int64_t(nsets) * 17, 's', 1, &st);
+    if (s->names == nullptr) return st != 0 ? st : ZRVERR_NO_MEMORY;
+    if ((st = names_add(env, s->names, nsets, nullptr)) != 0) {
+      names_free(env, &s->names);
+      return st;
+    }
+  }
+  return names_set(env, s->names, count, indices, names);
+}
