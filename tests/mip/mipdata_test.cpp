@@ -442,3 +442,27 @@ TEST_F(MipDataTest, SetNamesCopiedOutAndChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MipDataTest, GeneralConstraintsDeletedByRange) {
+  int32_t ind[1] = {1};
+  double val[1] = {1};
+  EXPECT_EQ(indicator_delete_range(env_, lp_, 0, 0), 1200);  // no store
+  for (const char *name : {"a", "b", "c"})
+    ASSERT_EQ(indicator_add(env_, lp_, 0, 0, 1, 'L', 0, ind, val, 1, name), 0);
+  double bx[1] = {0}, by[1] = {0};
+  ASSERT_EQ(genconstr_add_pwl(env_, lp_, 1, 0, 1, 1, 1, bx, by, "f"), 0);
+  EXPECT_EQ(indicator_delete_range(env_, lp_, 1, 3), 1200);
+  ASSERT_EQ(indicator_delete_range(env_, lp_, 0, 1), 0);
+  ASSERT_EQ(indicator_count(env_, lp_), 1);
+  char buf[24];
+  EXPECT_STREQ(indicator_name(lp_, 0, buf), "c");
+  ASSERT_EQ(indicator_delete_range(env_, lp_, 0, 0), 0);
+  EXPECT_NE(lp_->lp->gencons, nullptr);  // the piecewise-linear constraint keeps the store
+  ASSERT_EQ(genconstr_delete_range(env_, lp_, GC_KIND_PWL, 0, 0), 0);
+  EXPECT_EQ(lp_->lp->gencons, nullptr);
+  EXPECT_EQ(genconstr_num_pwl(env_, lp_), 0);
+}
+
+}  // namespace

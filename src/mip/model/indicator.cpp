@@ -264,3 +264,43 @@ int indicator_index_by_name(localenv *env, lpproblem *lp, const char *name, int3
   *index = k;
   return 0;
 }
+
+void genconstr_delete_records(localenv *env, lpproblem *lp, int kind, int32_t begin, int32_t end) {
+  genconstore *g = lp->lp->gencons;
+  gckind &k = g->kinds[kind];
+  for (int32_t i = begin; i <= end; ++i) record_free(env, kind, &k.records[i]);
+  const int32_t gone = end - begin + 1;
+  for (int32_t i = end + 1; i < k.count; ++i) k.records[i - gone] = k.records[i];
+  if (k.names != nullptr) names_delete_range(env, k.names, begin, end);
+  k.count -= gone;
+  g->count -= gone;
+  tick_env_charge(env, uint64_t(k.count) + uint64_t(gone));
+  // The store goes with its last record.
+  if (g->count == 0) genconstr_store_free(env, &lp->lp->gencons);
+}
+
+int genconstr_delete_range(localenv *env, lpproblem *lp, int kind, int32_t begin, int32_t end) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  const int32_t n = genconstr_count_by_kind(env, lp, nullptr, kind);
+  if (begin < 0 || end >= n || begin > end) return 1200;
+  genconstr_delete_records(env, lp, kind, begin, end);
+  lpq_invalidate_on_change(env, lp, PROBCHG_GENCONSTR);
+  prob_type_code(lp);
+  return 0;
+}
+
+int indicator_delete_range(localenv *env, lpproblem *lp, int32_t begin, int32_t end) {
+  int st = prob_refresh(env, lp);
+  if (st != 0) return st;
+  if (lp->lp->gencons == nullptr || begin < 0 || end >= indicator_count(env, lp) || begin > end) {
+    prob_type_code(lp);
+    return 1200;
+  }
+  genconstr_delete_records(env, lp, GC_KIND_INDICATOR, begin, end);
+  if (lp->dblannos != nullptr) anno_delete_range(lp->dblannos, 4, begin, end);
+  if (lp->longannos != nullptr) anno_delete_range(lp->longannos, 4, begin, end);
+  lpq_invalidate_on_change(env, lp, PROBCHG_ROWS_DELETED_MARKED);
+  prob_type_code(lp);
+  return 0;
+}

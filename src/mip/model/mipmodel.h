@@ -108,6 +108,14 @@ int genconstr_add(localenv *env, lpproblem *lp, void *payload, int kind, const c
 void pwlcon_free(localenv *env, pwlcon **p);
 int genconstr_count_by_kind(localenv *env, lpproblem *lp, const genconstore *store, int kind);
 namearray *genconstr_kind_names(const genconstore *store, int kind);
+// Deletes records begin..end of a kind (no checks; the store must exist); the store goes with its
+// last record.
+void genconstr_delete_records(localenv *env, lpproblem *lp, int kind, int32_t begin, int32_t end);
+// The same after the refresh and the range check (1200).
+int genconstr_delete_range(localenv *env, lpproblem *lp, int kind, int32_t begin, int32_t end);
+// Deletes indicator constraints begin..end with their annotations; 1200 for a bad range or a
+// problem without a general-constraint store.
+int indicator_delete_range(localenv *env, lpproblem *lp, int32_t begin, int32_t end);
 // The name pointers of one kind, or null when the kind has no names.
 char **genconstr_names_of_kind(const genconstore *store, int kind);
 
