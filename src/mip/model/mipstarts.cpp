@@ -231,11 +231,7 @@ char *mipdata_discrete_types(localenv *env, lpproblem *lp, int *status) {
     return nullptr;
   }
   std::memcpy(t, d->ctype, size_t(d->cols));
-  const sosset *sos = d->sos;
-  for (int32_t s = 0; sos != nullptr && s < sos->nsets; ++s)
-    for (int64_t k = sos->begin[s]; k < sos->begin[s + 1]; ++k)
-      if (t[sos->members[k]] == 'C') t[sos->members[k]] = 'c';
-  tick_charge(tick_env_counter(env), uint64_t(d->cols));
+  mipsup_sos_mark_members(t, d->sos, tick_env_counter(env));
   return t;
 }
 
