@@ -92,3 +92,8 @@ int names_sav_read_list(savctx *ctx, int32_t *count, char ***ptrs, int64_t *used
 // bytes of the store, at or after the NUL of the name before it, and its text ends with a NUL
 // inside those bytes. 0, or 1564.
 int names_check_layout(int32_t count, char *const *ptrs, const char *store, int64_t used);
+
+// A name array of the older raw SAV layout (null and 0 when the stream says none is present);
+// offsets and texts are checked against the store (1564), names converted to UTF-8 (1235).
+struct oldsav_stream;
+int names_read_old(localenv *env, oldsav_stream *s, namearray **out);
