@@ -188,6 +188,12 @@ int mps_special_prepare(localenv *env, lpproblem *lp, int generic, mpsspecial *s
       int32_t y = -1, x = -1;
       st = genconstr_pwl_view(env, lp, k, &y, &x, nullptr, nullptr, nullptr, nullptr, nullptr);
       if (st == 0 && (y >= d->cols || x >= d->cols)) st = 1200;
+      // A line with an empty column field could not be read back: refuse instead of writing it.
+      if (st == 0 && (y < 0 || x < 0)) {
+        tok_warning(env, "Warning:  Piecewise linear constraint '%.255s' has no %s variable and cannot be written.\n",
+                    sp->pwlnames.names[k], y < 0 ? "defined" : "argument");
+        st = 1213;
+      }
     }
   }
   if (st == 0) {
