@@ -75,19 +75,30 @@ void read_file(benchmark::State &state, const std::string &path, long long bytes
   env_close(&env);
 }
 
-const std::string &plain_file() {
-  static std::string path = generated_model("/tmp/zorva_bench_model.mps", 100LL << 20);
-  return path;
+// Generated files by size in MB, made once per run.
+const std::string &plain_file(int megabytes) {
+  static std::string paths[1024];
+  std::string &p = paths[megabytes];
+  if (p.empty())
+    p = generated_model("/tmp/zorva_bench_model_" + std::to_string(megabytes) + ".mps", static_cast<long long>(megabytes) << 20);
+  return p;
 }
 
-void BM_MpsReadPlain(benchmark::State &state) { read_file(state, plain_file(), file_size(plain_file())); }
+// Bytes per second at two sizes: equal rates show that reading is linear in the file size.
+void BM_MpsReadPlain(benchmark::State &state) {
+  const std::string &f = plain_file(static_cast<int>(state.range(0)));
+  read_file(state, f, file_size(f));
+}
 
 void BM_MpsReadGzip(benchmark::State &state) {
-  static std::string gz = gzip_copy(plain_file());
-  read_file(state, gz, file_size(plain_file()));  // uncompressed bytes per second
+  const std::string &f = plain_file(static_cast<int>(state.range(0)));
+  static std::string gz[1024];
+  std::string &g = gz[state.range(0)];
+  if (g.empty()) g = gzip_copy(f);
+  read_file(state, g, file_size(f));  // uncompressed bytes per second
 }
 
 } // namespace
 
-BENCHMARK(BM_MpsReadPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_MpsReadGzip)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MpsReadPlain)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MpsReadGzip)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2);
