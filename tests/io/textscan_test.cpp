@@ -295,3 +295,50 @@ TEST(IoTextScan, MixedReadsOnOneStream) {
     iodev_stream_close(A(), &s);
   }
 }
+
+// Files of several read buffers, plain or compressed: lines, items, the end test and rewinding
+// must see the file as it is.
+TEST_F(IoTextScanFile, MultiBlockFilesReadInOrder) {
+  std::string in = mixed_text((3u << 20) + 12345, true, false, 9);
+  std::string whole = converted_whole(in, "UTF-8");
+  spit(path("big.txt"), in);
+  for (const char *name : {"big.txt", "copy.txt.gz", "copy.txt.bz2"}) {
+    if (std::string(name) != "big.txt") {
+      encstream *w = nullptr;
+      ASSERT_EQ(iodev_stream_open(A(), nullptr, path(name).c_str(), nullptr, nullptr, nullptr, nullptr, "w", nullptr, 0,
+                                  nullptr, "no_encoding", IODEV_COMP_AUTO, &w),
+                0);
+      ASSERT_EQ(iodev_write_items(in.data(), 1, in.size(), w), in.size());
+      ASSERT_EQ(iodev_stream_close(A(), &w), 0);
+    }
+    encstream *s = nullptr;
+    ASSERT_EQ(iodev_stream_open(A(), nullptr, path(name).c_str(), nullptr, nullptr, nullptr, nullptr, "rb", nullptr, 0,
+                                nullptr, "UTF-8", IODEV_COMP_AUTO, &s),
+              0)
+        << name;
+    // Half the text, then the end test, then all of it again from the start.
+    std::string got;
+    std::vector<char> buf(40040);
+    uint64_t n = 0;
+    while (got.size() < whole.size() / 2 && iodev_read_line(buf.data(), buf.size(), &n, s) == 0 && n > 0)
+      got.append(buf.data(), n);
+    EXPECT_EQ(got, whole.substr(0, got.size())) << name;
+    int flag = 1;
+    EXPECT_EQ(iodev_at_end(s, &flag), 0);
+    EXPECT_EQ(flag, 0) << name;
+    EXPECT_EQ(iodev_check_error(s, &flag), 0);
+    ASSERT_EQ(iodev_rewind(s), 0) << name;
+    got.clear();
+    while (iodev_read_line(buf.data(), buf.size(), &n, s) == 0 && n > 0) got.append(buf.data(), n);
+    EXPECT_TRUE(got == whole) << name << ": " << got.size() << " of " << whole.size() << " bytes";
+    EXPECT_EQ(iodev_at_end(s, &flag), 0);
+    EXPECT_EQ(flag, 1) << name;
+    // Raw items after a rewind: the bytes of the file, the last partial item left out.
+    ASSERT_EQ(iodev_rewind(s), 0);
+    std::string raw;
+    std::vector<char> item(1000);
+    while (iodev_read_items(item.data(), 1000, 1, s) == 1) raw.append(item.data(), 1000);
+    EXPECT_TRUE(raw == in.substr(0, in.size() - in.size() % 1000)) << name << ": " << raw.size() << " item bytes";
+    EXPECT_EQ(iodev_stream_close(A(), &s), 0) << name;
+  }
+}
