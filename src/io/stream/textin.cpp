@@ -4,7 +4,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 
@@ -224,60 +224,86 @@ inline utf8classes classify64(const char *p) {
   return k;
 }
 
+// The 64 bytes classified with AVX-512 where the processor has it: one compare per class.
+__attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const char *p) {
+  __m512i x = _mm512_loadu_si512(p);
+  utf8classes k;
+  k.high = _mm512_movepi8_mask(x);
+  k.lead = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0)));
+  k.lead4 = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xF0)));
+  k.lead3 = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))) & ~k.lead4;
+  k.latin = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC2))) &
+            _mm512_cmple_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xCB)));
+  return k;
+}
+
 // Length of the prefix of p[0, n) made of whole, well-formed UTF-8 characters that are stable
 // under NFC, where ICU's decoding and normalisation would hand back the same bytes.
 // Blocks of 64 bytes are checked by byte classes: ASCII passes at once; where every continuation
 // byte sits behind its lead and no character crosses the block's end, only the leads outside
 // U+0080..U+02FF are looked up one by one. Any other block is walked character by character.
-uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
-  const stablemap &map = stable_chars();
-  const bool latin = map.latin_stable();
-  auto *b = reinterpret_cast<const uint8_t *>(p);
-  uint64_t i = 0;
-  while (i + 64 <= n) {
-    utf8classes k = classify64(p + i);
-    if (k.high == 0) {
-      i += 64;
-      continue;
-    }
-    uint64_t cont = k.high & ~k.lead;
-    uint64_t lead23 = k.lead & ~k.lead4;
-    uint64_t expected = (lead23 << 1) | (k.lead3 << 2);
-    bool crosses = (lead23 >> 63) != 0 || (k.lead3 >> 62) != 0;
-    if (cont == expected && k.lead4 == 0 && !crosses) {
-      uint64_t hard = k.lead & ~(latin ? k.latin : 0);
-      while (hard) {
-        uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(hard));
-        if (stable_utf8_char(b + j, n - j, map) == 0) return j;
-        hard &= hard - 1;
-      }
-      i += 64;
-      continue;
-    }
-    uint64_t high = k.high;
-    uint64_t next = i;  // first byte not taken yet
-    while (high) {
-      // Bits below next are cleared, so j starts a character; a continuation byte there is
-      // malformed and stops the run.
-      uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(high));
-      uint64_t len = stable_utf8_char(b + j, n - j, map);
-      if (len == 0) return j;
-      next = j + len;
-      if (next >= i + 64) break;
-      high &= ~uint64_t(0) << (next - i);
-    }
-    i = next > i + 64 ? next : i + 64;
-  }
-  while (i < n) {
-    if (b[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    uint64_t len = stable_utf8_char(b + i, n - i, map);
-    if (len == 0) break;
-    i += len;
-  }
+// The body is spelled once and compiled twice, for each way of classifying.
+#define ZRV_STABLE_UTF8_PREFIX_BODY(CLASSIFY)                                                  \
+  const stablemap &map = stable_chars();                                                       \
+  const bool latin = map.latin_stable();                                                       \
+  auto *b = reinterpret_cast<const uint8_t *>(p);                                              \
+  uint64_t i = 0;                                                                              \
+  while (i + 64 <= n) {                                                                        \
+    utf8classes k = CLASSIFY(p + i);                                                           \
+    if (k.high == 0) {                                                                         \
+      i += 64;                                                                                 \
+      continue;                                                                                \
+    }                                                                                          \
+    uint64_t cont = k.high & ~k.lead;                                                          \
+    uint64_t lead23 = k.lead & ~k.lead4;                                                       \
+    uint64_t expected = (lead23 << 1) | (k.lead3 << 2);                                        \
+    bool crosses = (lead23 >> 63) != 0 || (k.lead3 >> 62) != 0;                                \
+    if (cont == expected && k.lead4 == 0 && !crosses) {                                        \
+      uint64_t hard = k.lead & ~(latin ? k.latin : 0);                                         \
+      while (hard) {                                                                           \
+        uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(hard));                         \
+        if (stable_utf8_char(b + j, n - j, map) == 0) return j;                                \
+        hard &= hard - 1;                                                                      \
+      }                                                                                        \
+      i += 64;                                                                                 \
+      continue;                                                                                \
+    }                                                                                          \
+    uint64_t high = k.high;                                                                    \
+    uint64_t next = i; /* first byte not taken yet */                                          \
+    while (high) {                                                                             \
+      /* Bits below next are cleared, so j starts a character; a continuation byte there is */ \
+      /* malformed and stops the run. */                                                       \
+      uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(high));                           \
+      uint64_t len = stable_utf8_char(b + j, n - j, map);                                      \
+      if (len == 0) return j;                                                                  \
+      next = j + len;                                                                          \
+      if (next >= i + 64) break;                                                               \
+      high &= ~uint64_t(0) << (next - i);                                                      \
+    }                                                                                          \
+    i = next > i + 64 ? next : i + 64;                                                         \
+  }                                                                                            \
+  while (i < n) {                                                                              \
+    if (b[i] < 0x80) {                                                                         \
+      ++i;                                                                                     \
+      continue;                                                                                \
+    }                                                                                          \
+    uint64_t len = stable_utf8_char(b + i, n - i, map);                                        \
+    if (len == 0) break;                                                                       \
+    i += len;                                                                                  \
+  }                                                                                            \
   return i;
+
+uint64_t stable_utf8_prefix_sse2(const char *p, uint64_t n) { ZRV_STABLE_UTF8_PREFIX_BODY(classify64) }
+
+__attribute__((target("avx512bw"))) uint64_t stable_utf8_prefix_wide(const char *p, uint64_t n) {
+  ZRV_STABLE_UTF8_PREFIX_BODY(classify64_wide)
+}
+
+#undef ZRV_STABLE_UTF8_PREFIX_BODY
+
+uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
+  static const bool wide = __builtin_cpu_supports("avx512bw");
+  return wide ? stable_utf8_prefix_wide(p, n) : stable_utf8_prefix_sse2(p, n);
 }
 
 // Hands out input that needs no conversion straight from the read buffer, without copying it.
