@@ -173,7 +173,8 @@ TEST(IoTextScan, PiecesMatchTheWholeInputConvertedAtOnce) {
 // of what a read hands out.
 TEST(IoTextScan, CharactersAtEveryBlockOffset) {
   const char *const tails[] = {"\xc3\xa9z", "e\xcc\x81z", "\xe2\x82\xacz", "\xe2\x84\xa6z", "\xf0\x9f\x98\x80z",
-                               "\x80z",     "\xe2\x82",   "\xed\xa0\x80z", "\xcc\x81z"};
+                               "\x80z",     "\xe2\x82",   "\xed\xa0\x80z", "\xcc\x81z", "\xc0\xafz",
+                               "\xe0\x80\xafz", "\xc3\xc3\xa9z", "\xe2\x82\xe2\x82\xacz", "\xce\xb1\xcc\x81z"};
   for (const char *tail : tails) {
     for (size_t lead = 0; lead < 200; ++lead) {
       std::string in = std::string(lead, 'a') + tail + std::string(70, 'b') + "\n";

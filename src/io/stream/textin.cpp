@@ -193,6 +193,17 @@ inline uint64_t stable_utf8_char(const uint8_t *b, uint64_t n, const stablemap &
   return 0;
 }
 
+// A two- or three-byte character whose continuation bytes are known to be in place: stable when
+// the whole block of 64 code points it falls in is (false says nothing).
+inline bool stable_in_full_block(const uint8_t *b, const stablemap &map) {
+  uint8_t lead = b[0];
+  if (lead >= 0xE0) {
+    uint32_t block = ((lead & 0x0Fu) << 6) | (b[1] & 0x3Fu);
+    return block >= 32 && map.bits()[block] == ~uint64_t(0);
+  }
+  return lead >= 0xC2 && map.bits()[lead & 0x1Fu] == ~uint64_t(0);
+}
+
 // Byte classes of 64 bytes of UTF-8, one bit per byte.
 struct utf8classes {
   uint64_t high = 0;   // 0x80 and above
@@ -248,24 +259,35 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
   const bool latin = map.latin_stable();                                                       \
   auto *b = reinterpret_cast<const uint8_t *>(p);                                              \
   uint64_t i = 0;                                                                              \
+  uint64_t carry = 0;    /* continuation bytes, at a block's start, of a character begun before */ \
+  uint64_t cross_at = 0; /* where that character begins */                                     \
   while (i + 64 <= n) {                                                                        \
     utf8classes k = CLASSIFY(p + i);                                                           \
-    if (k.high == 0) {                                                                         \
+    if ((k.high | carry) == 0) {                                                               \
       i += 64;                                                                                 \
       continue;                                                                                \
     }                                                                                          \
     uint64_t cont = k.high & ~k.lead;                                                          \
     uint64_t lead23 = k.lead & ~k.lead4;                                                       \
-    uint64_t expected = (lead23 << 1) | (k.lead3 << 2);                                        \
-    bool crosses = (lead23 >> 63) != 0 || (k.lead3 >> 62) != 0;                                \
-    if (cont == expected && k.lead4 == 0 && !crosses) {                                        \
+    uint64_t expected = (lead23 << 1) | (k.lead3 << 2) | carry;                                \
+    if (cont == expected && k.lead4 == 0) {                                                    \
       uint64_t hard = k.lead & ~(latin ? k.latin : 0);                                         \
       while (hard) {                                                                           \
         uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(hard));                         \
-        if (stable_utf8_char(b + j, n - j, map) == 0) return j;                                \
+        if (!(j + 2 < n && stable_in_full_block(b + j, map)) && stable_utf8_char(b + j, n - j, map) == 0) return j; \
         hard &= hard - 1;                                                                      \
       }                                                                                        \
+      carry = (lead23 >> 63) | (k.lead3 >> 62);                                                \
+      if (carry) cross_at = i + 63 - static_cast<uint64_t>(__builtin_clzll(lead23));           \
       i += 64;                                                                                 \
+      continue;                                                                                \
+    }                                                                                          \
+    if (carry) {                                                                               \
+      /* The character that crossed into this block is checked alone, then the block again. */ \
+      uint64_t len = stable_utf8_char(b + cross_at, n - cross_at, map);                        \
+      if (len == 0) return cross_at;                                                           \
+      i = cross_at + len;                                                                      \
+      carry = 0;                                                                               \
       continue;                                                                                \
     }                                                                                          \
     uint64_t high = k.high;                                                                    \
@@ -282,6 +304,7 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
     }                                                                                          \
     i = next > i + 64 ? next : i + 64;                                                         \
   }                                                                                            \
+  if (carry) i = cross_at; /* a character begun in the last block is walked whole */           \
   while (i < n) {                                                                              \
     if (b[i] < 0x80) {                                                                         \
       ++i;                                                                                     \
