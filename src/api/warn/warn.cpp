@@ -204,7 +204,7 @@ char *chain_name(const lpproblem *lp, int64_t index, char *buf) {
 
 void print_line(localenv *env, msgchannel *ch, const warnentry &e, const char *format, const void *args,
                 const lpproblem *lp) {
-  char n0[WARN_NAME_BUFFER], n1[WARN_NAME_BUFFER], n2[WARN_NAME_BUFFER];
+  char n0[WARN_NAME_BUFFER] = "", n1[WARN_NAME_BUFFER] = "", n2[WARN_NAME_BUFFER] = "";
   switch (e.shape) {
     case SHAPE_INDEX: {
       const auto *r = static_cast<const warnindex *>(args);
