@@ -163,8 +163,24 @@ inline uint64_t high_bits64(const char *p) {
   return m0 | (m1 << 16) | (m2 << 32) | (m3 << 48);
 }
 
-// Length of the ASCII prefix of p[0, n).
-uint64_t ascii_prefix(const char *p, uint64_t n) {
+// Length of the ASCII prefix of p[0, n): 256 bytes at a time with AVX-512 where the processor
+// has it.
+__attribute__((target("avx512bw"))) uint64_t ascii_prefix_wide(const char *p, uint64_t n) {
+  uint64_t i = 0;
+  for (; i + 256 <= n; i += 256) {
+    __m512i any = _mm512_or_si512(_mm512_or_si512(_mm512_loadu_si512(p + i), _mm512_loadu_si512(p + i + 64)),
+                                  _mm512_or_si512(_mm512_loadu_si512(p + i + 128), _mm512_loadu_si512(p + i + 192)));
+    if (_mm512_movepi8_mask(any) != 0) break;
+  }
+  for (; i + 64 <= n; i += 64) {
+    uint64_t high = _mm512_movepi8_mask(_mm512_loadu_si512(p + i));
+    if (high) return i + static_cast<uint64_t>(__builtin_ctzll(high));
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+uint64_t ascii_prefix_sse2(const char *p, uint64_t n) {
   uint64_t i = 0;
   for (; i + 64 <= n; i += 64) {
     uint64_t high = high_bits64(p + i);
@@ -172,6 +188,11 @@ uint64_t ascii_prefix(const char *p, uint64_t n) {
   }
   while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
   return i;
+}
+
+uint64_t ascii_prefix(const char *p, uint64_t n) {
+  static const bool wide = __builtin_cpu_supports("avx512bw");
+  return wide ? ascii_prefix_wide(p, n) : ascii_prefix_sse2(p, n);
 }
 
 // Length of the well-formed, NFC-stable UTF-8 character starting at b[0] (b[0] above 127),
@@ -235,6 +256,10 @@ inline utf8classes classify64(const char *p) {
   return k;
 }
 
+__attribute__((target("avx512bw"))) inline uint64_t high_bits64_wide(const char *p) {
+  return _mm512_movepi8_mask(_mm512_loadu_si512(p));
+}
+
 // The 64 bytes classified with AVX-512 where the processor has it: one compare per class.
 __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const char *p) {
   __m512i x = _mm512_loadu_si512(p);
@@ -254,7 +279,7 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
 // byte sits behind its lead and no character crosses the block's end, only the leads outside
 // U+0080..U+02FF are looked up one by one. Any other block is walked character by character.
 // The body is spelled once and compiled twice, for each way of classifying.
-#define ZRV_STABLE_UTF8_PREFIX_BODY(CLASSIFY)                                                  \
+#define ZRV_STABLE_UTF8_PREFIX_BODY(HIGH, CLASSIFY)                                            \
   const stablemap &map = stable_chars();                                                       \
   const bool latin = map.latin_stable();                                                       \
   auto *b = reinterpret_cast<const uint8_t *>(p);                                              \
@@ -262,11 +287,11 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
   uint64_t carry = 0;    /* continuation bytes, at a block's start, of a character begun before */ \
   uint64_t cross_at = 0; /* where that character begins */                                     \
   while (i + 64 <= n) {                                                                        \
-    utf8classes k = CLASSIFY(p + i);                                                           \
-    if ((k.high | carry) == 0) {                                                               \
+    if ((HIGH(p + i) | carry) == 0) {                                                          \
       i += 64;                                                                                 \
       continue;                                                                                \
     }                                                                                          \
+    utf8classes k = CLASSIFY(p + i);                                                           \
     uint64_t cont = k.high & ~k.lead;                                                          \
     uint64_t lead23 = k.lead & ~k.lead4;                                                       \
     uint64_t expected = (lead23 << 1) | (k.lead3 << 2) | carry;                                \
@@ -316,10 +341,10 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
   }                                                                                            \
   return i;
 
-uint64_t stable_utf8_prefix_sse2(const char *p, uint64_t n) { ZRV_STABLE_UTF8_PREFIX_BODY(classify64) }
+uint64_t stable_utf8_prefix_sse2(const char *p, uint64_t n) { ZRV_STABLE_UTF8_PREFIX_BODY(high_bits64, classify64) }
 
 __attribute__((target("avx512bw"))) uint64_t stable_utf8_prefix_wide(const char *p, uint64_t n) {
-  ZRV_STABLE_UTF8_PREFIX_BODY(classify64_wide)
+  ZRV_STABLE_UTF8_PREFIX_BODY(high_bits64_wide, classify64_wide)
 }
 
 #undef ZRV_STABLE_UTF8_PREFIX_BODY
