@@ -13,6 +13,7 @@
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"
+#include "mip/model/mipmodel.h"
 
 namespace {
 
@@ -270,6 +271,104 @@ int flt_write_stream(localenv *env, encstream *s, const char *probname, int32_t 
   return status;
 }
 
+namespace {
+
+// Entry arrays of one filter: columns, first values, second values.
+struct filterarrays {
+  localenv *env;
+  int32_t *columns = nullptr;
+  double *first = nullptr, *second = nullptr;
+  ~filterarrays() {
+    mem_env_free(env, &columns);
+    mem_env_free(env, &first);
+    mem_env_free(env, &second);
+  }
+  int reserve(int64_t n) {
+    const uint64_t k = static_cast<uint64_t>(n < 1 ? 1 : n);
+    columns = static_cast<int32_t *>(mem_env_alloc(env, k * sizeof(int32_t)));
+    first = static_cast<double *>(mem_env_alloc(env, k * sizeof(double)));
+    second = static_cast<double *>(mem_env_alloc(env, k * sizeof(double)));
+    return columns != nullptr && first != nullptr && second != nullptr ? 0 : kNoMemory;
+  }
+};
+
+// Replaces the problem's filters by the parsed ones. Nothing changes unless every filter is
+// stored: the old filters are set aside and come back after a failure.
+int install_filters(localenv *env, lpproblem *lp, const fltset *set) {
+  int64_t longest = 0;
+  for (int32_t k = 0; k < set->count; ++k)
+    if (flt_filter_end(set, k) - set->filters[k].first > longest) longest = flt_filter_end(set, k) - set->filters[k].first;
+  filterarrays w{env};
+  if (w.reserve(longest) != 0) return kNoMemory;
+  solnfilterset *aside = solnfilterset_set_aside(lp);
+  int status = solnfilterset_create(nullptr, env, lp, 0);
+  for (int32_t k = 0; k < set->count && status == 0; ++k) {
+    const fltfilter &f = set->filters[k];
+    const auto n = static_cast<int32_t>(flt_filter_end(set, k) - f.first);
+    for (int32_t e = 0; e < n; ++e) {
+      const fltentry &en = set->entries[f.first + e];
+      w.columns[e] = en.column;
+      w.first[e] = en.first;
+      w.second[e] = en.second;
+    }
+    if (f.type == FLT_DIVERSITY)
+      status = solnpool_add_divfilter(env, lp, n, w.columns, w.first, w.second, f.lower, f.upper, f.name);
+    else
+      status = solnpool_add_rngfilter(env, lp, n, w.columns, w.first, f.lower, f.upper, f.name);
+  }
+  solnfilterset_settle(env, lp, &aside, status == 0);
+  return status;
+}
+
+// The problem's filters in the writer's form, names included (stored or "f1", "f2", ...).
+int load_filters(localenv *env, lpproblem *lp, fltset *out) {
+  *out = fltset{};
+  memallocator *a = io_env_allocator(env);
+  int status = 0;
+  const int32_t count = solnpool_num_filters(env, lp, &status);
+  if (status != 0 || count == 0) return status;
+  int64_t total = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    int32_t n = 0, surplus = 0;
+    int type = 0;
+    status = solnpool_get_filter(env, lp, &type, nullptr, nullptr, &n, nullptr, nullptr, nullptr, 0, &surplus, k);
+    if (status != 0 && status != ZRVERR_ARRAY_TOO_SHORT) return status;
+    total += n;
+  }
+  out->filters = static_cast<fltfilter *>(mem_calloc(a, static_cast<uint64_t>(count), sizeof(fltfilter)));
+  out->entries = static_cast<fltentry *>(mem_alloc(a, static_cast<uint64_t>(total < 1 ? 1 : total) * sizeof(fltentry)));
+  filterarrays w{env};
+  if (out->filters == nullptr || out->entries == nullptr || w.reserve(total) != 0) return kNoMemory;
+  out->capacity = count;
+  out->entrycap = total < 1 ? 1 : total;
+  char scratch[32];
+  for (int32_t k = 0; k < count; ++k) {
+    fltfilter &f = out->filters[k];
+    int32_t n = 0, surplus = 0, space = static_cast<int32_t>(total - out->nentries);
+    int type = 0;
+    status = solnpool_filter_type(env, lp, &type, k);
+    if (status == 0 && type == FLT_DIVERSITY)
+      status = solnpool_get_divfilter(env, lp, &f.lower, &f.upper, &n, w.columns, w.first, w.second, space,
+                                      &surplus, k);
+    else if (status == 0)
+      status = solnpool_get_rngfilter(env, lp, &f.lower, &f.upper, &n, w.columns, w.first, space, &surplus, k);
+    if (status != 0) return status;
+    f.type = type == FLT_DIVERSITY ? FLT_DIVERSITY : FLT_RANGE;
+    f.first = out->nentries;
+    const char *name = solnpool_filter_name_or_default(lp, k, scratch);
+    const size_t length = std::strlen(name);
+    f.name = static_cast<char *>(mem_alloc(a, length + 1));
+    ++out->count;
+    if (f.name == nullptr) return kNoMemory;
+    std::memcpy(f.name, name, length + 1);
+    for (int32_t e = 0; e < n; ++e)
+      out->entries[out->nentries++] = fltentry{w.columns[e], w.first[e], type == FLT_DIVERSITY ? w.second[e] : 0.0};
+  }
+  return 0;
+}
+
+}  // namespace
+
 int flt_read(localenv *env, lpproblem *lp, encstream *stream) {
   if (lp == nullptr || lp->lp == nullptr) return 1009;
   int status = prob_refresh(env, lp);
@@ -278,9 +377,7 @@ int flt_read(localenv *env, lpproblem *lp, encstream *stream) {
   if (d->colname == nullptr) return 1219;
   fltset set{};
   status = flt_parse(env, stream, d->cols, d->colname, &set);
-  // Replacing the problem's filters needs the solution-pool filter store, which this build does
-  // not hold yet; the old filters stay as they are.
-  if (status == 0) status = ZRVERR_UNSUPPORTED_OPERATION;
+  if (status == 0) status = install_filters(env, lp, &set);
   flt_set_free(env, &set);
   return status;
 }
@@ -311,18 +408,19 @@ int write_problem_filters(localenv *env, lpproblem *lp, const char *filename, io
   int status = prob_refresh(env, lp);
   if (status != 0) return status;
   if (!lpq_prob_is_mip(lp)) return 3003;
-  // Reading filters back from the problem needs the solution-pool filter store, which this build
-  // does not hold yet: only a problem without filters can be written.
-  if (lp->filters != nullptr) return ZRVERR_UNSUPPORTED_OPERATION;
   lpdata *d = lp->lp;
   if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
+  if (!solnpool_filters_have_names(lp)) tok_warning(env, "Default filter names f1, f2 ... to be created.\n");
   if (filename == nullptr || filename[0] == '\0') return 1421;
+  fltset filters{};
+  status = load_filters(env, lp, &filters);
   encstream *s = nullptr;
-  status = iodev_open_writer(env, filename, to_device ? device : nullptr, nullptr, &s);
-  if (status == 1422) return tok_error(env, 1422, filename);
-  if (status != 0) return status;
-  fltset none{};
-  return iodev_close_after(&s, flt_write_stream(env, s, d->name, d->cols, d->colname, &none));
+  if (status == 0) status = iodev_open_writer(env, filename, to_device ? device : nullptr, nullptr, &s);
+  if (status == 1422) status = tok_error(env, 1422, filename);
+  if (status == 0)
+    status = iodev_close_after(&s, flt_write_stream(env, s, d->name, d->cols, d->colname, &filters));
+  flt_set_free(env, &filters);
+  return status;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"
+#include "mip/support/mipsup.h"
 
 namespace {
 
@@ -120,13 +121,30 @@ int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *c
   return 0;
 }
 
-// The problem's stored order. The MIP data that hold priority orders do not exist in this build:
-// there is never a stored order, and building one is not supported.
-int stored_order(localenv *, lpproblem *, int order_type, int32_t *count, const int32_t **indices,
-                 const int32_t **priorities, const int32_t **directions) {
-  *count = 0;
-  *indices = *priorities = *directions = nullptr;
-  return order_type == 0 ? 3016 : ZRVERR_UNSUPPORTED_OPERATION;
+// The order to write: the stored one, or with a positive order type one generated for it (its
+// arrays then go to *made, which the caller frees).
+int order_to_write(localenv *env, lpproblem *lp, int order_type, priorder *made, const priorder **out) {
+  *out = mipsup_order_of(lp);
+  if (*out != nullptr) return 0;
+  if (order_type <= 0) return 3016;
+  int status = mipsup_generate_order(env, lp, order_type, &made->count, &made->columns, &made->priorities,
+                                     &made->directions);
+  if (status == 0) *out = made;
+  return status;
+}
+
+int write_order(localenv *env, lpproblem *lp, const char *filename, iodevice *device, bool to_device,
+                const priorder *order) {
+  lpdata *d = lp->lp;
+  if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
+  if (filename == nullptr || filename[0] == '\0') return 1421;
+  encstream *s = nullptr;
+  int status = iodev_open_writer(env, filename, to_device ? device : nullptr, nullptr, &s);
+  if (status == 1422) return tok_error(env, 1422, filename);
+  if (status != 0) return status;
+  status = ord_write_stream(env, s, d->name, d->cols, d->colname, order->count, order->columns, order->priorities,
+                            order->directions);
+  return iodev_close_after(&s, status);
 }
 
 int write_problem_order(localenv *env, lpproblem *lp, const char *filename, iodevice *device, bool to_device) {
@@ -135,20 +153,16 @@ int write_problem_order(localenv *env, lpproblem *lp, const char *filename, iode
   int refreshed = prob_refresh(env, lp);
   if (refreshed != 0) return refreshed;
   if (!lpq_prob_is_mip(lp)) return 3003;
-  int32_t count = 0, order_type = 0;
-  const int32_t *indices = nullptr, *priorities = nullptr, *directions = nullptr;
+  int order_type = 0;
   if (param_get_int(env, 2032, &order_type) != 0) order_type = 0;
-  int status = stored_order(env, lp, order_type, &count, &indices, &priorities, &directions);
-  if (status != 0) return status;
-  lpdata *d = lp->lp;
-  if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
-  if (filename == nullptr || filename[0] == '\0') return 1421;
-  encstream *s = nullptr;
-  status = iodev_open_writer(env, filename, to_device ? device : nullptr, nullptr, &s);
-  if (status == 1422) return tok_error(env, 1422, filename);
-  if (status != 0) return status;
-  status = ord_write_stream(env, s, d->name, d->cols, d->colname, count, indices, priorities, directions);
-  return iodev_close_after(&s, status);
+  priorder made{};
+  const priorder *order = nullptr;
+  int status = order_to_write(env, lp, order_type, &made, &order);
+  if (status == 0) status = write_order(env, lp, filename, device, to_device, order);
+  mem_env_free(env, &made.columns);
+  mem_env_free(env, &made.priorities);
+  mem_env_free(env, &made.directions);
+  return status;
 }
 
 }  // namespace
@@ -250,8 +264,8 @@ int readcopy_order(localenv *env, lpproblem *lp, encstream *s) {
   if (arrays == nullptr) return kNoMemory;
   int32_t count = 0;
   status = ord_read(env, s, ncols, d->colname, &count, arrays, arrays + ncols + 1, arrays + 2 * (ncols + 1));
-  // Installing the order needs the MIP data of the problem, which this build does not hold yet.
-  if (status == 0) status = ZRVERR_UNSUPPORTED_OPERATION;
+  if (status == 0) status = mipsup_copyorder(env, lp, count, arrays, arrays + ncols + 1, arrays + 2 * (ncols + 1));
+  if (status == 0 && count == 0) tok_warning(env, "Warning:  No priority order values read or loaded.\n");
   mem_free(a, &arrays);
   return status;
 }

@@ -23,17 +23,6 @@ int solnpool_is_complete(const lpproblem *lp) {
   return root->pool != nullptr && root->pool->complete != 0;
 }
 
-void solnfilterset_free(localenv *env, solnfilterset **set) {
-  if (set == nullptr || *set == nullptr) return;
-  mem_env_free(env, &(*set)->ctypes);
-  mem_env_free(env, set);
-}
-
-void solnfilterset_free_ctypes(localenv *env, solnfilterset **set) {
-  if (set == nullptr || *set == nullptr) return;
-  mem_env_free(env, &(*set)->ctypes);
-}
-
 int genconstr_count(localenv *, lpproblem *lp) {
   if (lp == nullptr || lp->lp == nullptr || lp->lp->gencons == nullptr) return 0;
   return lp->lp->gencons->count;

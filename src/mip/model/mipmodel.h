@@ -13,12 +13,53 @@ struct solnpool {
   int32_t complete;  // completion flag
 };
 
-struct solnfilterset {
-  int32_t nfilters;
-  char *ctypes;  // copy of the column types
+struct namearray;
+struct rwlockobj;
+
+constexpr int SOLNFILTER_DIVERSITY = 1;
+constexpr int SOLNFILTER_RANGE = 2;
+
+// Diversity filter: the weighted distance sum w_k |x[indices[k]] - refvals[k]| must lie in
+// [lower, upper]. One block holds the record and its arrays.
+struct divfilter {
+  int32_t type;  // SOLNFILTER_DIVERSITY
+  int32_t count;
+  int32_t *indices;  // binary columns
+  double *weights;   // null: every weight 1
+  double *refvals;
+  double lower;
+  double upper;
 };
 
-struct namearray;
+// Range filter: the linear expression sum values[k] x[indices[k]] (the objective when it has no
+// entries) must lie in [lower, upper]. One block holds the record and its arrays.
+struct rngfilter {
+  int32_t type;  // SOLNFILTER_RANGE
+  int32_t count;
+  int32_t *indices;
+  double *values;
+  double lower;
+  double upper;
+};
+
+// Solution-pool filters of an owner problem with the populate state words. The lock lives in
+// the same block, after the record.
+struct solnfilterset {
+  rwlockobj *lock;
+  int32_t ncols;       // columns of the owner when the type copy was made
+  char *ctype;         // type copy ('S' and continuous set members as 'Z'), or null
+  int32_t objsen;
+  double inttol;
+  int32_t phase;          // 0 none, 1 or 2 populate phase
+  int32_t lastintensity;  // -1 none
+  int32_t lastphase;      // -1 none
+  int32_t phase2mark;
+  int32_t count;
+  int32_t slots;
+  void **filters;      // each record begins with its int type
+  namearray *names;    // kind 'f', exactly count names, or null
+  int32_t ndeleted;    // filters deleted since the last completed optimization
+};
 
 // One indicator constraint (kind 6 of the general-constraint store): when the literal (the
 // indicator column, or its complement) is on, the linear part holds.
@@ -97,6 +138,57 @@ void solnpool_invalidate(localenv *env, lpproblem *lp, int code);
 int solnpool_is_complete(const lpproblem *lp);
 void solnfilterset_free(localenv *env, solnfilterset **set);
 void solnfilterset_free_ctypes(localenv *env, solnfilterset **set);
+
+// Solution-pool filters. The set belongs to the owner problem and is made on demand while the
+// pool capacity is above 0.
+// Returns the owner's set or makes one (with the type copy when asked); capacity <= 0: 0 and no
+// set; 1009 without problem or owner; 1001, 1809.
+int solnfilterset_create(solnfilterset **out, localenv *env, lpproblem *lp, int withtypes);
+void solnfilterset_drop_types(localenv *env, solnfilterset *set);
+int32_t solnfilterset_num_filters(const solnfilterset *set);
+solnfilterset *solnpool_filters_of_prob(lpproblem *lp, int *status);
+// Cores of the filter entry points. The adds check environment and problem (1002, 1806, 1804,
+// 1009, 1023), MIP (3003), 1003 negative count, 1004 missing arrays, with data checks on NaN
+// limits and values (1225, 1233) and columns (1201); 3024 without a set at capacity 0; a
+// diversity filter takes binary columns only (3414).
+int solnpool_add_divfilter(localenv *env, lpproblem *lp, int32_t n, const int32_t *indices, const double *weights,
+                           const double *refvals, double lower, double upper, const char *name);
+int solnpool_add_rngfilter(localenv *env, lpproblem *lp, int32_t n, const int32_t *indices, const double *values,
+                           double lower, double upper, const char *name);
+// Deletes filters begin..end (1200 unless 0 <= begin <= end < count; 3024 without a set).
+int solnpool_del_filters(localenv *env, lpproblem *lp, int32_t begin, int32_t end);
+// Deletes the filters marked 1; the marks return -1 for a deleted filter, else its new index.
+int solnpool_delset_filters(localenv *env, lpproblem *lp, int32_t *marks);
+int solnpool_num_filters(localenv *env, lpproblem *lp, int *status);
+int solnpool_filter_type(localenv *env, lpproblem *lp, int *type, int32_t i);
+// Copy-outs with the surplus rule: surplus = space - count, 1207 when negative (the first space
+// entries still copied); 1003 for a filter of the other kind. Diversity weights read 1.0 when
+// the filter has none. Every output may be null.
+int solnpool_get_divfilter(localenv *env, lpproblem *lp, double *lower, double *upper, int32_t *count,
+                           int32_t *indices, double *weights, double *refvals, int32_t space, int32_t *surplus,
+                           int32_t i);
+int solnpool_get_rngfilter(localenv *env, lpproblem *lp, double *lower, double *upper, int32_t *count,
+                           int32_t *indices, double *values, int32_t space, int32_t *surplus, int32_t i);
+// Either kind: second = weights or values, third = reference values (diversity only).
+int solnpool_get_filter(localenv *env, lpproblem *lp, int *type, double *lower, double *upper, int32_t *count,
+                        int32_t *indices, double *second, double *third, int32_t space, int32_t *surplus, int32_t i);
+// Name of filter i: surplus = space - (length + 1), 1207 when negative (space 0 asks for the
+// length); an empty text when the set has no names.
+int solnpool_filter_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t *surplus, int32_t i);
+// 0 with the index, 1210 when no filter has that name.
+int solnpool_filter_index(localenv *env, lpproblem *lp, const char *name, int32_t *index);
+int solnpool_filters_have_names(const lpproblem *lp);
+// The stored name, or "f<i+1>" written into buf (at least 24 bytes).
+const char *solnpool_filter_name_or_default(const lpproblem *lp, int32_t i, char *buf);
+// Replacing all filters in one step (file readers): the owner's set is taken off the problem,
+// the new filters are added to a fresh set, and the settle either keeps the new ones (the old
+// set's populate state carried over, its filters counted as deleted) or frees them and puts the
+// old set back.
+solnfilterset *solnfilterset_set_aside(lpproblem *lp);
+void solnfilterset_settle(localenv *env, lpproblem *lp, solnfilterset **aside, int keepnew);
+// Column deletions renumber the filters: entries of deleted columns leave them.
+void solnfilterset_delcols_range(localenv *env, solnfilterset *set, int32_t begin, int32_t end);
+void solnfilterset_delcols_set(localenv *env, solnfilterset *set, const int32_t *newnum, int32_t ncols);
 int genconstr_count(localenv *env, lpproblem *lp);
 int indicator_count(localenv *env, lpproblem *lp);
 

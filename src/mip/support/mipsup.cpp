@@ -26,7 +26,7 @@ void mipsup_free_mipdata_parts(localenv *env, lpproblem *lp, int flags) {
   if (lp == nullptr || lp->mip == nullptr) return;
   mipsup_free_searchrec(env, lp);
   mipsup_release_shared(env, lp->mip);
-  if (!(flags & 1)) mem_env_free(env, &lp->mip->order);
+  if (!(flags & 1)) mipsup_order_free(env, &lp->mip->order);
   if (!(flags & 2)) mem_env_free(env, &lp->mip->starts);
   if (flags == 0) mem_env_free(env, &lp->mip);
 }

@@ -37,11 +37,20 @@ struct sosset {
   namearray *names;  // kind letter 's'
 };
 
+// Branching priority order of a MIP: columns in the order given, with optional priorities
+// (0 or more) and directions (-1 down, 0 none, 1 up).
+struct priorder {
+  int32_t count;
+  int32_t *columns;
+  int32_t *priorities;  // null when none were given
+  int32_t *directions;  // null when none were given
+};
+
 struct mipdatarec {
   mipsearch *search;   // null when no search data exist
   mipshared *shared;   // shared record, with its holder count
   int32_t ownshared;   // the shared record is an own copy
-  void *order;         // priority order
+  priorder *order;     // priority order; survives the search-data drop
   void *starts;        // MIP-start set
 };
 
@@ -105,3 +114,28 @@ int mipsup_getsosindex(localenv *env, lpproblem *lp, const char *name, int32_t *
 // member space is short.
 int mipsup_getsos(localenv *env, lpproblem *lp, int64_t *nzout, char *types, int64_t *beginout, int32_t *members,
                   double *weights, int64_t space, int64_t *surplus, int32_t begin, int32_t end);
+
+// Priority orders.
+// Replaces the stored order (count 0 removes it). 1003 negative count, 1004 null columns; with
+// data checks on 1201/1222 (columns), 3006 negative priority, 3007 direction outside -1..1, each
+// printed and returned negated. Every refusal and 1001 keep the stored order as it was.
+int mipsup_copyorder(localenv *env, lpproblem *lp, int32_t count, const int32_t *columns, const int32_t *priorities,
+                     const int32_t *directions);
+// Copies the stored order, or with a positive order-type parameter and none stored a generated
+// one. 3003 not a MIP, 1004 null surplus (or null count/columns when something is copied), 3016
+// no order with order type 0, 1207 with surplus = space - count when the space is short.
+int mipsup_getorder(localenv *env, lpproblem *lp, int32_t *count, int32_t *columns, int32_t *priorities,
+                    int32_t *directions, int32_t space, int32_t *surplus);
+// Generates an order by rule 1 (decreasing cost), 2 (increasing bound range) or 3 (increasing
+// cost per coefficient count) into new arrays that the caller frees with mem_env_free; only
+// columns with a non-zero priority or direction are listed. 1003 for another rule, 1001.
+int mipsup_generate_order(localenv *env, lpproblem *lp, int rule, int32_t *count, int32_t **columns,
+                          int32_t **priorities, int32_t **directions);
+int mipsup_order_create_empty(localenv *env, priorder **slot);
+void mipsup_order_free(localenv *env, priorder **slot);
+// The stored order, or null.
+const priorder *mipsup_order_of(const lpproblem *lp);
+// Column deletions: entries of deleted columns leave the order with their priority and
+// direction, the others are renumbered (newnum: -1 deleted, else the new index).
+void mipsup_order_delcols_range(priorder *order, int32_t begin, int32_t end);
+void mipsup_order_delcols_set(priorder *order, const int32_t *newnum, int32_t ncols);

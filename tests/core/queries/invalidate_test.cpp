@@ -171,7 +171,7 @@ view observe(const lpproblem *p) {
   v.protect = p->protect != nullptr;
   v.scaled = lpq_prob_is_scaled(p);
   v.filters = p->filters != nullptr;
-  v.filterct = p->filters ? p->filters->ctypes != nullptr : -9;
+  v.filterct = p->filters ? p->filters->ctype != nullptr : -9;
   v.pool = p->pool != nullptr;
   v.poolstale = p->pool ? p->pool->stale : -9;
   return v;
@@ -256,7 +256,7 @@ struct QueriesInvalidate : QueriesFixture {
     p->mip->search = calloc_rec<mipsearch>();
     p->mip->shared = calloc_rec<mipshared>();
     p->mip->ownshared = 1;
-    p->mip->order = mem_env_alloc(env, 16);
+    EXPECT_EQ(mipsup_order_create_empty(env, &p->mip->order), 0);
     p->qobj = calloc_rec<qmatrix>();
     p->qobj->kkt = empty("kkt");
     p->qobj->kkt->solstat = 1;
@@ -269,8 +269,7 @@ struct QueriesInvalidate : QueriesFixture {
     EXPECT_EQ(prob_start_create(env, p), 0);
     p->protect = calloc_rec<protectedlist>();
     scale(p, 1.0, 1.0, false);
-    p->filters = calloc_rec<solnfilterset>();
-    p->filters->ctypes = static_cast<char *>(mem_env_alloc(env, 16));
+    EXPECT_EQ(solnfilterset_create(nullptr, env, p, 1), 0);
     p->pool = calloc_rec<solnpool>();
     return p;
   }
