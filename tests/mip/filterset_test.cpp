@@ -228,3 +228,23 @@ TEST_F(FilterSet, ColumnDeletionsRenumberTheFilters) {
   ASSERT_EQ(solnpool_get_rngfilter(env_, lp_, nullptr, nullptr, &n, out, a, 3, &surplus, 1), 0);
   EXPECT_EQ(std::vector<int32_t>(out, out + n), (std::vector<int32_t>{1}));
 }
+
+TEST_F(FilterSet, PoolUpkeepAfterColumnDeletions) {
+  // Deleting columns 2..3 of a diversity filter on columns (0, 1, 2) and a range filter on (1, 3, 5).
+  std::vector<int32_t> ind = {0, 1, 2};
+  std::vector<double> ref = {1, 0, 1};
+  ASSERT_EQ(solnpool_add_divfilter(env_, lp_, 3, ind.data(), nullptr, ref.data(), 0, 9, nullptr), 0);
+  ASSERT_EQ(add_rng({1, 3, 5}), 0);
+  solnpool_delcols_range(env_, lp_, 2, 3);
+  int32_t n = 0, out[3], surplus = 0;
+  ASSERT_EQ(solnpool_get_divfilter(env_, lp_, nullptr, nullptr, &n, out, nullptr, nullptr, 3, &surplus, 0), 0);
+  EXPECT_EQ(std::vector<int32_t>(out, out + n), (std::vector<int32_t>{0, 1}));
+  ASSERT_EQ(solnpool_get_rngfilter(env_, lp_, nullptr, nullptr, &n, out, nullptr, 3, &surplus, 1), 0);
+  EXPECT_EQ(std::vector<int32_t>(out, out + n), (std::vector<int32_t>{1, 3}));
+  int32_t deleted[] = {0, -1, 0, 0}, newindex[] = {0, -1, 1, 2};
+  solnpool_delcols_marked(env_, lp_, deleted, newindex, 4);
+  ASSERT_EQ(solnpool_get_rngfilter(env_, lp_, nullptr, nullptr, &n, out, nullptr, 3, &surplus, 1), 0);
+  EXPECT_EQ(std::vector<int32_t>(out, out + n), (std::vector<int32_t>{2}));
+  ASSERT_EQ(solnpool_get_divfilter(env_, lp_, nullptr, nullptr, &n, out, nullptr, nullptr, 3, &surplus, 0), 0);
+  EXPECT_EQ(std::vector<int32_t>(out, out + n), (std::vector<int32_t>{0}));
+}

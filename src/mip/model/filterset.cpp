@@ -527,3 +527,19 @@ void solnfilterset_settle(localenv *env, lpproblem *lp, solnfilterset **aside, i
   }
   solnfilterset_free(env, &old);
 }
+
+void solnpool_delcols_range(localenv *env, lpproblem *lp, int32_t begin, int32_t end) {
+  lpproblem *owner = owner_of(lp);
+  if (owner == nullptr) return;
+  solnfilterset_delcols_range(env, owner->filters, begin, end);
+  if (owner->pool != nullptr && owner->pool->stale != 0) owner->pool->stale = 1;
+}
+
+void solnpool_delcols_marked(localenv *env, lpproblem *lp, const int32_t *deleted, const int32_t *newindex,
+                             int32_t ncols) {
+  lpproblem *owner = owner_of(lp);
+  if (owner == nullptr || deleted == nullptr || newindex == nullptr) return;
+  renumber(env, owner->filters,
+           [&](int32_t j) { return j >= 0 && j < ncols && deleted[j] != -1 ? newindex[j] : -1; });
+  if (owner->pool != nullptr && owner->pool->stale != 0) owner->pool->stale = 1;
+}

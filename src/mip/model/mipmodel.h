@@ -189,6 +189,11 @@ void solnfilterset_settle(localenv *env, lpproblem *lp, solnfilterset **aside, i
 // Column deletions renumber the filters: entries of deleted columns leave them.
 void solnfilterset_delcols_range(localenv *env, solnfilterset *set, int32_t begin, int32_t end);
 void solnfilterset_delcols_set(localenv *env, solnfilterset *set, const int32_t *newnum, int32_t ncols);
+// Upkeep after the problem's columns begin..end (or the columns marked -1 in deleted, the others
+// renumbered by newindex) were deleted: the owner's filters follow, a stale pool gets code 1.
+void solnpool_delcols_range(localenv *env, lpproblem *lp, int32_t begin, int32_t end);
+void solnpool_delcols_marked(localenv *env, lpproblem *lp, const int32_t *deleted, const int32_t *newindex,
+                             int32_t ncols);
 int genconstr_count(localenv *env, lpproblem *lp);
 int indicator_count(localenv *env, lpproblem *lp);
 

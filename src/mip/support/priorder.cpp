@@ -203,6 +203,7 @@ const priorder *mipsup_order_of(const lpproblem *lp) {
 
 int mipsup_copyorder(localenv *env, lpproblem *lp, int32_t count, const int32_t *columns, const int32_t *priorities,
                      const int32_t *directions) {
+  if (lp == nullptr || lp->lp == nullptr) return 1009;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   if ((st = mipsup_mipdata_ensure(env, lp)) != 0) return st;
@@ -244,6 +245,7 @@ int mipsup_generate_order(localenv *env, lpproblem *lp, int rule, int32_t *count
                           int32_t **priorities, int32_t **directions) {
   *count = 0;
   *columns = *priorities = *directions = nullptr;
+  if (lp == nullptr || lp->lp == nullptr) return 1009;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   if (rule < 1 || rule > 3) return ZRVERR_BAD_ARGUMENT;
