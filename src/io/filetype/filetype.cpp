@@ -181,34 +181,9 @@ int fileio_readcopyprob_mem(localenv *env, lpproblem *lp, const char *name, cons
 
 namespace {
 
-// Copies what the LP reader returned into the problem.
-int load_lp_model(localenv *env, lpproblem *lp, lpmodel *m) {
-  // Without integer columns or sections that need them the problem stays continuous.
-  bool typed = false;
-  for (int32_t j = 0; m->ctype != nullptr && j < m->ncols; ++j) typed = typed || m->ctype[j] != 'C';
-  bool keep_types = typed || m->nsos > 0 || m->indicators != nullptr || m->usercuts != nullptr ||
-                    m->lazycons != nullptr;
-  int status = prob_copylp(env, lp, m->ncols, m->nrows, m->objsen, m->obj, m->rhs, m->sense, m->matbeg, m->matcnt,
-                           m->matind, m->matval, m->lb, m->ub, nullptr, m->colname, m->rowname);
-  if (status != 0) return status;
-  lp->lp->objoffset = m->objconst;
-  status = prob_copyobjname(env, lp, m->objname[0] != '\0' ? m->objname : nullptr);
-  if (status != 0) return status;
-  if (keep_types && m->ctype != nullptr) {
-    // The problem takes the array over.
-    auto *types = static_cast<char *>(mem_alloc(io_env_allocator(env), static_cast<uint64_t>(m->ncols) + 1));
-    if (types == nullptr) return ZRVERR_NO_MEMORY;
-    std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
-    status = prob_set_ctype(env, lp, types);
-    if (status != 0) return status;
-  }
-  // Sets, cuts, indicators, piecewise-linear and quadratic parts need stores the problem does
-  // not have yet: refuse rather than drop them.
-  if (m->nsos > 0 || m->indicators != nullptr || m->usercuts != nullptr || m->lazycons != nullptr || m->npwl > 0 ||
-      m->qnz > 0 || m->qcons != nullptr)
-    return ZRVERR_UNSUPPORTED_OPERATION;
-  return 0;
-}
+// Copies what the LP reader returned into the problem: the LP loader's own copy, so that both
+// read paths keep the same parts.
+int load_lp_model(localenv *env, lpproblem *lp, lpmodel *m) { return lpread_load_model(env, lp, m); }
 
 int read_lp(localenv *env, lpproblem *lp, const char *name, encstream *stream) {
   lpmodel m{};

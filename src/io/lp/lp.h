@@ -139,9 +139,9 @@ int lpread_any(localenv *env, const char *filename, encstream *stream, int want,
 // Grammar-based reader over the same results.
 int lpgram_read(localenv *env, encstream *stream, int want, lpmodel *out);
 void lpmodel_free(localenv *env, lpmodel *m);
-// Copies a read model into the problem (data, objective constant and name, column types). Parts
-// the problem cannot hold yet (sets, cuts, indicators, quadratic and piecewise-linear parts)
-// answer 1811 after the copy.
+// Copies a read model into the problem: data, objective constant and name, column types (kept
+// when the model has sets, indicators or cuts), sets, cuts, indicator and piecewise-linear
+// constraints. Quadratic parts have no store yet: 1811 before anything is copied.
 int lpread_load_model(localenv *env, lpproblem *lp, lpmodel *m);
 // Reads an LP stream into the problem with the reader chosen by hidden parameter 1152.
 int lpread_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream);

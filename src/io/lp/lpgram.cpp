@@ -236,10 +236,16 @@ void scan_token(gram *g, token *t) {
       offer(34, nm, T_NAME);
     }
     offer(25, sc.word(p, "pwl"), T_PWL);
+    // Breakpoint coordinates may be negative, as the writer writes them: an optional '-' before
+    // each number.
     if (g->second && c == '(') {
-      int64_t q = sc.sp(p + 1), e = sc.num(q);
+      int64_t q = sc.sp(p + 1);
+      if (sc.at(q) == '-') ++q;
+      int64_t e = sc.num(q);
       if (e >= 0 && sc.at(sc.sp(e)) == ',') {
-        int64_t q2 = sc.sp(sc.sp(e) + 1), e2 = sc.num(q2);
+        int64_t q2 = sc.sp(sc.sp(e) + 1);
+        if (sc.at(q2) == '-') ++q2;
+        int64_t e2 = sc.num(q2);
         if (e2 >= 0 && sc.at(sc.sp(e2)) == ')') offer(26, sc.filler(sc.sp(e2) + 1), T_POINT);
       }
     }
@@ -325,8 +331,14 @@ void scan_token(gram *g, token *t) {
         break;
       case T_NAME: t->name = p, t->namelen = nm - p; break;
       case T_POINT: {
-        const char *e = convert(g->in + sc.sp(p + 1), &t->num);
-        convert(g->in + sc.sp(sc.sp(e - g->in) + 1), &t->num2);
+        const char *q = g->in + sc.sp(p + 1);
+        const bool negx = *q == '-';
+        const char *e = convert(q + (negx ? 1 : 0), &t->num);
+        q = g->in + sc.sp(sc.sp(e - g->in) + 1);
+        const bool negy = *q == '-';
+        convert(q + (negy ? 1 : 0), &t->num2);
+        if (negx) t->num = -t->num;
+        if (negy) t->num2 = -t->num2;
         break;
       }
       default: break;

@@ -9,6 +9,7 @@
 #include "core/env/status.h"
 #include "core/env/ticks.h"
 #include "core/params/params.h"
+#include "core/problem/names.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
@@ -16,6 +17,8 @@
 #include "io/lp/lpwrite_internal.h"
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"
+#include "mip/model/mipmodel.h"
+#include "mip/support/mipsup.h"
 
 namespace {
 
@@ -288,15 +291,6 @@ struct writer {
 
 void out(writer *w, const char *text) { iodev_put_string(w->env->alloc, text, w->s); }
 
-int64_t label_width(char *const *names, int32_t count) {
-  int64_t l = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    int64_t k = lpwrite_utf8_length(names[i]);
-    if (k > l) l = k;
-  }
-  return l + 2 < 32 ? l + 2 : 32;
-}
-
 int write_objective(writer *w) {
   out(w, w->lp->lp->objsen == 1 ? "Minimize\n" : "Maximize\n");
   linebuf b;
@@ -335,7 +329,7 @@ int write_objective(writer *w) {
 int write_rows(writer *w) {
   int32_t m = w->d.m;
   if (m == 0) return 0;
-  int64_t width = label_width(w->rowname, m);
+  int64_t width = lpwrite_label_width(w->rowname, m);
   linebuf b;
   linebuf_init(&b, w->env, w->s, width);
   char rg[300];
@@ -345,12 +339,10 @@ int write_rows(writer *w) {
       b.comment = 1;
     }
     linebuf_append(&b, lpwrite_label(linebuf_end(&b), width, w->rowname[i]));
-    int first = 1, st = 0;
-    for (int64_t k = w->d.rbeg[i]; k < w->d.rbeg[i + 1]; ++k) {
-      int n = lpwrite_term(linebuf_end(&b), w->d.rval[k], w->check, w->colname[w->d.rind[k]], &first, &st);
-      if (st != 0) return st;
-      linebuf_append(&b, n);
-    }
+    int first = 1;
+    int st = lpwrite_terms(&b, w->check, w->d.rind + w->d.rbeg[i], w->d.rval + w->d.rbeg[i],
+                           w->d.rbeg[i + 1] - w->d.rbeg[i], w->colname, w->d.n, &first);
+    if (st != 0) return st;
     if (w->d.sense[i] == 'R') {
       rg[0] = 'R', rg[1] = 'g';
       lpwrite_copy_name(rg + 2, w->rowname[i]);
@@ -447,6 +439,17 @@ void write_types(writer *w, const char *letters, const char *header) {
   linebuf_finish(&b);
 }
 
+// The names of one kind of items as written: the kind's own, a repaired copy or defaults.
+struct itemnames {
+  int32_t count;
+  char **own;
+  char letter;
+  const char *warning;
+  char **written = nullptr;
+  namelist made;
+};
+enum { KIND_SOS, KIND_IND, KIND_PWL, KIND_UCUT, KIND_LAZY, KINDS };
+
 int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict) {
   writer w{};
   w.conflict = conflict;
@@ -463,6 +466,21 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
   namelist annotated;
   const char *encoding = iodev_encoding_name(s);
   lpdata *d = lp->lp;
+  // Items beyond rows and columns, in the order their names are checked and announced.
+  const rowset *ucuts = d->usercuts, *lazy = d->lazycons;
+  itemnames kinds[KINDS] = {
+      {mipsup_sos_count(env, lp), d->sos != nullptr ? names_pointers(d->sos->names) : nullptr, 's',
+       "Default sos names s1, s2 ... being created.\n"},
+      {indicator_count(env, lp), genconstr_names_of_kind(d->gencons, GC_KIND_INDICATOR), 'i',
+       "Default indicator names i1, i2 ... being created.\n"},
+      {genconstr_num_pwl(env, lp), genconstr_names_of_kind(d->gencons, GC_KIND_PWL), 'p',
+       "Default piecewise linear names p1, p2 ... being created.\n"},
+      {mipdata_num_usercuts(lp), ucuts != nullptr ? names_pointers(ucuts->names) : nullptr, 'u',
+       "Default user cut names u1, u2 ... being created.\n"},
+      {mipdata_num_lazy(lp), lazy != nullptr ? names_pointers(lazy->names) : nullptr, 'l',
+       "Default lazy constraint names l1, l2 ... being created.\n"}};
+  // An indicator table belongs to presolved problems only, which are never written here.
+  if (st == 0 && d->gencons == nullptr && kinds[KIND_IND].count > 0) st = 1811;
   w.ctype = d->ctype;
   w.objname = d->objname;
   bool changed = false;
@@ -480,6 +498,12 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
         w.rowname = d->rowname;
         if (fix == 1 && (st = repair(env, d->rowname, w.d.m, encoding, &rows, &changed)) == 0 && changed)
           w.rowname = rows.ptr, any = true;
+      }
+      for (itemnames &k : kinds) {
+        if (st != 0 || k.count <= 0 || k.own == nullptr) continue;
+        k.written = k.own;
+        if (fix == 1 && (st = repair(env, k.own, k.count, encoding, &k.made, &changed)) == 0 && changed)
+          k.written = k.made.ptr, any = true;
       }
       if (st == 0 && fix == 1 && w.objname != nullptr && w.objname[0] != '\0') {
         char *one[1] = {const_cast<char *>(w.objname)};
@@ -521,6 +545,12 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
       st = namelist_defaults(env, &rows, w.d.m, 'c');
       w.rowname = rows.ptr;
     }
+    for (itemnames &k : kinds) {
+      if (st != 0 || k.count <= 0 || k.written != nullptr) continue;
+      chan_printf(env, warn, k.warning);
+      st = namelist_defaults(env, &k.made, k.count, k.letter);
+      k.written = k.made.ptr;
+    }
   }
   if (st == 0) {
     char header[600];
@@ -528,9 +558,18 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
                   encoding != nullptr ? encoding : "no_encoding", d->name != nullptr ? d->name : "");
     out(&w, header);
     st = write_objective(&w);
-    if (st == 0 && w.d.m > 0) {
+    if (st == 0 && (w.d.m > 0 || kinds[KIND_IND].count > 0)) {
       out(&w, "Subject To\n");
       st = write_rows(&w);
+      if (st == 0) st = lpwrite_indicator_rows(env, lp, s, w.check, w.colname, kinds[KIND_IND].written);
+    }
+    if (st == 0 && kinds[KIND_UCUT].count > 0) {
+      out(&w, "User Cuts\n");
+      st = lpwrite_cut_rows(env, lp, s, w.check, ucuts, w.colname, kinds[KIND_UCUT].written);
+    }
+    if (st == 0 && kinds[KIND_LAZY].count > 0) {
+      out(&w, "Lazy Constraints\n");
+      st = lpwrite_cut_rows(env, lp, s, w.check, lazy, w.colname, kinds[KIND_LAZY].written);
     }
     if (st == 0) st = write_bounds(&w);
     if (st == 0) {
@@ -538,6 +577,8 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
       write_types(&w, "IN", "Generals\n");
       write_types(&w, "SN", "Semi-Continuous\n");
     }
+    if (st == 0) st = lpwrite_sos_section(env, lp, s, w.check, w.colname, kinds[KIND_SOS].written);
+    if (st == 0) st = lpwrite_pwl_section(env, lp, s, w.check, w.colname, kinds[KIND_PWL].written);
     if (st != 0) {
       err_report(env, &st);
       st = -st;
@@ -548,6 +589,7 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
   namelist_free(env, &rows);
   namelist_free(env, &objn);
   namelist_free(env, &annotated);
+  for (itemnames &k : kinds) namelist_free(env, &k.made);
   data_free(env, &w.d);
   return st;
 }

@@ -180,3 +180,30 @@ int lpwrite_sense_rhs(linebuf *b, char sense, double rhs, int check) {
   linebuf_append(b, n);
   return 0;
 }
+
+int lpwrite_format_signed(char *out, int check, int *status, double value) {
+  int n = 0;
+  if (value < 0) out[n++] = '-';
+  return n + lpwrite_format_number(out + n, check, status, std::fabs(value));
+}
+
+int64_t lpwrite_label_width(char *const *names, int32_t count) {
+  int64_t l = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    int64_t k = lpwrite_utf8_length(names[i]);
+    if (k > l) l = k;
+  }
+  return l + 2 < 32 ? l + 2 : 32;
+}
+
+int lpwrite_terms(linebuf *b, int check, const int32_t *ind, const double *val, int64_t count, char *const *colname,
+                  int32_t ncols, int *first) {
+  for (int64_t k = 0; k < count; ++k) {
+    if (ind[k] < 0 || ind[k] >= ncols) return 1200;
+    int st = 0;
+    int n = lpwrite_term(linebuf_end(b), val[k], check, colname[ind[k]], first, &st);
+    if (st != 0) return st;
+    linebuf_append(b, n);
+  }
+  return 0;
+}
