@@ -7,6 +7,7 @@
 
 #include "core/env/env.h"
 #include "core/params/params.h"
+#include "core/problem/modify.h"
 #include "core/problem/problem.h"
 #include "io/filetype/filetype.h"
 #include "mip/support/mipsup.h"
@@ -208,4 +209,15 @@ TEST_F(PriorityOrder, ColumnDeletionsRenumberTheOrder) {
   ASSERT_EQ(o.count, 1);
   EXPECT_EQ(cols[0], 2);
   EXPECT_EQ(pri[0], 50);
+}
+
+TEST_F(PriorityOrder, DeletingColumnsOfTheProblemRenumbersItsOrder) {
+  load(kFour);
+  int32_t cols[] = {0, 2, 3}, pri[] = {5, 7, 9};
+  ASSERT_EQ(mipsup_copyorder(env_, lp_, 3, cols, pri, nullptr), 0);
+  ASSERT_EQ(prob_delcols(env_, lp_, 1, 1), 0);  // x1 goes: x2, x3 move down
+  EXPECT_EQ(get(), (std::vector<triple>{{0, 5, 0}, {1, 7, 0}, {2, 9, 0}}));
+  int32_t marks[3] = {1, 0, 0};  // x0 goes
+  ASSERT_EQ(prob_delsetcols(env_, lp_, marks), 0);
+  EXPECT_EQ(get(), (std::vector<triple>{{0, 7, 0}, {1, 9, 0}}));
 }

@@ -274,7 +274,11 @@ int prob_delcols(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
   if (begin > end) return 0;
   genconstr_on_delcols(env, p, begin, end);
   delete_cols(env, p, rangemap{begin, end}, end - begin + 1);
-  if (p->mip != nullptr) mipdata_mipstarts_delcols_range(p->mip->starts, begin, end, ticks(env));
+  if (p->mip != nullptr) {
+    mipdata_mipstarts_delcols_range(p->mip->starts, begin, end, ticks(env));
+    mipsup_order_delcols_range(p->mip->order, begin, end);
+  }
+  solnpool_delcols_range(env, p, begin, end);
   drop_scaling_when_empty(env, p);
   return 0;
 }
@@ -301,7 +305,11 @@ int prob_delsetcols(localenv *env, lpproblem *p, int32_t *marks) {
   std::memcpy(marks, work, static_cast<size_t>(n) * sizeof(int32_t));
   charge(env, 2 * static_cast<uint64_t>(n));
   delete_cols(env, p, markmap{work, n, n - kept}, n - kept);
-  if (p->mip != nullptr) mipdata_mipstarts_delcols_set(p->mip->starts, work, n, ticks(env));
+  if (p->mip != nullptr) {
+    mipdata_mipstarts_delcols_set(p->mip->starts, work, n, ticks(env));
+    mipsup_order_delcols_set(p->mip->order, work, n);
+  }
+  solnpool_delcols_marked(env, p, work, work, n);
   anno_delete_marked(p->dblannos, 1, marks);
   anno_delete_marked(p->longannos, 1, marks);
   drop_scaling_when_empty(env, p);
