@@ -2,6 +2,7 @@
 // sets and piecewise-linear constraints: exact text, names, and round trips through both readers.
 #include "../mps/mps_fixture.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -296,6 +297,47 @@ TEST_F(LpWriteSpecialTest, LoadersKeepEveryPartAndRefuseQuadraticOnes) {
   EXPECT_EQ(load_lp("Minimize\n obj: x + [ x ^2 ] / 2\nSubject To\n c1: x <= 1\nEnd\n"), 1811);
   EXPECT_EQ(lpq_get_numcols(env_, lp_), 0);
   EXPECT_EQ(lpq_get_numrows(env_, lp_), 0);
+}
+
+TEST_F(LpWriteSpecialTest, IndicatorsAloneOpenTheConstraintSection) {
+  ASSERT_EQ(load_lp("Minimize\n obj: x\nSubject To\n on: b = 1 -> x >= 2\n off: b = 0 <-> - x <= -1\n"
+                    "Binaries\n b\nEnd\n"),
+            0)
+      << err_;
+  EXPECT_EQ(write_lp(),
+            "\\ENCODING=ISO-8859-1\n"
+            "\\Problem name: p\n"
+            "\n"
+            "Minimize\n"
+            " obj: x + 0 b\n"  // a column outside the matrix keeps its place in the objective
+            "Subject To\n"
+            " on:  b = 1 -> x >= 2\n"
+            " off: b = 0 <-> - x <= -1\n"
+            "Bounds\n"
+            " 0 <= b <= 1\n"
+            "Binaries\n"
+            " b \n"
+            "End\n");
+}
+
+TEST_F(LpWriteSpecialTest, FailingSectionStillEndsTheFile) {
+  load(kPwl);
+  // A slope that has no number text: with data checks on the section fails, is reported once,
+  // and the file still ends.
+  const double x[] = {0.0, 1.0}, y[] = {0.0, 1.0};
+  ASSERT_EQ(param_set_int(env_, 1056, 0), 0);
+  ASSERT_EQ(genconstr_add_pwl(env_, lp_, 1, 0, std::nan(""), 1.0, 2, x, y, "bad"), 0);
+  ASSERT_EQ(param_set_int(env_, 1056, 1), 0);
+  std::string text = write_lp(LPWRITE_OWN, -1650);
+  EXPECT_NE(text.find("Pwl\n"
+                      " f:   y = x -1 (0, 0) (1, 2) 0.5\n"
+                      " g:   x = y 1e+20 (-1.5, -2) (2, -2) (3, 0.25) (4, 1e-7) (5, 1e+15) (6, 6)\n"
+                      "      (7, 7) 1e+20\n"
+                      "End\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(err_.find("1650"), err_.rfind("1650"));
+  EXPECT_NE(err_.find("1650"), std::string::npos);
 }
 
 }  // namespace
