@@ -77,4 +77,23 @@ TEST_F(LpGramTest, SectionsOfTheGrammar) {
   EXPECT_EQ(model_.pwl[0].preslope, 0.5);
 }
 
+TEST_F(LpGramTest, BreakpointsMayBeNegative) {
+  // The writer writes negative coordinates as they are; both readers take them back.
+  for (int grammar = 0; grammar <= 1; ++grammar) {
+    ASSERT_EQ(param_set_int(env_, 1152, grammar), 0);
+    ASSERT_EQ(read("min\n obj: x + y\nst\n c: x >= -5\npwl\n p: y = x -1 (-2.5, 3) (1,-2) (-1e-7 , -4) 1\nend\n"), 0)
+        << err_;
+    ASSERT_EQ(model_.npwl, 1);
+    const pwlout &p = model_.pwl[0];
+    ASSERT_EQ(p.count, 3);
+    EXPECT_EQ(p.preslope, -1.0);
+    EXPECT_EQ(p.x[0], -2.5);
+    EXPECT_EQ(p.y[0], 3.0);
+    EXPECT_EQ(p.x[1], 1.0);
+    EXPECT_EQ(p.y[1], -2.0);
+    EXPECT_EQ(p.x[2], -1e-7);
+    EXPECT_EQ(p.y[2], -4.0);
+  }
+}
+
 }  // namespace
