@@ -565,11 +565,11 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
     }
     if (st == 0 && kinds[KIND_UCUT].count > 0) {
       out(&w, "User Cuts\n");
-      st = lpwrite_cut_rows(env, lp, s, w.check, ucuts, w.colname, kinds[KIND_UCUT].written);
+      st = lpwrite_cuts(env, lp, s, w.check, ucuts, w.colname, kinds[KIND_UCUT].written);
     }
     if (st == 0 && kinds[KIND_LAZY].count > 0) {
       out(&w, "Lazy Constraints\n");
-      st = lpwrite_cut_rows(env, lp, s, w.check, lazy, w.colname, kinds[KIND_LAZY].written);
+      st = lpwrite_cuts(env, lp, s, w.check, lazy, w.colname, kinds[KIND_LAZY].written);
     }
     if (st == 0) st = write_bounds(&w);
     if (st == 0) {
@@ -577,7 +577,7 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
       write_types(&w, "IN", "Generals\n");
       write_types(&w, "SN", "Semi-Continuous\n");
     }
-    if (st == 0) st = lpwrite_sos_section(env, lp, s, w.check, w.colname, kinds[KIND_SOS].written);
+    if (st == 0) st = lpwrite_sos(env, lp, s, w.check, w.colname, kinds[KIND_SOS].written);
     if (st == 0) st = lpwrite_pwl_section(env, lp, s, w.check, w.colname, kinds[KIND_PWL].written);
     if (st != 0) {
       err_report(env, &st);

@@ -49,10 +49,10 @@ int lpwrite_terms(linebuf *b, int check, const int32_t *ind, const double *val, 
 int lpwrite_indicator_rows(localenv *env, lpproblem *lp, encstream *s, int check, char *const *colname,
                            char *const *names);
 // One cut record (user cuts or lazy constraints) with the row layout.
-int lpwrite_cut_rows(localenv *env, lpproblem *lp, encstream *s, int check, const rowset *cuts, char *const *colname,
+int lpwrite_cuts(localenv *env, lpproblem *lp, encstream *s, int check, const rowset *cuts, char *const *colname,
                      char *const *names);
 // "SOS" and the sets; 3003 when the problem is not a MIP with column types.
-int lpwrite_sos_section(localenv *env, lpproblem *lp, encstream *s, int check, char *const *colname,
+int lpwrite_sos(localenv *env, lpproblem *lp, encstream *s, int check, char *const *colname,
                         char *const *names);
 // "Pwl" and the piecewise-linear definitions.
 int lpwrite_pwl_section(localenv *env, lpproblem *lp, encstream *s, int check, char *const *colname,

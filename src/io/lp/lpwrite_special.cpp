@@ -36,7 +36,7 @@ int copy_text(char *dst, const char *text) {
 
 }  // namespace
 
-int lpwrite_cut_rows(localenv *env, lpproblem *lp, encstream *s, int check, const rowset *cuts, char *const *colname,
+int lpwrite_cuts(localenv *env, lpproblem *lp, encstream *s, int check, const rowset *cuts, char *const *colname,
                      char *const *names) {
   if (cuts == nullptr || cuts->count <= 0) return 0;
   linebuf b;
@@ -88,7 +88,7 @@ int lpwrite_indicator_rows(localenv *env, lpproblem *lp, encstream *s, int check
   return 0;
 }
 
-int lpwrite_sos_section(localenv *env, lpproblem *lp, encstream *s, int check, char *const *colname,
+int lpwrite_sos(localenv *env, lpproblem *lp, encstream *s, int check, char *const *colname,
                         char *const *names) {
   const int32_t count = mipsup_sos_count(env, lp);
   if (count <= 0) return 0;
