@@ -343,3 +343,54 @@ TEST_F(IoTextScanFile, MultiBlockFilesReadInOrder) {
     EXPECT_EQ(iodev_stream_close(A(), &s), 0) << name;
   }
 }
+
+namespace {
+
+// What the scans must answer, one character at a time through ICU: the longest prefix of whole
+// characters that decode and normalise to themselves, each NFC-stable on its own.
+uint64_t reference_stable_prefix(const std::string &t) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2 *nfc = unorm2_getNFCInstance(&err);
+  int32_t at = 0, n = static_cast<int32_t>(t.size());
+  while (at < n) {
+    int32_t start = at;
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t *>(t.data()), at, n, c);
+    if (c < 0 || c > 0xFFFF || at - start > 3) return static_cast<uint64_t>(start);
+    UChar u = static_cast<UChar>(c);
+    UErrorCode e = U_ZERO_ERROR;
+    if (c >= 0x80 && !(unorm2_getCombiningClass(nfc, c) == 0 && unorm2_quickCheck(nfc, &u, 1, &e) == UNORM_YES))
+      return static_cast<uint64_t>(start);
+  }
+  return t.size();
+}
+
+}  // namespace
+
+// Both ways of scanning (portable and AVX-512, where the processor has it) against the
+// character-by-character answer, with the interesting character at every offset of a block.
+TEST(IoTextScan, ScansAgreeWithTheCharacterByCharacterAnswer) {
+  const char *const pieces[] = {"\xc3\xa9", "\xcb\x86", "\xce\xb1", "\xcc\x81", "\xe2\x82\xac", "\xe2\x84\xa6",
+                                "\xe4\xb8\xad", "\xe1\x84\x80", "\xe1\x85\xa1", "\xf0\x9f\x98\x80", "\x80", "\xc0\xaf",
+                                "\xe0\x80\xaf", "\xed\xa0\x80", "\xc3", "\xe2\x82", "\xff", "\xef\xbb\xbf"};
+  for (const char *piece : pieces) {
+    for (size_t lead = 0; lead < 140; ++lead) {
+      for (const std::string &filler : {std::string("a"), std::string("\xc3\xa9")}) {
+        std::string t;
+        while (t.size() < lead) t += filler;
+        t = t.substr(0, lead);
+        // Cut fillers are cut characters: keep the text well-formed up to the piece.
+        while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0xC0) t.pop_back();
+        t += piece;
+        t += std::string(150, 'z') + "\xc3\xa9" + std::string(80, 'y');
+        uint64_t want = reference_stable_prefix(t);
+        for (int wide : {0, 1}) {
+          ASSERT_EQ(iodev_stable_utf8_prefix(t.data(), t.size(), wide), want) << "wide " << wide << " lead " << lead;
+          uint64_t ascii = 0;
+          while (ascii < t.size() && static_cast<unsigned char>(t[ascii]) < 0x80) ++ascii;
+          ASSERT_EQ(iodev_ascii_prefix(t.data(), t.size(), wide), ascii) << "wide " << wide << " lead " << lead;
+        }
+      }
+    }
+  }
+}

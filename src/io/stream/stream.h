@@ -145,6 +145,11 @@ int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
 int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s);
 // The next character as a code point; -1 at end of input.
 int iodev_get_char(encstream *s, int *codepoint);
+// The scans behind text input, for tests: the length of the ASCII prefix of p[0, n), and of the
+// prefix that UTF-8 decoding and NFC would hand back unchanged. wide 1 takes the AVX-512 code
+// (only where the processor has it), 0 the portable one, -1 what the processor allows.
+uint64_t iodev_ascii_prefix(const char *p, uint64_t n, int wide);
+uint64_t iodev_stable_utf8_prefix(const char *p, uint64_t n, int wide);
 
 // ---- text output (UTF-8 in) ----
 int iodev_put_string(memallocator *a, const char *text, encstream *s);

@@ -741,6 +741,17 @@ int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
   return status;
 }
 
+uint64_t iodev_ascii_prefix(const char *p, uint64_t n, int wide) {
+  if (wide < 0) return ascii_prefix(p, n);
+  return wide > 0 && __builtin_cpu_supports("avx512bw") ? ascii_prefix_wide(p, n) : ascii_prefix_sse2(p, n);
+}
+
+uint64_t iodev_stable_utf8_prefix(const char *p, uint64_t n, int wide) {
+  if (wide < 0) return stable_utf8_prefix(p, n);
+  return wide > 0 && __builtin_cpu_supports("avx512bw") ? stable_utf8_prefix_wide(p, n)
+                                                        : stable_utf8_prefix_sse2(p, n);
+}
+
 int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
   if (read_line_fast(buffer, size, length, s)) return 0;
   return iodev_read_until(buffer, size, length, s, '\n');
