@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <functional>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,19 +27,8 @@ encstream *open_name(const std::string &name, const char *mode, const char *enc,
   return s;
 }
 
-// Memory streams read the caller's bytes in place: keep them alive for the whole test program.
-const std::string &kept(const std::string &bytes) {
-  static std::deque<std::string> store;
-  return store.emplace_back(bytes);
-}
-
 encstream *open_memory(const std::string &text, const char *enc, int comp, int *status = nullptr) {
-  const std::string &bytes = kept(text);
-  encstream *s = nullptr;
-  int st = iodev_stream_open(A(), nullptr, nullptr, bytes.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                             bytes.size(), nullptr, enc, comp, &s);
-  if (status) *status = st;
-  return s;
+  return io_open_memory(text, enc, comp, status);
 }
 
 encstream *open_public(iodevice *pub, const char *mode, int comp, int *status = nullptr) {

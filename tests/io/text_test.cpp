@@ -5,30 +5,22 @@
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "core/env/memory.h"
 #include "io/device/device.h"
 #include "io/stream/stream.h"
+#include "io_fixture.h"
 
 namespace {
 
 memallocator *A() { return mem_plain_allocator(); }
 
-// Memory streams read the caller's bytes in place: keep them alive for the whole test program.
-const std::string &kept(const std::string &bytes) {
-  static std::deque<std::string> store;
-  return store.emplace_back(bytes);
-}
-
 encstream *reader(const std::string &text, const char *enc) {
-  const std::string &bytes = kept(text);
-  encstream *s = nullptr;
-  EXPECT_EQ(iodev_stream_open(A(), nullptr, nullptr, bytes.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                              bytes.size(), nullptr, enc, IODEV_COMP_NONE, &s),
-            0);
+  int status = -1;
+  encstream *s = io_open_memory(text, enc, IODEV_COMP_NONE, &status);
+  EXPECT_EQ(status, 0);
   return s;
 }
 

@@ -8,7 +8,6 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,10 @@ namespace {
 
 memallocator *A() { return mem_plain_allocator(); }
 
-const std::string &kept(const std::string &bytes) {
-  static std::deque<std::string> store;
-  return store.emplace_back(bytes);
-}
-
 encstream *memory_reader(const std::string &text, const char *enc) {
-  const std::string &bytes = kept(text);
-  encstream *s = nullptr;
-  EXPECT_EQ(iodev_stream_open(A(), nullptr, nullptr, bytes.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                              bytes.size(), nullptr, enc, IODEV_COMP_NONE, &s),
-            0);
+  int status = -1;
+  encstream *s = io_open_memory(text, enc, IODEV_COMP_NONE, &status);
+  EXPECT_EQ(status, 0);
   return s;
 }
 
