@@ -1184,6 +1184,17 @@ ZRVLIBAPI int ZRVPUBLIC ZRVEsetJNI(ZRVENVptr env, struct zrvjni *hooks);
 ZRVLIBAPI double ZRVPUBLIC ZRVEgetbigreal(void);
 ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopyparam(ZRVCENVptr env, const char *name, const char *buffer, ZRVINT64 length);
 
+/* Read front ends of files held in memory (name chooses nothing but must be given). */
+ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopybase(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer, ZRVINT64 length);
+ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopysol(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer, ZRVINT64 length);
+ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopymipstarts(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer,
+                                              ZRVINT64 length);
+ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopyorder(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer, ZRVINT64 length);
+ZRVLIBAPI int ZRVPUBLIC ZRVEordread(ZRVCENVptr env, const char *name, const void *buffer, ZRVINT64 length, int numcols,
+                                    char **colname, int *cnt_p, int *indices, int *priority, int *direction);
+ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopysolnpoolfilters(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer,
+                                                    ZRVINT64 length);
+
 /* Public I/O devices for the writers of the extended family (mode: ZRV_IODEVICE_READ or _WRITE). */
 ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenFile(const char *path, int mode, ZRVIODEVICEptr *device_p);
 ZRVLIBAPI int ZRVPUBLIC ZRVEiodeviceOpenStream(FILE *stream, int mode, ZRVIODEVICEptr *device_p);
