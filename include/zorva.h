@@ -1184,6 +1184,19 @@ ZRVLIBAPI int ZRVPUBLIC ZRVEsetJNI(ZRVENVptr env, struct zrvjni *hooks);
 ZRVLIBAPI double ZRVPUBLIC ZRVEgetbigreal(void);
 ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopyparam(ZRVCENVptr env, const char *name, const char *buffer, ZRVINT64 length);
 
+/* Library load hooks, stop requests and name arrays, exported directly. */
+typedef int (*zrvterminatefunc)(ZRVCENVptr env, void *handle);
+typedef int (*zrvpausefunc)(ZRVCENVptr env, ZRVCLPptr lp, long long count, void *handle);
+struct namearray;
+ZRVLIBAPI void ZRVPUBLIC ZRVPinitsolib(void);
+ZRVLIBAPI void ZRVPUBLIC ZRVPfinitsolib(void);
+ZRVLIBAPI void ZRVPUBLIC ZRVEsetterminatefunc(ZRVENVptr env, zrvterminatefunc func, void *handle);
+ZRVLIBAPI void ZRVPUBLIC ZRVEsetpausecallbackfunc(ZRVENVptr env, zrvpausefunc func, void *handle);
+ZRVLIBAPI int ZRVPUBLIC ZRVEnsAddNames(ZRVCENVptr env, struct namearray *array, int n, char **names);
+/* Character tables: ZRVtolowerlookup maps A..Z to a..z, ZRVisspacelookup is 1 for bytes 9..13 and 32. */
+ZRVLIBAPI extern const int ZRVtolowerlookup[256];
+ZRVLIBAPI extern const int ZRVisspacelookup[256];
+
 /* Read front ends of files held in memory (name chooses nothing but must be given). */
 ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopybase(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer, ZRVINT64 length);
 ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopysol(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer, ZRVINT64 length);

@@ -44,3 +44,24 @@ TEST_F(ReadMemExports, HandlesAndNamesAreChecked) {
 }
 
 } // namespace
+
+#include "core/env/env.h"
+#include "core/problem/names.h"
+
+namespace {
+
+TEST_F(ReadMemExports, NamesAddedThroughTheApiAreConverted) {
+  localenv *e = env_from_handle(reinterpret_cast<const zrvenv *>(env));
+  int st = 0;
+  namearray *a = names_create(e, 4, 64, 'x', 1, &st);
+  ASSERT_NE(a, nullptr);
+  char *texts[2] = {const_cast<char *>("caf\xE9"), const_cast<char *>("b")};
+  EXPECT_EQ(ZRVEnsAddNames(env, a, 2, texts), 0);
+  EXPECT_STREQ(names_get(a, 0), "caf\xC3\xA9");  // ISO-8859-1 in, UTF-8 inside
+  EXPECT_EQ(ZRVEnsAddNames(env, nullptr, 1, texts), ZRVERR_NULL_POINTER);
+  EXPECT_EQ(ZRVEnsAddNames(env, a, -1, texts), 1200);
+  EXPECT_EQ(ZRVEnsAddNames(nullptr, a, 1, texts), ZRVERR_NO_ENVIRONMENT);
+  names_free(e, &a);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Read front ends of files held in memory, exported directly: each tests its handle itself and
 // accepts only a local environment.
 #include "api/local/frame.h"
+#include "core/problem/names.h"
 #include "core/queries/queries.h"
 #include "io/flt/flt.h"
 #include "io/ord/ord.h"
@@ -54,3 +55,7 @@ ZRVLIBAPI int ZRVEreadcopysolnpoolfilters(ZRVCENVptr handle, ZRVLPptr lp, const 
 }
 
 }  // extern "C"
+
+extern "C" ZRVLIBAPI int ZRVEnsAddNames(ZRVCENVptr env, struct namearray *array, int n, char **names) {
+  return names_add_from_api(reinterpret_cast<const zrvenv *>(env), array, n, names);
+}

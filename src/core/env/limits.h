@@ -23,8 +23,7 @@ struct limitframe {
   int reuse;  // failed pushes absorbed by this frame
 };
 
-typedef int (*zrvterminatefunc)(ZRVCENVptr env, void *handle);
-typedef int (*zrvpausefunc)(ZRVCENVptr env, ZRVCLPptr lp, long long count, void *handle);
+// zrvterminatefunc and zrvpausefunc are the public callback types of zorva.h.
 
 int env_limits_push(localenv *env);
 int env_limits_push_with(localenv *env, double seconds, double ticks);
