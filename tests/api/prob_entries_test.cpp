@@ -77,9 +77,9 @@ TEST_F(ProbEntries, ChangeEntriesCheckInTheirOrder) {
   EXPECT_EQ(ZRVchgbds(env, lp, 0, nullptr, nullptr, nullptr), 1004);
   EXPECT_EQ(ZRVchgrhs(env, lp, 1, idx, nullptr), 1004);
   EXPECT_EQ(ZRVchgsense(env, lp, -2, idx, nullptr), 1003);
-  // chgobj and chgcoeflist leave their arrays to the engine.
-  EXPECT_NE(ZRVchgobj(env, lp, 0, nullptr, nullptr), 1004);
-  EXPECT_NE(ZRVchgcoeflist(env, lp, 0, nullptr, nullptr, nullptr), 1004);
+  // chgobj and chgcoeflist leave their arrays to the engine: nothing to change is success.
+  EXPECT_EQ(ZRVchgobj(env, lp, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(ZRVchgcoeflist(env, lp, 0, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(ZRVchgcoeflist(env, lp, -1, nullptr, nullptr, nullptr), 1003);
   EXPECT_EQ(ZRVchgname(env, lp, 'c', -1, nullptr), 1003);
   EXPECT_EQ(ZRVchgname(env, lp, 'c', 0, nullptr), 1004);
