@@ -78,6 +78,18 @@ int mps_vector_line(mpsreadstate *s) {
   return 2;
 }
 
+// Pair k of a vector line: 1 with its row name and value, 0 when a row field beginning with "$"
+// ends the line, or the conversion's (already reported) error.
+int mps_pair(mpsreadstate *s, int k, const char **row, double *v) {
+  *row = s->f[1 + 2 * k];
+  const char *val = s->f[2 + 2 * k];
+  if ((*row)[0] == '$') return 0;
+  if (val[0] == '\0') s->emptyfield = 1;
+  *v = 0.0;
+  int st = tok_parse_double(s->env, val, s->cls, s->lineno, v);
+  return st != 0 ? st : 1;
+}
+
 bool mps_is_any(const mpsreadstate *s, std::initializer_list<const char *> keywords) {
   if (!s->haveline) return true;  // end of input: the caller decides what is missing
   for (const char *k : keywords)
@@ -99,13 +111,11 @@ int mps_read_rhs(mpsreadstate *s) {
     int selected = pick.take(s, s->f[0], "RHS", "RHS", s->rhsname);
     if (selected < 0) return selected;
     for (int k = 0; k < pairs; ++k) {
-      const char *row = s->f[1 + 2 * k];
-      const char *val = s->f[2 + 2 * k];
-      if (row[0] == '$') break;
-      if (val[0] == '\0') s->emptyfield = 1;
+      const char *row = nullptr;
       double v = 0.0;
-      int st = tok_parse_double(env, val, s->cls, s->lineno, &v);
-      if (st != 0) return st;
+      int got = mps_pair(s, k, &row, &v);
+      if (got < 0) return got;
+      if (got == 0) break;
       int32_t i = names_find(s->rows, row);
       if (i >= 0) {
         if (selected) s->rhs[i] = v;
@@ -134,13 +144,11 @@ int mps_read_ranges(mpsreadstate *s) {
     int selected = pick.take(s, s->f[0], "RANGES", "range", s->rngname);
     if (selected < 0) return selected;
     for (int k = 0; k < pairs; ++k) {
-      const char *row = s->f[1 + 2 * k];
-      const char *val = s->f[2 + 2 * k];
-      if (row[0] == '$') break;
-      if (val[0] == '\0') s->emptyfield = 1;
+      const char *row = nullptr;
       double v = 0.0;
-      int st = tok_parse_double(env, val, s->cls, s->lineno, &v);
-      if (st != 0) return st;
+      int got = mps_pair(s, k, &row, &v);
+      if (got < 0) return got;
+      if (got == 0) break;
       int32_t i = names_find(s->rows, row);
       if (i < 0) {
         if (std::strcmp(row, s->objname) == 0) {
