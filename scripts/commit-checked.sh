@@ -22,8 +22,8 @@ shift
 paths=("$@")
 
 # References to the design documents must never reach code, file names or commit messages.
-# (assembled from pieces so that this script does not match itself; system texts such as
-# "basis specification" are allowed)
+# (assembled from pieces so that this script does not match itself; the bare word is left out
+# because some of the library's own error texts use it)
 doc='spe''c'
 forbidden="\\b[Pp]art [0-9]+\\.[0-9]+|\\bpiece-[0-9]{2}|\\bthe ${doc}\\b|shared/${doc}"
 if printf '%s\n' "$msg" | grep -qE "$forbidden"; then
