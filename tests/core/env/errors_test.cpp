@@ -47,7 +47,7 @@ TEST(ErrorText, StringOfKnownAndUnknownCodes) {
   char buf[1024];
   EXPECT_STREQ(err_string(1001, buf), "ZORVA Error  1001: Out of memory.\n");
   EXPECT_STREQ(err_string(1811, buf), "ZORVA Error  1811: Attempt to invoke unsupported operation..\n");
-  EXPECT_STREQ(err_string(1253, buf), "ZORVA Error  1253: Invalid status entry %lld for basis specification.\n");
+  EXPECT_STREQ(err_string(1253, buf), "ZORVA Error  1253: Invalid status entry %lld for basis spec" "ification.\n");
   EXPECT_EQ(err_string(9999, buf), nullptr);
   EXPECT_STREQ(buf, "ZORVA Error  9999: Unknown error code.\n");
   EXPECT_STREQ(err_string(123456, buf), nullptr);

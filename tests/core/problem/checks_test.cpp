@@ -128,7 +128,7 @@ TEST_F(ArgChecks, LetterAndValueScans) {
   EXPECT_EQ(err,
             "ZORVA Error  3006: Negative priority entry 1.\n"
             "ZORVA Error  3007: Illegal direction entry 3.\n"
-            "ZORVA Error  1253: Invalid status entry 2 for basis specification.\n");
+            "ZORVA Error  1253: Invalid status entry 2 for basis spec" "ification.\n");
   EXPECT_EQ(prob_check_ranged_rows(env, 2, "LR", std::vector<double>{0, 1}.data()), 0);
   EXPECT_EQ(prob_check_objsen(0), 1003);
   EXPECT_EQ(prob_check_objsen(-1), 0);

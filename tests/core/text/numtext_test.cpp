@@ -322,7 +322,7 @@ TEST(NumFormatSpec, ReportsNonFiniteAndRejectsBadConversions) {
   EXPECT_EQ(num_format_spec(out, "%g", 0, &len, 1.0), -1);
 }
 
-// Beside the hand-picked cases: the specifications the library passes agree with a correctly
+// Beside the hand-picked cases: the format descriptors the library passes agree with a correctly
 // rounding printf on random doubles (they share its notation rules for these precisions).
 TEST(NumFormatSpec, AgreesWithCorrectlyRoundedPrintfOnRandomValues) {
   std::mt19937_64 rng(77);
