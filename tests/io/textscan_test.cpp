@@ -179,6 +179,24 @@ TEST(IoTextScan, CharactersAtEveryBlockOffset) {
   }
 }
 
+// Where the end of a read falls: the bytes left behind it are read again with what follows,
+// so a character cut by it, or a base letter parted from its combining mark, comes out whole.
+TEST(IoTextScan, CharactersAcrossTheEndOfARead) {
+  const char *const pieces[] = {"e\xcc\x81", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe2\x84\xa6",
+                                "\xe2\x82" "z"};
+  for (const char *piece : pieces) {
+    for (uint64_t read_end : {IODEV_READ_SMALL, 2 * IODEV_READ_SMALL}) {
+      for (uint64_t back = 1; back <= 8; ++back) {
+        std::string in = std::string(read_end - back, 'a') + piece + std::string(300, 'b') + "\n";
+        std::string whole = converted_whole(in, "UTF-8");
+        encstream *s = memory_reader(in, "UTF-8");
+        ASSERT_EQ(read_pieces(s, 40040, '\n'), expected_pieces(whole, 40040, '\n')) << piece << " " << back;
+        iodev_stream_close(A(), &s);
+      }
+    }
+  }
+}
+
 class IoTextScanFile : public IoTempDir {};
 
 // A named file reads through the large read buffer: lines cross its end.
@@ -383,6 +401,24 @@ TEST(IoTextScan, ScansAgreeWithTheCharacterByCharacterAnswer) {
           ASSERT_EQ(iodev_ascii_prefix(t.data(), t.size(), wide), ascii) << "wide " << wide << " lead " << lead;
         }
       }
+    }
+  }
+}
+
+// Every character of the Basic Multilingual Plane after every number of ASCII bytes up to a
+// block, and cut by the block's end: the scans that look characters up by their block of 64
+// code points must answer as the one-by-one walk does.
+TEST(IoTextScan, ScansAgreeForEveryCharacterOfThePlane) {
+  for (uint32_t c = 0x80; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    char bytes[4];
+    int32_t k = 0;
+    U8_APPEND_UNSAFE(bytes, k, c);
+    for (size_t lead : {size_t(c % 61), size_t(62), size_t(63)}) {
+      std::string t = std::string(lead, 'a') + std::string(bytes, static_cast<size_t>(k)) + std::string(130, 'z');
+      uint64_t want = reference_stable_prefix(t);
+      for (int wide : {0, 1})
+        ASSERT_EQ(iodev_stable_utf8_prefix(t.data(), t.size(), wide), want) << std::hex << c << " lead " << lead;
     }
   }
 }

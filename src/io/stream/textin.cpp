@@ -232,6 +232,7 @@ struct utf8classes {
   uint64_t lead3 = 0;  // 0xE0..0xEF
   uint64_t lead4 = 0;  // 0xF0 and above
   uint64_t latin = 0;  // 0xC2..0xCB: leads of U+0080..U+02FF
+  uint64_t known = 0;  // leads whose character is known stable from its block (VBMI only)
 };
 
 inline utf8classes classify64(const char *p) {
@@ -260,8 +261,30 @@ __attribute__((target("avx512bw"))) inline uint64_t high_bits64_wide(const char 
   return _mm512_movepi8_mask(_mm512_loadu_si512(p));
 }
 
-// The 64 bytes classified with AVX-512 where the processor has it: one compare per class.
-__attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const char *p) {
+// The blocks of 64 code points whose characters are all stable, as bits of bytes a byte shuffle
+// can look up: by the two-byte lead's low five bits, and by the three-byte lead's low four bits
+// with the continuation's top three (the bit then chosen by the continuation's low three).
+struct blocktables {
+  uint8_t two[64] = {};
+  uint8_t three[128] = {};
+  explicit blocktables(const stablemap &map) {
+    for (uint32_t block = 2; block < 32; ++block) two[block] = map.bits()[block] == ~uint64_t(0) ? 0xFF : 0;
+    // Blocks below U+0800 are overlong in three bytes: never known stable that way.
+    for (uint32_t block = 32; block < 1024; ++block)
+      if (map.bits()[block] == ~uint64_t(0)) three[block >> 3] |= static_cast<uint8_t>(1u << (block & 7));
+  }
+};
+
+const blocktables &block_tables() {
+  static const blocktables tables(stable_chars());
+  return tables;
+}
+
+// The 64 bytes classified with AVX-512 (one compare per class), and the leads of characters
+// known stable by their block found for all 64 bytes at once. A lead in the block's last byte has its continuation in the next block and is
+// left to the one-by-one check.
+__attribute__((target("avx512bw,avx512vbmi"))) inline utf8classes classify64_vbmi(const char *p) {
+  const blocktables &t = block_tables();
   __m512i x = _mm512_loadu_si512(p);
   utf8classes k;
   k.high = _mm512_movepi8_mask(x);
@@ -270,6 +293,23 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
   k.lead3 = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))) & ~k.lead4;
   k.latin = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC2))) &
             _mm512_cmple_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xCB)));
+  uint64_t lead2 = k.lead & ~k.lead3 & ~k.lead4;
+  // Byte j + 1 brought to lane j.
+  const __m512i next_index = _mm512_set_epi8(63, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47,
+                                             46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29,
+                                             28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11,
+                                             10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+  __m512i next = _mm512_permutexvar_epi8(next_index, x);
+  __m512i two = _mm512_permutexvar_epi8(_mm512_and_si512(x, _mm512_set1_epi8(0x1F)), _mm512_loadu_si512(t.two));
+  uint64_t known2 = _mm512_test_epi8_mask(two, two) & lead2;
+  // Shifts of 16-bit lanes, masked so that only each byte's own bits remain.
+  __m512i row = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(x, 3), _mm512_set1_epi8(0x78)),
+                                _mm512_and_si512(_mm512_srli_epi16(next, 3), _mm512_set1_epi8(0x07)));
+  __m512i bytes = _mm512_permutex2var_epi8(_mm512_loadu_si512(t.three), row, _mm512_loadu_si512(t.three + 64));
+  const __m512i powers = _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0));
+  __m512i bit = _mm512_shuffle_epi8(powers, _mm512_and_si512(next, _mm512_set1_epi8(0x07)));
+  uint64_t known3 = _mm512_test_epi8_mask(bytes, bit) & k.lead3;
+  k.known = (known2 | known3) & ~(uint64_t(1) << 63);
   return k;
 }
 
@@ -279,7 +319,7 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
 // byte sits behind its lead and no character crosses the block's end, only the leads outside
 // U+0080..U+02FF are looked up one by one. Any other block is walked character by character.
 // The body is spelled once and compiled twice, for each way of classifying.
-#define ZRV_STABLE_UTF8_PREFIX_BODY(HIGH, CLASSIFY)                                            \
+#define ZRV_STABLE_UTF8_PREFIX_BODY(HIGH, CLASSIFY)                                \
   const stablemap &map = stable_chars();                                                       \
   const bool latin = map.latin_stable();                                                       \
   auto *b = reinterpret_cast<const uint8_t *>(p);                                              \
@@ -296,14 +336,14 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
     uint64_t lead23 = k.lead & ~k.lead4;                                                       \
     uint64_t expected = (lead23 << 1) | (k.lead3 << 2) | carry;                                \
     if (cont == expected && k.lead4 == 0) {                                                    \
-      uint64_t hard = k.lead & ~(latin ? k.latin : 0);                                         \
+      uint64_t hard = k.lead & ~(latin ? k.latin : 0) & ~k.known;                              \
       while (hard) {                                                                           \
         uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(hard));                         \
         if (!(j + 2 < n && stable_in_full_block(b + j, map)) && stable_utf8_char(b + j, n - j, map) == 0) return j; \
         hard &= hard - 1;                                                                      \
       }                                                                                        \
       carry = (lead23 >> 63) | (k.lead3 >> 62);                                                \
-      if (carry) cross_at = i + 63 - static_cast<uint64_t>(__builtin_clzll(lead23));           \
+      cross_at = i + 63 - static_cast<uint64_t>(__builtin_clzll(lead23 | 1));                   \
       i += 64;                                                                                 \
       continue;                                                                                \
     }                                                                                          \
@@ -343,14 +383,16 @@ __attribute__((target("avx512bw"))) inline utf8classes classify64_wide(const cha
 
 uint64_t stable_utf8_prefix_sse2(const char *p, uint64_t n) { ZRV_STABLE_UTF8_PREFIX_BODY(high_bits64, classify64) }
 
-__attribute__((target("avx512bw"))) uint64_t stable_utf8_prefix_wide(const char *p, uint64_t n) {
-  ZRV_STABLE_UTF8_PREFIX_BODY(high_bits64_wide, classify64_wide)
+__attribute__((target("avx512bw,avx512vbmi"))) uint64_t stable_utf8_prefix_wide(const char *p, uint64_t n) {
+  ZRV_STABLE_UTF8_PREFIX_BODY(high_bits64_wide, classify64_vbmi)
 }
 
 #undef ZRV_STABLE_UTF8_PREFIX_BODY
 
+bool has_vbmi() { return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"); }
+
 uint64_t stable_utf8_prefix(const char *p, uint64_t n) {
-  static const bool wide = __builtin_cpu_supports("avx512bw");
+  static const bool wide = has_vbmi();
   return wide ? stable_utf8_prefix_wide(p, n) : stable_utf8_prefix_sse2(p, n);
 }
 
@@ -387,6 +429,29 @@ int refill_direct(encstream *s, uint64_t limit) {
   return 0;
 }
 
+// A short rest at the read buffer's end (the character held back, or one cut by the buffer's
+// end) is moved to the buffer's front and the next bytes are read after it, so that it goes out
+// directly with them rather than through the decoder. 0 when bytes came, kEndOfInput when none
+// did or the rest is not short, or a failure.
+int read_after_rest(encstream *s) {
+  constexpr uint64_t kShortRest = 256;
+  uint64_t rest = s->read_end - s->read_pos;
+  if (s->raw_count > 0 || s->held_units > 0 || rest == 0 || rest >= kShortRest ||
+      s->read_capacity < 4 * kShortRest || s->read == nullptr)
+    return kEndOfInput;
+  std::memmove(s->read_buffer, s->read_buffer + s->read_pos, rest);
+  s->read_pos = 0;
+  s->read_end = rest;
+  uint64_t got = s->read(s->read_buffer + rest, s->read_capacity - rest, s);
+  if (s->has_error == nullptr || s->has_error(s)) {
+    iodev_latch(s, 1426);
+    s->read_pos = s->read_end = 0;
+    return 1426;
+  }
+  s->read_end = rest + got;
+  return got > 0 ? 0 : kEndOfInput;
+}
+
 // Gathers and decodes; kEndOfInput at the end, 1235 when undecodable bytes are left there.
 int refill(encstream *s, uint64_t limit) {
   s->line_next = nullptr;  // new text: the line feeds found ahead are stale
@@ -401,7 +466,12 @@ int refill(encstream *s, uint64_t limit) {
     s->read_end = got;
     if (got == 0) return s->held_units > 0 ? decode(s, true) : kEndOfInput;
   }
-  if (limit > 6 && refill_direct(s, IODEV_CONVERTED_SIZE) == 0) return 0;
+  if (limit > 6) {
+    if (refill_direct(s, IODEV_CONVERTED_SIZE) == 0) return 0;
+    int more = read_after_rest(s);
+    if (more != 0 && more != kEndOfInput) return more;
+    if (more == 0 && refill_direct(s, IODEV_CONVERTED_SIZE) == 0) return 0;
+  }
   int status = gather(s, limit);
   if (status == kEndOfInput && s->held_units > 0) return decode(s, true);
   if (status == kEndOfInput) return s->raw_count > 0 ? 1235 : kEndOfInput;
@@ -748,13 +818,49 @@ uint64_t iodev_ascii_prefix(const char *p, uint64_t n, int wide) {
 
 uint64_t iodev_stable_utf8_prefix(const char *p, uint64_t n, int wide) {
   if (wide < 0) return stable_utf8_prefix(p, n);
-  return wide > 0 && __builtin_cpu_supports("avx512bw") ? stable_utf8_prefix_wide(p, n)
+  return wide > 0 && has_vbmi() ? stable_utf8_prefix_wide(p, n)
                                                         : stable_utf8_prefix_sse2(p, n);
 }
 
-int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
+namespace {
+
+// Everything but the commonest line: kept apart so that the common one saves no registers.
+__attribute__((noinline)) int read_line_rest(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
   if (read_line_fast(buffer, size, length, s)) return 0;
   return iodev_read_until(buffer, size, length, s, '\n');
+}
+
+}  // namespace
+
+int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
+  // The commonest line: it ends in the block of line feeds found last or in the next block, and
+  // 64 bytes from where it starts are text at hand. Such a line is at most 127 bytes long; it is
+  // copied as the 64 bytes at its start and the 64 at its end, which may overlap.
+  const char *cur = s->conv_cursor;
+  uint64_t count = s->conv_count;
+  if (cur != s->line_next || count < 64 || size <= 64) return read_line_rest(buffer, size, length, s);
+  const char *base = s->line_base;
+  uint64_t bits = s->line_bits;
+  if (bits == 0) {
+    base += 64;
+    if (static_cast<uint64_t>(base - cur) + 64 > count) return read_line_rest(buffer, size, length, s);
+    bits = equal_bits64(base, _mm_set1_epi8('\n'));
+    if (bits == 0) return read_line_rest(buffer, size, length, s);
+  }
+  const char *end = base + __builtin_ctzll(bits) + 1;
+  uint64_t n = static_cast<uint64_t>(end - cur);
+  if (n >= size) return read_line_rest(buffer, size, length, s);
+  std::memcpy(buffer, cur, 64);
+  if (n > 64) std::memcpy(buffer + n - 64, end - 64, 64);
+  buffer[n] = '\0';
+  s->conv_cursor = const_cast<char *>(end);
+  s->conv_count = count - n;
+  s->conv_space -= n;
+  s->line_base = base;
+  s->line_bits = bits & (bits - 1);
+  s->line_next = end;
+  if (length) *length = n;
+  return 0;
 }
 
 int iodev_get_char(encstream *s, int *codepoint) {
