@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "io/tok/modelparts.h"
+
 struct localenv;
 struct encstream;
 struct iodevice;
@@ -12,19 +14,6 @@ struct rowbuf;
 struct lpproblem;
 struct qconstrlist;
 struct msgchannel;
-
-// One exported piecewise-linear definition y = f(x).
-struct pwlout {
-  char name[256];
-  char yname[256];
-  char xname[256];
-  int32_t index;
-  double preslope;
-  double postslope;
-  double *x;
-  double *y;
-  int32_t count;
-};
 
 // Finished piecewise-linear definitions of a read.
 struct pwlrec {
@@ -49,7 +38,6 @@ int pwlrec_grow_points(localenv *env, pwlrec *r);
 // Builds one pwlout per definition; names longer than a field are cut at a character start.
 // Everything made so far is freed on failure.
 int pwlrec_export(localenv *env, pwlrec *r, const namearray *colnames, int32_t *count, pwlout **out);
-void pwlout_free(localenv *env, pwlout **out, int32_t count);
 
 // Parts of a model a caller asks for; what is not asked for is dropped (with a warning for types
 // and quadratic data).
@@ -61,43 +49,11 @@ constexpr int LPREAD_CUTS = 16;       // user cuts and lazy constraints
 constexpr int LPREAD_INDICATORS = 32;
 constexpr int LPREAD_ALL = 63;
 
-// Everything a read hands over; every array is owned by the caller afterwards.
-struct lpmodel {
+// Everything a read hands over; every array is owned by the caller afterwards. Column types are
+// kept only when they were asked for.
+struct lpmodel : modeldata {
   char objname[256];
   char rhsname[256];
-  int32_t objsen;  // 1 minimize, -1 maximize
-  double objconst;
-
-  int32_t nrows;
-  int32_t rowcap;
-  char *sense;
-  double *rhs;
-  char **rowname;
-  char *rownamestore;
-  int64_t rownamesize;
-
-  int32_t ncols;
-  int32_t colcap;
-  double *obj;
-  double *lb;
-  double *ub;
-  char *ctype;      // C B I S N; only when types were asked for
-  int64_t *matbeg;  // colcap + 1 entries
-  int32_t *matcnt;
-  int32_t *matind;
-  double *matval;
-  int64_t nzcap;
-  char **colname;
-  char *colnamestore;
-  int64_t colnamesize;
-
-  int32_t nsos;
-  int64_t nsosmembers;
-  char *sostype;    // '1' or '2'
-  int64_t *sosbeg;  // nsos + 1 entries
-  int32_t *sosind;
-  double *soswt;
-  namearray *sosnames;
 
   // Quadratic objective (1/2 x'Qx), symmetric, per column.
   int64_t qnz;
@@ -106,14 +62,8 @@ struct lpmodel {
   int32_t *qind;
   double *qval;
 
-  rowbuf *usercuts;
-  rowbuf *lazycons;
-  rowbuf *indicators;  // first: indicator column, second: arrow kind (negative: active at 0)
   qconstrlist *qcons;
   namearray *qconnames;
-
-  int32_t npwl;
-  pwlout *pwl;
 };
 
 // Room the caller wants beyond what the file needs (in), and the sizes handed out (out).
@@ -148,8 +98,9 @@ int lpread_read_problem(localenv *env, lpproblem *lp, const char *filename, encs
 void lpread_qcons_free(localenv *env, qconstrlist **list);
 
 // What the add-constraints reader hands over, in the problem's own column numbering (new columns
-// follow the problem's). Every array belongs to the caller (lpaddmodel_free).
-struct lpaddmodel {
+// follow the problem's), with the special parts read. Every array belongs to the caller
+// (lpaddmodel_free).
+struct lpaddmodel : modelparts {
   int32_t newcols;
   char **colname;  // names of the new columns only
   char *colnamestore;
@@ -169,20 +120,8 @@ struct lpaddmodel {
   int32_t ntypes;
   int32_t *typecol;
   char *typekind;   // 'I' integer section, 'B' binary, 'G' general, 'S' semi-continuous
-  int32_t nsos;
-  int64_t nsosmembers;
-  char *sostype;
-  int64_t *sosbeg;
-  int32_t *sosind;
-  double *soswt;
-  namearray *sosnames;
-  rowbuf *usercuts;
-  rowbuf *lazycons;
-  rowbuf *indicators;
   qconstrlist *qcons;
   namearray *qconnames;
-  int32_t npwl;
-  pwlout *pwl;
 };
 
 // Reads constraints, bounds and declarations in LP syntax for addition to the problem, from the

@@ -169,14 +169,9 @@ void lpaddmodel_free(localenv *env, lpaddmodel *m) {
   mem_free(a, &m->rowval), mem_free(a, &m->rowname), mem_free(a, &m->rownamestore);
   mem_free(a, &m->boundcol), mem_free(a, &m->boundkind), mem_free(a, &m->boundval);
   mem_free(a, &m->typecol), mem_free(a, &m->typekind);
-  mem_free(a, &m->sostype), mem_free(a, &m->sosbeg), mem_free(a, &m->sosind), mem_free(a, &m->soswt);
-  names_free(env, &m->sosnames);
-  rowbuf_free(env, &m->usercuts);
-  rowbuf_free(env, &m->lazycons);
-  rowbuf_free(env, &m->indicators);
+  modelparts_free(env, m);
   lpread_qcons_free(env, &m->qcons);
   names_free(env, &m->qconnames);
-  pwlout_free(env, &m->pwl, m->npwl);
   std::memset(m, 0, sizeof(*m));
 }
 

@@ -494,35 +494,13 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
 void lpmodel_free(localenv *env, lpmodel *m) {
   if (m == nullptr || env == nullptr) return;
   memallocator *a = env->alloc;
-  mem_free(a, &m->sense);
-  mem_free(a, &m->rhs);
-  mem_free(a, &m->rowname);
-  mem_free(a, &m->rownamestore);
-  mem_free(a, &m->obj);
-  mem_free(a, &m->lb);
-  mem_free(a, &m->ub);
-  mem_free(a, &m->ctype);
-  mem_free(a, &m->matbeg);
-  mem_free(a, &m->matcnt);
-  mem_free(a, &m->matind);
-  mem_free(a, &m->matval);
-  mem_free(a, &m->colname);
-  mem_free(a, &m->colnamestore);
-  mem_free(a, &m->sostype);
-  mem_free(a, &m->sosbeg);
-  mem_free(a, &m->sosind);
-  mem_free(a, &m->soswt);
-  names_free(env, &m->sosnames);
+  modelparts_free_data(env, m);
   mem_free(a, &m->qbeg);
   mem_free(a, &m->qcnt);
   mem_free(a, &m->qind);
   mem_free(a, &m->qval);
-  rowbuf_free(env, &m->usercuts);
-  rowbuf_free(env, &m->lazycons);
-  rowbuf_free(env, &m->indicators);
   lpread_qcons_free(env, &m->qcons);
   names_free(env, &m->qconnames);
-  pwlout_free(env, &m->pwl, m->npwl);
   std::memset(m, 0, sizeof(*m));
 }
 

@@ -103,15 +103,6 @@ int pwlrec_grow_points(localenv *env, pwlrec *r) {
   return 0;
 }
 
-void pwlout_free(localenv *env, pwlout **out, int32_t count) {
-  if (out == nullptr || *out == nullptr) return;
-  for (int32_t i = 0; i < count; ++i) {
-    mem_free(env->alloc, &(*out)[i].x);
-    mem_free(env->alloc, &(*out)[i].y);
-  }
-  mem_free(env->alloc, out);
-}
-
 int pwlrec_export(localenv *env, pwlrec *r, const namearray *colnames, int32_t *count, pwlout **out) {
   if (r == nullptr || r->count == 0) return 0;
   auto *o = static_cast<pwlout *>(mem_calloc(env->alloc, static_cast<uint64_t>(r->count), sizeof(pwlout)));

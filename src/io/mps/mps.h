@@ -3,72 +3,19 @@
 
 #include <cstdint>
 
+#include "io/tok/modelparts.h"
+
 struct localenv;
 struct encstream;
-struct namearray;
-struct rowbuf;
-
-// One piecewise-linear expression of the PWLNAM/PWLCON sections.
-struct mpspwl {
-  char name[256];
-  char xname[256];  // argument variable
-  char yname[256];  // defined variable
-  int32_t position;
-  double preslope;
-  double postslope;
-  double *x;
-  double *y;
-  int32_t count;
-};
 
 // Everything a read hands over; every array is owned by the caller afterwards.
-struct mpsmodel {
+struct mpsmodel : modeldata {
   char *probname;
   char *objname;
   char *rhsname;
   char *rngname;
   char *bndname;
-  int32_t objsen;  // 1 minimize, -1 maximize
-  double objconst;
-
-  int32_t nrows;
-  int32_t rowcap;
-  char *sense;
-  double *rhs;
-  double *range;
-  char **rowname;
-  char *rownamestore;
-  int64_t rownamesize;
-
-  int32_t ncols;
-  int32_t colcap;
-  double *obj;
-  double *lb;
-  double *ub;
-  char *ctype;  // C B I S N
-  int64_t *matbeg;  // ncols + 1 entries
-  int32_t *matcnt;
-  int32_t *matind;
-  double *matval;
-  int64_t nzcap;
-  char **colname;
-  char *colnamestore;
-  int64_t colnamesize;
-
-  int32_t nsos;
-  int64_t nsosmembers;
-  char *sostype;     // '1' or '2'
-  int64_t *sosbeg;   // nsos + 1 entries
-  int32_t *sosind;
-  double *soswt;
-  namearray *sosnames;
-
-  rowbuf *usercuts;
-  rowbuf *lazycons;
-  rowbuf *indicators;  // first: indicator column, second: type code
-
-  int32_t npwl;
-  mpspwl *pwl;
+  double *range;  // rowcap entries
 };
 
 // Spare room the caller wants in the returned arrays (in), and the final capacities (out).

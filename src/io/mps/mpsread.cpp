@@ -608,13 +608,7 @@ void mps_state_free(mpsreadstate *s) {
   mem_free(a, &s->soswt);
   mem_free(a, &s->indcol);
   mem_free(a, &s->indtype);
-  if (s->pwl != nullptr) {
-    for (int32_t k = 0; k < s->npwl; ++k) {
-      mem_free(a, &s->pwl[k].x);
-      mem_free(a, &s->pwl[k].y);
-    }
-    mem_free(a, &s->pwl);
-  }
+  pwlout_free(env, &s->pwl, s->npwl);
   rowbuf_free(env, &s->usercuts);
   rowbuf_free(env, &s->lazycons);
   rowbuf_free(env, &s->indicators);
@@ -800,36 +794,8 @@ void mps_model_free(localenv *env, mpsmodel *m) {
   mem_free(a, &m->rhsname);
   mem_free(a, &m->rngname);
   mem_free(a, &m->bndname);
-  mem_free(a, &m->sense);
-  mem_free(a, &m->rhs);
   mem_free(a, &m->range);
-  mem_free(a, &m->rowname);
-  mem_free(a, &m->rownamestore);
-  mem_free(a, &m->obj);
-  mem_free(a, &m->lb);
-  mem_free(a, &m->ub);
-  mem_free(a, &m->ctype);
-  mem_free(a, &m->matbeg);
-  mem_free(a, &m->matcnt);
-  mem_free(a, &m->matind);
-  mem_free(a, &m->matval);
-  mem_free(a, &m->colname);
-  mem_free(a, &m->colnamestore);
-  mem_free(a, &m->sostype);
-  mem_free(a, &m->sosbeg);
-  mem_free(a, &m->sosind);
-  mem_free(a, &m->soswt);
-  names_free(env, &m->sosnames);
-  rowbuf_free(env, &m->usercuts);
-  rowbuf_free(env, &m->lazycons);
-  rowbuf_free(env, &m->indicators);
-  if (m->pwl != nullptr) {
-    for (int32_t k = 0; k < m->npwl; ++k) {
-      mem_free(a, &m->pwl[k].x);
-      mem_free(a, &m->pwl[k].y);
-    }
-    mem_free(a, &m->pwl);
-  }
+  modelparts_free_data(env, m);
   std::memset(m, 0, sizeof *m);
 }
 

@@ -73,7 +73,7 @@ struct mpsreadstate {
   int32_t nind;
 
   int32_t npwl;
-  mpspwl *pwl;
+  pwlout *pwl;
 
   rowbuf *usercuts;
   rowbuf *lazycons;

@@ -477,11 +477,11 @@ struct mpspwlpoint {
 };
 
 int mps_cmp_name(const void *a, const void *b) {
-  return std::strcmp(static_cast<const mpspwl *>(a)->name, static_cast<const mpspwl *>(b)->name);
+  return std::strcmp(static_cast<const pwlout *>(a)->name, static_cast<const pwlout *>(b)->name);
 }
 int mps_cmp_seq(const void *a, const void *b) {
-  int32_t x = static_cast<const mpspwl *>(a)->position;
-  int32_t y = static_cast<const mpspwl *>(b)->position;
+  int32_t x = static_cast<const pwlout *>(a)->index;
+  int32_t y = static_cast<const pwlout *>(b)->index;
   return x < y ? -1 : x > y;
 }
 int mps_cmp_point(const void *a, const void *b) {
@@ -517,7 +517,7 @@ int mps_pwl_missing(localenv *env, int64_t lineno) {
 
 int mps_read_pwl(mpsreadstate *s) {
   localenv *env = s->env;
-  mpspwl *recs = nullptr;
+  pwlout *recs = nullptr;
   int32_t nrec = 0, reccap = 0;
   mpspwlpoint *pts = nullptr;
   int32_t npts = 0, ptcap = 0;
@@ -526,11 +526,7 @@ int mps_read_pwl(mpsreadstate *s) {
   auto finish = [&](int status) {
     mem_free(env->alloc, &pts);
     if (status != 0 || recs == nullptr) {
-      for (int32_t k = 0; k < nrec; ++k) {
-        mem_free(env->alloc, &recs[k].x);
-        mem_free(env->alloc, &recs[k].y);
-      }
-      mem_free(env->alloc, &recs);
+      pwlout_free(env, &recs, nrec);
       return status;
     }
     s->pwl = recs;
@@ -539,7 +535,7 @@ int mps_read_pwl(mpsreadstate *s) {
   };
   while (mps_next_line(s) && mps_is_data(s)) {
     if ((st = mps_room(env, &recs, nrec, &reccap)) != 0) return finish(st);
-    mpspwl &r = recs[nrec];
+    pwlout &r = recs[nrec];
     std::memset(&r, 0, sizeof r);
     const char *p = tok_name(env, s->line, r.name, s->cls, s->lineno, &s->truncations);
     p = tok_name(env, p, r.yname, s->cls, s->lineno, &s->truncations);
@@ -549,10 +545,10 @@ int mps_read_pwl(mpsreadstate *s) {
     if (!r.name[0] || !r.yname[0] || !r.xname[0] || !s->f[0][0] || !s->f[1][0]) return finish(mps_pwl_missing(env, s->lineno));
     if ((st = tok_parse_double(env, s->f[0], s->cls, s->lineno, &r.preslope)) != 0) return finish(st);
     if ((st = tok_parse_double(env, s->f[1], s->cls, s->lineno, &r.postslope)) != 0) return finish(st);
-    r.position = nrec++;
+    r.index = nrec++;
   }
   if (s->linestatus != 0) return finish(s->linestatus);
-  sort_records(recs, nrec, sizeof(mpspwl), mps_cmp_name, ticks);
+  sort_records(recs, nrec, sizeof(pwlout), mps_cmp_name, ticks);
   for (int32_t k = 1; k < nrec; ++k) {
     if (std::strcmp(recs[k].name, recs[k - 1].name) == 0) {
       tickdummyguard quiet(env->ticks);
@@ -562,11 +558,7 @@ int mps_read_pwl(mpsreadstate *s) {
   }
   if (!mps_is_section(s, "PWLCON")) {
     // Definitions without breakpoints are read and dropped.
-    for (int32_t k = 0; k < nrec; ++k) {
-      mem_free(env->alloc, &recs[k].x);
-      mem_free(env->alloc, &recs[k].y);
-    }
-    mem_free(env->alloc, &recs);
+    pwlout_free(env, &recs, nrec);
     nrec = 0;
     return finish(0);
   }
@@ -586,9 +578,9 @@ int mps_read_pwl(mpsreadstate *s) {
   for (int32_t a = 0; a < npts;) {
     int32_t b = a;
     while (b < npts && std::strcmp(pts[b].name, pts[a].name) == 0) ++b;
-    mpspwl key;
+    pwlout key;
     std::snprintf(key.name, sizeof key.name, "%s", pts[a].name);
-    auto *r = static_cast<mpspwl *>(std::bsearch(&key, recs, static_cast<size_t>(nrec), sizeof(mpspwl), mps_cmp_name));
+    auto *r = static_cast<pwlout *>(std::bsearch(&key, recs, static_cast<size_t>(nrec), sizeof(pwlout), mps_cmp_name));
     if (r == nullptr) {
       tickdummyguard quiet(env->ticks);
       chan_printf(env, env->channels[CHAN_ERROR],
@@ -606,7 +598,7 @@ int mps_read_pwl(mpsreadstate *s) {
     r->count = n;
     a = b;
   }
-  sort_records(recs, nrec, sizeof(mpspwl), mps_cmp_seq, ticks);
+  sort_records(recs, nrec, sizeof(pwlout), mps_cmp_seq, ticks);
   return finish(0);
 }
 

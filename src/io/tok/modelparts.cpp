@@ -1,5 +1,7 @@
-// Special parts of a read model stored into a problem, shared by the model loaders.
+// A read model freed, and copied into a problem: shared by the MPS and LP loaders.
 #include "io/tok/modelparts.h"
+
+#include <cstring>
 
 #include "core/env/env.h"
 #include "core/problem/names.h"
@@ -26,18 +28,71 @@ int column_missing(localenv *env, const char *format, const char *column, const 
   return 1210;
 }
 
+// One piecewise-linear constraint by column names.
+int modelparts_add_pwl(localenv *env, lpproblem *lp, const pwlout &r) {
+  int xi = -1, yi = -1;
+  if (lpq_get_colindex(env, lp, r.xname, &xi) != 0 || xi < 0)
+    return column_missing(env, "Error: variable name %s in piecewise liner expression %s is not found.\n", r.xname,
+                          r.name);
+  if (lpq_get_colindex(env, lp, r.yname, &yi) != 0 || yi < 0)
+    return column_missing(env, "Error: variable name %s in piecewise linear expression %s is not found.\n", r.yname,
+                          r.name);
+  return genconstr_add_pwl(env, lp, yi, xi, r.preslope, r.postslope, r.count, r.x, r.y, r.name);
+}
+
 }  // namespace
 
-int modelparts_store(localenv *env, lpproblem *lp, int32_t nsos, int64_t nsosmembers, const char *sostype,
-                     const int64_t *sosbeg, const int32_t *sosind, const double *soswt, const namearray *sosnames,
-                     const rowbuf *usercuts, const rowbuf *lazycons, const rowbuf *indicators) {
+void pwlout_free(localenv *env, pwlout **out, int32_t count) {
+  if (out == nullptr || *out == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) {
+    mem_free(env->alloc, &(*out)[i].x);
+    mem_free(env->alloc, &(*out)[i].y);
+  }
+  mem_free(env->alloc, out);
+}
+
+void modelparts_free(localenv *env, modelparts *m) {
+  memallocator *a = env->alloc;
+  mem_free(a, &m->sostype);
+  mem_free(a, &m->sosbeg);
+  mem_free(a, &m->sosind);
+  mem_free(a, &m->soswt);
+  names_free(env, &m->sosnames);
+  rowbuf_free(env, &m->usercuts);
+  rowbuf_free(env, &m->lazycons);
+  rowbuf_free(env, &m->indicators);
+  pwlout_free(env, &m->pwl, m->npwl);
+  *m = modelparts{};
+}
+
+void modelparts_free_data(localenv *env, modeldata *m) {
+  memallocator *a = env->alloc;
+  mem_free(a, &m->sense);
+  mem_free(a, &m->rhs);
+  mem_free(a, &m->rowname);
+  mem_free(a, &m->rownamestore);
+  mem_free(a, &m->obj);
+  mem_free(a, &m->lb);
+  mem_free(a, &m->ub);
+  mem_free(a, &m->ctype);
+  mem_free(a, &m->matbeg);
+  mem_free(a, &m->matcnt);
+  mem_free(a, &m->matind);
+  mem_free(a, &m->matval);
+  mem_free(a, &m->colname);
+  mem_free(a, &m->colnamestore);
+  modelparts_free(env, m);
+  *m = modeldata{};
+}
+
+int modelparts_store(localenv *env, lpproblem *lp, const modelparts *m) {
   int st = 0;
-  if (nsos > 0 && (st = mipsup_copysos(env, lp, nsos, nsosmembers, sostype, sosbeg, sosind, soswt,
-                                       names_pointers(sosnames))) != 0)
+  if (m->nsos > 0 && (st = mipsup_copysos(env, lp, m->nsos, m->nsosmembers, m->sostype, m->sosbeg, m->sosind,
+                                          m->soswt, names_pointers(m->sosnames))) != 0)
     return st;
-  if ((st = store_rows(env, lp, usercuts, mipdata_usercuts_add)) != 0) return st;
-  if ((st = store_rows(env, lp, lazycons, mipdata_lazy_add)) != 0) return st;
-  if (const rowbuf *b = indicators; b != nullptr) {
+  if ((st = store_rows(env, lp, m->usercuts, mipdata_usercuts_add)) != 0) return st;
+  if ((st = store_rows(env, lp, m->lazycons, mipdata_lazy_add)) != 0) return st;
+  if (const rowbuf *b = m->indicators; b != nullptr) {
     for (int32_t i = 0; i < b->nrows; ++i) {
       const int32_t code = b->second[i];
       // Returned as it is: the add prints nothing itself, so a positive status still needs its report.
@@ -48,17 +103,29 @@ int modelparts_store(localenv *env, lpproblem *lp, int32_t nsos, int64_t nsosmem
     }
     prob_type_code(lp);
   }
+  for (int32_t k = 0; k < m->npwl; ++k)
+    if ((st = modelparts_add_pwl(env, lp, m->pwl[k])) != 0) return st;
   return 0;
 }
 
-int modelparts_add_pwl(localenv *env, lpproblem *lp, const char *name, const char *yname, const char *xname,
-                       double preslope, double postslope, int32_t count, const double *x, const double *y) {
-  int xi = -1, yi = -1;
-  if (lpq_get_colindex(env, lp, xname, &xi) != 0 || xi < 0)
-    return column_missing(env, "Error: variable name %s in piecewise liner expression %s is not found.\n", xname,
-                          name);
-  if (lpq_get_colindex(env, lp, yname, &yi) != 0 || yi < 0)
-    return column_missing(env, "Error: variable name %s in piecewise linear expression %s is not found.\n", yname,
-                          name);
-  return genconstr_add_pwl(env, lp, yi, xi, preslope, postslope, count, x, y, name);
+int modelparts_load(localenv *env, lpproblem *lp, const modeldata *m, const double *range, const char *objname) {
+  // Without integer columns or special parts the problem stays continuous.
+  bool any_type = false;
+  for (int32_t j = 0; m->ctype != nullptr && j < m->ncols; ++j) any_type = any_type || m->ctype[j] != 'C';
+  bool keep_types = any_type || m->nsos > 0 || m->indicators != nullptr || m->usercuts != nullptr ||
+                    m->lazycons != nullptr;
+  int st = prob_copylp(env, lp, m->ncols, m->nrows, m->objsen, m->obj, m->rhs, m->sense, m->matbeg, m->matcnt,
+                       m->matind, m->matval, m->lb, m->ub, range, m->colname, m->rowname);
+  if (st != 0) return st;
+  lp->lp->objoffset = m->objconst;
+  if ((st = prob_copyobjname(env, lp, objname)) != 0) return st;
+  if (keep_types && m->ctype != nullptr) {
+    // The problem takes the array over; it spans the column capacity, since range columns get types too.
+    int32_t cap = lp->lp->colcap > m->ncols ? lp->lp->colcap : m->ncols;
+    char *types = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(cap > 0 ? cap : 1)));
+    if (types == nullptr) return ZRVERR_NO_MEMORY;
+    std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
+    if ((st = prob_set_ctype(env, lp, types)) != 0) return st;
+  }
+  return modelparts_store(env, lp, m);
 }
