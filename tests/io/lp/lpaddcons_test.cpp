@@ -1,14 +1,10 @@
 // The add-constraints reader: LP text read against an existing problem's columns.
-#include <gtest/gtest.h>
+#include "lp_fixture.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/env/env.h"
 #include "core/problem/problem.h"
-#include "io/lp/lp.h"
-#include "io/stream/stream.h"
-#include "support/capture.h"
 
 namespace {
 
@@ -40,16 +36,9 @@ class LpAddConsTest : public ::testing::Test {
   }
   int read(const std::string &text) {
     lpaddmodel_free(env_, &out_);
-    chancapture err(env_, CHAN_ERROR), warn(env_, CHAN_WARNING);
-    encstream *s = nullptr;
-    EXPECT_EQ(iodev_stream_open(env_->alloc, env_, nullptr, text.data(), nullptr, nullptr, nullptr, "r", nullptr,
-                                text.size(), nullptr, "UTF-8", IODEV_COMP_NONE, &s),
-              0);
-    int st = lpread_addcons(env_, prompt_, p_, "add.lp", s, 1, &out_);
-    iodev_stream_close(env_->alloc, &s);
-    err_ = err.text();
-    warn_ = warn.text();
-    return st;
+    return read_text(
+        env_, text, [&](encstream *s) { return lpread_addcons(env_, prompt_, p_, "add.lp", s, 1, &out_); }, &err_,
+        &warn_);
   }
   localenv *env_ = nullptr;
   lpproblem *p_ = nullptr;

@@ -1,19 +1,13 @@
 // The LP writer's sections for indicator constraints, user cuts, lazy constraints, special ordered
 // sets and piecewise-linear constraints: exact text, names, and round trips through both readers.
 #include "../mps/mps_fixture.h"
+#include "lp_fixture.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
-
-#include "core/params/params.h"
-#include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "io/filetype/filetype.h"
-#include "io/lp/lp.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 
@@ -91,51 +85,32 @@ const char *kPwl =
 
 class LpWriteSpecialTest : public MpsWriteTest {
  protected:
-  std::string path(const char *suffix) {
-    return ::testing::TempDir() + "zrv_lpspecial_" + std::to_string(getpid()) + "_" + std::to_string(files_++) +
-           suffix;
-  }
-  std::string slurp(const std::string &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::remove(file.c_str());
-    return ss.str();
-  }
   // Writes lp_ as an LP file in the given name mode and returns its text.
   std::string write_lp(int mode = LPWRITE_OWN, int expect = 0) {
     param_set_string(env_, 1129, "ISO-8859-1");
-    std::string file = path(".lp");
+    std::string file = temp_file("zrv_lpspecial", ".lp");
     chancapture warn(env_, CHAN_WARNING), err(env_, CHAN_ERROR);
-    int st = mode == LPWRITE_OWN       ? lpfile_write(env_, lp_, file.c_str())
-             : mode == LPWRITE_GENERIC ? lpfile_rewrite(env_, lp_, file.c_str())
-                                       : lpfile_write_annotated(env_, lp_, file.c_str());
-    EXPECT_EQ(st, expect);
+    EXPECT_EQ(lpwrite_in_mode(env_, lp_, file.c_str(), mode), expect);
     warn_ = warn.text();
     err_ = err.text();
-    return slurp(file);
+    return take_file(file);
   }
   // Replaces lp_ by the problem read from LP text (reader chosen by hidden parameter 1152).
   int load_lp(const std::string &text) {
     lpmodel m{};
-    lphints hints{};
-    encstream *s = nullptr;
-    int st = iodev_stream_open(env_->alloc, env_, nullptr, text.data(), nullptr, nullptr, nullptr, "r", nullptr,
-                               text.size(), nullptr, "UTF-8", IODEV_COMP_NONE, &s);
-    if (st != 0) return st;
-    chancapture warn(env_, CHAN_WARNING), err(env_, CHAN_ERROR);
-    st = lpread_any(env_, "t.lp", s, LPREAD_ALL, &m, &hints);
-    iodev_stream_close(env_->alloc, &s);
-    if (lp_ != nullptr) prob_free(env_, &lp_);
-    int created = 0;
-    lp_ = prob_create_empty(env_, &created, "p");
-    if (st == 0) st = lpread_load_model(env_, lp_, &m);
+    int st = read_text(
+        env_, text,
+        [&](encstream *s) {
+          int read = lpread_any(env_, "t.lp", s, LPREAD_ALL, &m, nullptr);
+          if (lp_ != nullptr) prob_free(env_, &lp_);
+          int created = 0;
+          lp_ = prob_create_empty(env_, &created, "p");
+          return read != 0 ? read : lpread_load_model(env_, lp_, &m);
+        },
+        &err_, &warn_);
     lpmodel_free(env_, &m);
-    warn_ = warn.text();
-    err_ = err.text();
     return st;
   }
-  int files_ = 0;
 };
 
 TEST_F(LpWriteSpecialTest, SectionsOfSetsIndicatorsAndCuts) {

@@ -1,6 +1,6 @@
 // The LP writer: number text, line breaking, name repair, ranged rows, the empty problem and
 // failures, checked on the written bytes.
-#include <gtest/gtest.h>
+#include "lp_fixture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -66,16 +66,10 @@ class LpWriteTest : public ::testing::Test {
   }
   std::string write(int mode = LPWRITE_OWN, int expect = 0) {
     chancapture warn(env_, CHAN_WARNING), err(env_, CHAN_ERROR);
-    int st = mode == LPWRITE_OWN ? lpfile_write(env_, p_, file_.c_str())
-             : mode == LPWRITE_GENERIC ? lpfile_rewrite(env_, p_, file_.c_str())
-                                       : lpfile_write_annotated(env_, p_, file_.c_str());
-    EXPECT_EQ(st, expect);
+    EXPECT_EQ(lpwrite_in_mode(env_, p_, file_.c_str(), mode), expect);
     warn_ = warn.text();
     err_ = err.text();
-    std::ifstream in(file_);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return take_file(file_);
   }
   localenv *env_ = nullptr;
   lpproblem *p_ = nullptr;

@@ -29,25 +29,6 @@ std::vector<std::string> netlib_names() {
   return out;
 }
 
-// The arrays of a read model, whichever reader made them.
-struct view {
-  int32_t ncols, nrows, objsen;
-  double objconst;
-  const double *obj, *lb, *ub, *rhs, *matval;
-  const char *sense;
-  const int64_t *matbeg;
-  const int32_t *matcnt, *matind;
-  char *const *colname, *const *rowname;
-};
-view of(const lpmodel &m) {
-  return {m.ncols, m.nrows, m.objsen, m.objconst, m.obj, m.lb, m.ub, m.rhs, m.matval, m.sense, m.matbeg,
-          m.matcnt, m.matind, m.colname, m.rowname};
-}
-view of(const mpsmodel &m) {
-  return {m.ncols, m.nrows, m.objsen, m.objconst, m.obj, m.lb, m.ub, m.rhs, m.matval, m.sense, m.matbeg,
-          m.matcnt, m.matind, m.colname, m.rowname};
-}
-
 // The position a rewritten name carries after its '#', or -1.
 int32_t position_of(const char *name) {
   const char *h = std::strrchr(name, '#');
@@ -63,7 +44,8 @@ bool same(double a, double b, bool exact) {
   return !exact && std::fabs(a - b) <= 2.3e-16 * std::fabs(b);
 }
 
-void compare(const view &got, const mpsmodel &ref, bool exact) {
+// The arrays of a read model, whichever reader made them, against those of the MPS original.
+void compare(const modeldata &got, const mpsmodel &ref, bool exact) {
   ASSERT_EQ(got.nrows, ref.nrows);
   bool renamed_rows = true;
   for (int32_t i = 0; i < ref.nrows; ++i) {
@@ -168,7 +150,7 @@ TEST_F(LpRoundTrip, EveryNetlibModelReadsBackTheSame) {
       SCOPED_TRACE(grammar ? "grammar reader" : "line reader");
       ASSERT_EQ(param_set_int(env_, 1152, grammar), 0);
       ASSERT_EQ(read_lp(lpfile), 0);
-      compare(of(model_), ref, grammar == 0);
+      compare(model_, ref, grammar == 0);
     }
     ASSERT_EQ(param_set_int(env_, 1152, 0), 0);
     // And once more through an MPS file written from the model read back.
@@ -178,7 +160,7 @@ TEST_F(LpRoundTrip, EveryNetlibModelReadsBackTheSame) {
     prob_free(env_, &p);
     mpsmodel again{};
     ASSERT_EQ(read_mps(mpsfile, &again), 0);
-    compare(of(again), ref, true);
+    compare(again, ref, true);
     mps_model_free(env_, &again);
     mps_model_free(env_, &ref);
   }
