@@ -151,17 +151,10 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
   if (objshift != nullptr) *objshift = shift;
 
   // Writing.
-  int32_t longform = 1, datacheck = 0;
-  param_get_int(env, 1081, &longform);
-  param_get_int(env, 1056, &datacheck);
-  mpswriter w{};
-  w.env = env;
-  w.out = out;
-  w.longform = longform;
-  w.datacheck = datacheck;
-  w.ticks = tick_env_counter(env);
+  mpswriter w;
+  mps_writer_start(&w, env, out);
   w.width = static_cast<int>(width);
-  w.pairs = mps_pair_mode(w.width, longform);
+  w.pairs = mps_pair_mode(w.width, w.longform);
   std::vector<std::vector<char>> pads(3, std::vector<char>(static_cast<size_t>(width) + 1));
   for (int k = 0; k < 3; ++k) w.pad[k] = pads[static_cast<size_t>(k)].data();
   const char *probname = d->name != nullptr ? d->name : "";

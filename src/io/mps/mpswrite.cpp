@@ -78,6 +78,19 @@ void mps_digits(double magnitude, int precision, char *digits, int *e) {
 
 } // namespace
 
+void mps_writer_start(mpswriter *w, localenv *env, encstream *out) {
+  int32_t longform = 1;
+  int32_t datacheck = 0;
+  param_get_int(env, PARAM_MPS_LONG, &longform);
+  param_get_int(env, PARAM_DATACHECK, &datacheck);
+  *w = mpswriter{};
+  w->env = env;
+  w->out = out;
+  w->longform = longform;
+  w->datacheck = datacheck;
+  w->ticks = tick_env_counter(env);
+}
+
 bool mps_pair_mode(int width, int longform) { return longform ? 3 * width + 92 <= 74 : 3 * width + 48 <= 74; }
 
 char *mps_format_number(char *buffer, int datacheck, int longform, int *status, double value) {
@@ -299,21 +312,12 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
   lpdata *d = p->lp;
   if (filename == nullptr || filename[0] == '\0') return 1421;
 
-  int32_t longform = 1;
-  int32_t datacheck = 0;
-  param_get_int(env, PARAM_MPS_LONG, &longform);
-  param_get_int(env, PARAM_DATACHECK, &datacheck);
-
   encstream *out = nullptr;
   st = mps_open_output(env, filename, device, &out);
   if (st != 0) return st;
 
-  mpswriter w{};
-  w.env = env;
-  w.out = out;
-  w.longform = longform;
-  w.datacheck = datacheck;
-  w.ticks = tick_env_counter(env);
+  mpswriter w;
+  mps_writer_start(&w, env, out);
   int64_t width = 8;
   const char *objname = (!generic && d->objname != nullptr && d->objname[0] != '\0') ? d->objname : "obj ";
   width = std::max<int64_t>(width, static_cast<int64_t>(std::strlen(objname)));
@@ -337,7 +341,7 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
   }
   if (st == 0) {
     w.width = static_cast<int>(width);
-    w.pairs = mps_pair_mode(w.width, longform);
+    w.pairs = mps_pair_mode(w.width, w.longform);
     for (auto &b : w.pad) {
       b = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(width) + 1));
       if (b == nullptr) st = ZRVERR_NO_MEMORY;

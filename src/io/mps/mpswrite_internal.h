@@ -42,6 +42,9 @@ struct mpswriter {
   }
 };
 
+// A writer on an open stream, with the number form and data checks the parameters ask for.
+void mps_writer_start(mpswriter *w, localenv *env, encstream *out);
+
 // One run of entry lines for a section: pairs start afresh with every run.
 struct entryrun {
   mpswriter &w;
