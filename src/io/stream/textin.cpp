@@ -232,7 +232,6 @@ struct utf8classes {
   uint64_t lead3 = 0;  // 0xE0..0xEF
   uint64_t lead4 = 0;  // 0xF0 and above
   uint64_t latin = 0;  // 0xC2..0xCB: leads of U+0080..U+02FF
-  uint64_t known = 0;  // leads whose character is known stable from its block (VBMI only)
 };
 
 inline utf8classes classify64(const char *p) {
@@ -257,18 +256,82 @@ inline utf8classes classify64(const char *p) {
   return k;
 }
 
-__attribute__((target("avx512bw"))) inline uint64_t high_bits64_wide(const char *p) {
-  return _mm512_movepi8_mask(_mm512_loadu_si512(p));
+// Length of the prefix of p[0, n) made of whole, well-formed UTF-8 characters that are stable
+// under NFC, where ICU's decoding and normalisation would hand back the same bytes.
+// Blocks of 64 bytes are checked by byte classes: ASCII passes at once; where every continuation
+// byte sits behind its lead and no character crosses the block's end, only the leads outside
+// U+0080..U+02FF are looked up one by one. Any other block is walked character by character.
+uint64_t stable_utf8_prefix_sse2(const char *p, uint64_t n) {
+  const stablemap &map = stable_chars();
+  const bool latin = map.latin_stable();
+  auto *b = reinterpret_cast<const uint8_t *>(p);
+  uint64_t i = 0;
+  uint64_t carry = 0;     // continuation bytes, at a block's start, of a character begun before
+  uint64_t cross_at = 0;  // where that character begins
+  while (i + 64 <= n) {
+    if ((high_bits64(p + i) | carry) == 0) {
+      i += 64;
+      continue;
+    }
+    utf8classes k = classify64(p + i);
+    uint64_t cont = k.high & ~k.lead;
+    uint64_t lead23 = k.lead & ~k.lead4;
+    uint64_t expected = (lead23 << 1) | (k.lead3 << 2) | carry;
+    if (cont == expected && k.lead4 == 0) {
+      uint64_t hard = k.lead & ~(latin ? k.latin : 0);
+      while (hard) {
+        uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(hard));
+        if (!(j + 2 < n && stable_in_full_block(b + j, map)) && stable_utf8_char(b + j, n - j, map) == 0) return j;
+        hard &= hard - 1;
+      }
+      carry = (lead23 >> 63) | (k.lead3 >> 62);
+      cross_at = i + 63 - static_cast<uint64_t>(__builtin_clzll(lead23 | 1));
+      i += 64;
+      continue;
+    }
+    if (carry) {
+      // The character that crossed into this block is checked alone, then the block again.
+      uint64_t len = stable_utf8_char(b + cross_at, n - cross_at, map);
+      if (len == 0) return cross_at;
+      i = cross_at + len;
+      carry = 0;
+      continue;
+    }
+    uint64_t high = k.high;
+    uint64_t next = i;  // first byte not taken yet
+    while (high) {
+      // Bits below next are cleared, so j starts a character; a continuation byte there is
+      // malformed and stops the run.
+      uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(high));
+      uint64_t len = stable_utf8_char(b + j, n - j, map);
+      if (len == 0) return j;
+      next = j + len;
+      if (next >= i + 64) break;
+      high &= ~uint64_t(0) << (next - i);
+    }
+    i = next > i + 64 ? next : i + 64;
+  }
+  if (carry) i = cross_at;  // a character begun in the last block is walked whole
+  while (i < n) {
+    if (b[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    uint64_t len = stable_utf8_char(b + i, n - i, map);
+    if (len == 0) break;
+    i += len;
+  }
+  return i;
 }
 
-// The blocks of 64 code points whose characters are all stable, as bits of bytes a byte shuffle
-// can look up: by the two-byte lead's low five bits, and by the three-byte lead's low four bits
-// with the continuation's top three (the bit then chosen by the continuation's low three).
+// The blocks of 64 code points whose characters are all stable, as bytes a byte permutation can
+// look up: 0x10 by the two-byte lead's low five bits, and bits chosen by the three-byte lead's
+// low four bits with the continuation's top three (the bit then by the continuation's low three).
 struct blocktables {
-  uint8_t two[64] = {};
-  uint8_t three[128] = {};
+  alignas(64) uint8_t two[64] = {};
+  alignas(64) uint8_t three[128] = {};
   explicit blocktables(const stablemap &map) {
-    for (uint32_t block = 2; block < 32; ++block) two[block] = map.bits()[block] == ~uint64_t(0) ? 0xFF : 0;
+    for (uint32_t block = 2; block < 32; ++block) two[block] = map.bits()[block] == ~uint64_t(0) ? 0x10 : 0;
     // Blocks below U+0800 are overlong in three bytes: never known stable that way.
     for (uint32_t block = 32; block < 1024; ++block)
       if (map.bits()[block] == ~uint64_t(0)) three[block >> 3] |= static_cast<uint8_t>(1u << (block & 7));
@@ -280,114 +343,96 @@ const blocktables &block_tables() {
   return tables;
 }
 
-// The 64 bytes classified with AVX-512 (one compare per class), and the leads of characters
-// known stable by their block found for all 64 bytes at once. A lead in the block's last byte has its continuation in the next block and is
-// left to the one-by-one check.
-__attribute__((target("avx512bw,avx512vbmi"))) inline utf8classes classify64_vbmi(const char *p) {
+// How far whole 64-byte blocks from p on are well-formed UTF-8 of characters whose blocks of 64
+// code points are all stable, checked for all 64 bytes at once with AVX-512 (VBMI); the answer
+// is backed up to the start of a character that the last block accepted leaves unfinished. p must
+// start a character.
+// Each byte's class comes from its high nibble: bit 0 continuation, bit 1 four-byte lead or
+// worse, bit 2 one continuation follows, bit 3 two follow, bit 4 two-byte lead, bit 5 three-byte
+// lead. A continuation must stand exactly where one is due from the byte one or two before.
+__attribute__((target("avx512bw,avx512vbmi"))) uint64_t stable_blocks_vbmi(const char *p, uint64_t n) {
   const blocktables &t = block_tables();
-  __m512i x = _mm512_loadu_si512(p);
-  utf8classes k;
-  k.high = _mm512_movepi8_mask(x);
-  k.lead = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0)));
-  k.lead4 = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xF0)));
-  k.lead3 = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))) & ~k.lead4;
-  k.latin = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC2))) &
-            _mm512_cmple_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xCB)));
-  uint64_t lead2 = k.lead & ~k.lead3 & ~k.lead4;
-  // Byte j + 1 brought to lane j.
-  const __m512i next_index = _mm512_set_epi8(63, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47,
-                                             46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29,
-                                             28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11,
-                                             10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
-  __m512i next = _mm512_permutexvar_epi8(next_index, x);
-  __m512i two = _mm512_permutexvar_epi8(_mm512_and_si512(x, _mm512_set1_epi8(0x1F)), _mm512_loadu_si512(t.two));
-  uint64_t known2 = _mm512_test_epi8_mask(two, two) & lead2;
-  // Shifts of 16-bit lanes, masked so that only each byte's own bits remain.
-  __m512i row = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(x, 3), _mm512_set1_epi8(0x78)),
-                                _mm512_and_si512(_mm512_srli_epi16(next, 3), _mm512_set1_epi8(0x07)));
-  __m512i bytes = _mm512_permutex2var_epi8(_mm512_loadu_si512(t.three), row, _mm512_loadu_si512(t.three + 64));
+  // Lane j takes byte j - 1 (or j - 2) of the block, lane 0 (and 1) the last bytes of the one before.
+  const __m512i back1 = _mm512_set_epi8(62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
+                                        43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25,
+                                        24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
+                                        3, 2, 1, 0, 127);
+  const __m512i back2 = _mm512_set_epi8(61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43,
+                                        42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24,
+                                        23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
+                                        2, 1, 0, 127, 126);
+  const __m512i classes =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0x14, 0x14, 0x2C, 0x0E));
   const __m512i powers = _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0));
-  __m512i bit = _mm512_shuffle_epi8(powers, _mm512_and_si512(next, _mm512_set1_epi8(0x07)));
-  uint64_t known3 = _mm512_test_epi8_mask(bytes, bit) & k.lead3;
-  k.known = (known2 | known3) & ~(uint64_t(1) << 63);
-  return k;
-}
-
-// Length of the prefix of p[0, n) made of whole, well-formed UTF-8 characters that are stable
-// under NFC, where ICU's decoding and normalisation would hand back the same bytes.
-// Blocks of 64 bytes are checked by byte classes: ASCII passes at once; where every continuation
-// byte sits behind its lead and no character crosses the block's end, only the leads outside
-// U+0080..U+02FF are looked up one by one. Any other block is walked character by character.
-// The body is spelled once and compiled twice, for each way of classifying.
-#define ZRV_STABLE_UTF8_PREFIX_BODY(HIGH, CLASSIFY)                                \
-  const stablemap &map = stable_chars();                                                       \
-  const bool latin = map.latin_stable();                                                       \
-  auto *b = reinterpret_cast<const uint8_t *>(p);                                              \
-  uint64_t i = 0;                                                                              \
-  uint64_t carry = 0;    /* continuation bytes, at a block's start, of a character begun before */ \
-  uint64_t cross_at = 0; /* where that character begins */                                     \
-  while (i + 64 <= n) {                                                                        \
-    if ((HIGH(p + i) | carry) == 0) {                                                          \
-      i += 64;                                                                                 \
-      continue;                                                                                \
-    }                                                                                          \
-    utf8classes k = CLASSIFY(p + i);                                                           \
-    uint64_t cont = k.high & ~k.lead;                                                          \
-    uint64_t lead23 = k.lead & ~k.lead4;                                                       \
-    uint64_t expected = (lead23 << 1) | (k.lead3 << 2) | carry;                                \
-    if (cont == expected && k.lead4 == 0) {                                                    \
-      uint64_t hard = k.lead & ~(latin ? k.latin : 0) & ~k.known;                              \
-      while (hard) {                                                                           \
-        uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(hard));                         \
-        if (!(j + 2 < n && stable_in_full_block(b + j, map)) && stable_utf8_char(b + j, n - j, map) == 0) return j; \
-        hard &= hard - 1;                                                                      \
-      }                                                                                        \
-      carry = (lead23 >> 63) | (k.lead3 >> 62);                                                \
-      cross_at = i + 63 - static_cast<uint64_t>(__builtin_clzll(lead23 | 1));                   \
-      i += 64;                                                                                 \
-      continue;                                                                                \
-    }                                                                                          \
-    if (carry) {                                                                               \
-      /* The character that crossed into this block is checked alone, then the block again. */ \
-      uint64_t len = stable_utf8_char(b + cross_at, n - cross_at, map);                        \
-      if (len == 0) return cross_at;                                                           \
-      i = cross_at + len;                                                                      \
-      carry = 0;                                                                               \
-      continue;                                                                                \
-    }                                                                                          \
-    uint64_t high = k.high;                                                                    \
-    uint64_t next = i; /* first byte not taken yet */                                          \
-    while (high) {                                                                             \
-      /* Bits below next are cleared, so j starts a character; a continuation byte there is */ \
-      /* malformed and stops the run. */                                                       \
-      uint64_t j = i + static_cast<uint64_t>(__builtin_ctzll(high));                           \
-      uint64_t len = stable_utf8_char(b + j, n - j, map);                                      \
-      if (len == 0) return j;                                                                  \
-      next = j + len;                                                                          \
-      if (next >= i + 64) break;                                                               \
-      high &= ~uint64_t(0) << (next - i);                                                      \
-    }                                                                                          \
-    i = next > i + 64 ? next : i + 64;                                                         \
-  }                                                                                            \
-  if (carry) i = cross_at; /* a character begun in the last block is walked whole */           \
-  while (i < n) {                                                                              \
-    if (b[i] < 0x80) {                                                                         \
-      ++i;                                                                                     \
-      continue;                                                                                \
-    }                                                                                          \
-    uint64_t len = stable_utf8_char(b + i, n - i, map);                                        \
-    if (len == 0) break;                                                                       \
-    i += len;                                                                                  \
-  }                                                                                            \
+  const __m512i two = _mm512_load_si512(t.two);
+  const __m512i three_lo = _mm512_load_si512(t.three);
+  const __m512i three_hi = _mm512_load_si512(t.three + 64);
+  __m512i prev = _mm512_setzero_si512();
+  __m512i prev_class = prev;
+  uint64_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    // Four ASCII blocks pass at once, when nothing before them waits for a continuation.
+    if (i + 256 <= n && (_mm512_test_epi8_mask(prev_class, _mm512_set1_epi8(0x0C)) >> 62) == 0) {
+      __m512i any = _mm512_or_si512(_mm512_or_si512(_mm512_loadu_si512(p + i), _mm512_loadu_si512(p + i + 64)),
+                                    _mm512_or_si512(_mm512_loadu_si512(p + i + 128), _mm512_loadu_si512(p + i + 192)));
+      if (_mm512_movepi8_mask(any) == 0) {
+        prev = prev_class = _mm512_setzero_si512();
+        i += 192;
+        continue;
+      }
+    }
+    __m512i x = _mm512_loadu_si512(p + i);
+    __m512i cls = _mm512_shuffle_epi8(classes, _mm512_and_si512(_mm512_srli_epi16(x, 4), _mm512_set1_epi8(0x0F)));
+    __m512i cls1 = _mm512_permutex2var_epi8(cls, back1, prev_class);
+    __m512i cls2 = _mm512_permutex2var_epi8(cls, back2, prev_class);
+    // Bit 0: a continuation is due (the shifts of 16-bit lanes leave other bits stray; they are masked).
+    __m512i due = _mm512_ternarylogic_epi32(_mm512_srli_epi16(cls1, 2), _mm512_srli_epi16(cls2, 3),
+                                            _mm512_set1_epi8(1), 0xA8);  // (a | b) & c
+    // Bits 0, 1 and 4 of (class ^ due) & ~two: a continuation out of place, a four-byte lead, or
+    // a two-byte lead of a block not known stable. The permutation reads the lead's low six bits.
+    __m512i err = _mm512_ternarylogic_epi32(cls, due, _mm512_permutexvar_epi8(x, two), 0x14);
+    uint64_t bad = _mm512_test_epi8_mask(err, _mm512_set1_epi8(0x13));
+    // A three-byte character is looked up where its first continuation stands, with its lead one
+    // byte back.
+    __m512i lead = _mm512_permutex2var_epi8(x, back1, prev);
+    __m512i row = _mm512_ternarylogic_epi32(_mm512_slli_epi16(lead, 3), _mm512_srli_epi16(x, 3),
+                                            _mm512_set1_epi8(0x78), 0xE4);  // c ? a : b
+    __m512i bits = _mm512_permutex2var_epi8(three_lo, row, three_hi);
+    __m512i bit = _mm512_shuffle_epi8(powers, _mm512_and_si512(x, _mm512_set1_epi8(7)));
+    uint64_t first3 = _mm512_test_epi8_mask(cls1, _mm512_set1_epi8(0x20));
+    bad |= first3 & ~_mm512_test_epi8_mask(bits, bit);
+    if (bad) break;
+    prev = x;
+    prev_class = cls;
+  }
+  if (i >= 1 && static_cast<uint8_t>(p[i - 1]) >= 0xC0)
+    i -= 1;
+  else if (i >= 2 && static_cast<uint8_t>(p[i - 2]) >= 0xE0)
+    i -= 2;
   return i;
-
-uint64_t stable_utf8_prefix_sse2(const char *p, uint64_t n) { ZRV_STABLE_UTF8_PREFIX_BODY(high_bits64, classify64) }
-
-__attribute__((target("avx512bw,avx512vbmi"))) uint64_t stable_utf8_prefix_wide(const char *p, uint64_t n) {
-  ZRV_STABLE_UTF8_PREFIX_BODY(high_bits64_wide, classify64_vbmi)
 }
 
-#undef ZRV_STABLE_UTF8_PREFIX_BODY
+// The same answer as the portable scan: whole blocks checked at once, and where a block is not
+// accepted, its characters walked one by one up to the next block; then the same again.
+__attribute__((target("avx512bw,avx512vbmi"))) uint64_t stable_utf8_prefix_wide(const char *p, uint64_t n) {
+  const stablemap &map = stable_chars();
+  auto *b = reinterpret_cast<const uint8_t *>(p);
+  uint64_t i = 0;
+  for (;;) {
+    i += stable_blocks_vbmi(p + i, n - i);
+    uint64_t stop = n - i > 64 ? i + 64 : n;
+    while (i < stop) {
+      if (b[i] < 0x80) {
+        ++i;
+        continue;
+      }
+      uint64_t len = stable_utf8_char(b + i, n - i, map);
+      if (len == 0) return i;
+      i += len;
+    }
+    if (i >= n) return n;
+  }
+}
 
 bool has_vbmi() { return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"); }
 
@@ -669,15 +714,6 @@ int stdin_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
 
 namespace {
 
-// Bit k set when byte p[k] of the 64 bytes at p equals the byte in every lane of d.
-inline uint64_t equal_bits64(const char *p, __m128i d) {
-  auto *v = reinterpret_cast<const __m128i *>(p);
-  uint64_t m0 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), d)));
-  uint64_t m1 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), d)));
-  uint64_t m2 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), d)));
-  uint64_t m3 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), d)));
-  return m0 | (m1 << 16) | (m2 << 32) | (m3 << 48);
-}
 
 // The common case of a line read: the delimiter lies within the converted text at hand and the
 // buffer has room for it. Whole 64-byte blocks are copied, so the buffer past the zero byte may
@@ -692,7 +728,7 @@ inline bool read_until_fast(char *buffer, uint64_t size, uint64_t *length, encst
   __builtin_prefetch(src + 512);
   const __m128i d = _mm_set1_epi8(static_cast<char>(delimiter));
   for (uint64_t i = 0; i + 64 <= scan; i += 64) {
-    uint64_t hit = equal_bits64(src + i, d);
+    uint64_t hit = iodev_equal_bits64(src + i, d);
     std::memcpy(buffer + i, src + i, 64);
     if (hit) {
       uint64_t n = i + static_cast<uint64_t>(__builtin_ctzll(hit)) + 1;
@@ -719,7 +755,7 @@ inline bool read_line_fast(char *buffer, uint64_t size, uint64_t *length, encstr
   } else {
     if (s->conv_count < 64) return false;
     base = cur;
-    bits = equal_bits64(cur, _mm_set1_epi8('\n'));
+    bits = iodev_equal_bits64(cur, _mm_set1_epi8('\n'));
   }
   while (bits == 0) {
     base += 64;
@@ -728,7 +764,7 @@ inline bool read_line_fast(char *buffer, uint64_t size, uint64_t *length, encstr
       s->line_next = nullptr;
       return false;
     }
-    bits = equal_bits64(base, _mm_set1_epi8('\n'));
+    bits = iodev_equal_bits64(base, _mm_set1_epi8('\n'));
   }
   const char *end = base + __builtin_ctzll(bits) + 1;
   uint64_t n = static_cast<uint64_t>(end - cur);
@@ -822,45 +858,9 @@ uint64_t iodev_stable_utf8_prefix(const char *p, uint64_t n, int wide) {
                                                         : stable_utf8_prefix_sse2(p, n);
 }
 
-namespace {
-
-// Everything but the commonest line: kept apart so that the common one saves no registers.
-__attribute__((noinline)) int read_line_rest(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
+int iodev_read_line_rest(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
   if (read_line_fast(buffer, size, length, s)) return 0;
   return iodev_read_until(buffer, size, length, s, '\n');
-}
-
-}  // namespace
-
-int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
-  // The commonest line: it ends in the block of line feeds found last or in the next block, and
-  // 64 bytes from where it starts are text at hand. Such a line is at most 127 bytes long; it is
-  // copied as the 64 bytes at its start and the 64 at its end, which may overlap.
-  const char *cur = s->conv_cursor;
-  uint64_t count = s->conv_count;
-  if (cur != s->line_next || count < 64 || size <= 64) return read_line_rest(buffer, size, length, s);
-  const char *base = s->line_base;
-  uint64_t bits = s->line_bits;
-  if (bits == 0) {
-    base += 64;
-    if (static_cast<uint64_t>(base - cur) + 64 > count) return read_line_rest(buffer, size, length, s);
-    bits = equal_bits64(base, _mm_set1_epi8('\n'));
-    if (bits == 0) return read_line_rest(buffer, size, length, s);
-  }
-  const char *end = base + __builtin_ctzll(bits) + 1;
-  uint64_t n = static_cast<uint64_t>(end - cur);
-  if (n >= size) return read_line_rest(buffer, size, length, s);
-  std::memcpy(buffer, cur, 64);
-  if (n > 64) std::memcpy(buffer + n - 64, end - 64, 64);
-  buffer[n] = '\0';
-  s->conv_cursor = const_cast<char *>(end);
-  s->conv_count = count - n;
-  s->conv_space -= n;
-  s->line_base = base;
-  s->line_bits = bits & (bits - 1);
-  s->line_next = end;
-  if (length) *length = n;
-  return 0;
 }
 
 int iodev_get_char(encstream *s, int *codepoint) {
