@@ -18,28 +18,11 @@
 
 namespace {
 
-template <typename T> int alloc(localenv *env, T **a, int64_t n) {
-  void *p = nullptr;
-  int st = lpread_resize(env, &p, sizeof(T), static_cast<uint64_t>(n < 1 ? 1 : n));
-  *a = static_cast<T *>(p);
-  return st;
-}
-
 // Names from index `first` on, in one store of exactly their bytes.
 int export_from(localenv *env, const namearray *a, int32_t first, char ***ptrs, char **store) {
   int32_t n = names_count(a) - first;
   if (n <= 0) return 0;
-  int64_t need = 0;
-  names_copy_out(a, nullptr, nullptr, 0, &need, first, first + n - 1);
-  need = -need;
-  int st = alloc(env, ptrs, n);
-  if (st == 0) st = alloc(env, store, need);
-  if (st != 0) {
-    mem_free(env->alloc, ptrs);
-    return st;
-  }
-  names_copy_out(a, *ptrs, *store, need, nullptr, first, first + n - 1);
-  return 0;
+  return lpread_export_names(env, a, first, n, 0, ptrs, store, nullptr);
 }
 
 int read_sections(lpreader *r, lpproblem *lp, lpaddmodel *out, int want_indicators) {
@@ -76,9 +59,10 @@ int read_sections(lpreader *r, lpproblem *lp, lpaddmodel *out, int want_indicato
   out->nrows = b->nrows;
   out->nnz = b->nentries;
   if (b->nrows > 0) {
-    if ((st = alloc(env, &out->rhs, b->nrows)) || (st = alloc(env, &out->sense, b->nrows)) ||
-        (st = alloc(env, &out->rowbeg, static_cast<int64_t>(b->nrows) + 1)) || (st = alloc(env, &out->rowind, b->nentries)) ||
-        (st = alloc(env, &out->rowval, b->nentries)))
+    if ((st = lpread_alloc(env, &out->rhs, b->nrows)) || (st = lpread_alloc(env, &out->sense, b->nrows)) ||
+        (st = lpread_alloc(env, &out->rowbeg, static_cast<int64_t>(b->nrows) + 1)) ||
+        (st = lpread_alloc(env, &out->rowind, b->nentries)) ||
+        (st = lpread_alloc(env, &out->rowval, b->nentries)))
       return st;
     std::memcpy(out->rhs, b->rhs, static_cast<size_t>(b->nrows) * sizeof(double));
     std::memcpy(out->sense, b->sense, static_cast<size_t>(b->nrows));
@@ -123,8 +107,8 @@ int read_sections(lpreader *r, lpproblem *lp, lpaddmodel *out, int want_indicato
   int64_t extra = 0;
   for (int32_t k = 0; k < r->ntypes; ++k) extra += r->tkind[k] == 'B' && r->tcol[k] >= n;
   int64_t nb = r->nbounds + extra;
-  if ((st = alloc(env, &out->boundcol, nb)) || (st = alloc(env, &out->boundkind, nb)) ||
-      (st = alloc(env, &out->boundval, nb)))
+  if ((st = lpread_alloc(env, &out->boundcol, nb)) || (st = lpread_alloc(env, &out->boundkind, nb)) ||
+      (st = lpread_alloc(env, &out->boundval, nb)))
     return st;
   int64_t w = 0;
   for (int64_t k = 0; k < r->nbounds; ++k, ++w)
@@ -139,7 +123,8 @@ int read_sections(lpreader *r, lpproblem *lp, lpaddmodel *out, int want_indicato
   }
   out->nbounds = w;
   out->ntypes = r->ntypes;
-  if ((st = alloc(env, &out->typecol, r->ntypes)) || (st = alloc(env, &out->typekind, r->ntypes))) return st;
+  if ((st = lpread_alloc(env, &out->typecol, r->ntypes)) || (st = lpread_alloc(env, &out->typekind, r->ntypes)))
+    return st;
   if (r->ntypes > 0) {
     std::memcpy(out->typecol, r->tcol, static_cast<size_t>(r->ntypes) * sizeof(int32_t));
     std::memcpy(out->typekind, r->tkind, static_cast<size_t>(r->ntypes));

@@ -13,18 +13,6 @@
 #include "io/tok/tok.h"
 #include "quadratic/qcp/qcp.h"
 
-namespace {
-
-template <typename T> int alloc(localenv *env, T **a, int64_t n) {
-  *a = nullptr;
-  void *p = nullptr;
-  int st = lpread_resize(env, &p, sizeof(T), static_cast<uint64_t>(n < 1 ? 1 : n));
-  if (st == 0) *a = static_cast<T *>(p);
-  return st;
-}
-
-}  // namespace
-
 void lpread_reader_free(lpreader *r) {
   localenv *env = r->env;
   memallocator *a = env->alloc;
@@ -51,28 +39,27 @@ void lpread_reader_free(lpreader *r) {
   pwlrec_free(env, &r->pwl);
 }
 
-namespace {
-
-// Pointer array of ptrcap entries and one store with `extra` spare bytes for the names.
-int export_names(localenv *env, const namearray *a, int32_t ptrcap, int64_t extra, char ***ptrs, char **store,
-                 int64_t *size) {
-  int32_t n = names_count(a);
+int lpread_export_names(localenv *env, const namearray *a, int32_t first, int32_t ptrcap, int64_t extra,
+                        char ***ptrs, char **store, int64_t *size) {
+  int32_t n = names_count(a) - first;
   int64_t need = 0;
-  if (n > 0) names_copy_out(a, nullptr, nullptr, 0, &need, 0, n - 1);
+  if (n > 0) names_copy_out(a, nullptr, nullptr, 0, &need, first, first + n - 1);
   need = -need;
   if (extra > INT64_MAX - need) return 1012;
   int64_t total = need + extra;
-  int st = alloc(env, ptrs, ptrcap);
-  if (st == 0) st = alloc(env, store, total);
+  int st = lpread_alloc(env, ptrs, ptrcap);
+  if (st == 0) st = lpread_alloc(env, store, total);
   if (st != 0) {
     mem_free(env->alloc, ptrs);
     return st;
   }
   for (int32_t i = 0; i < ptrcap; ++i) (*ptrs)[i] = nullptr;
-  if (n > 0) names_copy_out(a, *ptrs, *store, need, nullptr, 0, n - 1);
-  *size = total;
+  if (n > 0) names_copy_out(a, *ptrs, *store, need, nullptr, first, first + n - 1);
+  if (size != nullptr) *size = total;
   return 0;
 }
+
+namespace {
 
 int build_qobj(lpreader *r, lpmodel *out, int32_t colcap, int64_t extra) {
   localenv *env = r->env;
@@ -85,9 +72,9 @@ int build_qobj(lpreader *r, lpmodel *out, int32_t colcap, int64_t extra) {
   double *v = nullptr, *tmpv = nullptr;
   int64_t *cnt = nullptr;
   int st = 0;
-  if ((st = alloc(env, &ri, n)) || (st = alloc(env, &ci, n)) || (st = alloc(env, &v, n)) ||
-      (st = alloc(env, &tmpi, n)) || (st = alloc(env, &tmpc, n)) || (st = alloc(env, &tmpv, n)) ||
-      (st = alloc(env, &cnt, static_cast<int64_t>(colcap) + 1))) {
+  if ((st = lpread_alloc(env, &ri, n)) || (st = lpread_alloc(env, &ci, n)) || (st = lpread_alloc(env, &v, n)) ||
+      (st = lpread_alloc(env, &tmpi, n)) || (st = lpread_alloc(env, &tmpc, n)) || (st = lpread_alloc(env, &tmpv, n)) ||
+      (st = lpread_alloc(env, &cnt, static_cast<int64_t>(colcap) + 1))) {
   } else {
     int64_t m = 0;
     for (int64_t k = 0; k < q->count; ++k) {
@@ -122,9 +109,9 @@ int build_qobj(lpreader *r, lpmodel *out, int32_t colcap, int64_t extra) {
       }
     }
     int64_t total = w + extra;
-    if ((st = alloc(env, &out->qbeg, static_cast<int64_t>(colcap) + 1)) == 0 &&
-        (st = alloc(env, &out->qcnt, colcap)) == 0 && (st = alloc(env, &out->qind, total)) == 0 &&
-        (st = alloc(env, &out->qval, total)) == 0) {
+    if ((st = lpread_alloc(env, &out->qbeg, static_cast<int64_t>(colcap) + 1)) == 0 &&
+        (st = lpread_alloc(env, &out->qcnt, colcap)) == 0 && (st = lpread_alloc(env, &out->qind, total)) == 0 &&
+        (st = lpread_alloc(env, &out->qval, total)) == 0) {
       for (int32_t j = 0; j < colcap; ++j) out->qcnt[j] = 0;
       for (int64_t k = 0; k < w; ++k) ++out->qcnt[ci[k]];
       out->qbeg[0] = 0;
@@ -175,9 +162,10 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   out->nzcap = nzcap;
 
   // Rows and the column-major matrix.
-  if ((st = alloc(env, &out->rhs, rowcap)) || (st = alloc(env, &out->sense, rowcap)) ||
-      (st = alloc(env, &out->matbeg, static_cast<int64_t>(colcap) + 1)) || (st = alloc(env, &out->matcnt, colcap)) ||
-      (st = alloc(env, &out->matind, nzcap)) || (st = alloc(env, &out->matval, nzcap)))
+  if ((st = lpread_alloc(env, &out->rhs, rowcap)) || (st = lpread_alloc(env, &out->sense, rowcap)) ||
+      (st = lpread_alloc(env, &out->matbeg, static_cast<int64_t>(colcap) + 1)) ||
+      (st = lpread_alloc(env, &out->matcnt, colcap)) ||
+      (st = lpread_alloc(env, &out->matind, nzcap)) || (st = lpread_alloc(env, &out->matval, nzcap)))
     return st;
   rowbuf *b = r->rows;
   if (nrows > 0) {
@@ -190,7 +178,7 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   for (int32_t j = 0; j < colcap; ++j) out->matbeg[j + 1] = out->matbeg[j] + out->matcnt[j];
   {
     int64_t *fill = nullptr;
-    if ((st = alloc(env, &fill, colcap)) != 0) return st;
+    if ((st = lpread_alloc(env, &fill, colcap)) != 0) return st;
     for (int32_t j = 0; j < colcap; ++j) fill[j] = out->matbeg[j];
     for (int32_t i = 0; i < nrows; ++i)
       for (int64_t k = b->begin[i]; k < b->begin[i + 1]; ++k) {
@@ -203,7 +191,7 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   }
   if (nrows > 0 || h->rows > 0) {
     if (nrows > 0 && (st = lpread_finish_names(r, b->names, "Row")) != 0) return st;
-    if ((st = export_names(env, b->names, rowcap, h->rownamebytes, &out->rowname, &out->rownamestore,
+    if ((st = lpread_export_names(env, b->names, 0, rowcap, h->rownamebytes, &out->rowname, &out->rownamestore,
                            &out->rownamesize)) != 0)
       return st;
   }
@@ -235,14 +223,14 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
     out->obj = static_cast<double *>(o);
     for (int32_t j = r->objcols; j < colcap; ++j) out->obj[j] = 0.0;
   }
-  if ((st = alloc(env, &out->lb, colcap)) || (st = alloc(env, &out->ub, colcap))) return st;
+  if ((st = lpread_alloc(env, &out->lb, colcap)) || (st = lpread_alloc(env, &out->ub, colcap))) return st;
   for (int32_t j = 0; j < colcap; ++j) out->lb[j] = 0.0, out->ub[j] = 1e20;
   bool types = (want & LPREAD_TYPES) != 0;
   char *ct = nullptr;
   unsigned char *hasbound = nullptr;
-  if ((st = alloc(env, &hasbound, colcap)) != 0) return st;
+  if ((st = lpread_alloc(env, &hasbound, colcap)) != 0) return st;
   std::memset(hasbound, 0, static_cast<size_t>(colcap));
-  if (types && (st = alloc(env, &out->ctype, colcap)) != 0) {
+  if (types && (st = lpread_alloc(env, &out->ctype, colcap)) != 0) {
     mem_free(env->alloc, &hasbound);
     return st;
   }
@@ -296,8 +284,9 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
 
   // Special ordered sets.
   if ((want & LPREAD_SOS) && r->nsos > 0) {
-    if ((st = alloc(env, &out->sostype, r->nsos)) || (st = alloc(env, &out->sosbeg, static_cast<int64_t>(r->nsos) + 1)) ||
-        (st = alloc(env, &out->sosind, r->nmembers)) || (st = alloc(env, &out->soswt, r->nmembers)))
+    if ((st = lpread_alloc(env, &out->sostype, r->nsos)) ||
+        (st = lpread_alloc(env, &out->sosbeg, static_cast<int64_t>(r->nsos) + 1)) ||
+        (st = lpread_alloc(env, &out->sosind, r->nmembers)) || (st = lpread_alloc(env, &out->soswt, r->nmembers)))
       return st;
     std::memcpy(out->sostype, r->sostype, static_cast<size_t>(r->nsos));
     std::memcpy(out->sosbeg, r->sosbeg, (static_cast<size_t>(r->nsos) + 1) * sizeof(int64_t));
@@ -333,7 +322,7 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   if (r->pwl != nullptr && r->pwl->count > 0 &&
       (st = pwlrec_export(env, r->pwl, r->cols, &out->npwl, &out->pwl)) != 0)
     return st;
-  if ((st = export_names(env, r->cols, colcap, h->colnamebytes, &out->colname, &out->colnamestore,
+  if ((st = lpread_export_names(env, r->cols, 0, colcap, h->colnamebytes, &out->colname, &out->colnamestore,
                          &out->colnamesize)) != 0)
     return st;
   if (out->indicators != nullptr && ct != nullptr &&
@@ -364,7 +353,7 @@ int lpread_setup(lpreader *r, lpmodel *out) {
   if (nzcap < 1) nzcap = 1;
   if ((colcap & 0x40000000) != 0 || nzcap > 1152921504599999999LL || qnz > 1152921504599999999LL) return 1012;
 
-  if ((st = alloc(env, &r->line, LP_LINEBUF)) != 0) return st;
+  if ((st = lpread_alloc(env, &r->line, LP_LINEBUF)) != 0) return st;
   std::memset(r->line, 0, LP_LINEBUF);
   lpread_char_classes(r->cls);
   r->cols = names_create(env, colcap, 17LL * colcap, 'x', 1, &st);
@@ -382,9 +371,9 @@ int lpread_setup(lpreader *r, lpmodel *out) {
   if (r->qnames == nullptr) return st != 0 ? st : 1001;
   r->boundcap = 2LL * colcap + 1;
   r->typecap = colcap < INT32_MAX ? colcap + 1 : colcap;
-  if ((st = alloc(env, &r->bcol, r->boundcap)) || (st = alloc(env, &r->bkind, r->boundcap)) ||
-      (st = alloc(env, &r->bval, r->boundcap)) || (st = alloc(env, &r->tcol, r->typecap)) ||
-      (st = alloc(env, &r->tkind, r->typecap)))
+  if ((st = lpread_alloc(env, &r->bcol, r->boundcap)) || (st = lpread_alloc(env, &r->bkind, r->boundcap)) ||
+      (st = lpread_alloc(env, &r->bval, r->boundcap)) || (st = lpread_alloc(env, &r->tcol, r->typecap)) ||
+      (st = lpread_alloc(env, &r->tkind, r->typecap)))
     return st;
   std::strcpy(out->objname, "obj");
   std::strcpy(out->rhsname, "rhs");
@@ -404,8 +393,9 @@ int lpread_after_rows(lpreader *r, int code, int *status) {
     if (r->sosnames == nullptr) return *status = st != 0 ? st : 1001, LPK_ERROR;
     r->soscap = sets;
     r->membercap = 10LL * sets;
-    if ((st = alloc(env, &r->sostype, sets)) || (st = alloc(env, &r->sosbeg, static_cast<int64_t>(sets) + 1)) ||
-        (st = alloc(env, &r->sosind, r->membercap)) || (st = alloc(env, &r->soswt, r->membercap)))
+    if ((st = lpread_alloc(env, &r->sostype, sets)) ||
+        (st = lpread_alloc(env, &r->sosbeg, static_cast<int64_t>(sets) + 1)) ||
+        (st = lpread_alloc(env, &r->sosind, r->membercap)) || (st = lpread_alloc(env, &r->soswt, r->membercap)))
       return *status = st, LPK_ERROR;
     code = lpread_sos(r);
     if (code != LPK_ERROR) {
@@ -473,7 +463,7 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
   }
   int32_t ncols = names_count(r->cols);
   r->objcols = ncols;
-  if ((st = alloc(env, &out->obj, ncols)) != 0) return st;
+  if ((st = lpread_alloc(env, &out->obj, ncols)) != 0) return st;
   for (int32_t j = 0; j < ncols; ++j) out->obj[j] = 0.0;
   for (int64_t k = r->rows->begin[0]; k < r->rows->nentries; ++k) out->obj[r->rows->index[k]] += r->rows->value[k];
   if (r->haveobjname) std::memcpy(out->objname, r->objname, sizeof(out->objname));

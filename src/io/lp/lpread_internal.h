@@ -210,3 +210,15 @@ void lpread_reader_free(lpreader *r);
 
 // Growth of a plain array to a new count of elements (1001 on failure or size overflow).
 int lpread_resize(localenv *env, void **array, uint64_t elemsize, uint64_t count);
+// A fresh array of n elements (at least one); null and the status on failure.
+template <typename T> int lpread_alloc(localenv *env, T **a, int64_t n) {
+  *a = nullptr;
+  void *p = nullptr;
+  int st = lpread_resize(env, &p, sizeof(T), static_cast<uint64_t>(n < 1 ? 1 : n));
+  if (st == 0) *a = static_cast<T *>(p);
+  return st;
+}
+// The names from index `first` on, out of the collection: ptrcap pointers (null beyond the
+// names) and one store with `extra` spare bytes; *size (when given) is the store's size.
+int lpread_export_names(localenv *env, const namearray *a, int32_t first, int32_t ptrcap, int64_t extra,
+                        char ***ptrs, char **store, int64_t *size);
