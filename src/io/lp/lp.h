@@ -66,15 +66,8 @@ struct lpmodel : modeldata {
   namearray *qconnames;
 };
 
-// Room the caller wants beyond what the file needs (in), and the sizes handed out (out).
-struct lphints {
-  int32_t rows;
-  int32_t cols;
-  int64_t nonzeros;
-  int64_t qnonzeros;
-  int64_t rownamebytes;
-  int64_t colnamebytes;
-};
+// Room asked for beyond what the file needs, and the capacities handed out.
+using lphints = modelhints;
 
 // Reads one LP file from the stream (the default reader). `filename` is used in messages only
 // (null: "<stdin>"). 0, or a failure with every array freed (negative when already printed).

@@ -330,12 +330,8 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
                                        out->ub, out->lb)) != 0)
     return st;
 
-  h->cols = colcap;
-  h->rows = rowcap;
-  h->nonzeros = nzcap;
+  modelparts_hints_out(out, h);
   h->qnonzeros = out->qnz + h->qnonzeros;
-  h->rownamebytes = out->rownamesize;
-  h->colnamebytes = out->colnamesize;
   return 0;
 }
 

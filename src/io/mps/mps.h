@@ -18,15 +18,8 @@ struct mpsmodel : modeldata {
   double *range;  // rowcap entries
 };
 
-// Spare room the caller wants in the returned arrays (in), and the final capacities (out).
-struct mpshints {
-  int32_t rows;
-  int32_t cols;
-  int64_t nonzeros;
-  int64_t qnonzeros;
-  int64_t rownamebytes;  // extra bytes left free in the row-name storage
-  int64_t colnamebytes;
-};
+// Spare room asked for in the returned arrays, and the capacities handed out.
+using mpshints = modelhints;
 
 // Reads one MPS file from the stream. The status is 0, or a failure with every array freed
 // (negative when the reader already printed it).

@@ -827,11 +827,7 @@ int mps_read(localenv *env, const char *filename, encstream *stream, mpsmodel *o
   if (st != 0) {
     mps_model_free(env, out);
   } else if (hints != nullptr) {
-    hints->rows = out->rowcap;
-    hints->cols = out->colcap;
-    hints->nonzeros = out->nzcap;
-    hints->rownamebytes = out->rownamesize;
-    hints->colnamebytes = out->colnamesize;
+    modelparts_hints_out(out, hints);
   }
   return st;
 }

@@ -85,6 +85,14 @@ void modelparts_free_data(localenv *env, modeldata *m) {
   *m = modeldata{};
 }
 
+void modelparts_hints_out(const modeldata *m, modelhints *h) {
+  h->rows = m->rowcap;
+  h->cols = m->colcap;
+  h->nonzeros = m->nzcap;
+  h->rownamebytes = m->rownamesize;
+  h->colnamebytes = m->colnamesize;
+}
+
 int modelparts_store(localenv *env, lpproblem *lp, const modelparts *m) {
   int st = 0;
   if (m->nsos > 0 && (st = mipsup_copysos(env, lp, m->nsos, m->nsosmembers, m->sostype, m->sosbeg, m->sosind,

@@ -74,6 +74,21 @@ struct modeldata : modelparts {
   int64_t colnamesize;
 };
 
+// Room the caller wants in the arrays of a read beyond what the file needs (in), and the
+// capacities and name-store sizes handed out (out).
+struct modelhints {
+  int32_t rows;
+  int32_t cols;
+  int64_t nonzeros;
+  int64_t qnonzeros;
+  int64_t rownamebytes;
+  int64_t colnamebytes;
+};
+
+// Hands the capacities and name-store sizes of a read model out through the hints; the quadratic
+// count is left to the reader that has one.
+void modelparts_hints_out(const modeldata *m, modelhints *h);
+
 // Free what the record holds and clear it (the other fields of an extending record stay).
 void modelparts_free(localenv *env, modelparts *m);
 void modelparts_free_data(localenv *env, modeldata *m);
