@@ -179,29 +179,12 @@ int fileio_readcopyprob_mem(localenv *env, lpproblem *lp, const char *name, cons
   return readcopy(env, lp, name, buffer, length, true, type_text);
 }
 
-namespace {
-
-// Copies what the LP reader returned into the problem: the LP loader's own copy, so that both
-// read paths keep the same parts.
-int load_lp_model(localenv *env, lpproblem *lp, lpmodel *m) { return lpread_load_model(env, lp, m); }
-
-int read_lp(localenv *env, lpproblem *lp, const char *name, encstream *stream) {
-  lpmodel m{};
-  lphints hints{};
-  int status = lpread_any(env, name, stream, LPREAD_ALL, &m, &hints);
-  if (status == 0) status = load_lp_model(env, lp, &m);
-  lpmodel_free(env, &m);
-  return status;
-}
-
-}  // namespace
-
 int fileio_read_model(localenv *env, lpproblem *lp, const char *name, encstream *stream, char type) {
   switch (type) {
     case FILETYPE_MPS:
       return mps_read_problem(env, lp, name, stream);
     case FILETYPE_LP:
-      return read_lp(env, lp, name, stream);
+      return lpread_read_problem(env, lp, name, stream);
     case FILETYPE_SAV:
     case FILETYPE_NET:
       // The readers of these formats are not linked into the front end yet.
