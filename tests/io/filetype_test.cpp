@@ -205,8 +205,12 @@ TEST_F(IoModelFiles, MpsWrittenCompressedByNameReadsBack) {
     ASSERT_EQ(fileio_writeprob(env_, lp_, path(name).c_str(), nullptr), 0) << name;
     std::string bytes = slurp(path(name));
     std::string magic = bytes.substr(0, 3);
-    if (std::string(name).find("GZ") != std::string::npos) EXPECT_EQ(magic.substr(0, 2), "\x1f\x8b");
-    if (std::string(name).find("Bz2") != std::string::npos) EXPECT_EQ(magic, "BZh");
+    if (std::string(name).find("GZ") != std::string::npos) {
+      EXPECT_EQ(magic.substr(0, 2), "\x1f\x8b");
+    }
+    if (std::string(name).find("Bz2") != std::string::npos) {
+      EXPECT_EQ(magic, "BZh");
+    }
     lpproblem *back = prob_create_empty(env_, nullptr, "b");
     ASSERT_EQ(fileio_readcopyprob(env_, back, path(name).c_str(), "MPS"), 0) << name;
     EXPECT_EQ(back->lp->cols, 2);
