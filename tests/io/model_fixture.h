@@ -40,6 +40,12 @@ int read_text(localenv *env, const std::string &text, Reader reader, std::string
   return st;
 }
 
+// A reading stream on a named file, in the given encoding, compressed or not by the name's suffix.
+inline int open_file(localenv *env, const std::string &path, const char *encoding, encstream **s) {
+  return iodev_stream_open(env->alloc, env, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
+                           nullptr, encoding, IODEV_COMP_AUTO, s);
+}
+
 // A file name of its own for each call (tests run as parallel processes).
 inline std::string temp_file(const char *stem, const char *suffix) {
   static int counter = 0;

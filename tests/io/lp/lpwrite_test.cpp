@@ -213,9 +213,7 @@ TEST_F(LpWriteTest, CompressedFilesReadBack) {
     std::string path = file_ + suffix;
     ASSERT_EQ(lpfile_write(env_, p_, path.c_str()), 0);
     encstream *s = nullptr;
-    ASSERT_EQ(iodev_stream_open(env_->alloc, env_, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
-                                nullptr, "ISO-8859-1", IODEV_COMP_AUTO, &s),
-              0);
+    ASSERT_EQ(open_file(env_, path, "ISO-8859-1", &s), 0);
     lpmodel m{};
     EXPECT_EQ(lpread_problem(env_, path.c_str(), s, LPREAD_ALL, &m, nullptr), 0) << suffix;
     iodev_stream_close(env_->alloc, &s);

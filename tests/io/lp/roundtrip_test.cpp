@@ -102,10 +102,7 @@ void compare(const modeldata &got, const mpsmodel &ref, bool exact) {
 
 class LpRoundTrip : public LpReadTest {
  protected:
-  int open(const std::string &path, encstream **s) {
-    return iodev_stream_open(env_->alloc, env_, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
-                             nullptr, "ISO-8859-1", IODEV_COMP_AUTO, s);
-  }
+  int open(const std::string &path, encstream **s) { return open_file(env_, path, "ISO-8859-1", s); }
   int read_mps(const std::string &path, mpsmodel *m, mpshints *hints = nullptr) {
     encstream *s = nullptr;
     int st = open(path, &s);

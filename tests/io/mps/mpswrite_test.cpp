@@ -156,9 +156,7 @@ TEST_F(MpsWriteTest, NetlibRoundTrip) {
     const char *name = row.name.c_str();
     std::string path = zrv_test_data_path(std::string("netlib/") + name + ".mps.gz");
     encstream *s = nullptr;
-    ASSERT_EQ(iodev_stream_open(env_->alloc, env_, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
-                                nullptr, "UTF-8", IODEV_COMP_AUTO, &s),
-              0);
+    ASSERT_EQ(open_file(env_, path, "UTF-8", &s), 0);
     mpsmodel a{};
     ASSERT_EQ(mps_read(env_, path.c_str(), s, &a, nullptr), 0) << name;
     iodev_stream_close(env_->alloc, &s);

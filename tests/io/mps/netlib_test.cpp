@@ -15,10 +15,7 @@ TEST_F(MpsReadTest, EveryNetlibModelReadsWithItsPublishedSizes) {
   for (const auto &m : models) {
     std::string path = zrv_test_data_path("netlib/" + m.name + ".mps.gz");
     encstream *s = nullptr;
-    ASSERT_EQ(iodev_stream_open(env_->alloc, env_, path.c_str(), nullptr, nullptr, nullptr, nullptr, "r", nullptr, 0,
-                                nullptr, "UTF-8", IODEV_COMP_AUTO, &s),
-              0)
-        << m.name;
+    ASSERT_EQ(open_file(env_, path, "UTF-8", &s), 0) << m.name;
     mps_model_free(env_, &model_);
     int st = mps_read(env_, path.c_str(), s, &model_, nullptr);
     iodev_stream_close(env_->alloc, &s);
