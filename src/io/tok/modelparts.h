@@ -89,7 +89,7 @@ struct modelhints {
 // count is left to the reader that has one.
 void modelparts_hints_out(const modeldata *m, modelhints *h);
 
-// Free what the record holds and clear it (the other fields of an extending record stay).
+// Frees what the record holds and clears it (the other fields of an extending record stay).
 void modelparts_free(localenv *env, modelparts *m);
 void modelparts_free_data(localenv *env, modeldata *m);
 
