@@ -54,7 +54,9 @@ struct MemWriter {
               0);
   }
   std::string bytes() {
-    if (s) EXPECT_EQ(iodev_stream_close(A(), &s), 0);
+    if (s) {
+      EXPECT_EQ(iodev_stream_close(A(), &s), 0);
+    }
     const char *d = static_cast<const char *>(iodev_memory_data(pub));
     return d ? std::string(d, iodev_memory_length(pub)) : std::string();
   }

@@ -284,6 +284,7 @@ TEST(IoTextScan, MixedReadsOnOneStream) {
         int32_t k = 0;
         UBool bad = false;
         U8_APPEND(reinterpret_cast<uint8_t *>(bytes), k, 4, cp, bad);
+        ASSERT_FALSE(bad) << cp;
         got.append(bytes, static_cast<size_t>(k));
         continue;
       }
@@ -295,7 +296,9 @@ TEST(IoTextScan, MixedReadsOnOneStream) {
       ASSERT_LT(n, size);
       if (n == 0) break;
       got.append(buf.data(), n);
-      if (kind <= 2 && got.back() != '\n') ASSERT_EQ(n + 1 + 3 >= size || got.size() == whole.size(), true) << enc;
+      if (kind <= 2 && got.back() != '\n') {
+        ASSERT_EQ(n + 1 + 3 >= size || got.size() == whole.size(), true) << enc;
+      }
     }
     size_t same = 0;
     while (same < got.size() && same < whole.size() && got[same] == whole[same]) ++same;

@@ -201,7 +201,9 @@ TEST_F(FilterSet, AddsOutOfMemoryLeaveTheSetAsItWas) {
   ASSERT_EQ(add_rng({4}, "first"), 0);
   auto add = [&] {
     int st = add_div({0, 1}, "second");
-    if (st != 0) EXPECT_EQ(solnpool_num_filters(env_, lp_, nullptr), 1);
+    if (st != 0) {
+      EXPECT_EQ(solnpool_num_filters(env_, lp_, nullptr), 1);
+    }
     return st;
   };
   EXPECT_GT(failalloc_walk(add, 1001), 0);

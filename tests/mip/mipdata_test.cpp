@@ -298,7 +298,9 @@ TEST_F(MipDataTest, FailingAllocationsLeaveIndicatorsAsTheyWere) {
   EXPECT_GT(failalloc_walk(
                 [&] {
                   int st = indicator_add(env_, lp_, 0, 0, 1, 'L', 0, ind, val, 1, nullptr);
-                  if (st != 0) EXPECT_EQ(lp_->lp->gencons, nullptr);
+                  if (st != 0) {
+                    EXPECT_EQ(lp_->lp->gencons, nullptr);
+                  }
                   return st;
                 },
                 ZRVERR_NO_MEMORY),

@@ -105,7 +105,9 @@ TEST_F(PriorityOrder, CopyOutOfMemoryKeepsTheStoredOrder) {
   ASSERT_EQ(mipsup_copyorder(env_, lp_, 1, cols, pri, nullptr), 0);
   auto copy = [&] {
     int st = mipsup_copyorder(env_, lp_, 2, cols, pri, nullptr);
-    if (st != 0) EXPECT_EQ(get(), (std::vector<triple>{{1, 4, 0}}));
+    if (st != 0) {
+      EXPECT_EQ(get(), (std::vector<triple>{{1, 4, 0}}));
+    }
     return st;
   };
   EXPECT_GT(failalloc_walk(copy, 1001), 0);

@@ -140,11 +140,11 @@ void fraction_texts(const lpproblem *lp, const warnfraction *f, char *obj, char 
   auto two_vars = [&] {
     warn_object_name(lp, WARNOBJ_VARIABLE, f->a, a);
     warn_object_name(lp, WARNOBJ_VARIABLE, f->c, c);
-    std::snprintf(obj, WARN_NAME_BUFFER, "%s and %s", a, c);
+    std::snprintf(obj, WARN_NAME_BUFFER, "%.500s and %.500s", a, c);
   };
   auto prefixed = [&](const char *word, int kind) {
     warn_object_name(lp, kind, f->b, b);
-    std::snprintf(place, WARN_NAME_BUFFER, "%s %s", word, b);
+    std::snprintf(place, WARN_NAME_BUFFER, "%.32s %.900s", word, b);
   };
   switch (f->kind) {
     case 1: {

@@ -446,7 +446,7 @@ struct itemnames {
   char letter;
   const char *warning;
   char **written = nullptr;
-  namelist made;
+  namelist made = {};
 };
 enum { KIND_SOS, KIND_IND, KIND_PWL, KIND_UCUT, KIND_LAZY, KINDS };
 
@@ -525,7 +525,7 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
           bound_text(lo, w.d.lb[j], 0);
           bound_text(hi, w.d.ub[j], 0);
           annotated.ptr[j] = annotated.store + static_cast<int64_t>(j) * slot;
-          std::snprintf(annotated.ptr[j], static_cast<size_t>(slot), "%c%lld(%s,%s)",
+          std::snprintf(annotated.ptr[j], static_cast<size_t>(slot), "%c%lld(%.13s,%.13s)",
                         d->ctype != nullptr ? d->ctype[j] : 'C', static_cast<long long>(j) + 1, lo, hi);
         }
         if (st == 0) w.colname = annotated.ptr;

@@ -330,7 +330,15 @@ uint64_t stable_utf8_prefix_sse2(const char *p, uint64_t n) {
 struct blocktables {
   alignas(64) uint8_t two[64] = {};
   alignas(64) uint8_t three[128] = {};
+  // Byte classes by high nibble (see below) and the bit of each of 0..7, repeated per 16 bytes.
+  alignas(64) uint8_t classes[64] = {};
+  alignas(64) uint8_t powers[64] = {};
   explicit blocktables(const stablemap &map) {
+    static const uint8_t nibble_class[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0x14, 0x14, 0x2C, 0x0E};
+    for (int i = 0; i < 64; ++i) {
+      classes[i] = nibble_class[i & 15];
+      powers[i] = (i & 15) < 8 ? static_cast<uint8_t>(1u << (i & 15)) : 0;
+    }
     for (uint32_t block = 2; block < 32; ++block) two[block] = map.bits()[block] == ~uint64_t(0) ? 0x10 : 0;
     // Blocks below U+0800 are overlong in three bytes: never known stable that way.
     for (uint32_t block = 32; block < 1024; ++block)
@@ -361,9 +369,8 @@ __attribute__((target("avx512bw,avx512vbmi"))) uint64_t stable_blocks_vbmi(const
                                         42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24,
                                         23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
                                         2, 1, 0, 127, 126);
-  const __m512i classes =
-      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0x14, 0x14, 0x2C, 0x0E));
-  const __m512i powers = _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0));
+  const __m512i classes = _mm512_load_si512(t.classes);
+  const __m512i powers = _mm512_load_si512(t.powers);
   const __m512i two = _mm512_load_si512(t.two);
   const __m512i three_lo = _mm512_load_si512(t.three);
   const __m512i three_hi = _mm512_load_si512(t.three + 64);
@@ -389,8 +396,8 @@ __attribute__((target("avx512bw,avx512vbmi"))) uint64_t stable_blocks_vbmi(const
     __m512i due = _mm512_ternarylogic_epi32(_mm512_srli_epi16(cls1, 2), _mm512_srli_epi16(cls2, 3),
                                             _mm512_set1_epi8(1), 0xA8);  // (a | b) & c
     // Bits 0, 1 and 4 of (class ^ due) & ~two: a continuation out of place, a four-byte lead, or
-    // a two-byte lead of a block not known stable. The permutation reads the lead's low six bits.
-    __m512i err = _mm512_ternarylogic_epi32(cls, due, _mm512_permutexvar_epi8(x, two), 0x14);
+    // a two-byte lead of a block not known stable. The lookup reads the lead's low six bits.
+    __m512i err = _mm512_ternarylogic_epi32(cls, due, _mm512_permutex2var_epi8(two, x, two), 0x14);
     uint64_t bad = _mm512_test_epi8_mask(err, _mm512_set1_epi8(0x13));
     // A three-byte character is looked up where its first continuation stands, with its lead one
     // byte back.

@@ -339,7 +339,9 @@ TEST_F(Grow, ArraysGrowWithTheirContentsAndNamesFollowTheirStore) {
   EXPECT_EQ(rownames(p), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(d->rhs[1], 4);
   EXPECT_EQ(column(p, 1), (std::vector<std::pair<int, double>>{{1, 6}}));
-  if (lpq_prob_is_scaled(p)) EXPECT_EQ(d->colscale_inuse, d->colscale);
+  if (lpq_prob_is_scaled(p)) {
+    EXPECT_EQ(d->colscale_inuse, d->colscale);
+  }
 }
 
 }  // namespace

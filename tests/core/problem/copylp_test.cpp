@@ -192,7 +192,9 @@ TEST_F(OutOfMemory, CreationCopyAndScalingFailCleanly) {
       EXPECT_EQ(st, ZRVERR_NO_MEMORY);
       continue;
     }
-    if (st == 0 && !lpq_prob_is_scaled(p)) EXPECT_EQ(warn, "Not enough memory to scale.\n") << k;
+    if (st == 0 && !lpq_prob_is_scaled(p)) {
+      EXPECT_EQ(warn, "Not enough memory to scale.\n") << k;
+    }
     warn.clear();
     // Still usable: a fresh copy and refresh succeed.
     ASSERT_EQ(prob_copylp(env, p, 2, 2, 1, obj, rhs, "LL", beg, cnt, ind, val, lb, ub, nullptr, nullptr, nullptr), 0);

@@ -84,7 +84,9 @@ TEST_P(NetlibRows, RowByRowAdditionsRebuildTheModel) {
               0)
         << i;
     // Every so often a read in between brings the problem up to date.
-    if (i % 97 == 0) ASSERT_EQ(prob_refresh(env, b), 0);
+    if (i % 97 == 0) {
+      ASSERT_EQ(prob_refresh(env, b), 0);
+    }
   }
   ASSERT_EQ(prob_refresh(env, b), 0);
   ASSERT_EQ(b->lp->rows, m);
@@ -112,7 +114,9 @@ TEST_P(NetlibRows, ColumnByColumnAdditionsRebuildTheModel) {
                            d->matval + d->matbeg[j], &d->lb[j], &d->ub[j], nullptr),
               0)
         << j;
-    if (j % 89 == 0) ASSERT_EQ(prob_refresh(env, b), 0);
+    if (j % 89 == 0) {
+      ASSERT_EQ(prob_refresh(env, b), 0);
+    }
   }
   ASSERT_EQ(prob_refresh(env, b), 0);
   ASSERT_EQ(b->lp->colswithranges, d->colswithranges);

@@ -28,7 +28,9 @@ struct ProblemFixture : ::testing::Test {
     ASSERT_EQ(chan_add_func(env, env->channels[CHAN_WARNING], &warn, capture), 0);
   }
   void TearDown() override {
-    if (env != nullptr) EXPECT_EQ(env_close(&env), 0);
+    if (env != nullptr) {
+      EXPECT_EQ(env_close(&env), 0);
+    }
   }
 
   void datacheck(int on) { ASSERT_EQ(param_set_int(env, 1056, on), 0); }

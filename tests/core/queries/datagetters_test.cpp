@@ -121,7 +121,9 @@ TEST_F(QueriesData, CoefficientTable) {
   for (const row &r : rows) {
     double v = -99;
     EXPECT_EQ(lpq_get_coef(env, p, r.i, r.j, &v), r.status) << r.i << "," << r.j;
-    if (r.status == 0) EXPECT_EQ(v, r.value) << r.i << "," << r.j;
+    if (r.status == 0) {
+      EXPECT_EQ(v, r.value) << r.i << "," << r.j;
+    }
   }
 }
 

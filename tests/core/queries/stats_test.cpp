@@ -30,7 +30,9 @@ TEST_F(QueriesStats, EmptyProblem) {
   ASSERT_NE(p, nullptr);
   probstats s = stats(p);
   for (int k = 1; k <= PROBSTATS_COUNT; ++k)
-    if (k < PROBSTATS_FIRST_REAL || k > PROBSTATS_LAST_REAL) EXPECT_EQ(s.value[k], 0) << k;
+    if (k < PROBSTATS_FIRST_REAL || k > PROBSTATS_LAST_REAL) {
+      EXPECT_EQ(s.value[k], 0) << k;
+    }
   for (int k = PROBSTATS_FIRST_REAL; k <= PROBSTATS_LAST_REAL; k += 2) {
     double lo = k == 34 ? 1e20 : -1e20, hi = k == 34 ? -1e20 : 1e20;  // #34 is the largest, #35 the smallest
     if (k == 38) lo = 1e75, hi = -1e75;

@@ -74,7 +74,9 @@ TEST(ThreadCounts, AutomaticCountsFollowProcessorsCallbacksAndTheTeam) {
     SCOPED_TRACE(slot);
     void *func = reinterpret_cast<void *>(&dummy_callback);
     ASSERT_EQ(env_callback_set(e.env, slot, slot == CB_DELETENODE ? nullptr : func, nullptr), 0);
-    if (slot == CB_DELETENODE) ASSERT_EQ(env_callback_set(e.env, slot, func, nullptr), 0);
+    if (slot == CB_DELETENODE) {
+      ASSERT_EQ(env_callback_set(e.env, slot, func, nullptr), 0);
+    }
     int mode = 0;
     EXPECT_EQ(thread_count_kind(e.env, THREAD_KIND_MIP, &mode), 1);
     EXPECT_EQ(mode, -1);

@@ -227,7 +227,9 @@ TEST_F(LpWriteSpecialTest, NamesOfEveryKindAreRepairedOnCopies) {
     load(text);
     std::string out = write_lp();
     EXPECT_NE(out.find(c.written), std::string::npos) << out;
-    if (c.neighbour != nullptr) EXPECT_NE(out.find(c.neighbour), std::string::npos) << out;
+    if (c.neighbour != nullptr) {
+      EXPECT_NE(out.find(c.neighbour), std::string::npos) << out;
+    }
     EXPECT_EQ(warn_, "Warning:  Output names have been modified to conform to LP format.\n");
     // The problem keeps its own names.
     if (c.from == std::string("pair")) {

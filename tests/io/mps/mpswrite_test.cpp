@@ -175,7 +175,9 @@ TEST_F(MpsWriteTest, NetlibRoundTrip) {
       EXPECT_STREQ(a.rowname[i], b.rowname[i]) << name;
       EXPECT_EQ(a.sense[i], b.sense[i]) << name << " row " << a.rowname[i];
       EXPECT_EQ(a.rhs[i], b.rhs[i]) << name << " row " << a.rowname[i];
-      if (a.sense[i] == 'R') EXPECT_EQ(a.range[i], b.range[i]) << name << " row " << a.rowname[i];
+      if (a.sense[i] == 'R') {
+        EXPECT_EQ(a.range[i], b.range[i]) << name << " row " << a.rowname[i];
+      }
     }
     for (int32_t j = 0; j < a.ncols; ++j) {
       EXPECT_STREQ(a.colname[j], b.colname[j]) << name;

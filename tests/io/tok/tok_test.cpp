@@ -41,9 +41,15 @@ TEST_F(TokTest, ParseDoubleSyntax) {
     double v = -7.0;
     EXPECT_EQ(tok_parse_double(env_, c.text, cls_, 12, &v), c.status) << c.text;
     EXPECT_EQ(v, c.value) << c.text;
-    if (c.status == -1434) EXPECT_EQ(err.text(), "ZORVA Error  1434: Line 12: Couldn't convert '1.5x' to a number.\n");
-    if (c.status == -1435) EXPECT_EQ(err.text(), "ZORVA Error  1435: Line 12: Exponent '1e309' out of range.\n");
-    if (c.status == 0) EXPECT_EQ(err.text(), "") << c.text;
+    if (c.status == -1434) {
+      EXPECT_EQ(err.text(), "ZORVA Error  1434: Line 12: Couldn't convert '1.5x' to a number.\n");
+    }
+    if (c.status == -1435) {
+      EXPECT_EQ(err.text(), "ZORVA Error  1435: Line 12: Exponent '1e309' out of range.\n");
+    }
+    if (c.status == 0) {
+      EXPECT_EQ(err.text(), "") << c.text;
+    }
   }
   // A very long exponent saturates instead of overflowing.
   double v = 0.0;
