@@ -74,6 +74,17 @@ void *mem_env_realloc(localenv *env, void *block, uint64_t n);
 int mem_size_add(uint64_t *total, int k, ...);
 int mem_size_add1(uint64_t *total, uint64_t size, uint64_t count);
 
+// Gives *array room for count elements (at least one): a first block, or the old one grown with
+// its contents kept. On failure *array stays as it was and the answer is 1001 (out of memory).
+template <class T, class N> inline int mem_resize(memallocator *a, T **array, N count) {
+  uint64_t bytes = 0;
+  if (!mem_size_add1(&bytes, sizeof(T), count < 1 ? uint64_t{1} : static_cast<uint64_t>(count))) return 1001;
+  void *p = *array == nullptr ? mem_alloc(a, bytes) : mem_realloc(a, *array, bytes);
+  if (p == nullptr) return 1001;
+  *array = static_cast<T *>(p);
+  return 0;
+}
+
 int mem_widen_int_array(localenv *env, int64_t **out, const int32_t *src, int64_t n);
 int mem_widen_int_into(localenv *env, int64_t **inout, const int32_t *src, int64_t capacity, int64_t n,
                        int allocate);

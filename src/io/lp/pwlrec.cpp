@@ -19,13 +19,6 @@ int64_t next_cap64(int64_t c) {
   return static_cast<int64_t>(100 + 1.2 * static_cast<double>(c));
 }
 
-template <typename T> int resize(localenv *env, T **a, uint64_t n) {
-  void *p = *a;
-  int st = lpread_resize(env, &p, sizeof(T), n);
-  if (st == 0) *a = static_cast<T *>(p);
-  return st;
-}
-
 // Copies at most 255 bytes of a name, cut back to a character start.
 void copy_field(char *dst, const char *src) {
   size_t n = src == nullptr ? 0 : std::strlen(src);
@@ -46,9 +39,9 @@ pwlrec *pwlrec_create(localenv *env, int32_t defs, int64_t points, int *status) 
   *status = 1001;
   if (r == nullptr) return nullptr;
   int st = 0;
-  if (resize(env, &r->ycol, defs) || resize(env, &r->xcol, defs) || resize(env, &r->preslope, defs) ||
-      resize(env, &r->postslope, defs) || resize(env, &r->start, static_cast<uint64_t>(defs) + 1) ||
-      resize(env, &r->px, points) || resize(env, &r->py, points)) {
+  if (mem_resize(env->alloc, &r->ycol, defs) || mem_resize(env->alloc, &r->xcol, defs) || mem_resize(env->alloc, &r->preslope, defs) ||
+      mem_resize(env->alloc, &r->postslope, defs) || mem_resize(env->alloc, &r->start, static_cast<uint64_t>(defs) + 1) ||
+      mem_resize(env->alloc, &r->px, points) || mem_resize(env->alloc, &r->py, points)) {
     pwlrec_free(env, &r);
     return nullptr;
   }
@@ -88,8 +81,8 @@ int pwlrec_grow(localenv *env, pwlrec *r) {
   int32_t cap = next_cap32(r->cap);
   if (cap <= r->cap) return 1012;
   uint64_t n = static_cast<uint64_t>(cap);
-  if (resize(env, &r->ycol, n) || resize(env, &r->xcol, n) || resize(env, &r->preslope, n) ||
-      resize(env, &r->postslope, n) || resize(env, &r->start, n + 1))
+  if (mem_resize(env->alloc, &r->ycol, n) || mem_resize(env->alloc, &r->xcol, n) || mem_resize(env->alloc, &r->preslope, n) ||
+      mem_resize(env->alloc, &r->postslope, n) || mem_resize(env->alloc, &r->start, n + 1))
     return 1001;
   r->cap = cap;
   return 0;
@@ -98,7 +91,7 @@ int pwlrec_grow(localenv *env, pwlrec *r) {
 int pwlrec_grow_points(localenv *env, pwlrec *r) {
   int64_t cap = next_cap64(r->pointcap);
   if (cap <= r->pointcap) return 1012;
-  if (resize(env, &r->px, static_cast<uint64_t>(cap)) || resize(env, &r->py, static_cast<uint64_t>(cap))) return 1001;
+  if (mem_resize(env->alloc, &r->px, static_cast<uint64_t>(cap)) || mem_resize(env->alloc, &r->py, static_cast<uint64_t>(cap))) return 1001;
   r->pointcap = cap;
   return 0;
 }
@@ -116,7 +109,7 @@ int pwlrec_export(localenv *env, pwlrec *r, const namearray *colnames, int32_t *
     d.preslope = r->preslope[i];
     d.postslope = r->postslope[i];
     int64_t first = r->start[i], n = r->start[i + 1] - first;
-    if (n > INT32_MAX || resize(env, &d.x, static_cast<uint64_t>(n)) || resize(env, &d.y, static_cast<uint64_t>(n))) {
+    if (n > INT32_MAX || mem_resize(env->alloc, &d.x, static_cast<uint64_t>(n)) || mem_resize(env->alloc, &d.y, static_cast<uint64_t>(n))) {
       // The partial records go with the failure.
       pwlout_free(env, &o, i + 1);
       return n > INT32_MAX ? 1012 : 1001;

@@ -14,16 +14,6 @@ namespace {
 
 constexpr int PARAM_READ_MESSAGES = 1117;  // hidden: print the selected names and senses
 
-template <typename T> int mps_resize(localenv *env, T **array, int64_t count) {
-  uint64_t bytes = 0;
-  if (count < 1) count = 1;
-  if (!mem_size_add1(&bytes, sizeof(T), static_cast<uint64_t>(count))) return ZRVERR_NO_MEMORY;
-  void *p = *array == nullptr ? mem_alloc(env->alloc, bytes) : mem_realloc(env->alloc, *array, bytes);
-  if (p == nullptr) return ZRVERR_NO_MEMORY;
-  *array = static_cast<T *>(p);
-  return 0;
-}
-
 // The capacity after c: c + step from step on (the maximum from cap_from on), else 2c + 1.
 int32_t mps_grow32(int32_t c, int32_t step, int64_t cap_from) {
   if (c >= cap_from) return INT32_MAX;
@@ -75,7 +65,7 @@ int64_t mps_warn_cap_line(localenv *env, int64_t count, const char *format) {
 int mps_grow_rows(mpsreadstate *s) {
   int32_t cap = mps_grow32(s->rowcap, 30000, INT64_C(2147453648));
   if (cap <= s->rowcap) return 1012;
-  if (mps_resize(s->env, &s->sense, cap) != 0) return ZRVERR_NO_MEMORY;
+  if (mem_resize(s->env->alloc, &s->sense, cap) != 0) return ZRVERR_NO_MEMORY;
   s->rowcap = cap;
   return 0;
 }
@@ -84,11 +74,11 @@ int mps_grow_columns(mpsreadstate *s) {
   int32_t cap = mps_grow32(s->colcap, 60000, INT64_C(2147423647));
   if (cap <= s->colcap) return 1012;
   localenv *env = s->env;
-  if (mps_resize(env, &s->obj, cap) || mps_resize(env, &s->lb, cap) || mps_resize(env, &s->ub, cap) ||
-      mps_resize(env, &s->ctype, cap) || mps_resize(env, &s->matbeg, static_cast<int64_t>(cap) + 1))
+  if (mem_resize(env->alloc, &s->obj, cap) || mem_resize(env->alloc, &s->lb, cap) || mem_resize(env->alloc, &s->ub, cap) ||
+      mem_resize(env->alloc, &s->ctype, cap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(cap) + 1))
     return ZRVERR_NO_MEMORY;
   if (cap > s->membercap) {
-    if (mps_resize(env, &s->sosind, cap) || mps_resize(env, &s->soswt, cap)) return ZRVERR_NO_MEMORY;
+    if (mem_resize(env->alloc, &s->sosind, cap) || mem_resize(env->alloc, &s->soswt, cap)) return ZRVERR_NO_MEMORY;
     s->membercap = cap;
   }
   s->colcap = cap;
@@ -105,7 +95,7 @@ int mps_grow_nonzeros(mpsreadstate *s) {
   else
     cap = 2 * c + 1;
   if (cap <= c) return 1012;
-  if (mps_resize(s->env, &s->matind, cap) || mps_resize(s->env, &s->matval, cap)) return ZRVERR_NO_MEMORY;
+  if (mem_resize(s->env->alloc, &s->matind, cap) || mem_resize(s->env->alloc, &s->matval, cap)) return ZRVERR_NO_MEMORY;
   s->nzcap = cap;
   return 0;
 }
@@ -113,7 +103,7 @@ int mps_grow_nonzeros(mpsreadstate *s) {
 int mps_grow_sos(mpsreadstate *s) {
   int32_t cap = mps_grow32(s->soscap, 30000, INT64_C(2147453648));
   if (cap <= s->soscap) return 1012;
-  if (mps_resize(s->env, &s->sostype, cap) || mps_resize(s->env, &s->sosbeg, static_cast<int64_t>(cap) + 1))
+  if (mem_resize(s->env->alloc, &s->sostype, cap) || mem_resize(s->env->alloc, &s->sosbeg, static_cast<int64_t>(cap) + 1))
     return ZRVERR_NO_MEMORY;
   s->soscap = cap;
   return 0;
@@ -123,7 +113,7 @@ int mps_grow_members(mpsreadstate *s, int doubling) {
   int64_t c = s->membercap;
   int64_t cap = doubling ? 2 * c + 1 : c;
   if (cap <= c || cap > INT32_MAX) return 1012;
-  if (mps_resize(s->env, &s->sosind, cap) || mps_resize(s->env, &s->soswt, cap)) return ZRVERR_NO_MEMORY;
+  if (mem_resize(s->env->alloc, &s->sosind, cap) || mem_resize(s->env->alloc, &s->soswt, cap)) return ZRVERR_NO_MEMORY;
   s->membercap = cap;
   return 0;
 }
@@ -305,7 +295,7 @@ int mps_select_objective(mpsreadstate *s) {
   }
   if (s->nrows > 2100000000) return 1431;
   int64_t n = static_cast<int64_t>(s->nrows) + s->hints.rows;
-  if (mps_resize(env, &s->rhs, n) || mps_resize(env, &s->range, n) || mps_resize(env, &s->rowmap, n))
+  if (mem_resize(env->alloc, &s->rhs, n) || mem_resize(env->alloc, &s->range, n) || mem_resize(env->alloc, &s->rowmap, n))
     return ZRVERR_NO_MEMORY;
   for (int64_t i = 0; i < n; ++i) {
     s->rhs[i] = 0.0;
@@ -334,11 +324,11 @@ int mps_alloc_columns(mpsreadstate *s) {
   s->nzcap = nzcap;
   s->soscap = soscap;
   s->membercap = colcap;
-  if (mps_resize(env, &s->obj, colcap) || mps_resize(env, &s->lb, colcap) || mps_resize(env, &s->ub, colcap) ||
-      mps_resize(env, &s->ctype, colcap) || mps_resize(env, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
-      mps_resize(env, &s->matind, nzcap) || mps_resize(env, &s->matval, nzcap) ||
-      mps_resize(env, &s->sostype, soscap) || mps_resize(env, &s->sosbeg, static_cast<int64_t>(soscap) + 1) ||
-      mps_resize(env, &s->sosind, colcap) || mps_resize(env, &s->soswt, colcap))
+  if (mem_resize(env->alloc, &s->obj, colcap) || mem_resize(env->alloc, &s->lb, colcap) || mem_resize(env->alloc, &s->ub, colcap) ||
+      mem_resize(env->alloc, &s->ctype, colcap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
+      mem_resize(env->alloc, &s->matind, nzcap) || mem_resize(env->alloc, &s->matval, nzcap) ||
+      mem_resize(env->alloc, &s->sostype, soscap) || mem_resize(env->alloc, &s->sosbeg, static_cast<int64_t>(soscap) + 1) ||
+      mem_resize(env->alloc, &s->sosind, colcap) || mem_resize(env->alloc, &s->soswt, colcap))
     return ZRVERR_NO_MEMORY;
   s->matbeg[0] = 0;
   s->sosbeg[0] = 0;
@@ -636,10 +626,10 @@ int mps_hand_over(mpsreadstate *s, mpsmodel *m) {
   st = mps_pack_names(env, s->cols, nullptr, s->ncols, s->ncols, colcap, s->hints.colnamebytes, &m->colname,
                       &m->colnamestore, &m->colnamesize);
   if (st != 0) return st;
-  if (mps_resize(env, &s->sense, rowcap) || mps_resize(env, &s->rhs, rowcap) || mps_resize(env, &s->range, rowcap) ||
-      mps_resize(env, &s->obj, colcap) || mps_resize(env, &s->lb, colcap) || mps_resize(env, &s->ub, colcap) ||
-      mps_resize(env, &s->ctype, colcap) || mps_resize(env, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
-      mps_resize(env, &s->matind, nzcap) || mps_resize(env, &s->matval, nzcap))
+  if (mem_resize(env->alloc, &s->sense, rowcap) || mem_resize(env->alloc, &s->rhs, rowcap) || mem_resize(env->alloc, &s->range, rowcap) ||
+      mem_resize(env->alloc, &s->obj, colcap) || mem_resize(env->alloc, &s->lb, colcap) || mem_resize(env->alloc, &s->ub, colcap) ||
+      mem_resize(env->alloc, &s->ctype, colcap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
+      mem_resize(env->alloc, &s->matind, nzcap) || mem_resize(env->alloc, &s->matval, nzcap))
     return ZRVERR_NO_MEMORY;
   int32_t *cnt = static_cast<int32_t *>(mem_alloc(env->alloc, static_cast<uint64_t>(colcap > 0 ? colcap : 1) * sizeof(int32_t)));
   if (cnt == nullptr) return ZRVERR_NO_MEMORY;
@@ -718,7 +708,7 @@ int mps_read_body(mpsreadstate *s, mpsmodel *m) {
   s->rowcap = mps_param_int(env, 1021, 30000);
   if (s->rowcap < 1) s->rowcap = 1;
   if (s->hints.rows > s->rowcap) s->rowcap = s->hints.rows;
-  if (mps_resize(env, &s->sense, s->rowcap) != 0) return ZRVERR_NO_MEMORY;
+  if (mem_resize(env->alloc, &s->sense, s->rowcap) != 0) return ZRVERR_NO_MEMORY;
   s->rows = names_create(env, s->rowcap, 17 * static_cast<int64_t>(s->rowcap), 'c', 0, &st);
   if (s->rows == nullptr) return st != 0 ? st : ZRVERR_NO_MEMORY;
   if (!mps_is_section(s, "ROWS")) return tok_error(env, 1471, static_cast<long long>(s->lineno));

@@ -7,20 +7,6 @@
 #include "core/problem/names.h"
 #include "core/queries/queries.h"
 
-namespace {
-
-template <typename T> int rowbuf_resize(localenv *env, T **array, uint64_t count) {
-  uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, sizeof(T), count)) return ZRVERR_NO_MEMORY;
-  if (bytes == 0) bytes = sizeof(T);
-  void *p = *array == nullptr ? mem_alloc(env->alloc, bytes) : mem_realloc(env->alloc, *array, bytes);
-  if (p == nullptr) return ZRVERR_NO_MEMORY;
-  *array = static_cast<T *>(p);
-  return 0;
-}
-
-} // namespace
-
 int32_t rowbuf_next_row_capacity(int32_t cap) {
   if (cap > 1789569705 || 1.2 * cap > 2147483547.0) return INT32_MAX;
   return static_cast<int32_t>(1.2 * cap + 100);
@@ -43,12 +29,12 @@ rowbuf *rowbuf_create(localenv *env, int32_t rowcap, int64_t entrycap, int lette
   }
   b->type = type;
   if (type != ROWBUF_BYTE) {
-    if ((st = rowbuf_resize(env, &b->rhs, static_cast<uint64_t>(rowcap))) != 0) goto fail;
-    if ((st = rowbuf_resize(env, &b->sense, static_cast<uint64_t>(rowcap))) != 0) goto fail;
+    if ((st = mem_resize(env->alloc, &b->rhs, static_cast<uint64_t>(rowcap))) != 0) goto fail;
+    if ((st = mem_resize(env->alloc, &b->sense, static_cast<uint64_t>(rowcap))) != 0) goto fail;
   }
-  if ((st = rowbuf_resize(env, &b->begin, static_cast<uint64_t>(rowcap) + 1)) != 0) goto fail;
-  if ((st = rowbuf_resize(env, &b->index, static_cast<uint64_t>(entrycap))) != 0) goto fail;
-  if ((st = rowbuf_resize(env, &b->value, static_cast<uint64_t>(entrycap))) != 0) goto fail;
+  if ((st = mem_resize(env->alloc, &b->begin, static_cast<uint64_t>(rowcap) + 1)) != 0) goto fail;
+  if ((st = mem_resize(env->alloc, &b->index, static_cast<uint64_t>(entrycap))) != 0) goto fail;
+  if ((st = mem_resize(env->alloc, &b->value, static_cast<uint64_t>(entrycap))) != 0) goto fail;
   b->begin[0] = 0;
   b->begin[1] = 0;
   b->rowcap = rowcap;
@@ -62,10 +48,10 @@ rowbuf *rowbuf_create(localenv *env, int32_t rowcap, int64_t entrycap, int lette
   names_set_byte_step(b->names, 510000);
   names_set_growth_mode(b->names, 0);
   if (type == ROWBUF_EXTRAS) {
-    if ((st = rowbuf_resize(env, &b->first, static_cast<uint64_t>(rowcap))) != 0) goto fail;
-    if ((st = rowbuf_resize(env, &b->second, static_cast<uint64_t>(rowcap))) != 0) goto fail;
+    if ((st = mem_resize(env->alloc, &b->first, static_cast<uint64_t>(rowcap))) != 0) goto fail;
+    if ((st = mem_resize(env->alloc, &b->second, static_cast<uint64_t>(rowcap))) != 0) goto fail;
   } else if (type == ROWBUF_BYTE) {
-    if ((st = rowbuf_resize(env, &b->rowbyte, static_cast<uint64_t>(rowcap))) != 0) goto fail;
+    if ((st = mem_resize(env->alloc, &b->rowbyte, static_cast<uint64_t>(rowcap))) != 0) goto fail;
   }
   *status = 0;
   return b;
@@ -105,14 +91,14 @@ int rowbuf_grow_rows(localenv *env, rowbuf *b) {
   if (cap <= b->rowcap) return 1012;
   uint64_t n = static_cast<uint64_t>(cap);
   if (b->type != ROWBUF_BYTE) {
-    if (rowbuf_resize(env, &b->rhs, n) != 0 || rowbuf_resize(env, &b->sense, n) != 0) return ZRVERR_NO_MEMORY;
-  } else if (rowbuf_resize(env, &b->rowbyte, n) != 0) {
+    if (mem_resize(env->alloc, &b->rhs, n) != 0 || mem_resize(env->alloc, &b->sense, n) != 0) return ZRVERR_NO_MEMORY;
+  } else if (mem_resize(env->alloc, &b->rowbyte, n) != 0) {
     return ZRVERR_NO_MEMORY;
   }
   if (b->type == ROWBUF_EXTRAS &&
-      (rowbuf_resize(env, &b->first, n) != 0 || rowbuf_resize(env, &b->second, n) != 0))
+      (mem_resize(env->alloc, &b->first, n) != 0 || mem_resize(env->alloc, &b->second, n) != 0))
     return ZRVERR_NO_MEMORY;
-  if (rowbuf_resize(env, &b->begin, n + 1) != 0) return ZRVERR_NO_MEMORY;
+  if (mem_resize(env->alloc, &b->begin, n + 1) != 0) return ZRVERR_NO_MEMORY;
   b->rowcap = cap;
   return 0;
 }
@@ -120,8 +106,8 @@ int rowbuf_grow_rows(localenv *env, rowbuf *b) {
 int rowbuf_grow_entries(localenv *env, rowbuf *b, int32_t **index_slot, double **value_slot) {
   int64_t cap = rowbuf_next_entry_capacity(b->entrycap);
   if (cap <= b->entrycap) return 1012;
-  if (rowbuf_resize(env, &b->index, static_cast<uint64_t>(cap)) != 0 ||
-      rowbuf_resize(env, &b->value, static_cast<uint64_t>(cap)) != 0)
+  if (mem_resize(env->alloc, &b->index, static_cast<uint64_t>(cap)) != 0 ||
+      mem_resize(env->alloc, &b->value, static_cast<uint64_t>(cap)) != 0)
     return ZRVERR_NO_MEMORY;
   b->entrycap = cap;
   if (index_slot != nullptr) *index_slot = b->index + b->nentries;

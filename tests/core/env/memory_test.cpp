@@ -146,6 +146,34 @@ TEST_F(Memory, FailedReallocKeepsTheOldBlock) {
   mem_free(&a, &p);
 }
 
+// Resizing allocates the first block, grows it with its contents, and on any failure (an
+// overflowing size, no memory) leaves the array as it was.
+TEST_F(Memory, ResizeGrowsKeepsAndFailsWithoutLoss) {
+  int64_t *v = nullptr;
+  ASSERT_EQ(mem_resize(&a, &v, 0), 0);  // at least one element
+  ASSERT_NE(v, nullptr);
+  v[0] = 7;
+  ASSERT_EQ(mem_resize(&a, &v, int64_t{-5}), 0);
+  ASSERT_EQ(mem_resize(&a, &v, 1000u), 0);
+  EXPECT_EQ(v[0], 7);
+  v[999] = 9;
+  int64_t *before = v;
+  {
+    failalloc_scope watch(1000000);
+    EXPECT_EQ(mem_resize(&a, &v, UINT64_MAX / 4), 1001);
+    EXPECT_EQ(failalloc_count(), 0);  // refused before asking for memory
+  }
+  {
+    failalloc_scope fail(1);
+    EXPECT_EQ(mem_resize(&a, &v, 100000), 1001);
+  }
+  EXPECT_EQ(mem_allocator_take_failures(&a), 1u);
+  ASSERT_EQ(v, before);
+  EXPECT_EQ(v[0], 7);
+  EXPECT_EQ(v[999], 9);
+  mem_free(&a, &v);
+}
+
 TEST_F(Memory, FreeOfNullDoesNothing) {
   void *p = nullptr;
   mem_free(&a, &p);
