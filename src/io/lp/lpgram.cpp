@@ -656,12 +656,9 @@ int bound_store(gram *g, int32_t col, char kind, double v) {
   lpreader *r = g->r;
   if (r->nbounds >= r->boundcap) {
     int64_t cap = r->boundcap < 60000 ? 2 * r->boundcap + 1 : r->boundcap + 60000;
-    void *a = r->bcol, *b = r->bkind, *c = r->bval;
-    if (lpread_resize(r->env, &a, sizeof(int32_t), cap) || (r->bcol = static_cast<int32_t *>(a), false) ||
-        lpread_resize(r->env, &b, 1, cap) || (r->bkind = static_cast<char *>(b), false) ||
-        lpread_resize(r->env, &c, sizeof(double), cap))
+    if (mem_resize(r->env->alloc, &r->bcol, cap) || mem_resize(r->env->alloc, &r->bkind, cap) ||
+        mem_resize(r->env->alloc, &r->bval, cap))
       return g->status = 1001;
-    r->bval = static_cast<double *>(c);
     r->boundcap = cap;
   }
   r->bcol[r->nbounds] = col;
@@ -724,11 +721,8 @@ int name_list(gram *g, char kind) {
     if (r->ntypes >= r->typecap) {
       int64_t cap = r->typecap < 60000 ? 2LL * r->typecap + 1 : r->typecap + 60000LL;
       if (cap > INT32_MAX) return g->status = 1012;
-      void *a = r->tcol, *b = r->tkind;
-      if (lpread_resize(r->env, &a, sizeof(int32_t), cap) || (r->tcol = static_cast<int32_t *>(a), false) ||
-          lpread_resize(r->env, &b, 1, cap))
+      if (mem_resize(r->env->alloc, &r->tcol, cap) || mem_resize(r->env->alloc, &r->tkind, cap))
         return g->status = 1001;
-      r->tkind = static_cast<char *>(b);
       r->typecap = static_cast<int32_t>(cap);
     }
     r->tcol[r->ntypes] = col;
@@ -751,11 +745,9 @@ int sos_section(gram *g) {
     char type = take(g).kind == T_SOS1 ? '1' : '2';
     if (r->nsos + 1 >= r->soscap) {
       int32_t cap = r->soscap < 16 ? 32 : r->soscap * 2;
-      void *a = r->sostype, *b = r->sosbeg;
-      if (lpread_resize(r->env, &a, 1, cap) || (r->sostype = static_cast<char *>(a), false) ||
-          lpread_resize(r->env, &b, sizeof(int64_t), static_cast<uint64_t>(cap) + 1))
+      if (mem_resize(r->env->alloc, &r->sostype, cap) ||
+          mem_resize(r->env->alloc, &r->sosbeg, static_cast<uint64_t>(cap) + 1))
         return g->status = 1001;
-      r->sosbeg = static_cast<int64_t *>(b);
       r->soscap = cap;
     }
     r->sostype[r->nsos] = type;
@@ -776,11 +768,8 @@ int sos_section(gram *g) {
       if (column(g, m.name, m.namelen, &col) != 0) return g->status;
       if (r->nmembers >= r->membercap) {
         int64_t cap = r->membercap < 64 ? 128 : 2 * r->membercap;
-        void *a = r->sosind, *b = r->soswt;
-        if (lpread_resize(r->env, &a, sizeof(int32_t), cap) || (r->sosind = static_cast<int32_t *>(a), false) ||
-            lpread_resize(r->env, &b, sizeof(double), cap))
+        if (mem_resize(r->env->alloc, &r->sosind, cap) || mem_resize(r->env->alloc, &r->soswt, cap))
           return g->status = 1001;
-        r->soswt = static_cast<double *>(b);
         r->membercap = cap;
       }
       r->sosind[r->nmembers] = col;
@@ -846,10 +835,10 @@ int parse(gram *g, lpmodel *out) {
   if (objective(g, out) != 0) return g->status;
   lpreader *r = g->r;
   r->objcols = names_count(r->cols);
-  void *o = nullptr;
-  int st = lpread_resize(r->env, &o, sizeof(double), static_cast<uint64_t>(r->objcols));
+  double *o = nullptr;
+  int st = mem_resize(r->env->alloc, &o, r->objcols);
   if (st != 0) return g->status = st;
-  out->obj = static_cast<double *>(o);
+  out->obj = o;
   for (int32_t j = 0; j < r->objcols; ++j) out->obj[j] = 0.0;
   // Repeated objective terms add up.
   for (int64_t k = 0; k < r->rows->nentries; ++k) out->obj[r->rows->index[k]] += r->rows->value[k];

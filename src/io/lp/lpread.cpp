@@ -218,9 +218,7 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
 
   // Objective (room for every column), bounds and types.
   {
-    void *o = out->obj;
-    if ((st = lpread_resize(env, &o, sizeof(double), static_cast<uint64_t>(colcap))) != 0) return st;
-    out->obj = static_cast<double *>(o);
+    if ((st = mem_resize(env->alloc, &out->obj, colcap)) != 0) return st;
     for (int32_t j = r->objcols; j < colcap; ++j) out->obj[j] = 0.0;
   }
   if ((st = lpread_alloc(env, &out->lb, colcap)) || (st = lpread_alloc(env, &out->ub, colcap))) return st;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/env/env.h"
+#include "core/env/memory.h"
 #include "io/lp/lp.h"
 
 struct namearray;
@@ -208,15 +210,10 @@ int lpread_setup(lpreader *r, lpmodel *out);
 int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints);
 void lpread_reader_free(lpreader *r);
 
-// Growth of a plain array to a new count of elements (1001 on failure or size overflow).
-int lpread_resize(localenv *env, void **array, uint64_t elemsize, uint64_t count);
 // A fresh array of n elements (at least one); null and the status on failure.
 template <typename T> int lpread_alloc(localenv *env, T **a, int64_t n) {
   *a = nullptr;
-  void *p = nullptr;
-  int st = lpread_resize(env, &p, sizeof(T), static_cast<uint64_t>(n < 1 ? 1 : n));
-  if (st == 0) *a = static_cast<T *>(p);
-  return st;
+  return mem_resize(env->alloc, a, n);
 }
 // The names from index `first` on, out of the collection: ptrcap pointers (null beyond the
 // names) and one store with `extra` spare bytes; *size (when given) is the store's size.

@@ -447,11 +447,3 @@ int lpread_name(lpreader *r, const char *text, int create, int32_t *col) {
   return n;
 }
 
-int lpread_resize(localenv *env, void **array, uint64_t elemsize, uint64_t count) {
-  uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, elemsize, count == 0 ? 1 : count)) return 1001;
-  void *p = *array == nullptr ? mem_alloc(env->alloc, bytes) : mem_realloc(env->alloc, *array, bytes);
-  if (p == nullptr) return 1001;
-  *array = p;
-  return 0;
-}

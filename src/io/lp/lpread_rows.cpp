@@ -394,13 +394,9 @@ void lpqterms_free(localenv *env, lpqterms **lp) {
 int lpqterms_add(localenv *env, lpqterms *l, int32_t a, int32_t b, double v) {
   if (l->count >= l->cap) {
     int64_t cap = l->cap * 2 > l->cap + 128 ? l->cap * 2 : l->cap + 128;
-    void *f = l->first, *s = l->second, *w = l->value;
-    if (lpread_resize(env, &f, sizeof(int32_t), static_cast<uint64_t>(cap)) != 0) return 1001;
-    l->first = static_cast<int32_t *>(f);
-    if (lpread_resize(env, &s, sizeof(int32_t), static_cast<uint64_t>(cap)) != 0) return 1001;
-    l->second = static_cast<int32_t *>(s);
-    if (lpread_resize(env, &w, sizeof(double), static_cast<uint64_t>(cap)) != 0) return 1001;
-    l->value = static_cast<double *>(w);
+    if (mem_resize(env->alloc, &l->first, cap) || mem_resize(env->alloc, &l->second, cap) ||
+        mem_resize(env->alloc, &l->value, cap))
+      return 1001;
     l->cap = cap;
   }
   l->first[l->count] = a;
@@ -643,9 +639,7 @@ int lpread_qcon_add(lpreader *r, rowbuf *b, lpqterms *q) {
   if (l->count >= r->qconcap) {
     int32_t cap = r->qconcap < 8 ? 16 : (r->qconcap > 1000000000 ? INT32_MAX : r->qconcap * 2);
     if (cap <= r->qconcap) return 1012;
-    void *items = l->items;
-    if (lpread_resize(env, &items, sizeof(qconstr *), static_cast<uint64_t>(cap)) != 0) return 1001;
-    l->items = static_cast<qconstr **>(items);
+    if (mem_resize(env->alloc, &l->items, cap) != 0) return 1001;
     r->qconcap = cap;
   }
   int32_t row = b->nrows - 1;
@@ -658,23 +652,12 @@ int lpread_qcon_add(lpreader *r, rowbuf *b, lpqterms *q) {
   if (n > INT32_MAX || q->count > INT32_MAX) return 1012;
   c->nlin = static_cast<int32_t>(n);
   c->nquad = static_cast<int32_t>(q->count);
-  void *a = nullptr;
-  if (lpread_resize(env, &a, sizeof(int32_t), static_cast<uint64_t>(n)) != 0) return 1001;
-  c->linind = static_cast<int32_t *>(a);
-  a = nullptr;
-  if (lpread_resize(env, &a, sizeof(double), static_cast<uint64_t>(n)) != 0) return 1001;
-  c->linval = static_cast<double *>(a);
+  if (mem_resize(env->alloc, &c->linind, n) || mem_resize(env->alloc, &c->linval, n)) return 1001;
   std::memcpy(c->linind, b->index + first, static_cast<size_t>(n) * sizeof(int32_t));
   std::memcpy(c->linval, b->value + first, static_cast<size_t>(n) * sizeof(double));
-  a = nullptr;
-  if (lpread_resize(env, &a, sizeof(int32_t), static_cast<uint64_t>(q->count)) != 0) return 1001;
-  c->qrow = static_cast<int32_t *>(a);
-  a = nullptr;
-  if (lpread_resize(env, &a, sizeof(int32_t), static_cast<uint64_t>(q->count)) != 0) return 1001;
-  c->qcol = static_cast<int32_t *>(a);
-  a = nullptr;
-  if (lpread_resize(env, &a, sizeof(double), static_cast<uint64_t>(q->count)) != 0) return 1001;
-  c->qval = static_cast<double *>(a);
+  if (mem_resize(env->alloc, &c->qrow, q->count) || mem_resize(env->alloc, &c->qcol, q->count) ||
+      mem_resize(env->alloc, &c->qval, q->count))
+    return 1001;
   std::memcpy(c->qrow, q->first, static_cast<size_t>(q->count) * sizeof(int32_t));
   std::memcpy(c->qcol, q->second, static_cast<size_t>(q->count) * sizeof(int32_t));
   std::memcpy(c->qval, q->value, static_cast<size_t>(q->count) * sizeof(double));

@@ -20,13 +20,9 @@ int grow_bounds(lpreader *r) {
   int64_t cap = c < 60000 ? 2 * c + 1 : c + 60000;
   if (cap > 1152921504599999999LL) cap = 1152921504599999999LL;
   if (cap <= c) return 1012;
-  void *a = r->bcol, *b = r->bkind, *v = r->bval;
-  if (lpread_resize(r->env, &a, sizeof(int32_t), static_cast<uint64_t>(cap)) != 0) return 1001;
-  r->bcol = static_cast<int32_t *>(a);
-  if (lpread_resize(r->env, &b, 1, static_cast<uint64_t>(cap)) != 0) return 1001;
-  r->bkind = static_cast<char *>(b);
-  if (lpread_resize(r->env, &v, sizeof(double), static_cast<uint64_t>(cap)) != 0) return 1001;
-  r->bval = static_cast<double *>(v);
+  if (mem_resize(r->env->alloc, &r->bcol, cap) || mem_resize(r->env->alloc, &r->bkind, cap) ||
+      mem_resize(r->env->alloc, &r->bval, cap))
+    return 1001;
   r->boundcap = cap;
   return 0;
 }
@@ -204,13 +200,10 @@ int lpread_types(lpreader *r, int section) {
             }
             int64_t cap = c < 60000 ? (2LL * c > c + 1LL ? 2LL * c : c + 1LL) : c + 60000LL;
             if (cap > INT32_MAX) cap = INT32_MAX;
-            void *a = r->tcol, *b = r->tkind;
-            if (lpread_resize(r->env, &a, sizeof(int32_t), static_cast<uint64_t>(cap)) != 0 ||
-                (r->tcol = static_cast<int32_t *>(a), lpread_resize(r->env, &b, 1, static_cast<uint64_t>(cap)) != 0)) {
+            if (mem_resize(r->env->alloc, &r->tcol, cap) || mem_resize(r->env->alloc, &r->tkind, cap)) {
               r->status = 1001;
               return LPK_ERROR;
             }
-            r->tkind = static_cast<char *>(b);
             r->typecap = static_cast<int32_t>(cap);
           }
           r->tcol[r->ntypes] = col;
@@ -274,11 +267,7 @@ int grow_sets(lpreader *r) {
   int64_t cap = 2 * c > c + 16 ? 2 * c : c + 16;
   if (cap > INT32_MAX - 1) cap = INT32_MAX - 1;
   if (cap <= c) return 1012;
-  void *t = r->sostype, *b = r->sosbeg;
-  if (lpread_resize(r->env, &t, 1, static_cast<uint64_t>(cap)) != 0) return 1001;
-  r->sostype = static_cast<char *>(t);
-  if (lpread_resize(r->env, &b, sizeof(int64_t), static_cast<uint64_t>(cap) + 1) != 0) return 1001;
-  r->sosbeg = static_cast<int64_t *>(b);
+  if (mem_resize(r->env->alloc, &r->sostype, cap) || mem_resize(r->env->alloc, &r->sosbeg, cap + 1)) return 1001;
   r->soscap = static_cast<int32_t>(cap);
   return 0;
 }
@@ -287,11 +276,7 @@ int add_member(lpreader *r, int32_t col) {
   if (r->nmembers >= r->membercap) {
     int64_t c = r->membercap;
     int64_t cap = 2 * c > c + 128 ? 2 * c : c + 128;
-    void *a = r->sosind, *w = r->soswt;
-    if (lpread_resize(r->env, &a, sizeof(int32_t), static_cast<uint64_t>(cap)) != 0) return 1001;
-    r->sosind = static_cast<int32_t *>(a);
-    if (lpread_resize(r->env, &w, sizeof(double), static_cast<uint64_t>(cap)) != 0) return 1001;
-    r->soswt = static_cast<double *>(w);
+    if (mem_resize(r->env->alloc, &r->sosind, cap) || mem_resize(r->env->alloc, &r->soswt, cap)) return 1001;
     r->membercap = cap;
   }
   r->sosind[r->nmembers] = col;
