@@ -102,9 +102,10 @@ TEST(IoTextInput, CombiningMarkAfterALongStableRunStillComposes) {
   }
 }
 
-TEST(IoTextInput, UnfinishedSequenceAtTheEndIsDropped) {
+// Repaired as every other malformed sequence is, not dropped in silence.
+TEST(IoTextInput, UnfinishedSequenceAtTheEndComesOutRepaired) {
   encstream *s = reader("ab\xe2\x82", "UTF-8");
-  EXPECT_EQ(read_all(s), "ab");
+  EXPECT_EQ(read_all(s), "ab\xef\xbf\xbd");
   int flag = 0;
   EXPECT_EQ(iodev_at_end(s, &flag), 0);
   EXPECT_EQ(flag, 1);

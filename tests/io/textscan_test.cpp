@@ -197,6 +197,37 @@ TEST(IoTextScan, CharactersAcrossTheEndOfARead) {
   }
 }
 
+// A zero byte is text like any other, whether the text around it is decoded or goes out as it is.
+TEST(IoTextScan, ZeroBytesAreHandedOutWithWhatFollows) {
+  const std::string zero(1, '\0');
+  for (const std::string &in : {"ab" + zero + "cd\n" + std::string(100, 'e') + "\n",
+                                "e\xcc\x81" + zero + "xyz\n\xc3\xa9" + zero + "\n",
+                                "\xff" + zero + "tail\n"}) {
+    std::string whole = converted_whole(in, "UTF-8");
+    encstream *s = memory_reader(in, "UTF-8");
+    EXPECT_EQ(read_pieces(s, 40040, '\n'), expected_pieces(whole, 40040, '\n'));
+    iodev_stream_close(A(), &s);
+  }
+}
+
+// A character the end of input cuts short comes out repaired, as the input converted at once has
+// it, whether lines or single characters are taken.
+TEST(IoTextScan, CharacterCutByTheEndOfInputComesOutRepaired) {
+  for (const std::string &in : {std::string("ab\n\xdc"), std::string("ab \xe2\x82"), std::string(100, 'x') + "\xf0\x9f\x98",
+                                std::string(7000, 'y') + "\xe2"}) {
+    std::string whole = converted_whole(in, "UTF-8");
+    ASSERT_EQ(whole.substr(whole.size() - 3), "\xef\xbf\xbd");
+    encstream *s = memory_reader(in, "UTF-8");
+    EXPECT_EQ(read_pieces(s, 64, '\n'), expected_pieces(whole, 64, '\n')) << in.size();
+    iodev_stream_close(A(), &s);
+    s = memory_reader(in, "UTF-8");
+    int cp = 0, last = 0;
+    while (iodev_get_char(s, &cp) == 0 && cp >= 0) last = cp;
+    EXPECT_EQ(last, 0xFFFD) << in.size();
+    EXPECT_EQ(iodev_stream_close(A(), &s), 0);
+  }
+}
+
 class IoTextScanFile : public IoTempDir {};
 
 // A named file reads through the large read buffer: lines cross its end.
@@ -234,6 +265,36 @@ TEST(IoTextScan, CombiningSequenceSplitByTheDecoderChunk) {
       std::string whole = converted_whole(in, c.encoding);
       encstream *s = memory_reader(in, c.encoding);
       EXPECT_EQ(read_pieces(s, 40040, '\n'), expected_pieces(whole, 40040, '\n')) << c.encoding << " " << shift;
+      iodev_stream_close(A(), &s);
+    }
+  }
+}
+
+// A base letter with more combining marks than one small refill brings: the marks are reordered
+// and composed with the letter as in the whole input, however the refills cut the sequence.
+TEST(IoTextScan, LongCombiningSequenceReadCharacterByCharacter) {
+  struct encodingcase {
+    const char *encoding;
+    std::string tilde, dot;  // combining tilde (class 230) and dot below (class 220)
+  };
+  for (const encodingcase &c : {encodingcase{"UTF-8", "\xcc\x83", "\xcc\xa3"}, encodingcase{"windows-1258", "\xde", "\xf2"}}) {
+    for (int marks : {1, 5, 6, 7, 12, 40}) {
+      std::string in = "xw";
+      for (int i = 0; i < marks; ++i) in += c.tilde;
+      in += c.dot + "z\n";
+      std::string whole = converted_whole(in, c.encoding);
+      std::vector<int> want;
+      for (int32_t at = 0; at < static_cast<int32_t>(whole.size());) {
+        UChar32 cp;
+        U8_NEXT(reinterpret_cast<const uint8_t *>(whole.data()), at, static_cast<int32_t>(whole.size()), cp);
+        want.push_back(cp);
+      }
+      ASSERT_EQ(want[1], 0x1E89);  // w with dot below
+      encstream *s = memory_reader(in, c.encoding);
+      std::vector<int> got;
+      int cp = 0;
+      while (iodev_get_char(s, &cp) == 0 && cp >= 0) got.push_back(cp);
+      EXPECT_EQ(got, want) << c.encoding << " " << marks;
       iodev_stream_close(A(), &s);
     }
   }

@@ -60,7 +60,9 @@ int gather(encstream *s, uint64_t limit) {
 // Decodes the raw chunk into the converted buffer. The characters after the last point where
 // the text may be cut for normalisation are held back, so that a combining sequence split by the
 // chunk's end is normalised whole with the next chunk; flush hands them out at the end of input.
-int decode(encstream *s, bool flush = false) {
+// At the very end the converter is flushed too: a sequence the input cut short comes out repaired
+// (U+FFFD), as every other malformed sequence does.
+int decode(encstream *s, bool flush = false, bool end = false) {
   s->line_next = nullptr;
   bool plain = s->converter == nullptr;
   if (!plain && s->held_units == 0 && s->ascii_compatible && !has_high_byte(s->raw_chunk, s->raw_count)) {
@@ -84,7 +86,7 @@ int decode(encstream *s, bool flush = false) {
   UChar *target = s->utf16_buffer + s->held_units;
   const char *source = s->raw_chunk;
   ucnv_toUnicode(s->converter, &target, target + IODEV_UTF16_UNITS / 2, &source, s->raw_chunk + s->raw_count,
-                 nullptr, false, &err);
+                 nullptr, end, &err);
   if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR) return 1235;
   int32_t units = static_cast<int32_t>(target - s->utf16_buffer);
   err = U_ZERO_ERROR;
@@ -98,8 +100,9 @@ int decode(encstream *s, bool flush = false) {
       U16_PREV(s->utf16_buffer, 0, k, c);
       if (unorm2_hasBoundaryBefore(nfc, c)) break;
     }
-    // Without a cut point the whole text goes (a run of thousands of combining marks).
-    if (k > 0) ready = k;
+    // The text from the last cut point on (its start too) waits for what follows; only when that
+    // alone would crowd out the next chunk (a run of thousands of combining marks) does it go.
+    if (k > 0 || units <= static_cast<int32_t>(IODEV_UTF16_UNITS / 2)) ready = k;
   }
   int32_t norm = unorm2_normalize(nfc, s->utf16_buffer, ready, s->norm_buffer, IODEV_NORM_UNITS, &err);
   if (U_FAILURE(err)) return 1235;
@@ -113,7 +116,9 @@ int decode(encstream *s, bool flush = false) {
   u_strToUTF8(s->conv_buffer, static_cast<int32_t>(IODEV_CONVERTED_SIZE), &len, s->norm_buffer, norm, &err);
   if (U_FAILURE(err)) return 1235;
   s->conv_cursor = s->conv_buffer;
-  s->conv_count = strnlen(s->conv_buffer, static_cast<size_t>(len));
+  // A zero byte is text like any other: the decoded chunk goes out whole, as text that needs no
+  // decoding does (cutting at it would drop the rest of the chunk unseen).
+  s->conv_count = static_cast<uint64_t>(len);
   s->conv_space = IODEV_CONVERTED_SIZE;
   return 0;
 }
@@ -504,6 +509,15 @@ int read_after_rest(encstream *s) {
   return got > 0 ? 0 : kEndOfInput;
 }
 
+// The end of input: 1235 when raw bytes are left undecoded; a sequence cut short, held inside the
+// converter, is flushed out (it would otherwise vanish without a word).
+int end_of_input(encstream *s) {
+  if (s->raw_count > 0) return 1235;
+  UErrorCode err = U_ZERO_ERROR;
+  if (s->converter != nullptr && ucnv_toUCountPending(s->converter, &err) > 0) return decode(s, true, true);
+  return kEndOfInput;
+}
+
 // Gathers and decodes; kEndOfInput at the end, 1235 when undecodable bytes are left there.
 int refill(encstream *s, uint64_t limit) {
   s->line_next = nullptr;  // new text: the line feeds found ahead are stale
@@ -516,7 +530,7 @@ int refill(encstream *s, uint64_t limit) {
     }
     s->read_pos = 0;
     s->read_end = got;
-    if (got == 0) return s->held_units > 0 ? decode(s, true) : kEndOfInput;
+    if (got == 0) return s->held_units > 0 ? decode(s, true) : end_of_input(s);
   }
   if (limit > 6) {
     if (refill_direct(s, IODEV_CONVERTED_SIZE) == 0) return 0;
@@ -526,7 +540,7 @@ int refill(encstream *s, uint64_t limit) {
   }
   int status = gather(s, limit);
   if (status == kEndOfInput && s->held_units > 0) return decode(s, true);
-  if (status == kEndOfInput) return s->raw_count > 0 ? 1235 : kEndOfInput;
+  if (status == kEndOfInput) return end_of_input(s);
   if (status != 0) return status;
   return decode(s);
 }
