@@ -8,6 +8,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -279,7 +280,9 @@ TEST(IoTextScan, LongCombiningSequenceReadCharacterByCharacter) {
   };
   for (const encodingcase &c : {encodingcase{"UTF-8", "\xcc\x83", "\xcc\xa3"}, encodingcase{"windows-1258", "\xde", "\xf2"}}) {
     for (int marks : {1, 5, 6, 7, 12, 40}) {
-      std::string in = "xw";
+      // After "x" the letter shares a refill with marks; after "abcde" it ends a refill of its own.
+      for (const char *before : {"x", "abcde"}) {
+      std::string in = std::string(before) + "w";
       for (int i = 0; i < marks; ++i) in += c.tilde;
       in += c.dot + "z\n";
       std::string whole = converted_whole(in, c.encoding);
@@ -289,13 +292,14 @@ TEST(IoTextScan, LongCombiningSequenceReadCharacterByCharacter) {
         U8_NEXT(reinterpret_cast<const uint8_t *>(whole.data()), at, static_cast<int32_t>(whole.size()), cp);
         want.push_back(cp);
       }
-      ASSERT_EQ(want[1], 0x1E89);  // w with dot below
+      ASSERT_EQ(want[std::strlen(before)], 0x1E89);  // w with dot below
       encstream *s = memory_reader(in, c.encoding);
       std::vector<int> got;
       int cp = 0;
       while (iodev_get_char(s, &cp) == 0 && cp >= 0) got.push_back(cp);
-      EXPECT_EQ(got, want) << c.encoding << " " << marks;
+      EXPECT_EQ(got, want) << c.encoding << " " << marks << " " << before;
       iodev_stream_close(A(), &s);
+      }
     }
   }
 }

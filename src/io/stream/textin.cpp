@@ -70,9 +70,17 @@ int decode(encstream *s, bool flush = false, bool end = false) {
     plain = ucnv_toUCountPending(s->converter, &err) <= 0;
   }
   if (plain) {
-    std::memcpy(s->conv_buffer, s->raw_chunk, s->raw_count);
+    uint64_t n = s->raw_count;
+    // The last character (one byte here) goes back to the read buffer, which it was just taken
+    // from: a combining mark in the bytes that follow must reach the normaliser with it. A lone
+    // byte goes out, so that the end of input is always reached.
+    if (!flush && s->converter != nullptr && n >= 2 && s->read_pos > 0) {
+      --n;
+      --s->read_pos;
+    }
+    std::memcpy(s->conv_buffer, s->raw_chunk, n);
     s->conv_cursor = s->conv_buffer;
-    s->conv_count = s->raw_count;
+    s->conv_count = n;
     s->conv_space = IODEV_CONVERTED_SIZE;
     s->raw_count = 0;
     return 0;
