@@ -580,7 +580,10 @@ int mps_read_pwl(mpsreadstate *s) {
     while (b < npts && std::strcmp(pts[b].name, pts[a].name) == 0) ++b;
     pwlout key;
     std::snprintf(key.name, sizeof key.name, "%s", pts[a].name);
-    auto *r = static_cast<pwlout *>(std::bsearch(&key, recs, static_cast<size_t>(nrec), sizeof(pwlout), mps_cmp_name));
+    // No PWLNAM records at all: nothing to search (bsearch takes no null array).
+    auto *r = nrec > 0 ? static_cast<pwlout *>(std::bsearch(&key, recs, static_cast<size_t>(nrec), sizeof(pwlout),
+                                                            mps_cmp_name))
+                       : nullptr;
     if (r == nullptr) {
       tickdummyguard quiet(env->ticks);
       chan_printf(env, env->channels[CHAN_ERROR],

@@ -270,6 +270,9 @@ TEST_F(MpsReadTest, PiecewiseLinearSections) {
   // An expression that PWLNAM does not define: printed once, returned as already reported.
   EXPECT_EQ(read(model_with(" L c\n", " x c 1\n", "RHS\nPWLNAM\n p1 y x 0 1\nPWLCON\n p2 0 0\nENDATA\n")), -1210);
   EXPECT_EQ(err_, "Error: piecewise linear expression name p2 is not found in the PWLNAM section.\n");
+  // Points under an empty PWLNAM section: the same.
+  EXPECT_EQ(read(model_with(" L c\n", " x c 1\n", "RHS\nPWLNAM\nPWLCON\n p2 0 0\nENDATA\n")), -1210);
+  EXPECT_EQ(err_, "Error: piecewise linear expression name p2 is not found in the PWLNAM section.\n");
 }
 
 TEST_F(MpsReadTest, BlankVectorNamesOfFixedColumnFiles) {
