@@ -129,6 +129,30 @@ int build_qobj(lpreader *r, lpmodel *out, int32_t colcap, int64_t extra) {
   return st;
 }
 
+// Every column the collected rows refer to lies below ncols. The reader keeps it so; should a
+// slip ever break it, the read fails plainly here instead of indexing past the column arrays.
+int check_columns(lpreader *r, int32_t ncols) {
+  auto bad = [&](int32_t j) { return j < 0 || j >= ncols; };
+  auto refuse = [&](int32_t j) { return lpread_error(r, 1201, static_cast<long long>(j)); };
+  for (const rowbuf *b : {r->rows, r->cuts, r->lazy, r->ind}) {
+    for (int64_t k = 0; k < b->nentries; ++k)
+      if (bad(b->index[k])) return refuse(b->index[k]);
+  }
+  for (int32_t i = 0; i < r->ind->nrows; ++i)
+    if (bad(r->ind->first[i])) return refuse(r->ind->first[i]);
+  for (int32_t i = 0; r->qcons != nullptr && i < r->qcons->count; ++i) {
+    const qconstr *c = r->qcons->items[i];
+    for (int32_t k = 0; k < c->nlin; ++k)
+      if (bad(c->linind[k])) return refuse(c->linind[k]);
+    for (int32_t k = 0; k < c->nquad; ++k)
+      if (bad(c->qrow[k]) || bad(c->qcol[k])) return refuse(bad(c->qrow[k]) ? c->qrow[k] : c->qcol[k]);
+  }
+  const lpqterms *q = r->qobj;
+  for (int64_t k = 0; k < q->count; ++k)
+    if (bad(q->first[k]) || bad(q->second[k])) return refuse(bad(q->first[k]) ? q->first[k] : q->second[k]);
+  return 0;
+}
+
 }  // namespace
 
 int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
@@ -141,7 +165,9 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   if (h->cols < 0 || h->rows < 0 || h->nonzeros < 0 || h->qnonzeros < 0 || h->rownamebytes < 0 ||
       h->colnamebytes < 0)
     return 1012;
-  int st = rowbuf_merge_duplicates(env, r->rows, ncols);
+  int st = check_columns(r, ncols);
+  if (st != 0) return st;
+  st = rowbuf_merge_duplicates(env, r->rows, ncols);
   if (st != 0) return st;
   int64_t nz = r->rows->nentries;
   if (static_cast<int64_t>(ncols) + h->cols > INT32_MAX || static_cast<int64_t>(nrows) + h->rows > INT32_MAX ||

@@ -106,6 +106,7 @@ struct lpreader {
   char psense;
   int objective;       // parsing the objective
   int32_t rowcols;     // column count when the open row started
+  int32_t headrow;     // row of `rows` just completed, the only one an arrow may take as condition; -1 none
   rowbuf *target;      // rows go here
   int brackets;        // brackets and arrows allowed
 
@@ -187,7 +188,7 @@ struct lpsnapshot {
   char psign, osign, psense;
   double pcoef;
   int64_t pline;
-  int32_t qfirst, rowcols;
+  int32_t qfirst, rowcols, headrow;
 };
 void lpread_save(const lpreader *r, lpsnapshot *s);
 // Undoes the line's effects, prompts for the line again and clears the status; false for an

@@ -86,6 +86,7 @@ int complete_row(lpreader *r, double rhs) {
   b->sense[b->nrows] = r->psense;
   ++b->nrows;
   b->begin[b->nrows] = b->nentries;
+  r->headrow = b == r->rows ? b->nrows - 1 : -1;
   if (names_count(b->names) < b->nrows) {
     char *ph[1] = {const_cast<char *>(LP_PLACEHOLDER)};
     int st = names_add(r->env, b->names, 1, ph);
@@ -668,6 +669,7 @@ int lpread_qcon_add(lpreader *r, rowbuf *b, lpqterms *q) {
   b->nentries = b->begin[b->nrows];
   names_truncate(b->names, b->nrows);
   q->count = 0;
+  r->headrow = -1;
   return 0;
 }
 
@@ -697,11 +699,13 @@ void drop_open_row(lpreader *r) {
   enter_section(r, r->section);
 }
 
-// The completed last row of the constraint target is the condition of an indicator.
+// The row just completed is the condition of an indicator. After an indicator, a quadratic
+// constraint or a row of another section there is none: an older row must not stand in, since the
+// unfinished indicator, when dropped, then takes along columns that finished rows use.
 int indicator_head(lpreader *r) {
   rowbuf *b = r->target;
   int32_t row = b->nrows - 1;
-  bool ok = r->section == LPK_ST && b == r->rows && row >= 0 && r->qrow->count == 0 &&
+  bool ok = r->section == LPK_ST && b == r->rows && row >= 0 && row == r->headrow && r->qrow->count == 0 &&
             b->begin[row + 1] - b->begin[row] == 1;
   if (ok) {
     double v = b->value[b->begin[row]], rhs = b->rhs[row];
@@ -723,6 +727,7 @@ int indicator_head(lpreader *r) {
   std::strncpy(r->condname, name[0], sizeof(r->condname) - 1);
   r->condname[sizeof(r->condname) - 1] = '\0';
   r->condmoved = 1;
+  r->headrow = -1;
   --b->nrows;
   b->nentries = b->begin[b->nrows];
   names_truncate(b->names, b->nrows);
@@ -772,6 +777,7 @@ void lpread_save(const lpreader *r, lpsnapshot *s) {
   s->haveobjname = r->haveobjname;
   s->psign = r->psign, s->osign = r->osign, s->psense = r->psense;
   s->pcoef = r->pcoef, s->pline = r->pline, s->qfirst = r->qfirst, s->rowcols = r->rowcols;
+  s->headrow = r->headrow;
 }
 
 bool lpread_retry(lpreader *r, const lpsnapshot *s) {
@@ -812,6 +818,7 @@ bool lpread_retry(lpreader *r, const lpsnapshot *s) {
   r->haveobjname = s->haveobjname;
   r->psign = s->psign, r->osign = s->osign, r->psense = s->psense;
   r->pcoef = s->pcoef, r->pline = s->pline, r->qfirst = s->qfirst, r->rowcols = s->rowcols;
+  r->headrow = s->headrow;
   r->status = 0;
   {
     tickdummyguard guard(env->ticks);
@@ -826,6 +833,7 @@ int lpread_rows(lpreader *r, int section) {
   r->rstate = RS_START;
   r->qstate = 0;
   r->objective = 0;
+  r->headrow = -1;
   char *line = r->line;
   int code = LPK_DATA;
   if (line[0] == '\0') code = lpread_next_line(r, LPK_ST, 0);

@@ -2,6 +2,7 @@
 #include "lp_fixture.h"
 
 #include "core/problem/names.h"
+#include "io/lp/lpread_internal.h"
 #include "io/tok/rowbuf.h"
 #include "quadratic/qcp/qcp.h"
 
@@ -127,6 +128,27 @@ TEST_F(LpReadTest, IndicatorsWithValueOneAndZero) {
   EXPECT_EQ(model_.nrows, 0);
 }
 
+// An arrow starting a line takes the row just completed as its condition; after an indicator, a
+// quadratic constraint or a row of another section there is none, even with an older row of
+// "Subject To" that would qualify.
+TEST_F(LpReadTest, AnArrowOnANewLineNeedsTheRowJustCompleted) {
+  const msgcase cases[] = {
+      {"min\n x\nst\nb = 1\ni1: c = 1 -> x <= 3\n-> y <= 1\nEnd\n", -1439,
+       "ZORVA Error  1439: Line 6: Illegal indicator constraint.\n", ""},
+      {"min\n x\nst\nb = 1\nc = 1\n-> x <= 3\n-> y <= 1\nEnd\n", -1439,
+       "ZORVA Error  1439: Line 7: Illegal indicator constraint.\n", ""},
+      {"min\n x\nst\nb = 1\nq1: x + [ x ^ 2 ] = 1\n-> y <= 1\nEnd\n", -1439,
+       "ZORVA Error  1439: Line 6: Illegal indicator constraint.\n", ""},
+      {"min\n x\nst\nb = 1\nUser Cuts\nu1: x >= 1\nst\n-> y <= 1\nEnd\n", -1439,
+       "ZORVA Error  1439: Line 8: Illegal indicator constraint.\n", ""},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(read(c.text), c.status) << c.text;
+    EXPECT_EQ(err_, c.error) << c.text;
+    EXPECT_EQ(warn_, c.warning) << c.text;
+  }
+}
+
 TEST_F(LpReadTest, QuadraticTermsWithAndWithoutHalf) {
   ASSERT_EQ(read("min\n obj: x + [ 3 x ^ 2 + 4 x * y ] / 2\nEnd\n"), 0);
   int32_t x = col("x"), y = col("y");
@@ -208,6 +230,74 @@ TEST_F(LpReadTest, InteractiveEntryAsksForRejectedLinesAgain) {
   EXPECT_EQ(model_.indicators->nrows, 1);
   EXPECT_STREQ(names_get(model_.indicators->names, 0), "c0");
   EXPECT_EQ(model_.ub[col("x")], 4.0);
+}
+
+// Interactive entry with the prompts kept in res_.
+class LpEntryTest : public LpReadTest {
+ protected:
+  int enter(const std::string &text) {
+    return read_with(text, [&](encstream *s, lpmodel *m) {
+      return lpread_interactive(env_, env_->channels[CHAN_RESULTS], s, LPREAD_ALL, m, nullptr);
+    });
+  }
+};
+
+// An arrow after a finished indicator is asked for again. Taking the older row x = 1 as its
+// condition left the open row's column start at the indicator's condition, so dropping the open
+// row at the end removed column c under the finished indicator.
+TEST_F(LpEntryTest, ArrowAfterAnIndicatorIsAskedForAgain) {
+  ASSERT_EQ(enter("min\nst\nx=1\nc=1-><3\n->"), 0);
+  EXPECT_EQ(res_, "Enter new problem ['end' on a separate line terminates]:\nPlease reenter last line:\n");
+  EXPECT_EQ(err_, "ZORVA Error  1439: Line 5: Illegal indicator constraint.\n");
+  EXPECT_EQ(warn_, "Warning: 'End' missing.\n");
+  ASSERT_EQ(model_.ncols, 2);
+  EXPECT_STREQ(model_.colname[0], "x");
+  EXPECT_STREQ(model_.colname[1], "c");
+  ASSERT_EQ(model_.nrows, 1);
+  EXPECT_STREQ(model_.rowname[0], "c1");
+  EXPECT_EQ(coef("c1", "x"), 1.0);
+  EXPECT_EQ(model_.sense[0], 'E');
+  EXPECT_EQ(model_.rhs[0], 1.0);
+  ASSERT_NE(model_.indicators, nullptr);
+  const rowbuf *ind = model_.indicators;
+  ASSERT_EQ(ind->nrows, 1);
+  EXPECT_STREQ(names_get(ind->names, 0), "i1");
+  EXPECT_EQ(ind->first[0], 1);
+  EXPECT_EQ(ind->second[0], 1);
+  EXPECT_EQ(ind->begin[1] - ind->begin[0], 0);
+  EXPECT_EQ(ind->sense[0], 'L');
+  EXPECT_EQ(ind->rhs[0], 3.0);
+  EXPECT_EQ(model_.ctype[1], 'B');
+  EXPECT_EQ(model_.lb[1], 0.0);
+  EXPECT_EQ(model_.ub[1], 1.0);
+}
+
+// Assembly refuses a row entry or an indicator column beyond the columns rather than index past
+// the column arrays (reader state built by hand: no input gets there).
+TEST_F(LpReadTest, AssemblyRefusesColumnsOutOfRange) {
+  for (bool indicator : {false, true}) {
+    lpreader r{};
+    r.env = env_;
+    lpmodel_free(env_, &model_);
+    ASSERT_EQ(lpread_setup(&r, &model_), 0);
+    rowbuf *b = indicator ? r.ind : r.rows;
+    b->begin[0] = 0;
+    b->index[0] = indicator ? 0 : 3;
+    b->value[0] = 1.0;
+    b->nentries = 1;
+    b->sense[0] = 'E';
+    b->rhs[0] = 1.0;
+    b->nrows = 1;
+    b->begin[1] = 1;
+    if (indicator) b->first[0] = 7, b->second[0] = 1;
+    char *one[1] = {const_cast<char *>("x")};
+    ASSERT_EQ(names_add(env_, r.cols, 1, one), 0);
+    chancapture err(env_, CHAN_ERROR);
+    EXPECT_EQ(lpread_assemble(&r, LPREAD_ALL, &model_, nullptr), -1201);
+    EXPECT_EQ(err.text(), indicator ? "ZORVA Error  1201: Column index 7 out of range.\n"
+                                    : "ZORVA Error  1201: Column index 3 out of range.\n");
+    lpread_reader_free(&r);
+  }
 }
 
 }  // namespace
