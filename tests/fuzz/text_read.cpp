@@ -1,7 +1,7 @@
 // Fuzz target: any bytes read as text through an encoded stream end in a status, never in a
 // crash, and the pieces handed out put together are the input decoded, normalised and encoded in
-// one go. The first byte chooses the encoding (bits 0-1), the buffer size (bits 2-4) and the way
-// of reading (bits 5-6: lines, pieces up to '+', blocks, characters); the rest is the text. The
+// one go. The first byte chooses the encoding (bits 0-2), the buffer size (bits 3-5) and the way
+// of reading (bits 6-7: lines, pieces up to '+', blocks, characters); the rest is the text. The
 // stable-character scans must agree with each other on the text as it is.
 #include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
@@ -48,11 +48,12 @@ bool whole(const uint8_t *data, size_t size, const char *enc, std::string *out) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  static const char *const encodings[] = {"UTF-8", "ISO-8859-1", IODEV_NO_ENCODING, "windows-1258"};
+  static const char *const encodings[] = {"UTF-8",    "ISO-8859-1", IODEV_NO_ENCODING, "windows-1258",
+                                          "UTF-16LE", "UTF-16BE",   "Shift_JIS",       "UTF-8"};
   static const uint64_t sizes[] = {2, 3, 8, 64, 65, 66, 129, 40040};
-  const char *enc = encodings[data[0] & 3];
-  uint64_t bufsize = sizes[(data[0] >> 2) & 7];
-  int way = (data[0] >> 5) & 3;
+  const char *enc = encodings[data[0] & 7];
+  uint64_t bufsize = sizes[(data[0] >> 3) & 7];
+  int way = (data[0] >> 6) & 3;
   const uint8_t *text = data + 1;
   size_t n = size - 1;
   const char *chars = reinterpret_cast<const char *>(text);
