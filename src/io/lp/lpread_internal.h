@@ -184,6 +184,7 @@ struct lpsnapshot {
   int64_t bounds;
   int32_t types, sos;
   int64_t members;
+  double lastweight;  // a weight line may set the weight of the member before it
   int rstate, qstate, arrow, brackets, haveobjname;
   char psign, osign, psense;
   double pcoef;

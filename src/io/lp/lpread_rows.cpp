@@ -773,6 +773,7 @@ void lpread_save(const lpreader *r, lpsnapshot *s) {
   s->types = r->ntypes;
   s->sos = r->nsos;
   s->members = r->nmembers;
+  s->lastweight = r->nmembers > 0 ? r->soswt[r->nmembers - 1] : 0.0;
   s->rstate = r->rstate, s->qstate = r->qstate, s->arrow = r->arrow, s->brackets = r->brackets;
   s->haveobjname = r->haveobjname;
   s->psign = r->psign, s->osign = r->osign, s->psense = r->psense;
@@ -812,6 +813,7 @@ bool lpread_retry(lpreader *r, const lpsnapshot *s) {
   r->ntypes = s->types;
   r->nsos = s->sos;
   r->nmembers = s->members;
+  if (s->members > 0) r->soswt[s->members - 1] = s->lastweight;
   if (r->sosnames != nullptr && names_count(r->sosnames) > s->sos) names_truncate(r->sosnames, s->sos);
   r->target = s->target;
   r->rstate = s->rstate, r->qstate = s->qstate, r->arrow = s->arrow, r->brackets = s->brackets;

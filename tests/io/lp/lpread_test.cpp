@@ -272,6 +272,19 @@ TEST_F(LpEntryTest, ArrowAfterAnIndicatorIsAskedForAgain) {
   EXPECT_EQ(model_.ub[1], 1.0);
 }
 
+// A rejected line of the SOS section takes back the weight it gave the member before it: x waits
+// for its weight, and the set gets the default weights rather than the 5 of the rejected line.
+TEST_F(LpEntryTest, RejectedWeightLineIsUndone) {
+  ASSERT_EQ(enter("min\n x + y\nSOS\ns1: S1:: x:\n5 :\nEnd\n"), 0);
+  EXPECT_EQ(res_, "Enter new problem ['end' on a separate line terminates]:\nPlease reenter last line:\n");
+  EXPECT_EQ(err_, "ZORVA Error  1616: Line 5: Expected identifier, found ':'.\n");
+  EXPECT_EQ(warn_, "Default weights 1, 2,... generated for set 's1'\n");
+  ASSERT_EQ(model_.nsos, 1);
+  ASSERT_EQ(model_.nsosmembers, 1);
+  EXPECT_EQ(model_.sosind[0], col("x"));
+  EXPECT_EQ(model_.soswt[0], 1.0);
+}
+
 // Assembly refuses a row entry or an indicator column beyond the columns rather than index past
 // the column arrays (reader state built by hand: no input gets there).
 TEST_F(LpReadTest, AssemblyRefusesColumnsOutOfRange) {
