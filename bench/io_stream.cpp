@@ -68,30 +68,19 @@ const files &data() {
   return f;
 }
 
-// Reads the whole file line by line through a stream; returns the UTF-8 bytes handed out.
-uint64_t read_stream(const std::string &name, const char *encoding) {
+// Reads the whole file through a stream and answers the UTF-8 bytes handed out: line by line,
+// or (blocks) in pieces of at most 4095 bytes without a delimiter, as the XML reader takes text.
+uint64_t read_stream(const std::string &name, const char *encoding, bool blocks = false) {
   memallocator *a = mem_plain_allocator();
   encstream *s = nullptr;
   if (iodev_stream_open(a, nullptr, name.c_str(), nullptr, nullptr, nullptr, nullptr, "rb", nullptr, 0, nullptr,
                         encoding, IODEV_COMP_AUTO, &s) != 0)
     return 0;
   static char line[40040];
+  const uint64_t size = blocks ? 4096 : sizeof line;
   uint64_t total = 0, n = 0;
-  while (iodev_read_line(line, sizeof line, &n, s) == 0 && n > 0) total += n;
-  iodev_stream_close(a, &s);
-  return total;
-}
-
-// The same in blocks of at most 4095 bytes without a delimiter, as the XML reader takes text.
-uint64_t read_stream_blocks(const std::string &name, const char *encoding) {
-  memallocator *a = mem_plain_allocator();
-  encstream *s = nullptr;
-  if (iodev_stream_open(a, nullptr, name.c_str(), nullptr, nullptr, nullptr, nullptr, "rb", nullptr, 0, nullptr,
-                        encoding, IODEV_COMP_AUTO, &s) != 0)
-    return 0;
-  static char block[4096];
-  uint64_t total = 0, n = 0;
-  while (iodev_read_until(block, sizeof block, &n, s, -1) == 0 && n > 0) total += n;
+  while ((blocks ? iodev_read_until(line, size, &n, s, -1) : iodev_read_line(line, size, &n, s)) == 0 && n > 0)
+    total += n;
   iodev_stream_close(a, &s);
   return total;
 }
@@ -146,7 +135,7 @@ void BM_stream_ascii_raw(benchmark::State &s) {
   run(s, [] { return read_stream(data().path("ascii.txt"), "no_encoding"); });
 }
 void BM_stream_ascii_latin1_blocks(benchmark::State &s) {
-  run(s, [] { return read_stream_blocks(data().path("ascii.txt"), "ISO-8859-1"); });
+  run(s, [] { return read_stream(data().path("ascii.txt"), "ISO-8859-1", true); });
 }
 // Model files are mostly ASCII even when they are read as UTF-8.
 void BM_stream_ascii_as_utf8(benchmark::State &s) {
@@ -155,7 +144,7 @@ void BM_stream_ascii_as_utf8(benchmark::State &s) {
 void BM_cat_utf8(benchmark::State &s) { run(s, [] { return read_cat(data().path("utf8.txt")); }); }
 void BM_stream_utf8(benchmark::State &s) { run(s, [] { return read_stream(data().path("utf8.txt"), "UTF-8"); }); }
 void BM_stream_utf8_blocks(benchmark::State &s) {
-  run(s, [] { return read_stream_blocks(data().path("utf8.txt"), "UTF-8"); });
+  run(s, [] { return read_stream(data().path("utf8.txt"), "UTF-8", true); });
 }
 void BM_zcat_ascii(benchmark::State &s) { run(s, [] { return read_zcat(data().path("ascii.txt.gz")); }); }
 void BM_stream_gzip_latin1(benchmark::State &s) {
