@@ -11,7 +11,7 @@
 #include "io/device/device.h"
 #include "io/stream/devkinds.h"
 #include "io/stream/stream.h"
-#include "io_fixture.h"
+#include "io/io_fixture.h"
 #include "support/failalloc.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "apifixture.h"
+#include "api/apifixture.h"
 #include "zorva.h"
 
 namespace {

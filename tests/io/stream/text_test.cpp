@@ -11,7 +11,7 @@
 #include "core/env/memory.h"
 #include "io/device/device.h"
 #include "io/stream/stream.h"
-#include "io_fixture.h"
+#include "io/io_fixture.h"
 
 namespace {
 

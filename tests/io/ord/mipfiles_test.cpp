@@ -17,7 +17,7 @@
 #include "io/ord/ord.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
-#include "io_fixture.h"
+#include "io/io_fixture.h"
 #include "support/capture.h"
 #include "zorva.h"
 

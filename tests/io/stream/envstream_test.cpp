@@ -9,7 +9,7 @@
 #include "io/apitext/apitext.h"
 #include "io/device/device.h"
 #include "io/stream/stream.h"
-#include "io_fixture.h"
+#include "io/io_fixture.h"
 #include "support/capture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/device/device.h"
-#include "io_fixture.h"
+#include "io/io_fixture.h"
 
 using IoDevice = IoTempDir;
 

@@ -10,7 +10,7 @@
 #include "io/device/device.h"
 #include "io/filetype/filetype.h"
 #include "io/stream/stream.h"
-#include "io_fixture.h"
+#include "io/io_fixture.h"
 #include "support/capture.h"
 #include "support/support.h"
 #include "zorva.h"

@@ -14,7 +14,7 @@
 
 #include "core/env/memory.h"
 #include "io/stream/stream.h"
-#include "io_fixture.h"
+#include "io/io_fixture.h"
 
 namespace {
 
