@@ -3,6 +3,7 @@
 #include "api/local/frame.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "lp/splx/splx.h"
 #include "presolve/presolve/presolve.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/problem/link.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 
 using namespace probi;

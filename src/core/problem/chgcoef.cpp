@@ -6,6 +6,7 @@
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
 #include "core/queries/queries.h"
+#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "presolve/presolve/presolve.h"
 #include "quadratic/qp/qp.h"

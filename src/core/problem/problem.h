@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "lp/splx/splx.h"
-
 struct localenv;
 struct tickcounter;
 struct namearray;
@@ -18,6 +16,8 @@ struct annotable;
 struct solnfilterset;
 struct solnpool;
 struct factorobj;
+struct solnrec;
+struct simplexwork;
 struct primalstate;
 struct qpworkstate;
 struct dualstate;
@@ -102,39 +102,7 @@ struct protectedlist {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Solver sub-records shared by the simplex code and the solution queries.
-
-struct solnrec {
-  void *block;           // value block; the value pointers are carved from it
-  int32_t basicdata;     // costs and bounds of the basic variables loaded
-  int32_t present;       // holds a usable solution
-  int32_t status;
-  int32_t method;        // 1, 2, 8-10 basis-carrying; 4 barrier; 11, 13, 14 further kinds
-  int32_t word_a, word_b;
-  int64_t counters[10];  // [4] iteration count; [6..9] crossover counters
-  int32_t word_c;        // -1 on (re)initialisation
-  double objval;         // first of four doubles
-  double dbl_b, dbl_c, dbl_d;
-  int64_t word_d;
-  // Value pointers 1..10 (see prob_solution_init for the carving by method).
-  int32_t *cstat;        // 1: statuses of the column space
-  double *x;             // 2: column values (barrier and kinds 11-14)
-  double *slack;         // 3: slacks
-  double *pi;            // 4: row duals
-  double *dj;            // 5: reduced costs
-  int32_t *head;         // 6: basis header
-  double *cost;          // 7: costs times the objective sense
-  double *value;         // 8: values of the basic variables
-  double *blo;           // 9: lower bounds of the basic variables
-  double *bup;           // 10: upper bounds of the basic variables
-  int32_t normsflag;
-  void *work;
-  double *norms[3];
-  indexlist list1;       // capacity 2m + column capacity (saturated)
-  indexlist list2;       // capacity m
-  packedvec *packed;     // one per quadratic constraint for a barrier solution
-  int32_t npacked;
-};
+// The advanced-start record.
 
 struct startrec {
   int32_t *cstat;        // column capacity
@@ -151,35 +119,6 @@ struct startrec {
   double *rowdbl;        // row capacity
   int32_t *rowint;       // row capacity
   int64_t word_b;
-};
-
-struct simplexwork {
-  int32_t listsize;
-  int32_t *colclass;     // base column count entries; fixed columns are 2
-  int32_t savedidx;      // saved index array valid
-  int32_t word_a, word_b;
-  double *rowarr;        // m
-  int64_t reset_l1, reset_l2;
-  int32_t reset_w1, reset_w2, reset_w3;
-  int32_t fixedout;      // fixed columns taken out of the run
-  int32_t savecap;
-  int32_t nfixedout;
-  int32_t *saveidx;
-  double *save1, *save2, *save3;
-  double fixedobj;
-  sparsevec svec;        // dimension m; count -1 after a reset
-  int32_t reset_m1, reset_m2, reset_m3;
-  int32_t *list_i1, *list_i2;
-  double *list_d1, *list_d2, *list_d3;
-  int32_t *list_i3;
-  int64_t reset_l3;
-  double markowitz;
-  int32_t word_c, word_d;
-  double worktol;        // 1e-7 on creation
-  int32_t reset_m4;
-  int32_t reset_w4;
-  double tol2;           // 1e-8 on every reset
-  int32_t tail[4];       // tail[1]: tolerance-reset request
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -366,18 +305,10 @@ void prob_type_code(lpproblem *p);
 void prob_free_colends(localenv *env, lpproblem *p);
 void prob_free_infeas_result(localenv *env, lpproblem *p);
 void prob_free_protected(localenv *env, lpproblem *p);
-void prob_free_solution(localenv *env, lpproblem *p);
 void prob_free_start(localenv *env, lpproblem *p);
 void prob_free_presolve_and_start(localenv *env, lpproblem *p);
-void prob_simplex_work_free(localenv *env, lpproblem *p);
 void prob_clear_status(lpproblem *p);
-void prob_clear_solution_valid(lpproblem *p);
-void prob_clear_solution_present(lpproblem *p);
-void prob_simplex_work_clear_a(lpproblem *p);
-void prob_simplex_work_clear_b(lpproblem *p);
-int prob_solution_init(localenv *env, lpproblem *p, int32_t method);
 int prob_start_create(localenv *env, lpproblem *p);
-int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double markowitz);
 
 // ---------------------------------------------------------------------------------------------
 // Capacity growth. The references are the LP data's own array fields.

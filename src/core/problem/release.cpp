@@ -1,5 +1,4 @@
-// Releasing a problem in its fixed order, releasing single parts of it, and the solution, start
-// and simplex work records.
+// Releasing a problem in its fixed order, releasing single parts of it, and the start record.
 #include <cstring>
 
 #include "barrier/barrier/barrier.h"
@@ -9,6 +8,7 @@
 #include "lp/dual/dual.h"
 #include "lp/factor/factor.h"
 #include "lp/primal/primal.h"
+#include "lp/splx/splx.h"
 #include "mip/benders/benders.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
@@ -113,17 +113,7 @@ void prob_release_all(localenv *env, lpproblem **pp, int flag) {
   primal_state_free(env, p);
   release(env, &p->qpwork);
   prob_simplex_work_free(env, p);
-  if (p->factor != nullptr) {
-    const auto *flags = reinterpret_cast<const int32_t *>(p->factor);
-    if (flags[0] != 0 && flags[1] != 0)
-      factor_free_v4(env, p);
-    else if (flags[1] != 0)
-      factor_free_v2(env, p);
-    else if (flags[0] != 0)
-      factor_free_v3(env, p);
-    else
-      factor_free_v1(env, p);
-  }
+  factor_free_any(env, p);
   prob_free_solution(env, p);
   prob_free_start(env, p);
   prob_free_protected(env, p);
@@ -170,7 +160,7 @@ void prob_free_fixed_child(localenv *env, lpproblem *p) {
   lpproblem *child = p->fixedchild;
   // Keep the child's start when the problem has none and no MIP search owns one.
   if (lpq_prob_is_valid(p) && p->start == nullptr && child->start != nullptr &&
-      (p->mip == nullptr || *reinterpret_cast<void *const *>(p->mip) == nullptr))
+      !mipsup_has_searchrec(p))
     lpq_copy_start_record(env, child, p);
   release_subproblem(env, &p->fixedchild);
 }
@@ -198,25 +188,6 @@ void prob_free_protected(localenv *env, lpproblem *p) {
   release(env, &p->protect);
 }
 
-void prob_free_solution(localenv *env, lpproblem *p) {
-  if (p == nullptr || p->soln == nullptr) return;
-  solnrec *s = p->soln;
-  indexlist_free(env, &s->list2);
-  indexlist_free(env, &s->list1);
-  release(env, &s->work);
-  for (int32_t i = 0; s->packed != nullptr && i < s->npacked; ++i) {
-    release(env, &s->packed[i].index);
-    release(env, &s->packed[i].value);
-  }
-  charge(env, static_cast<uint64_t>(s->npacked > 0 ? s->npacked : 0));
-  // The packed vectors live in the value block.
-  s->packed = nullptr;
-  s->npacked = 0;
-  for (double *&nrm : s->norms) release(env, &nrm);
-  release(env, &s->block);
-  release(env, &p->soln);
-}
-
 void prob_free_start(localenv *env, lpproblem *p) {
   if (p == nullptr || p->start == nullptr) return;
   startrec *s = p->start;
@@ -240,143 +211,8 @@ void prob_free_presolve_and_start(localenv *env, lpproblem *p) {
   prob_free_start(env, p);
 }
 
-void prob_simplex_work_free(localenv *env, lpproblem *p) {
-  if (p == nullptr || p->splx == nullptr) return;
-  simplexwork *w = p->splx;
-  release(env, &w->list_i3);
-  release(env, &w->list_d3);
-  release(env, &w->list_d2);
-  release(env, &w->list_d1);
-  release(env, &w->list_i2);
-  release(env, &w->list_i1);
-  release(env, &w->colclass);
-  release(env, &w->rowarr);
-  release(env, &w->saveidx);
-  release(env, &w->save1);
-  release(env, &w->save2);
-  release(env, &w->save3);
-  splx_sparsevec_free(env, &w->svec);
-  release(env, &p->splx);
-}
-
 void prob_clear_status(lpproblem *p) {
   if (lpq_prob_is_valid(p)) p->solstat = 0;
-}
-
-void prob_clear_solution_valid(lpproblem *p) {
-  if (p != nullptr && p->soln != nullptr) p->soln->basicdata = 0;
-}
-
-void prob_clear_solution_present(lpproblem *p) {
-  if (p != nullptr && p->soln != nullptr) p->soln->present = 0;
-}
-
-void prob_simplex_work_clear_a(lpproblem *p) {
-  if (p != nullptr && p->splx != nullptr) p->splx->savedidx = 0;
-}
-
-void prob_simplex_work_clear_b(lpproblem *p) {
-  if (p != nullptr && p->splx != nullptr) p->splx->fixedout = 0;
-}
-
-namespace {
-
-bool basis_method(int32_t m) { return m == 1 || m == 2 || (m >= 8 && m <= 10); }
-
-void reset_header(solnrec *s, int32_t method) {
-  s->method = method;
-  s->status = 0;
-  s->word_a = s->word_b = 0;
-  for (int64_t &c : s->counters) c = 0;
-  s->word_c = -1;
-  s->objval = s->dbl_b = s->dbl_c = s->dbl_d = 0;
-  s->word_d = 0;
-}
-
-}  // namespace
-
-int prob_solution_init(localenv *env, lpproblem *p, int32_t method) {
-  if (p == nullptr || p->lp == nullptr) return ZRVERR_NULL_POINTER;
-  solnrec *s = p->soln;
-  bool qpclass = lpq_prob_is_qp_class(p) != 0;
-  if (s != nullptr) {
-    bool keep = false;
-    if (basis_method(method) && basis_method(s->method) && !qpclass) keep = true;
-    if ((method == 1 || method == 2) && qpclass && (s->method == 1 || s->method == 2)) keep = true;
-    if ((method == 4 || method == 11 || method == 14) && s->method == method) keep = true;
-    if (keep) {
-      reset_header(s, method);
-      return 0;
-    }
-    prob_free_solution(env, p);
-  }
-  s = static_cast<solnrec *>(calloc(env, 1, sizeof(solnrec)));
-  if (s == nullptr) return ZRVERR_NO_MEMORY;
-  p->soln = s;
-  reset_header(s, method);
-  const lpdata *d = p->lp;
-  int64_t m = d->rows, cc = d->colcap;
-  int64_t cap1 = 2 * m + cc;
-  if (cap1 > INT32_MAX) cap1 = INT32_MAX;
-  if (indexlist_init(env, &s->list1, static_cast<int32_t>(cap1)) != 0 ||
-      indexlist_init(env, &s->list2, static_cast<int32_t>(m)) != 0) {
-    prob_free_solution(env, p);
-    return ZRVERR_NO_MEMORY;
-  }
-  uint64_t total = 0;
-  int32_t q = 0;
-  enum { NONE, BASIS, BAR, BARQ, XS } layout = NONE;
-  if (basis_method(method)) {
-    layout = BASIS;
-    mem_size_add(&total, 7, sizeof(double), m, sizeof(double), 3 * m + cc, sizeof(double), m, sizeof(double), m,
-                 sizeof(double), m, sizeof(double), m, sizeof(int32_t), m);
-    mem_size_add1(&total, sizeof(int32_t), static_cast<uint64_t>(3 * m + cc));
-  } else if (method == 4) {
-    q = 0;  // no quadratic constraint carries a barrier vector yet
-    layout = (q > 0 || lpq_prob_is_qcp_class(p)) ? BARQ : BAR;
-    mem_size_add(&total, 4, sizeof(double), cc, sizeof(double), m, sizeof(double), m, sizeof(double), cc);
-    if (layout == BARQ) mem_size_add1(&total, sizeof(packedvec), static_cast<uint64_t>(q));
-  } else if (method == 11 || method == 13 || method == 14) {
-    layout = XS;
-    mem_size_add(&total, 2, sizeof(double), cc, sizeof(double), m);
-  }
-  if (layout == NONE) return 0;
-  if (total == MEM_SIZE_FAILED || (s->block = alloc(env, total)) == nullptr) {
-    prob_free_solution(env, p);
-    return ZRVERR_NO_MEMORY;
-  }
-  auto *base = static_cast<char *>(s->block);
-  uint64_t off = 0;
-  auto carve = [&](uint64_t size, uint64_t count) -> void * {
-    void *r = base + off;
-    off += (size * count + 15) & ~uint64_t(15);
-    return r;
-  };
-  if (layout == BASIS) {
-    s->pi = static_cast<double *>(carve(8, m));
-    s->dj = static_cast<double *>(carve(8, 3 * m + cc));
-    s->value = static_cast<double *>(carve(8, m));
-    std::memset(s->value, 0, static_cast<size_t>(m) * 8);
-    s->cost = static_cast<double *>(carve(8, m));
-    s->blo = static_cast<double *>(carve(8, m));
-    s->bup = static_cast<double *>(carve(8, m));
-    s->head = static_cast<int32_t *>(carve(4, m));
-    s->cstat = static_cast<int32_t *>(carve(4, 3 * m + cc));
-    charge(env, static_cast<uint64_t>(m));
-  } else {
-    s->x = static_cast<double *>(carve(8, cc));
-    s->slack = static_cast<double *>(carve(8, m));
-    if (layout != XS) {
-      s->pi = static_cast<double *>(carve(8, m));
-      s->dj = static_cast<double *>(carve(8, cc));
-    }
-    if (layout == BARQ && q > 0) {
-      s->packed = static_cast<packedvec *>(carve(sizeof(packedvec), q));
-      std::memset(s->packed, 0, sizeof(packedvec) * static_cast<size_t>(q));
-      s->npacked = q;
-    }
-  }
-  return 0;
 }
 
 int prob_start_create(localenv *env, lpproblem *p) {
@@ -384,44 +220,4 @@ int prob_start_create(localenv *env, lpproblem *p) {
   prob_free_start(env, p);
   p->start = static_cast<startrec *>(calloc(env, 1, sizeof(startrec)));
   return p->start == nullptr ? ZRVERR_NO_MEMORY : 0;
-}
-
-int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double markowitz) {
-  if (p == nullptr || p->lp == nullptr) return ZRVERR_NULL_POINTER;
-  simplexwork *w = p->splx;
-  if (w != nullptr && w->listsize == listsize) {
-    if (param_int(env, 1001) <= 0) w->worktol = 1e-7;
-  } else {
-    prob_simplex_work_free(env, p);
-    w = static_cast<simplexwork *>(calloc(env, 1, sizeof(simplexwork)));
-    if (w == nullptr) return ZRVERR_NO_MEMORY;
-    p->splx = w;
-    const lpdata *d = p->lp;
-    int64_t ls = listsize > 0 ? listsize : 1;
-    w->worktol = 1e-7;
-    w->colclass = alloc_array<int32_t>(env, d->basecols > 0 ? d->basecols : 1);
-    w->rowarr = alloc_array<double>(env, d->rows > 0 ? d->rows : 1);
-    w->list_i1 = alloc_array<int32_t>(env, ls);
-    w->list_i2 = alloc_array<int32_t>(env, ls);
-    w->list_d1 = alloc_array<double>(env, ls);
-    w->list_d2 = alloc_array<double>(env, ls);
-    w->list_d3 = alloc_array<double>(env, ls);
-    w->list_i3 = alloc_array<int32_t>(env, ls);
-    if (!w->colclass || !w->rowarr || !w->list_i1 || !w->list_i2 || !w->list_d1 || !w->list_d2 ||
-        !w->list_d3 || !w->list_i3 || splx_sparsevec_alloc(env, &w->svec, d->rows) != 0) {
-      prob_simplex_work_free(env, p);
-      return ZRVERR_NO_MEMORY;
-    }
-  }
-  w->listsize = listsize;
-  w->reset_l1 = w->reset_l2 = w->reset_l3 = 0;
-  w->reset_w1 = w->reset_w2 = w->reset_w3 = 0;
-  w->fixedobj = 0;
-  w->reset_m1 = w->reset_m2 = w->reset_m3 = w->reset_m4 = -1;
-  w->reset_w4 = 0;
-  for (int32_t &t : w->tail) t = 0;
-  w->markowitz = markowitz;
-  w->tol2 = 1e-8;
-  w->svec.count = -1;
-  return 0;
 }

@@ -1,6 +1,7 @@
 // Getters of the stored basis and pricing norms, and of the counters of the last solve.
 #include "core/queries/qinternal.h"
 #include "lp/dual/dual.h"
+#include "lp/splx/splx.h"
 
 using namespace lpqi;
 

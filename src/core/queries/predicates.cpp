@@ -11,6 +11,7 @@
 #include "lp/dual/dual.h"
 #include "lp/factor/factor.h"
 #include "lp/primal/primal.h"
+#include "lp/splx/splx.h"
 #include "mip/benders/benders.h"
 #include "mip/model/mipmodel.h"
 #include "mip/root/kkt.h"

@@ -6,6 +6,7 @@
 #include "core/params/params.h"
 #include "core/queries/qinternal.h"
 #include "lp/factor/factor.h"
+#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "mip/node/node.h"
 #include "mip/support/mipsup.h"

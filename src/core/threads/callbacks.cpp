@@ -7,6 +7,7 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
+#include "lp/splx/splx.h"
 #include "mip/node/cbdata.h"
 #include "mip/support/mipsup.h"
 #include "presolve/presolve/presolve.h"

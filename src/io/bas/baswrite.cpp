@@ -11,6 +11,7 @@
 #include "io/bas/bas.h"
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"
+#include "lp/splx/splx.h"
 
 namespace {
 

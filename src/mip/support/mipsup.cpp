@@ -5,6 +5,8 @@
 #include "core/env/env.h"
 #include "core/problem/problem.h"
 
+int mipsup_has_searchrec(const lpproblem *lp) { return lp != nullptr && lp->mip != nullptr && lp->mip->search != nullptr; }
+
 void mipsup_free_searchrec(localenv *env, lpproblem *lp) {
   if (lp == nullptr || lp->self != lp || lp->mip == nullptr || lp->mip->search == nullptr) return;
   mem_env_free(env, &lp->mip->search->incumbent.x);

@@ -54,6 +54,8 @@ struct mipdatarec {
   void *starts;        // MIP-start set
 };
 
+// Whether the problem's MIP data hold search data.
+int mipsup_has_searchrec(const lpproblem *lp);
 void mipsup_free_searchrec(localenv *env, lpproblem *lp);
 void mipsup_release_shared(localenv *env, mipdatarec *m);
 // Flags: bit 1 keeps the priority order, bit 2 the MIP starts; 0 frees the record too.

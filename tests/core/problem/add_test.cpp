@@ -2,6 +2,7 @@
 // undo of an addition that fails part way.
 #include <limits>
 
+#include "lp/splx/splx.h"
 #include "probfixture.h"
 #include "support/failalloc.h"
 

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/problem/link.h"
+#include "lp/factor/factor.h"
+#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "probfixture.h"
 
@@ -206,6 +208,27 @@ TEST_F(Construct, ReleaseWithoutFreeingTheRecordLeavesAnEmptyShell) {
   EXPECT_EQ(p->splx, nullptr);
   env_objlist_remove(env, OBJKIND_PROBLEM, p);
   mem_env_free(env, &p);
+}
+
+// The factor object goes back through its owner's free routine whatever its storage variant.
+TEST_F(Construct, ReleaseFreesTheFactorObjectOfEveryVariant) {
+  const struct {
+    int32_t ext80, pos32;
+  } variants[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  for (auto v : variants) {
+    lpproblem *p = model(1, {1, 2}, {1}, "L", {0, 1}, {1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1});
+    p->factor = static_cast<factorobj *>(mem_env_calloc(env, 1, sizeof(factorobj)));
+    ASSERT_NE(p->factor, nullptr);
+    p->factor->ext80 = v.ext80;
+    p->factor->pos32 = v.pos32;
+    p->factor->state1 = 1;
+    p->factor->dim = 1;
+    lpproblem *keep = p;
+    prob_release_all(env, &p, 0);
+    EXPECT_EQ(p->factor, nullptr) << v.ext80 << v.pos32;
+    env_objlist_remove(env, OBJKIND_PROBLEM, keep);
+    mem_env_free(env, &keep);
+  }
 }
 
 TEST_F(Construct, SolverRecordsKeepOrReplace) {

@@ -3,6 +3,7 @@
 #include "core/problem/modify.h"
 #include "lp/factor/factor.h"
 #include "lp/primal/primal.h"
+#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "presolve/presolve/presolve.h"
 #include "probfixture.h"

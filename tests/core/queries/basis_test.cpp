@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "lp/splx/splx.h"
 #include "qfixture.h"
 
 namespace {

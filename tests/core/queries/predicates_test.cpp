@@ -2,6 +2,7 @@
 
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"
+#include "lp/splx/splx.h"
 #include "mip/benders/benders.h"
 #include "presolve/presolve/presolve.h"
 #include "quadratic/qcp/qcp.h"

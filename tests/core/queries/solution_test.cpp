@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lp/splx/splx.h"
 #include "mip/support/mipsup.h"
 #include "qfixture.h"
 

@@ -14,6 +14,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "io/stream/stream.h"
+#include "lp/splx/splx.h"
 #include "mip/model/mipstarts.h"
 #include "mip/support/mipsup.h"
 #include "support/capture.h"

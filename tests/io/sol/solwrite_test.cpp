@@ -3,6 +3,7 @@
 
 #include "io/device/device.h"
 #include "io/sol/solxml.h"
+#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "solfixture.h"
 
