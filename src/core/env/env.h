@@ -111,6 +111,12 @@ struct localenv {
   // Kept here too so that the destructor frees the reporter even after the application replaced
   // the callback, and never frees the application's handle.
   warnstate *warnrep;
+  // Sorted-name lookup cursors of the file readers, one per index width: positions in the sorted
+  // index after the last hit. They speed up lookups in index order and decide the ticks charged,
+  // so they belong to the environment: its deterministic time never depends on other work done
+  // on the same thread.
+  int64_t lookup_cursor32 = -1;
+  int64_t lookup_cursor64 = -1;
 };
 
 // ---- process-wide start-up and clean-up ----

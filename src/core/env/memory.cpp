@@ -2,6 +2,7 @@
 #include "core/env/memory.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -210,6 +211,8 @@ struct trackhdr {
 };
 static_assert(sizeof(trackhdr) == 16);
 
+static_assert(std::is_standard_layout_v<memtracked> && offsetof(memtracked, base) == 0);
+// The allocator handed out is the record's first member, so the record starts where it does.
 memtracked *as_tracked(memallocator *a) { return reinterpret_cast<memtracked *>(a); }
 
 void track_link(memtracked *t, trackhdr *h) {
@@ -227,14 +230,13 @@ void track_unlink(memtracked *t, trackhdr *h) {
 
 void *tracked_allocate(memallocator *a, size_t n) {
   memtracked *t = as_tracked(a);
-  if (n > SIZE_MAX - 16) return nullptr;
-  auto *h = static_cast<trackhdr *>(t->under->self->allocate(t->under->self, n + 16));
-  if (h == nullptr) return nullptr;
+  auto *h = n > SIZE_MAX - 16 ? nullptr : static_cast<trackhdr *>(t->under->self->allocate(t->under->self, n + 16));
+  if (h == nullptr) return count_failure(a, nullptr);
   track_link(t, h);
   return h + 1;
 }
 void *tracked_allocate_zeroed(memallocator *a, size_t count, size_t size) {
-  if (size != 0 && count > (SIZE_MAX - 16) / size) return nullptr;
+  if (size != 0 && count > (SIZE_MAX - 16) / size) return count_failure(a, nullptr);
   void *p = tracked_allocate(a, count * size);
   if (p != nullptr) std::memset(p, 0, count * size);
   return p;
@@ -243,13 +245,13 @@ void *tracked_allocate_aligned(memallocator *, size_t, size_t) { return nullptr;
 void *tracked_reallocate(memallocator *a, void *block, size_t n) {
   memtracked *t = as_tracked(a);
   if (block == nullptr) return tracked_allocate(a, n);
-  if (n > SIZE_MAX - 16) return nullptr;
+  if (n > SIZE_MAX - 16) return count_failure(a, nullptr);
   trackhdr *h = static_cast<trackhdr *>(block) - 1;
   track_unlink(t, h);
   auto *h2 = static_cast<trackhdr *>(t->under->self->reallocate(t->under->self, h, n + 16));
   if (h2 == nullptr) {
     track_link(t, h);  // free-all must still find the old block
-    return nullptr;
+    return count_failure(a, nullptr);
   }
   track_link(t, h2);
   return h2 + 1;
@@ -265,12 +267,14 @@ void tracked_release(memallocator *a, void *block) {
 }  // namespace
 
 void mem_tracked_init(memtracked *t, memallocator *under) {
-  t->self = t;
-  t->allocate = tracked_allocate;
-  t->allocate_zeroed = tracked_allocate_zeroed;
-  t->allocate_aligned = tracked_allocate_aligned;
-  t->reallocate = tracked_reallocate;
-  t->release = tracked_release;
+  memallocator &b = t->base;
+  b.self = &b;
+  b.allocate = tracked_allocate;
+  b.allocate_zeroed = tracked_allocate_zeroed;
+  b.allocate_aligned = tracked_allocate_aligned;
+  b.reallocate = tracked_reallocate;
+  b.release = tracked_release;
+  b.failures.store(0, std::memory_order_relaxed);
   t->under = under;
   t->newest = nullptr;
 }

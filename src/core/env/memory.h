@@ -22,14 +22,10 @@ struct memallocator {
 };
 
 // Tracked allocator: every live block is on one doubly linked list headed by the newest, so that a
-// reader can drop everything it took at once.
+// reader can drop everything it took at once. It is an allocator (its first member), so every
+// slot of one, the failure count too, is its own.
 struct memtracked {
-  memtracked *self;
-  void *(*allocate)(memallocator *a, size_t n);
-  void *(*allocate_zeroed)(memallocator *a, size_t count, size_t size);
-  void *(*allocate_aligned)(memallocator *a, size_t alignment, size_t size);
-  void *(*reallocate)(memallocator *a, void *block, size_t n);
-  void (*release)(memallocator *a, void *block);
+  memallocator base;
   memallocator *under;
   void *newest;  // header of the newest live block
 };
@@ -95,7 +91,7 @@ int mem_narrow_int_array(localenv *env, int64_t **wide, int32_t *dst, int64_t n)
 void mem_tracked_init(memtracked *t, memallocator *under);
 void mem_tracked_free_all(memtracked *t);
 int mem_tracked_is_empty(const memtracked *t);
-inline memallocator *mem_tracked_as_allocator(memtracked *t) { return reinterpret_cast<memallocator *>(t); }
+inline memallocator *mem_tracked_as_allocator(memtracked *t) { return &t->base; }
 
 // Raw allocations through the calling thread's current allocator (no shift byte); used by parsers
 // whose memory functions take no context.

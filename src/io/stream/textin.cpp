@@ -87,7 +87,7 @@ int decode(encstream *s, bool flush = false, bool end = false) {
   }
   if (s->at_end == nullptr) {
     iodev_latch(s, 1426);
-    return 1235;
+    return 1426;
   }
   UErrorCode err = U_ZERO_ERROR;
   // Held units come first; the chunk decodes after them (at most 4096 units each, so both fit).

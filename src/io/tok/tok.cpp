@@ -12,11 +12,6 @@
 
 namespace {
 
-// Sorted-name lookup cursors. They only speed up lookups made in index order, so keeping them per
-// thread is as good as per environment and safe when environments are used from several threads.
-thread_local int64_t tok_cursor32 = -1;
-thread_local int64_t tok_cursor64 = -1;
-
 msgchannel *tok_channel(localenv *env, int which) {
   return env != nullptr ? env->channels[which] : nullptr;
 }
@@ -286,8 +281,10 @@ namespace {
 
 template <typename I>
 I tok_find_sorted_impl(localenv *env, char *const *names, const char *name, const I *index, I count,
-                       int64_t &cursor) {
+                       int64_t *cursorp) {
   if (name == nullptr || count <= 0) return -1;
+  int64_t spare = -1;  // without an environment every lookup searches the whole index
+  int64_t &cursor = cursorp != nullptr ? *cursorp : spare;
   I lo = 0;
   I hi = count - 1;
   uint64_t probes = 0;
@@ -342,12 +339,12 @@ template <typename I> void tok_shell_sort_names(I count, char *const *names, I *
 } // namespace
 
 int32_t tok_find_sorted(localenv *env, char *const *names, const char *name, const int32_t *index, int32_t count) {
-  return tok_find_sorted_impl<int32_t>(env, names, name, index, count, tok_cursor32);
+  return tok_find_sorted_impl<int32_t>(env, names, name, index, count, env ? &env->lookup_cursor32 : nullptr);
 }
 
 int64_t tok_find_sorted_long(localenv *env, char *const *names, const char *name, const int64_t *index,
                              int64_t count) {
-  return tok_find_sorted_impl<int64_t>(env, names, name, index, count, tok_cursor64);
+  return tok_find_sorted_impl<int64_t>(env, names, name, index, count, env ? &env->lookup_cursor64 : nullptr);
 }
 
 void tok_sort_names(int32_t count, char *const *names, int32_t *index, tickcounter *ticks) {

@@ -61,7 +61,9 @@ int tok_parse_long(localenv *env, const char *text, const unsigned char *cls, in
                    int64_t *value);
 
 // Lookup through a sorted index, with a cursor that makes lookups in index order cost one
-// comparison each. The cursor only speeds the search up; results never depend on it.
+// comparison each. The cursor only speeds the search up; results never depend on it. The
+// environment keeps one cursor per width: lookups through one environment run on one thread at a
+// time, and its ticks depend on its own lookups only.
 int32_t tok_find_sorted(localenv *env, char *const *names, const char *name, const int32_t *index, int32_t count);
 int64_t tok_find_sorted_long(localenv *env, char *const *names, const char *name, const int64_t *index,
                              int64_t count);

@@ -296,4 +296,32 @@ TEST(TrackedAllocator, FreeAllAfterFailedReallocFreesTheOldBlock) {
   EXPECT_EQ(mem_tracked_is_empty(&t), 1);
 }
 
+// A tracked allocator counts its own failures: reading the count (as a job does with the
+// environment's allocator) leaves the allocator it draws from and its block list intact.
+TEST(TrackedAllocator, FailureCountIsItsOwn) {
+  memallocator under;
+  mem_allocator_init(&under);
+  memtracked t;
+  mem_tracked_init(&t, &under);
+  memallocator *a = mem_tracked_as_allocator(&t);
+  void *kept = mem_alloc(a, 24);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(mem_allocator_take_failures(a), 0u);
+  {
+    failalloc_scope fail(1);
+    EXPECT_EQ(mem_alloc(a, 8), nullptr);
+  }
+  EXPECT_EQ(mem_calloc(a, SIZE_MAX / 2, 4), nullptr);  // refused before reaching the allocator
+  EXPECT_EQ(mem_allocator_take_failures(a), 1u);
+  EXPECT_EQ(mem_allocator_take_failures(a), 0u);
+  EXPECT_EQ(mem_allocator_take_failures(&under), 1u);
+  EXPECT_EQ(t.under, &under);
+  void *more = mem_alloc(a, 40);
+  ASSERT_NE(more, nullptr);
+  mem_free(a, &kept);
+  EXPECT_EQ(mem_tracked_is_empty(&t), 0);
+  mem_tracked_free_all(&t);
+  EXPECT_EQ(mem_tracked_is_empty(&t), 1);
+}
+
 }  // namespace

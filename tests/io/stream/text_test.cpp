@@ -112,6 +112,17 @@ TEST(IoTextInput, UnfinishedSequenceAtTheEndComesOutRepaired) {
   EXPECT_EQ(iodev_stream_close(A(), &s), 0);
 }
 
+// A device that cannot tell where its input ends fails the read with the status it latched, the
+// one its close reports too.
+TEST(IoTextInput, DeviceWithoutAnEndTestFailsAsItLatched) {
+  encstream *s = reader("caf\xe9\n", "ISO-8859-1");
+  s->at_end = nullptr;
+  char buf[64];
+  uint64_t n = 0;
+  EXPECT_EQ(iodev_read_until(buf, sizeof buf, &n, s, -1), 1426);
+  EXPECT_EQ(iodev_stream_close(A(), &s), 1426);
+}
+
 TEST(IoTextInput, LongLineComesInPiecesWithoutSplittingCharacters) {
   std::string line;
   for (int i = 0; i < 40; ++i) line += "x\xc3\xa9\xe2\x82\xac";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/env/ticks.h"
 #include "io/stream/stream.h"
 #include "io/tok/rowbuf.h"
 #include "support/capture.h"
@@ -122,6 +123,38 @@ TEST_F(TokTest, SortedLookupFindsNamesInAnyOrder) {
   for (int k = 4; k >= 0; --k) EXPECT_EQ(tok_find_sorted(env_, names.data(), names[index[k]], index.data(), 5), index[k]);
   EXPECT_EQ(tok_find_sorted(env_, names.data(), "zulu", index.data(), 5), -1);
   EXPECT_EQ(tok_find_sorted(env_, names.data(), nullptr, index.data(), 5), -1);
+}
+
+// The ticks of a lookup depend on the environment's own earlier lookups only: lookups through
+// another environment on the same thread leave them alone, in either index width.
+TEST_F(TokTest, LookupTicksDependOnTheEnvironmentsOwnLookupsOnly) {
+  std::vector<std::string> text = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  std::vector<char *> names;
+  for (auto &t : text) names.push_back(t.data());
+  std::vector<int32_t> index = {0, 1, 2, 3, 4, 5, 6, 7};
+  std::vector<int64_t> index64(index.begin(), index.end());
+  for (int wide = 0; wide < 2; ++wide) {
+    auto find = [&](localenv *env, int k) {
+      uint64_t before = tick_count(tick_env_counter(env));
+      int64_t got = wide ? tok_find_sorted_long(env, names.data(), names[k], index64.data(), 8)
+                         : tok_find_sorted(env, names.data(), names[k], index.data(), 8);
+      EXPECT_EQ(got, k);
+      return tick_count(tick_env_counter(env)) - before;
+    };
+    int status = 0;
+    localenv *first = env_open_top(&status);
+    localenv *second = env_open_top(&status);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    find(env_, 0);
+    uint64_t a = find(first, 5);
+    find(env_, 4);  // would leave a shared cursor right before the next name looked up
+    uint64_t b = find(second, 5);
+    EXPECT_EQ(a, b) << "width " << (wide ? 64 : 32);
+    EXPECT_EQ(find(second, 6), 2u);  // the environment's own cursor: one probe
+    env_close(&first);
+    env_close(&second);
+  }
 }
 
 TEST_F(TokTest, LineReaderSkipsCommentsAndEnforcesTheLimit) {
