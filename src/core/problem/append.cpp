@@ -207,7 +207,7 @@ void prob_shift_basis_new_cols(lpproblem *p, int32_t oldcols, int32_t oldbase, i
       s->cstat[j + count] = s->cstat[j];
       if (s->cstat[j] == 3) {
         int32_t at = splx_indexlist_find(&s->list1, j);
-        if (at >= 0) splx_indexlist_rename(&s->list1, at, j + count);
+        if (at >= 0) splx_indexlist_place(&s->list1, at, j + count);
       }
     }
     for (int32_t c = 0; c < count; ++c) {

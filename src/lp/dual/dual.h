@@ -12,6 +12,8 @@ struct dualnormrec {
 };
 
 struct dualstate {
+  int32_t phase;      // 0 undecided, 1 dual phase 1, 2 dual phase 2
+  int32_t residflag;  // set by the first residual-based tolerance change in phase 1
   int32_t perturbed;  // non-zero while a perturbation is in force
   int32_t state;      // 1 when the internal basic solution may be used
   int32_t flag;       // cleared by dual_state_clear_flag

@@ -8,6 +8,8 @@ struct localenv;
 struct lpproblem;
 
 struct primalstate {
+  int32_t phase;      // 0 undecided, 1 phase 1, 2 phase 2
+  int32_t residflag;  // set by the first residual-based tolerance change in phase 1
   int32_t perturbed;  // non-zero while a perturbation is in force
   double opttol;      // optimality tolerance in use
   double feastol;     // feasibility tolerance in use

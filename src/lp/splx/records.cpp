@@ -13,8 +13,8 @@ using namespace probi;
 void prob_free_solution(localenv *env, lpproblem *p) {
   if (p == nullptr || p->soln == nullptr) return;
   solnrec *s = p->soln;
-  indexlist_free(env, &s->list2);
-  indexlist_free(env, &s->list1);
+  splx_indexlist_free(env, &s->list2);
+  splx_indexlist_free(env, &s->list1);
   release(env, &s->work);
   for (int32_t i = 0; s->packed != nullptr && i < s->npacked; ++i) {
     release(env, &s->packed[i].index);
@@ -103,11 +103,8 @@ int prob_solution_init(localenv *env, lpproblem *p, int32_t method) {
   int64_t m = d->rows, cc = d->colcap;
   int64_t cap1 = 2 * m + cc;
   if (cap1 > INT32_MAX) cap1 = INT32_MAX;
-  if (indexlist_init(env, &s->list1, static_cast<int32_t>(cap1)) != 0 ||
-      indexlist_init(env, &s->list2, static_cast<int32_t>(m)) != 0) {
-    prob_free_solution(env, p);
-    return ZRVERR_NO_MEMORY;
-  }
+  splx_indexlist_init(&s->list1, static_cast<int32_t>(cap1));
+  splx_indexlist_init(&s->list2, static_cast<int32_t>(m));
   uint64_t total = 0;
   int32_t q = 0;
   enum { NONE, BASIS, BAR, BARQ, XS } layout = NONE;

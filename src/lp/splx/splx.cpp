@@ -1,85 +1,60 @@
-// Sparse vectors and index lists of the simplex support code.
+// The factorization's entry table and the small shared helpers of the simplex support code.
 #include "lp/splx/splx.h"
+
+#include <cstring>
 
 #include "core/env/env.h"
 #include "core/problem/problem.h"
+#include "io/stream/stream.h"
 
-int splx_sparsevec_alloc(localenv *env, sparsevec *v, int32_t dim) {
-  int64_t n = dim > 0 ? dim : 1;
-  v->index = static_cast<int32_t *>(mem_env_alloc(env, static_cast<uint64_t>(n) * sizeof(int32_t)));
-  v->value = static_cast<double *>(mem_env_calloc(env, static_cast<uint64_t>(n), sizeof(double)));
-  if (v->index == nullptr || v->value == nullptr) {
-    mem_env_free(env, &v->index);
-    mem_env_free(env, &v->value);
-    return ZRVERR_NO_MEMORY;
+namespace {
+
+int no_factor(localenv *, lpproblem *, double *, int, double *, double) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int no_btran(localenv *, lpproblem *, double *, tickcounter *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int no_btran_unit(localenv *, lpproblem *, packedvec *, int32_t, tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
+int no_ftran(localenv *, lpproblem *, double *, tickcounter *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int no_estimate(lpproblem *, const double *, double *, tickcounter *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int no_switch(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int not_extended(const lpproblem *) { return 0; }
+void no_sizes(const lpproblem *, int64_t *first, int64_t *second) { *first = *second = 0; }
+
+// The factorization's solves are not built yet: every entry answers "unsupported operation".
+constexpr splxfactorops kDefaultOps = {no_factor, no_btran, no_btran_unit, no_ftran, no_estimate, no_switch,
+                                       not_extended, no_sizes};
+const splxfactorops *g_ops = &kDefaultOps;
+
+}  // namespace
+
+const splxfactorops *splx_factor_ops() { return g_ops; }
+
+const splxfactorops *splx_factor_ops_install(const splxfactorops *ops) {
+  const splxfactorops *old = g_ops;
+  g_ops = ops != nullptr ? ops : &kDefaultOps;
+  return old;
+}
+
+void splx_name_without_extension(char *dest, const char *name) {
+  uint64_t len = 0, suffix = 0;
+  fileio_compression_of_name(name, &len, &suffix);
+  int64_t k = static_cast<int64_t>(len - suffix);
+  int64_t keep = k;
+  for (int64_t i = k; i >= 1; --i) {
+    char c = name[i];
+    if (c == '.') {
+      keep = i;
+      break;
+    }
+    if (c == '/' || c == '\\') break;
+    if (i == 1 && name[0] == '.') keep = 0;
   }
-  v->dim = dim;
-  v->count = 0;
-  return 0;
+  if (k == 0) keep = 0;
+  std::memmove(dest, name, static_cast<size_t>(keep));
+  dest[keep] = '\0';
 }
 
-void splx_sparsevec_free(localenv *env, sparsevec *v) {
-  mem_env_free(env, &v->index);
-  mem_env_free(env, &v->value);
-  v->dim = 0;
-  v->count = 0;
+int32_t splx_drop_added_logicals(lpproblem *p) {
+  p->lp->curcols = p->lp->basecols;
+  return p->lp->curcols;
 }
-
-void splx_packedvec_free(localenv *env, packedvec *v) {
-  mem_env_free(env, &v->index);
-  mem_env_free(env, &v->value);
-  v->count = 0;
-}
-
-int indexlist_init(localenv *env, indexlist *l, int32_t capacity) {
-  int64_t n = capacity > 0 ? capacity : 1;
-  l->indices = static_cast<int32_t *>(mem_env_alloc(env, static_cast<uint64_t>(n) * sizeof(int32_t)));
-  l->values = static_cast<double *>(mem_env_alloc(env, static_cast<uint64_t>(n) * sizeof(double)));
-  l->position = static_cast<int32_t *>(mem_env_alloc(env, static_cast<uint64_t>(n) * sizeof(int32_t)));
-  if (l->indices == nullptr || l->values == nullptr || l->position == nullptr) {
-    indexlist_free(env, l);
-    return ZRVERR_NO_MEMORY;
-  }
-  for (int64_t i = 0; i < n; ++i) l->position[i] = -1;
-  l->capacity = capacity;
-  l->length = 0;
-  l->changes = 0;
-  return 0;
-}
-
-void indexlist_free(localenv *env, indexlist *l) {
-  mem_env_free(env, &l->indices);
-  mem_env_free(env, &l->values);
-  mem_env_free(env, &l->position);
-  l->capacity = 0;
-  l->length = 0;
-  l->changes = 0;
-}
-
-int32_t splx_indexlist_find(const indexlist *l, int32_t index) {
-  if (l->position == nullptr || index < 0 || index >= l->capacity) return -1;
-  return l->position[index];
-}
-
-void splx_indexlist_remove(indexlist *l, int32_t index) {
-  int32_t pos = splx_indexlist_find(l, index);
-  if (pos < 0) return;
-  int32_t last = l->length - 1;
-  if (pos != last) {
-    l->indices[pos] = l->indices[last];
-    l->values[pos] = l->values[last];
-    l->position[l->indices[pos]] = pos;
-  }
-  l->position[index] = -1;
-  l->length = last;
-  ++l->changes;
-}
-
-void splx_indexlist_rename(indexlist *l, int32_t pos, int32_t newindex) {
-  if (pos < 0 || pos >= l->length || newindex < 0 || newindex >= l->capacity) return;
-  l->indices[pos] = newindex;
-  l->position[newindex] = pos;
-  ++l->changes;
-}
-
-void splx_drop_added_logicals(lpproblem *p) { p->lp->curcols = p->lp->basecols; }

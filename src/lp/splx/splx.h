@@ -1,15 +1,23 @@
-// Simplex support: sparse vectors and index lists, the solution record `solnrec` and the simplex
-// work record `simplexwork` that a problem keeps between runs. Only the records and their life are
-// here so far; the pricing, ratio-test and perturbation code joins this module when the simplex is
-// built.
+// Simplex support shared by the dual and primal simplex: the vector kit (indexed and packed sparse
+// vectors, their work areas, column access to [A I]), the valued index list, the tolerance ladder,
+// the pricing-weight records, perturbation, stall control and shifting, fixed columns and the
+// final checks, start saving and the basis recovery file, and the table through which this code
+// calls the basis factorization's solves.
+//
+// Every kernel charges its work to the tick counter it is given (the dummy counter counts nowhere).
 #pragma once
 
 #include <cstdint>
 
 struct localenv;
 struct lpproblem;
+struct tickcounter;
 
-// Indexed sparse vector {dimension; count; pattern; values}.
+// ---------------------------------------------------------------------------------------------
+// Vectors.
+
+// Indexed sparse vector: count -1 means the values are valid but the pattern is not; count k >= 0
+// means the first k entries of index list every position that may be nonzero (unlisted ones 0.0).
 struct sparsevec {
   int32_t dim;
   int32_t count;
@@ -17,35 +25,223 @@ struct sparsevec {
   double *value;
 };
 
-// Packed sparse vector {count; indices; values}.
-struct packedvec {
+// Packed sparse vector: entry k is (index[k], value[k]). The extended twin serves the
+// factorization's 80-bit storage variants.
+template <class V> struct packedvec_of {
   int32_t count;
   int32_t *index;
-  double *value;
+  V *value;
+};
+using packedvec = packedvec_of<double>;
+using packedvec_ld = packedvec_of<long double>;
+
+// One column of [A I] in place (read only): a view into the LP data.
+struct columnview {
+  int32_t length;
+  const int32_t *row;
+  const double *value;
 };
 
-// Valued index list with a position map and a change counter.
+// Work areas: the index part (4n bytes) and the value part (8n, or 16n for extended values), each
+// padded to 16 bytes. Sizes are 64-bit; a negative n counts as 0.
+int64_t splx_vecarea_size(int64_t n);
+int64_t splx_vecarea_size_ld(int64_t n);
+
+// Index array of n ints and zeroed values; dimension n, count 0. A negative n or a failed
+// allocation: 1001 with nothing allocated.
+int splx_sparsevec_alloc(localenv *env, sparsevec *v, int32_t dim);
+int splx_sparsevec_free(localenv *env, sparsevec *v);
+// Carves the vector from an area: count -1 (values not cleared). Returns the value array's address.
+void *splx_sparsevec_attach(sparsevec *v, void *area, int32_t n);
+int splx_packedvec_alloc(localenv *env, packedvec *v, int32_t n);
+void splx_packedvec_free(localenv *env, packedvec *v);
+void *splx_packedvec_attach(packedvec *v, void *area, int32_t n);
+void *splx_packedvec_attach_ld(packedvec_ld *v, void *area, int32_t n);
+// Empties the solve vectors a factor keeps for its next update (and the states' work vectors).
+void splx_factor_saved_reset(packedvec *v);
+void splx_factor_saved_reset_ld(packedvec_ld *v);
+
+// Operations on sparsevec: each walks the pattern or the whole array by its own rule and charges
+// accordingly (see vector.cpp).
+void splx_sparsevec_clear(sparsevec *v, tickcounter *tc);
+inline void splx_sparsevec_push(sparsevec *v, int32_t pos, double x) {
+  v->value[pos] = x;
+  v->index[v->count++] = pos;
+}
+int32_t splx_sparsevec_partition(sparsevec *v, const int32_t *flags, tickcounter *tc);
+void splx_sparsevec_rebuild(sparsevec *v, tickcounter *tc);
+double splx_sparsevec_norm2sq(const sparsevec *v, tickcounter *tc);
+double splx_sparsevec_maxabs(const sparsevec *v, tickcounter *tc);
+void splx_sparsevec_axpy(double *y, const sparsevec *v, double x, tickcounter *tc);
+void splx_sparsevec_add(double *y, const sparsevec *v, tickcounter *tc);
+void splx_sparsevec_to_dense(double *y, const sparsevec *v, tickcounter *tc);
+void splx_sparsevec_absadd(double *y, const sparsevec *v, tickcounter *tc);
+void splx_sparsevec_scale(sparsevec *v, double x, tickcounter *tc);
+double splx_sparsevec_dot(const sparsevec *v, const double *y, tickcounter *tc);
+
+// Operations on packedvec.
+inline int32_t splx_packedvec_push(packedvec *v, int32_t index, double x) {
+  v->index[v->count] = index;
+  v->value[v->count] = x;
+  return ++v->count;
+}
+inline void splx_packedvec_set_unit(packedvec *v, int32_t index) {
+  v->count = 1;
+  v->index[0] = index;
+  v->value[0] = 1.0;
+}
+inline void splx_packedvec_remove_at(packedvec *v, int32_t pos) {
+  --v->count;
+  v->index[pos] = v->index[v->count];
+  v->value[pos] = v->value[v->count];
+}
+void splx_packedvec_copy(packedvec *target, const packedvec *source, tickcounter *tc);
+int32_t splx_packedvec_maxindex(const packedvec *v, tickcounter *tc);
+// Removes indices in [a, b]; later indices close the gap; order kept.
+void splx_packedvec_drop_range(packedvec *v, int32_t a, int32_t b, tickcounter *tc);
+void splx_packedvec_remap(packedvec *v, const int32_t *presence, const int32_t *newindex, tickcounter *tc);
+// Removes |value| <= tol (order kept); returns the largest kept |value| and stores the smallest
+// (1e75 when none) when the pointer is given.
+double splx_packedvec_drop_small(packedvec *v, double tol, double *smallest, tickcounter *tc);
+void splx_packedvec_scatter_add(double *y, const packedvec *v, tickcounter *tc);
+void splx_packedvec_scatter_axpy(double *y, const packedvec *v, double x, tickcounter *tc);
+void splx_packedvec_scatter_axpy_ld(long double *y, const packedvec *v, double x, tickcounter *tc);
+void splx_packedvec_scatter(double *y, const packedvec *v, tickcounter *tc);
+void splx_packedvec_gather(packedvec *v, const double *y, int32_t n, tickcounter *tc);
+void splx_packedvec_scale(packedvec *v, double x, tickcounter *tc);
+double splx_packedvec_norm2sq(const packedvec *v, tickcounter *tc);
+double splx_packedvec_dot(const packedvec *v, const double *y, tickcounter *tc);
+double splx_packedvec_maxabs(const packedvec *v, tickcounter *tc);
+// Largest |value| of an extended-value vector (the factorization's growth test).
+long double splx_packedvec_maxabs_ld(const packedvec_ld *v, tickcounter *tc);
+
+// Column k of [A I]: a stored matrix column, or the single entry of a logical (k at or beyond the
+// stored column count). No bound check.
+void splx_matrix_column(const lpproblem *p, int32_t k, columnview *out);
+// result -= sum of x_j times column j of [A I] over the source entries, each touched row listed
+// once in first-touch order; rowmap (all zero on entry) is zero again on return. Returns the work
+// of the matrix and source entries.
+int64_t splx_columns_product(const lpproblem *p, packedvec *result, const packedvec *source, int32_t *rowmap,
+                             tickcounter *tc);
+
+// ---------------------------------------------------------------------------------------------
+// Valued index list over the index range [0, mapsize).
+
 struct indexlist {
   int32_t capacity;
   int32_t length;
-  int32_t changes;
+  int32_t changes;   // raised by removals (one each) and clears (the old length)
+  int32_t mapsize;
   int32_t *indices;
   double *values;
-  int32_t *position;  // position of an index in the list, -1 when absent
+  int32_t *position; // position of an index in the list; may hold stale entries
 };
 
-// Pattern and zeroed values for the dimension, count 0; 1001 leaving nothing allocated.
-int splx_sparsevec_alloc(localenv *env, sparsevec *v, int32_t dim);
-void splx_sparsevec_free(localenv *env, sparsevec *v);
-void splx_packedvec_free(localenv *env, packedvec *v);
-// An empty list of that capacity; 1001 leaving nothing allocated.
-int indexlist_init(localenv *env, indexlist *l, int32_t capacity);
-void indexlist_free(localenv *env, indexlist *l);
+int splx_indexlist_init(indexlist *l, int32_t n);
+int splx_indexlist_free(localenv *env, indexlist *l);
+int splx_indexlist_set(localenv *env, indexlist *l, int32_t index, double value);
 int32_t splx_indexlist_find(const indexlist *l, int32_t index);
 void splx_indexlist_remove(indexlist *l, int32_t index);
-void splx_indexlist_rename(indexlist *l, int32_t pos, int32_t newindex);
-// Current column count back to the base column count.
-void splx_drop_added_logicals(lpproblem *p);
+void splx_indexlist_remove_at(indexlist *l, int32_t pos);
+int32_t splx_indexlist_clear(indexlist *l, tickcounter *tc);
+void splx_indexlist_place(indexlist *l, int32_t pos, int32_t index);
+void splx_indexlist_swap(indexlist *l, int32_t a, int32_t b);
+void splx_indexlist_keep_superbasic(indexlist *l, const int32_t *status, tickcounter *tc);
+void splx_indexlist_subtract(const indexlist *l, double *x, tickcounter *tc);
+void splx_indexlist_negate_listed(const indexlist *l, double *x, tickcounter *tc);
+void splx_indexlist_scatter_mapped(const indexlist *l, double *dest, const int32_t *map, tickcounter *tc);
+double splx_indexlist_dot(const indexlist *l, const double *x, int32_t n, tickcounter *tc);
+double splx_indexlist_bound_dot(const indexlist *l, const int32_t *map, int32_t n, const double *a, const double *b,
+                                tickcounter *tc);
+double splx_indexlist_status_bound_dot(const indexlist *l, const int32_t *map, const int32_t *status, int32_t n,
+                                       const double *lower, const double *upper, tickcounter *tc);
+double splx_indexlist_dual_infeas(const indexlist *l, const int32_t *map, const int32_t *status, int32_t n,
+                                  tickcounter *tc);
+int32_t splx_indexlist_argmax_abs(const indexlist *l, const double *x, const int32_t *flags, tickcounter *tc,
+                                  double threshold);
+int32_t splx_indexlist_argmax_gap(const indexlist *l, const double *x, const double *upper, const double *lower,
+                                  const int32_t *flags, tickcounter *tc, double threshold);
+void splx_indexlist_scatter_col_row(const indexlist *l, const lpproblem *p, double *colarr, double *rowarr,
+                                    tickcounter *tc);
+
+// ---------------------------------------------------------------------------------------------
+// Tolerance ladder.
+
+double splx_tol_from_dual_residual(lpproblem *p, double *slot, tickcounter *tc);
+double splx_tol_from_residual(lpproblem *p, double *slot, tickcounter *tc);
+double splx_markowitz_raise(double *slot);
+void splx_tol_tighten(double *slot);
+void splx_tol_tighten_coarse(double *slot);
+void splx_tol_loosen(double *slot);
+
+// ---------------------------------------------------------------------------------------------
+// Pricing weights: one multiplier per pricing candidate (rows for the dual, all columns for the
+// primal); the mode says how they are kept (see weights.cpp).
+
+struct pricingweights {
+  int32_t mode;
+  int32_t count;
+  double scale;
+  double cap;
+  double *weight;
+  double *estimate;  // dual only
+  double *length;    // dual only
+};
+
+struct weightsave {
+  int32_t mode;
+  double *weight;
+};
+
+// Bytes of a record with its three arrays in one work area; -1 on overflow.
+int64_t splx_weights_size(int64_t n);
+void splx_weights_init(pricingweights *w, void *area, int32_t n, int32_t m, int32_t ncols, int exact,
+                       tickcounter *tc);
+void splx_weights_refresh_dual(pricingweights *w, lpproblem *p, tickcounter *tc);
+void splx_weights_check_primal(pricingweights *w, lpproblem *p, tickcounter *tc);
+void splx_weights_after_update(pricingweights *w, lpproblem *p, int32_t leavingrow, int32_t entering,
+                               int32_t rhocount, tickcounter *tc);
+int32_t splx_weights_mode_after_factor(pricingweights *w);
+int32_t splx_weights_set_mode(pricingweights *w, int32_t mode, tickcounter *tc);
+int splx_weights_save(localenv *env, pricingweights *w, weightsave *save);
+void splx_weights_restore(localenv *env, pricingweights *w, weightsave *save);
+
+// ---------------------------------------------------------------------------------------------
+// Calls into the basis factorization. The LU's solves register here; until they do every entry
+// answers 1811 ("unsupported operation").
+
+struct splxfactorops {
+  // Factors the basis head of the solution record (the Markowitz threshold may be raised).
+  int (*factor)(localenv *env, lpproblem *p, double *markowitz, int flag, double *ratio, double tol2);
+  // y B = c in place on a dense row vector.
+  int (*btran)(localenv *env, lpproblem *p, double *y, tickcounter *tc);
+  // Row pos of the basis inverse into a packed vector.
+  int (*btran_unit)(localenv *env, lpproblem *p, packedvec *out, int32_t pos, tickcounter *tc);
+  // B x = b in place on a dense column vector.
+  int (*ftran)(localenv *env, lpproblem *p, double *x, tickcounter *tc);
+  // Per-row estimates of the nonzeros each row's solve produces.
+  int (*count_estimate)(lpproblem *p, const double *in, double *out, tickcounter *tc);
+  // Moves the factor to extended precision.
+  int (*switch_extended)(localenv *env, lpproblem *p);
+  // 1 while the factor works in extended precision.
+  int (*is_extended)(const lpproblem *p);
+  // The factor's two size counters (nonzeros of the factorization and of its growth).
+  void (*sizes)(const lpproblem *p, int64_t *first, int64_t *second);
+};
+
+const splxfactorops *splx_factor_ops();
+// Installs a table (null restores the default); returns the previous one.
+const splxfactorops *splx_factor_ops_install(const splxfactorops *ops);
+
+// ---------------------------------------------------------------------------------------------
+// Basis recovery file name.
+
+// The base of a file name: a compression suffix removed when present, else the last extension
+// (never a dot of a directory name).
+void splx_name_without_extension(char *dest, const char *name);
+
+// Current column count back to the logical boundary; returns it.
+int32_t splx_drop_added_logicals(lpproblem *p);
 
 // ---------------------------------------------------------------------------------------------
 // The solution record and the simplex work record of a problem (its `soln` and `splx`).
