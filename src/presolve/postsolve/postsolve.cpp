@@ -2,6 +2,7 @@
 
 #include "zorva.h"
 #include "core/problem/problem.h"
+#include "lp/splx/splx.h"
 
 // No reductions are recorded yet, so there is nothing to map through.
 int postsolve_crushx(localenv *, lpproblem *, const double *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }

@@ -297,9 +297,7 @@ TEST_F(ShiftBasis, NewColumnsOpenAGapInTheBasis) {
   for (int j = 0; j < 4; ++j) s->cstat[j] = stat[j];
   s->head[0] = 1;
   s->head[1] = 3;
-  s->list1.indices[0] = 2;
-  s->list1.position[2] = 0;
-  s->list1.length = 1;
+  ASSERT_EQ(splx_indexlist_set(env, &s->list1, 2, 0.0), 0);
   double lb[2] = {-1e18, -1e30}, ub[2] = {5, 1e30};
   prob_shift_basis_new_cols(p, 2, 4, 2, lb, ub, nullptr);
   EXPECT_EQ(std::vector<int32_t>(s->cstat, s->cstat + 6), (std::vector<int32_t>{0, 1, 2, 3, 3, 1}));

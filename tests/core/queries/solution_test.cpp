@@ -142,10 +142,7 @@ TEST_F(QueriesSolution, BasisOnlyRecordStillAnswersX) {
   EXPECT_EQ(x[0], 2.5);
   EXPECT_EQ(x[1], 5);
   s->cstat[1] = 3;  // superbasic, listed in the record's first index list
-  ASSERT_GE(s->list1.capacity, 1);
-  s->list1.indices[0] = 1;
-  s->list1.values[0] = 4.25;
-  s->list1.length = 1;
+  ASSERT_EQ(splx_indexlist_set(env, &s->list1, 1, 4.25), 0);
   ASSERT_EQ(sol_get_x(env, p, x, 0, 1), 0);
   EXPECT_EQ(x[1], 4.25);
   double pi[1];
