@@ -29,6 +29,10 @@ run_ctest() { # build-dir, ctest options...
   return "$rc"
 }
 
+# Source checks first: they fail in a second and print the offending lines.
+echo "== source checks =="
+python3 "$root/scripts/check_layers.py" "$root" || { echo "test: the include order check failed" >&2; exit 1; }
+
 status=0
 bash "$root/scripts/build.sh" "$root/build"
 run_ctest "$root/build" --timeout 600 -LE tsan || status=1

@@ -1,18 +1,12 @@
 // Releasing a problem in its fixed order, releasing single parts of it, and the start record.
 #include <cstring>
 
-#include "barrier/barrier/barrier.h"
 #include "core/problem/link.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
-#include "lp/dual/dual.h"
-#include "lp/factor/factor.h"
-#include "lp/primal/primal.h"
-#include "lp/splx/splx.h"
-#include "mip/benders/benders.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
-#include "presolve/presolve/presolve.h"
 
 using namespace probi;
 
@@ -92,38 +86,37 @@ void prob_release_all(localenv *env, lpproblem **pp, int flag) {
   // Records of modules that are not built yet are released as single blocks: nothing creates
   // them so far, and their owners replace these lines with their free routines.
   release(env, &p->qcons);
-  sift_state_free(env, p);
+  prob_part_free(env, p, PART_SIFT);
+  prob_part_free(env, p, PART_QUADRATIC);
   release(env, &p->qobj);
   release(env, &p->objscale);
-  bar_free_probdata(env, p);
+  prob_part_free(env, p, PART_BARRIER);
   if (envok) release_subproblem(env, &p->nodeqcp);
   release_subproblem(env, &p->indefqp);
   if (envok) prob_free_fixed_child(env, p);
   if (envok) release_subproblem(env, &p->nodelp);
   if (lpq_prob_is_valid(p)) release(env, &p->ctlink);
   // The MIP data go with all they hold: search record, shared record, priority order and starts.
-  mipsup_free_mipdata_parts(env, p, 0);
-  presolve_free(env, p);
+  prob_part_free(env, p, PART_MIP);
+  prob_part_free(env, p, PART_PRESOLVE);
   p->attachhead = p->attachtail = nullptr;
   p->attachstate = 0;
-  primal_rowwise_free(env, p);
-  dual_state_free(env, p);
+  prob_part_free(env, p, PART_ROWWISE);
+  prob_part_free(env, p, PART_DUAL);
   prob_free_infeas_result(env, p);
-  dual_workarray_free(env, &p->dualwork);
-  primal_state_free(env, p);
-  release(env, &p->qpwork);
-  prob_simplex_work_free(env, p);
-  factor_free_any(env, p);
-  prob_free_solution(env, p);
+  prob_part_free(env, p, PART_PRIMAL);
+  prob_part_free(env, p, PART_SIMPLEX);
+  prob_part_free(env, p, PART_FACTOR);
+  prob_part_free(env, p, PART_SOLUTION);
   prob_free_start(env, p);
   prob_free_protected(env, p);
   release(env, &p->locks);
   release(env, &p->kkt);
-  solnfilterset_free(env, &p->filters);
-  solnpool_free(env, &p->pool);
+  prob_part_free(env, p, PART_FILTERS);
+  prob_part_free(env, p, PART_POOL);
   anno_table_free(env, &p->longannos);
   anno_table_free(env, &p->dblannos);
-  benders_free_record(env, &p->benders);
+  prob_part_free(env, p, PART_BENDERS);
   free_lpdata(env, p);
   if (flag != 0) {
     p->self = nullptr;
@@ -133,11 +126,11 @@ void prob_release_all(localenv *env, lpproblem **pp, int flag) {
 
 void prob_release_derived(localenv *env, lpproblem *p) {
   if (p == nullptr) return;
-  sift_state_free(env, p);
-  bar_free_probdata(env, p);
+  prob_part_free(env, p, PART_SIFT);
+  prob_part_free(env, p, PART_BARRIER);
   prob_free_fixed_child(env, p);
   prob_free_node_relaxation(env, p);
-  presolve_free(env, p);
+  prob_part_free(env, p, PART_PRESOLVE);
 }
 
 void prob_free_node_relaxation(localenv *env, lpproblem *p) {
@@ -160,7 +153,7 @@ void prob_free_fixed_child(localenv *env, lpproblem *p) {
   lpproblem *child = p->fixedchild;
   // Keep the child's start when the problem has none and no MIP search owns one.
   if (lpq_prob_is_valid(p) && p->start == nullptr && child->start != nullptr &&
-      !mipsup_has_searchrec(p))
+      !prob_part_ask(p, PART_MIP, PARTASK_MIP_SEARCH))
     lpq_copy_start_record(env, child, p);
   release_subproblem(env, &p->fixedchild);
 }
@@ -207,7 +200,7 @@ void prob_free_start(localenv *env, lpproblem *p) {
 
 void prob_free_presolve_and_start(localenv *env, lpproblem *p) {
   if (p == nullptr) return;
-  presolve_free(env, p);
+  prob_part_free(env, p, PART_PRESOLVE);
   prob_free_start(env, p);
 }
 

@@ -1,22 +1,13 @@
 // Change invalidation: what a numbered change of a problem makes stale. One table from change
-// kind to a fixed sequence of actions; each action is the owner's free or mark routine of one
-// derived part and does nothing when that part is absent.
+// kind to a fixed sequence of steps; each step acts on one part of the problem and does nothing
+// when that part is absent. Parts that other modules own are reached through the tables their
+// owners register (core/problem/parts.h); the others belong to the problem itself.
 #include <cstdint>
 
-#include "barrier/barrier/barrier.h"
 #include "core/env/env.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
-#include "lp/dual/dual.h"
-#include "lp/factor/factor.h"
-#include "lp/primal/primal.h"
-#include "lp/splx/splx.h"
-#include "mip/benders/benders.h"
-#include "mip/model/mipmodel.h"
-#include "mip/support/mipsup.h"
-#include "presolve/presolve/presolve.h"
-#include "quadratic/qp/qp.h"
-#include "tools/conflict/conflict.h"
 
 namespace {
 
@@ -143,40 +134,72 @@ constexpr kindrow kind_table[66] = {
     /* 66 */ {{MD, ALL0, SR, QI, LS, UN, QF, FT, PL}},
 };
 
+// The part and the owner's action of each step; OWN marks the problem's own parts.
+constexpr int OWN = -1;
+struct step {
+  int part;
+  int action;
+};
+constexpr step steps[] = {
+    /* END */ {OWN, 0},
+    /* FX */ {OWN, 0},
+    /* NR */ {OWN, 0},
+    /* ST */ {OWN, 0},
+    /* PS */ {PART_PRIMAL, PARTDO_FREE},
+    /* DS */ {PART_DUAL, PARTDO_FREE},
+    /* DF */ {PART_DUAL, PARTDO_DUAL_FLAG},
+    /* DN */ {PART_DUAL, PARTDO_DUAL_NORMS},
+    /* WK */ {PART_SIMPLEX, PARTDO_FREE},
+    /* WA */ {PART_SIMPLEX, PARTDO_SIMPLEX_SAVED},
+    /* WB */ {PART_SIMPLEX, PARTDO_SIMPLEX_FIXED},
+    /* FF */ {PART_FACTOR, PARTDO_FREE},
+    /* FD */ {PART_FACTOR, PARTDO_FACTOR_FORGET},
+    /* SO */ {PART_SOLUTION, PARTDO_FREE},
+    /* SV */ {PART_SOLUTION, PARTDO_SOLN_BASICDATA},
+    /* SP */ {PART_SOLUTION, PARTDO_SOLN_PRESENT},
+    /* RF */ {PART_ROWWISE, PARTDO_FREE},
+    /* RI */ {PART_ROWWISE, PARTDO_ROWWISE_INVALID},
+    /* RS */ {PART_ROWWISE, PARTDO_ROWWISE_STALE},
+    /* IA */ {OWN, 0},
+    /* CF */ {PART_CONFLICT, PARTDO_FREE},
+    /* PR */ {PART_PRESOLVE, PARTDO_FREE},
+    /* BA */ {PART_BARRIER, PARTDO_FREE},
+    /* MS */ {PART_MIP, PARTDO_MIP_SEARCH},
+    /* MR */ {PART_MIP, PARTDO_MIP_SHARED},
+    /* MD */ {PART_MIP, PARTDO_MIP_KEEP_MODEL},
+    /* QC */ {PART_QUADRATIC, PARTDO_QUAD_KKT},
+    /* QF */ {PART_QUADRATIC, PARTDO_QUAD_FACTORS},
+    /* QI */ {PART_QUADRATIC, PARTDO_QUAD_KKT_CHANGED},
+    /* QK */ {PART_QUADRATIC, PARTDO_QUAD_KKT_STALE},
+    /* SF */ {PART_SIFT, PARTDO_FREE},
+    /* BD */ {PART_BENDERS, PARTDO_FREE},
+    /* LS */ {OWN, 0},
+    /* LM */ {OWN, 0},
+    /* SR */ {OWN, 0},
+    /* PC */ {OWN, 0},
+    /* UN */ {OWN, 0},
+    /* FS */ {PART_FILTERS, PARTDO_FREE},
+    /* FT */ {PART_FILTERS, PARTDO_FILTERS_CTYPES},
+    /* PL */ {PART_POOL, PARTDO_FREE},
+    /* PV1 */ {PART_POOL, PARTDO_POOL_MODEL},
+    /* PV2 */ {PART_POOL, PARTDO_POOL_OBJECTIVE},
+    /* PV3 */ {PART_POOL, PARTDO_POOL_NEWCOLS},
+    /* ALL */ {OWN, 0},
+    /* ALL0 */ {OWN, 0},
+};
+static_assert(sizeof steps / sizeof steps[0] == ALL0 + 1, "one step per action");
+
 void run(localenv *env, lpproblem *lp, action a) {
+  const step &s = steps[a];
+  if (s.part != OWN) {
+    prob_part_discard(env, lp, static_cast<probpart>(s.part), s.action);
+    return;
+  }
   switch (a) {
-    case END: break;
     case FX: prob_free_fixed_child(env, lp); break;
     case NR: prob_free_node_relaxation(env, lp); break;
     case ST: prob_clear_status(lp); break;
-    case PS: primal_state_free(env, lp); break;
-    case DS: dual_state_free(env, lp); break;
-    case DF: dual_state_clear_flag(lp); break;
-    case DN: dual_norms_mark_invalid(lp); break;
-    case WK: prob_simplex_work_free(env, lp); break;
-    case WA: prob_simplex_work_clear_a(lp); break;
-    case WB: prob_simplex_work_clear_b(lp); break;
-    case FF: factor_free_any(env, lp); break;
-    case FD: factor_discard_any(env, lp); break;
-    case SO: prob_free_solution(env, lp); break;
-    case SV: prob_clear_solution_valid(lp); break;
-    case SP: prob_clear_solution_present(lp); break;
-    case RF: primal_rowwise_free(env, lp); break;
-    case RI: primal_rowwise_invalidate(lp); break;
-    case RS: primal_rowwise_mark_stale(lp); break;
     case IA: prob_free_infeas_result(env, lp); break;
-    case CF: conflict_free_result(env, lp); break;
-    case PR: presolve_free(env, lp); break;
-    case BA: bar_free_probdata(env, lp); break;
-    case MS: mipsup_free_searchrec(env, lp); break;
-    case MR: mipsup_release_shared(env, lp->mip); break;
-    case MD: mipsup_free_mipdata_parts(env, lp, 3); break;
-    case QC: qp_free_kkt_child(env, lp); break;
-    case QF: qp_free_q_factors(env, lp); break;
-    case QI: qp_invalidate_kkt_child(env, lp); break;
-    case QK: qp_mark_kkt_stale(lp); break;
-    case SF: sift_state_free(env, lp); break;
-    case BD: benders_free_record(env, &lp->benders); break;
     case LS:
       if (lp->lp != nullptr) lp->lp->unitclass = -1;
       break;
@@ -186,14 +209,9 @@ void run(localenv *env, lpproblem *lp, action a) {
     case UN:
       if (lpq_prob_is_scaled(lp)) prob_scaling_remove(env, lp);
       break;
-    case FS: solnfilterset_free(env, &lp->filters); break;
-    case FT: solnfilterset_free_ctypes(env, &lp->filters); break;
-    case PL: solnpool_free(env, &lp->pool); break;
-    case PV1: solnpool_invalidate(env, lp, 1); break;
-    case PV2: solnpool_invalidate(env, lp, 2); break;
-    case PV3: solnpool_invalidate(env, lp, 3); break;
     case ALL: lpq_drop_derived_all(env, lp, 1); break;
     case ALL0: lpq_drop_derived_all(env, lp, 0); break;
+    default: break;
   }
 }
 

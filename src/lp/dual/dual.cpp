@@ -1,6 +1,7 @@
 #include "lp/dual/dual.h"
 
 #include "core/env/env.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 
 void dual_state_free(localenv *env, lpproblem *lp) {
@@ -13,6 +14,10 @@ void dual_state_clear_flag(lpproblem *lp) {
   if (lp != nullptr && lp->dual != nullptr) lp->dual->flag = 0;
 }
 
+void dual_norms_mark_invalid(lpproblem *lp) {
+  if (lp != nullptr && lp->dual != nullptr && lp->dual->norms != nullptr) lp->dual->norms->valid = 0;
+}
+
 void dual_workarray_free(localenv *env, double **work) { mem_env_free(env, work); }
 
 void sift_state_free(localenv *env, lpproblem *lp) {
@@ -21,3 +26,27 @@ void sift_state_free(localenv *env, lpproblem *lp) {
 
 int dual_binvacol(localenv *, lpproblem *, int, double *, const char *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 int dual_getbhead(localenv *, lpproblem *, int *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+
+namespace {
+
+// The work array goes with the state when the problem is released, not on a change.
+void dual_release(localenv *env, lpproblem *lp) {
+  dual_state_free(env, lp);
+  if (lp != nullptr) dual_workarray_free(env, &lp->dualwork);
+}
+
+void dual_discard(localenv *env, lpproblem *lp, int action) {
+  switch (action) {
+    case PARTDO_DUAL_FLAG: dual_state_clear_flag(lp); break;
+    case PARTDO_DUAL_NORMS: dual_norms_mark_invalid(lp); break;
+    default: dual_state_free(env, lp); break;
+  }
+}
+
+void sift_discard(localenv *env, lpproblem *lp, int) { sift_state_free(env, lp); }
+
+const probpartops dual_part = {"dual state", dual_release, dual_discard, nullptr};
+const probpartops sift_part = {"sifting state", sift_state_free, sift_discard, nullptr};
+const bool registered = prob_part_register(PART_DUAL, &dual_part) && prob_part_register(PART_SIFT, &sift_part);
+
+}  // namespace

@@ -28,6 +28,8 @@ struct siftstate {
 
 void dual_state_free(localenv *env, lpproblem *lp);
 void dual_state_clear_flag(lpproblem *lp);
+// Clears the valid flag of the dual state's norm record when both exist.
+void dual_norms_mark_invalid(lpproblem *lp);
 void dual_workarray_free(localenv *env, double **work);
 void sift_state_free(localenv *env, lpproblem *lp);
 

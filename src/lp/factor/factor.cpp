@@ -1,6 +1,7 @@
 #include "lp/factor/factor.h"
 
 #include "core/env/env.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 
 int factor_variant(const factorobj *f) { return 1 + (f->ext80 ? 2 : 0) + (f->pos32 ? 1 : 0); }
@@ -48,3 +49,15 @@ void factor_discard_any(localenv *env, lpproblem *lp) {
 }
 
 int factor_btran(localenv *, lpproblem *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+
+namespace {
+
+void factor_part_discard(localenv *env, lpproblem *lp, int action) {
+  if (action == PARTDO_FACTOR_FORGET) factor_discard_any(env, lp);
+  else factor_free_any(env, lp);
+}
+
+const probpartops factor_part = {"factor", factor_free_any, factor_part_discard, nullptr};
+const bool registered = prob_part_register(PART_FACTOR, &factor_part);
+
+}  // namespace

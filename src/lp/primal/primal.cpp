@@ -1,15 +1,11 @@
 #include "lp/primal/primal.h"
 
 #include "core/env/env.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
-#include "lp/dual/dual.h"
 
 void primal_state_free(localenv *env, lpproblem *lp) {
   if (lp != nullptr) mem_env_free(env, &lp->primal);
-}
-
-void dual_norms_mark_invalid(lpproblem *lp) {
-  if (lp != nullptr && lp->dual != nullptr && lp->dual->norms != nullptr) lp->dual->norms->valid = 0;
 }
 
 void primal_rowwise_free(localenv *env, lpproblem *lp) {
@@ -26,3 +22,22 @@ void primal_rowwise_invalidate(lpproblem *lp) {
 void primal_rowwise_mark_stale(lpproblem *lp) {
   if (lp != nullptr && lp->rowwise != nullptr) lp->rowwise->state = 0;
 }
+
+namespace {
+
+void primal_discard(localenv *env, lpproblem *lp, int) { primal_state_free(env, lp); }
+
+void rowwise_discard(localenv *env, lpproblem *lp, int action) {
+  switch (action) {
+    case PARTDO_ROWWISE_INVALID: primal_rowwise_invalidate(lp); break;
+    case PARTDO_ROWWISE_STALE: primal_rowwise_mark_stale(lp); break;
+    default: primal_rowwise_free(env, lp); break;
+  }
+}
+
+const probpartops primal_part = {"primal state", primal_state_free, primal_discard, nullptr};
+const probpartops rowwise_part = {"row-wise copy", primal_rowwise_free, rowwise_discard, nullptr};
+const bool registered =
+    prob_part_register(PART_PRIMAL, &primal_part) && prob_part_register(PART_ROWWISE, &rowwise_part);
+
+}  // namespace

@@ -21,8 +21,6 @@ struct rowcopy {
 };
 
 void primal_state_free(localenv *env, lpproblem *lp);
-// Clears the valid flag of the dual state's norm record when both exist.
-void dual_norms_mark_invalid(lpproblem *lp);
 void primal_rowwise_free(localenv *env, lpproblem *lp);
 void primal_rowwise_invalidate(lpproblem *lp);
 void primal_rowwise_mark_stale(lpproblem *lp);

@@ -1,6 +1,7 @@
 #include "mip/benders/benders.h"
 
 #include "core/env/env.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 
 void benders_free_record(localenv *env, bendersrec **rec) { mem_env_free(env, rec); }
@@ -8,3 +9,15 @@ void benders_free_record(localenv *env, bendersrec **rec) { mem_env_free(env, re
 int benders_is_decomposed(const lpproblem *lp) {
   return lp != nullptr && lp->benders != nullptr && lp->benders->master == 0;
 }
+
+namespace {
+
+void benders_release(localenv *env, lpproblem *lp) {
+  if (lp != nullptr) benders_free_record(env, &lp->benders);
+}
+void benders_discard(localenv *env, lpproblem *lp, int) { benders_release(env, lp); }
+
+const probpartops benders_part = {"Benders", benders_release, benders_discard, nullptr};
+const bool registered = prob_part_register(PART_BENDERS, &benders_part);
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "mip/model/mipmodel.h"
 
 #include "core/env/env.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 
 void solnpool_free(localenv *env, solnpool **pool) { mem_env_free(env, pool); }
@@ -36,3 +37,37 @@ int indicator_count(localenv *, lpproblem *lp) {
   if (lp->lp->indicators == nullptr) return 0;
   return lp->lp->indicators->count;
 }
+
+namespace {
+
+void pool_release(localenv *env, lpproblem *lp) {
+  if (lp != nullptr) solnpool_free(env, &lp->pool);
+}
+
+void pool_discard(localenv *env, lpproblem *lp, int action) {
+  switch (action) {
+    case PARTDO_POOL_MODEL: solnpool_invalidate(env, lp, POOLSTALE_MODEL); break;
+    case PARTDO_POOL_OBJECTIVE: solnpool_invalidate(env, lp, POOLSTALE_OBJECTIVE); break;
+    case PARTDO_POOL_NEWCOLS: solnpool_invalidate(env, lp, POOLSTALE_NEWCOLS); break;
+    default: pool_release(env, lp); break;
+  }
+}
+
+void filters_release(localenv *env, lpproblem *lp) {
+  if (lp != nullptr) solnfilterset_free(env, &lp->filters);
+}
+
+void filters_discard(localenv *env, lpproblem *lp, int action) {
+  if (action == PARTDO_FILTERS_CTYPES) {
+    if (lp != nullptr) solnfilterset_free_ctypes(env, &lp->filters);
+  } else {
+    filters_release(env, lp);
+  }
+}
+
+const probpartops pool_part = {"solution pool", pool_release, pool_discard, nullptr};
+const probpartops filters_part = {"pool filters", filters_release, filters_discard, nullptr};
+const bool registered =
+    prob_part_register(PART_POOL, &pool_part) && prob_part_register(PART_FILTERS, &filters_part);
+
+}  // namespace

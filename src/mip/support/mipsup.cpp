@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 
 int mipsup_has_searchrec(const lpproblem *lp) { return lp != nullptr && lp->mip != nullptr && lp->mip->search != nullptr; }
@@ -94,3 +95,27 @@ int mipsup_create_ctype(localenv *env, lpproblem *lp) {
   d->nnoncont = 0;
   return 0;
 }
+
+namespace {
+
+void mip_release(localenv *env, lpproblem *lp) { mipsup_free_mipdata_parts(env, lp, 0); }
+
+void mip_discard(localenv *env, lpproblem *lp, int action) {
+  switch (action) {
+    case PARTDO_MIP_SEARCH: mipsup_free_searchrec(env, lp); break;
+    case PARTDO_MIP_SHARED:
+      if (lp != nullptr) mipsup_release_shared(env, lp->mip);
+      break;
+    case PARTDO_MIP_KEEP_MODEL: mipsup_free_mipdata_parts(env, lp, 3); break;
+    default: mip_release(env, lp); break;
+  }
+}
+
+int mip_ask(const lpproblem *lp, int question) {
+  return question == PARTASK_MIP_SEARCH ? mipsup_has_searchrec(lp) : 0;
+}
+
+const probpartops mip_part = {"MIP data", mip_release, mip_discard, mip_ask};
+const bool registered = prob_part_register(PART_MIP, &mip_part);
+
+}  // namespace

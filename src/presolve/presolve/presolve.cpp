@@ -1,6 +1,7 @@
 #include "presolve/presolve/presolve.h"
 
 #include "core/env/env.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 
@@ -55,3 +56,12 @@ int presolve_djfrompi(localenv *env, lpproblem *lp, const double *pi, double *dj
   tick_charge(tick_env_counter(env), work);
   return 0;
 }
+
+namespace {
+
+void presolve_discard(localenv *env, lpproblem *lp, int) { presolve_free(env, lp); }
+
+const probpartops presolve_part = {"presolve", presolve_free, presolve_discard, nullptr};
+const bool registered = prob_part_register(PART_PRESOLVE, &presolve_part);
+
+}  // namespace
