@@ -34,6 +34,8 @@ echo "== source checks =="
 python3 "$root/scripts/check_layers.py" "$root" || { echo "test: the include order check failed" >&2; exit 1; }
 
 status=0
+# Statuses and parameter numbers are written through their one list each.
+python3 "$root/scripts/check_numbers.py" || status=1
 bash "$root/scripts/build.sh" "$root/build"
 run_ctest "$root/build" --timeout 600 -LE tsan || status=1
 

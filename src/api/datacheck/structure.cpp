@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int PARAM_BIGM_RATIO = 2096;
-constexpr int PARAM_EPOPT = 1014;
-constexpr int PARAM_EPRHS = 1016;
-
 // A block of work arrays freed on every path.
 template <typename T> struct dcarray {
   localenv *env;
@@ -153,8 +149,8 @@ int datacheck_bigm(localenv *env, lpproblem *lp) {
   dcmodel md(env);
   if ((status = md.load(lp)) != 0) return status;
   double r = 1e75, f = 1e-6;
-  param_get_double(env, PARAM_BIGM_RATIO, &r);
-  param_get_double(env, PARAM_EPRHS, &f);
+  param_get_double(env, PARAM_h2096, &r);
+  param_get_double(env, PARAM_Simplex_Tolerances_Feasibility, &f);
   r = std::min(r, 1000.0);
   f = std::max(1e-6, f);
   const int m = md.m;
@@ -382,8 +378,8 @@ int datacheck_coef_range(localenv *env, lpproblem *lp) {
   int status = md.load(lp);
   if (status != 0) return status;
   double opt = 1e-6, feas = 1e-6;
-  param_get_double(env, PARAM_EPOPT, &opt);
-  param_get_double(env, PARAM_EPRHS, &feas);
+  param_get_double(env, PARAM_Simplex_Tolerances_Optimality, &opt);
+  param_get_double(env, PARAM_Simplex_Tolerances_Feasibility, &feas);
   const double t = std::min(opt, feas) * 1e14;
   dcarray<double> largest(env, md.m), smallest(env, md.m);
   if (!largest || !smallest) return ZRVERR_NO_MEMORY;

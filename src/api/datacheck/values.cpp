@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int PARAM_DATACHECK = 1056;
 constexpr int DATACHECK_ASSIST = 2;
 constexpr double TINY = 1e-13;
 
@@ -116,7 +115,7 @@ bool api_datacheck_active(localenv *env) {
   if (env == nullptr || env->gen == nullptr || env->gen->datawarncallback.func == nullptr) return false;
   if (env->warnrep == nullptr || env->gen->datawarncallback.handle != env->warnrep) return false;
   int32_t level = 0;
-  return param_get_int(env, PARAM_DATACHECK, &level) == 0 && level == DATACHECK_ASSIST;
+  return param_get_int(env, PARAM_Read_DataCheck, &level) == 0 && level == DATACHECK_ASSIST;
 }
 
 int api_datacheck_before(localenv *env, lpproblem *lp) {

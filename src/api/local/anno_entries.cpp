@@ -22,7 +22,7 @@ const annoops dbl_ops = {anno_num_dbl, anno_del_dbl, anno_del_dbl_range, anno_db
 const annoops long_ops = {anno_num_long, anno_del_long, anno_del_long_range, anno_long_index, anno_long_name};
 
 int index_in(localenv *env, lpproblem *lp, const annoops &ops, int idx) {
-  return (idx >= 0 && idx < ops.num(env, lp)) ? 0 : STATUS_INDEX_RANGE;
+  return (idx >= 0 && idx < ops.num(env, lp)) ? 0 : ZRVERR_INDEX_RANGE;
 }
 
 // E, V (fixed-type problems accepted) or E, V, F.
@@ -64,7 +64,7 @@ int anno_del(ZRVCENVptr env, ZRVLPptr lp, const annoops &ops, int idx) {
 int anno_del_range(ZRVCENVptr env, ZRVLPptr lp, const annoops &ops, int begin, int end) {
   return with_valid(env, lp, true, [&](localenv *e, lpproblem *p) {
     int n = ops.num(e, p);
-    if (begin < 0 || end >= n || begin > end) return STATUS_INDEX_RANGE;
+    if (begin < 0 || end >= n || begin > end) return ZRVERR_INDEX_RANGE;
     return ops.del_range(e, p, begin, end);
   });
 }

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int STATUS_NO_NAMES = 1219;
-constexpr int STATUS_NAME_NOT_FOUND = 1210;
-
 using sliceop = int (*)(localenv *, lpproblem *, int64_t *, int64_t *, int *, double *, int64_t, int64_t *, int, int);
 
 int matrix_slice(ZRVCENVptr handle, ZRVCLPptr handle_lp, int *nzcnt_p, int *beg, int *ind, double *val, int space,
@@ -22,7 +19,7 @@ int matrix_slice(ZRVCENVptr handle, ZRVCLPptr handle_lp, int *nzcnt_p, int *beg,
   lpproblem *lp = frame_resolve(env, handle_lp, &status);
   if (status == 0) {
     int n = rows ? lpq_get_numrows(env, lp) : lpq_get_numcols(env, lp);
-    if (!err_check_begin_end(env, rows ? "ZRVgetrows" : "ZRVgetcols", begin, end, 0, n)) status = STATUS_INDEX_RANGE;
+    if (!err_check_begin_end(env, rows ? "ZRVgetrows" : "ZRVgetcols", begin, end, 0, n)) status = ZRVERR_INDEX_RANGE;
   }
   framebegout wide(env);
   if (status == 0 && begin <= end) status = wide.prepare(beg, int64_t(end) - begin + 1);
@@ -49,7 +46,7 @@ int name_range(ZRVCENVptr handle, ZRVCLPptr handle_lp, char **name, char *namest
   if (status == 0 && storespace > 0 && name != nullptr && namestore == nullptr) status = ZRVERR_NULL_POINTER;
   if (status == 0) {
     int n = rows ? lpq_get_numrows(env, lp) : lpq_get_numcols(env, lp);
-    if (!err_check_begin_end(env, routine, begin, end, 0, n)) status = STATUS_INDEX_RANGE;
+    if (!err_check_begin_end(env, routine, begin, end, 0, n)) status = ZRVERR_INDEX_RANGE;
   }
   const int64_t count = (status == 0 && begin <= end) ? int64_t(end) - begin + 1 : 0;
   // UTF-8 scratch: the pointers and a store with room for the longest encodings.
@@ -90,12 +87,12 @@ int name_index(ZRVCENVptr handle, ZRVCLPptr handle_lp, const char *lname_str, in
   int status = 0;
   lpproblem *lp = frame_resolve(env, handle_lp, &status, true);
   if (status == 0) status = prob_refresh(env, lp);
-  if (status == 0 && !(rows ? lpq_prob_has_rownames(lp) : lpq_prob_has_colnames(lp))) status = STATUS_NO_NAMES;
+  if (status == 0 && !(rows ? lpq_prob_has_rownames(lp) : lpq_prob_has_colnames(lp))) status = ZRVERR_NO_NAMES;
   if (status == 0 && (lname_str == nullptr || index_p == nullptr)) status = ZRVERR_NULL_POINTER;
   framename name(env);
   if (status == 0) status = name.convert(lname_str);
   if (status == 0) status = (rows ? lpq_get_rowindex : lpq_get_colindex)(env, lp, name.get(), index_p);
-  if (status == STATUS_NAME_NOT_FOUND) return status;
+  if (status == ZRVERR_NAME_NOT_FOUND) return status;
   return frame_report(env, status);
 }
 
@@ -119,7 +116,7 @@ int local_getub(ZRVCENVptr env, ZRVCLPptr lp, double *ub, int begin, int end) {
 // The range values' operation leaves the range test to the entry point.
 int local_getrngval(ZRVCENVptr env, ZRVCLPptr lp, double *rngval, int begin, int end) {
   return frame_value_array(env, lp, rngval, [&](localenv *e, lpproblem *p) {
-    if (!err_check_begin_end(e, "ZRVgetrngval", begin, end, 0, lpq_get_numrows(e, p))) return STATUS_INDEX_RANGE;
+    if (!err_check_begin_end(e, "ZRVgetrngval", begin, end, 0, lpq_get_numrows(e, p))) return ZRVERR_INDEX_RANGE;
     return lpq_get_rngval(e, p, rngval, begin, end);
   });
 }
@@ -127,7 +124,7 @@ int local_getrngval(ZRVCENVptr env, ZRVCLPptr lp, double *rngval, int begin, int
 // Row -1 is the objective, column -1 the right-hand side and column -2 the range value.
 int local_getcoef(ZRVCENVptr env, ZRVCLPptr lp, int i, int j, double *coef_p) {
   return frame_value_array(env, lp, coef_p, [&](localenv *e, lpproblem *p) {
-    if (i < -1 || i >= lpq_get_numrows(e, p) || j < -2 || j >= lpq_get_numcols(e, p)) return STATUS_INDEX_RANGE;
+    if (i < -1 || i >= lpq_get_numrows(e, p) || j < -2 || j >= lpq_get_numcols(e, p)) return ZRVERR_INDEX_RANGE;
     return lpq_get_coef(e, p, i, j, coef_p);
   });
 }

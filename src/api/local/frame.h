@@ -8,9 +8,6 @@
 #include "core/env/env.h"
 #include "io/apitext/apitext.h"
 
-// "Index is outside range of valid values": a range check of the frame failed.
-constexpr int STATUS_INDEX_RANGE = 1200;
-
 // The record behind a local handle; null for a null, foreign or remote handle (the environment
 // check then answers 1002).
 inline localenv *frame_env(ZRVCENVptr handle) { return env_from_handle(reinterpret_cast<const zrvenv *>(handle)); }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int PARAM_DATACHECK = 1056;
-
 // Protected columns, the deletion of piecewise-linear constraints and problem-type changes have
 // no workers in this build yet: after its own checks such an entry point answers that the operation is not
 // offered, and changes nothing.
@@ -57,7 +55,7 @@ int delete_range(ZRVCENVptr h, ZRVLPptr p, int begin, int end, bool rows) {
   modframe f(h, p);
   if (f.status == 0) {
     int n = rows ? lpq_get_numrows(f.env, f.lp) : lpq_get_numcols(f.env, f.lp);
-    if (begin < 0 || end >= n || begin > end) f.status = STATUS_INDEX_RANGE;
+    if (begin < 0 || end >= n || begin > end) f.status = ZRVERR_INDEX_RANGE;
   }
   return f.engine([&](localenv *e, lpproblem *q) { return (rows ? prob_delrows : prob_delcols)(e, q, begin, end); });
 }
@@ -104,7 +102,7 @@ int local_chgcoeflist(ZRVCENVptr env, ZRVLPptr lp, int numcoefs, const int *rowl
 int local_chgcoef(ZRVCENVptr env, ZRVLPptr lp, int i, int j, double newvalue) {
   modframe f(env, lp);
   int check = 0;
-  if (f.status == 0 && param_get_int(f.env, PARAM_DATACHECK, &check) == 0 && check != 0)
+  if (f.status == 0 && param_get_int(f.env, PARAM_Read_DataCheck, &check) == 0 && check != 0)
     f.status = prob_check_nan_inf(f.env, 1, &newvalue);
   return f.engine([&](localenv *e, lpproblem *p) { return prob_chgcoef(e, p, i, j, newvalue); });
 }

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int PARAM_CPUMASK = 1144;
 constexpr int64_t PARAM_WORK_SIZE = 2088;  // converted strings are first read here
 constexpr int64_t PARAM_CALLER_SIZE = 512; // what a caller's string buffer is known to hold
 
@@ -58,7 +57,7 @@ int local_getdblparam(ZRVCENVptr h, int n, double *value_p) {
 }
 int local_getstrparam(ZRVCENVptr h, int n, char *value_str) {
   return param_get(h, value_str, [&](localenv *env) {
-    if (n != PARAM_CPUMASK) return param_api_get_string(env, n, value_str);
+    if (n != PARAM_CPUmask) return param_api_get_string(env, n, value_str);
     return read_converted(env, value_str, [&](char *work) { return param_api_get_string(env, n, work); });
   });
 }
@@ -74,7 +73,7 @@ int local_setdblparam(ZRVCENVptr h, int n, double v) {
 }
 int local_setstrparam(ZRVCENVptr h, int n, const char *value) {
   return param_get(h, value, [&](localenv *env) {
-    if (n != PARAM_CPUMASK) return param_api_set_string(env, n, value);
+    if (n != PARAM_CPUmask) return param_api_set_string(env, n, value);
     framename utf8(env);
     int status = utf8.convert(value);
     return status != 0 ? status : param_api_set_string(env, n, utf8.get());
@@ -92,7 +91,7 @@ int local_infodblparam(ZRVCENVptr h, int n, double *def, double *min, double *ma
 }
 int local_infostrparam(ZRVCENVptr h, int n, char *defvalue_str) {
   return param_get(h, defvalue_str, [&](localenv *env) {
-    if (n != PARAM_CPUMASK) return param_api_info_string(env, n, defvalue_str);
+    if (n != PARAM_CPUmask) return param_api_info_string(env, n, defvalue_str);
     return read_converted(env, defvalue_str, [&](char *work) { return param_api_info_string(env, n, work); });
   });
 }

@@ -48,7 +48,7 @@ ZRVLIBAPI int ZRVEreadcopysolnpoolfilters(ZRVCENVptr handle, ZRVLPptr lp, const 
   lpproblem *p = reinterpret_cast<lpproblem *>(lp);
   int status = env_check(env, p);
   if (status != 0) return status == ZRVERR_NO_ENVIRONMENT ? status : frame_report(env, status);
-  if (!lpq_prob_resolve_dup(p, nullptr)) return frame_report(env, 1009);
+  if (!lpq_prob_resolve_dup(p, nullptr)) return frame_report(env, ZRVERR_NO_PROBLEM);
   if (name == nullptr) return frame_report(env, ZRVERR_NULL_POINTER);
   status = flt_read_mem(env, p, name, buffer != nullptr ? buffer : "", length < 0 ? 0 : length);
   return frame_report(env, status);

@@ -21,7 +21,7 @@ template <typename Op> int soln_status(ZRVCENVptr handle, ZRVCLPptr handle_lp, O
 template <typename Op>
 int row_range(ZRVCENVptr handle, ZRVCLPptr handle_lp, double *out, int begin, int end, const char *routine, Op op) {
   return frame_value_array(handle, handle_lp, out, [&](localenv *e, lpproblem *p) {
-    if (!err_check_begin_end(e, routine, begin, end, 0, lpq_get_numrows(e, p))) return STATUS_INDEX_RANGE;
+    if (!err_check_begin_end(e, routine, begin, end, 0, lpq_get_numrows(e, p))) return ZRVERR_INDEX_RANGE;
     return op(e, p);
   });
 }
@@ -80,8 +80,6 @@ int local_getstat(ZRVCENVptr handle, ZRVCLPptr handle_lp) {
 
 namespace {
 
-constexpr int STATUS_NO_SOLUTION = 1217;
-
 // A counter of the last solve, kept only by the kinds of solution that `has` accepts; it leaves
 // through the int narrowing, which prints the overflow.  0 after a reported failure.
 template <typename Has>
@@ -90,7 +88,7 @@ int solve_counter(ZRVCENVptr handle, ZRVCLPptr handle_lp, int which, bool refres
   int status = 0;
   lpproblem *lp = frame_resolve(env, handle_lp, &status);
   if (status == 0 && refresh) status = prob_refresh(env, lp);
-  if (status == 0 && (!has(lp) || lp->soln == nullptr)) status = STATUS_NO_SOLUTION;
+  if (status == 0 && (!has(lp) || lp->soln == nullptr)) status = ZRVERR_NO_SOLUTION;
   if (status != 0) {
     frame_report(env, status);
     return 0;

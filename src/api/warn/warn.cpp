@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int STATUS_UNKNOWN_CODE = 1200;
-constexpr int PARAM_WARN_LIMIT = 1157;
 // Names of this many bytes or more are cut; the text before the cut stays below CUT_AT bytes.
 constexpr size_t LONG_NAME = 256;
 constexpr size_t CUT_AT = 252;
@@ -321,12 +319,12 @@ int warn_report(const zrvenv *handle, const warnrecord *rec, warnstate *state) {
   int status = 0;
   const uint32_t row =
       search_position(&key, warntable, 0, WARN_CODE_COUNT - 1, sizeof(warnentry), warn_code_compare, &status);
-  if (status != 0) return STATUS_UNKNOWN_CODE;
+  if (status != 0) return ZRVERR_INDEX_RANGE;
   const warnentry &e = warntable[row];
   char format[1024];
   std::snprintf(format, sizeof format, "ZORVA Warning %5d: %s.\n", e.code, e.text);
   long long limit = 0;
-  param_get_long(env, PARAM_WARN_LIMIT, &limit);
+  param_get_long(env, PARAM_h1157, &limit);
   if (state->counters[row] >= limit) return 0;
   msgchannel *ch = env->channels[CHAN_WARNING];
   print_line(env, ch, e, format, rec->args, state->problem);

@@ -11,7 +11,8 @@ namespace {
 constexpr errentry default_entry = {-1, "Unknown error code"};
 
 bool is_presolve_outcome(int code) {
-  return code == 1101 || code == 1106 || code == 1117 || code == 1118 || code == 1123 || code == 1124;
+  return code == ZRVERR_PRESOLVE_INF_OR_UNBD || code == ZRVERR_PRESOLVE_ABORTED || code == ZRVERR_PRESOLVE_INFEASIBLE ||
+         code == ZRVERR_PRESOLVE_UNBOUNDED || code == ZRVERR_PRESOLVE_TIME_LIM || code == ZRVERR_PRESOLVE_DETTIME_LIM;
 }
 
 // Hidden general parameter 1043 silences the presolve outcomes when 0 (default 1).
@@ -75,7 +76,7 @@ const char *err_format(localenv *env, int code) {
 char *err_string(int code, char *buf) {
   if (buf == nullptr) return nullptr;
   const errentry *e = err_lookup(code);
-  format_report(buf, 1024, code, e->text);
+  format_report(buf, ERR_STRING_SIZE, code, e->text);
   return e->code < 0 ? nullptr : buf;
 }
 

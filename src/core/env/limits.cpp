@@ -249,10 +249,12 @@ int env_check_abort_frame(localenv *env, tickcounter *counter, limitframe *frame
 }
 
 int env_is_dettime_stop(int s) {
-  return (s == 25 || s == 39 || s == 131 || s == 132 || s == 1124 || s == 1715) ? 1 : 0;
+  return (s == 25 || s == 39 || s == 131 || s == 132 || s == ZRVERR_PRESOLVE_DETTIME_LIM || s == 1715) ? 1 : 0;
 }
 
-int env_is_time_stop(int s) { return (s == 11 || s == 33 || s == 107 || s == 108 || s == 1123 || s == 1712) ? 1 : 0; }
+int env_is_time_stop(int s) {
+  return (s == 11 || s == 33 || s == 107 || s == 108 || s == ZRVERR_PRESOLVE_TIME_LIM || s == 1712) ? 1 : 0;
+}
 
 int env_stopstat_lp_to_mip(int s) {
   switch (s) {

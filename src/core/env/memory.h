@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "zorva.h"
+
 struct localenv;
 
 // Slot order is fixed; every function receives the allocator itself first.
@@ -74,9 +76,10 @@ int mem_size_add1(uint64_t *total, uint64_t size, uint64_t count);
 // its contents kept. On failure *array stays as it was and the answer is 1001 (out of memory).
 template <class T, class N> inline int mem_resize(memallocator *a, T **array, N count) {
   uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, sizeof(T), count < 1 ? uint64_t{1} : static_cast<uint64_t>(count))) return 1001;
+  if (!mem_size_add1(&bytes, sizeof(T), count < 1 ? uint64_t{1} : static_cast<uint64_t>(count)))
+    return ZRVERR_NO_MEMORY;
   void *p = *array == nullptr ? mem_alloc(a, bytes) : mem_realloc(a, *array, bytes);
-  if (p == nullptr) return 1001;
+  if (p == nullptr) return ZRVERR_NO_MEMORY;
   *array = static_cast<T *>(p);
   return 0;
 }

@@ -44,7 +44,8 @@ void err_report_to(localenv *env, msgchannel *channel, int *status);
 // "ZORVA Error %5d: <text>.\n" in the environment's message buffer (a format string for callers
 // that fill the placeholders); for an unknown code "Unknown error code %d.\n".
 const char *err_format(localenv *env, int code);
-// Writes the report line into buf (at least 1024 bytes) and returns it; null for an unknown code.
+// Writes the report line into buf (at least ERR_STRING_SIZE bytes) and returns it; null for an unknown code.
+constexpr int ERR_STRING_SIZE = 1024;
 char *err_string(int code, char *buf);
 // Value as i32; out of range gives the nearest bound and reports 1810 on the error channel.
 int32_t err_clamp_int_report(localenv *env, int64_t value);

@@ -96,8 +96,8 @@ int param_set_int(localenv *env, int number, int32_t value) {
   if (d == nullptr) return ZRVERR_BAD_PARAM_NUM;
   int s = param_desc_ops(d)->set(d, env, &value);
   if (s != 0) return s;
-  if (number == 1035) apply_screen_output(env, value);
-  if (number == 1124) apply_seed(env);
+  if (number == PARAM_ScreenOutput) apply_screen_output(env, value);
+  if (number == PARAM_RandomSeed) apply_seed(env);
   return 0;
 }
 int param_set_long(localenv *env, int number, long long value) {
@@ -199,8 +199,16 @@ int param_number_by_name(const char *name, int *number) {
 }
 int param_in_keep_list(int number) {
   switch (number) {
-    case 1035: case 1039: case 1110: case 1111: case 1112: case 1113:
-    case 1119: case 1124: case 1127: case 1139:
+    case PARAM_ScreenOutput:
+    case PARAM_TimeLimit:
+    case PARAM_Tune_Measure:
+    case PARAM_Tune_Repeat:
+    case PARAM_Tune_TimeLimit:
+    case PARAM_Tune_Display:
+    case PARAM_h1119:
+    case PARAM_RandomSeed:
+    case PARAM_DetTimeLimit:
+    case PARAM_Tune_DetTimeLimit:
       return 1;
     default:
       return 0;

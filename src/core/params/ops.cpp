@@ -48,8 +48,8 @@ int int_check(const paramdesc *d, localenv *env, int32_t v) {
   if (v < d->imin) return ZRVERR_PARAM_TOO_SMALL;
   if (v > d->imax) return ZRVERR_PARAM_TOO_BIG;
   // A solution type other than 0 needs a crossover, and "no crossover" excludes it.
-  if (d->number == 1147 && v != 0 && env->bar->Barrier_Crossover == -1) return ZRVERR_INCOMPATIBLE_PARAMS;
-  if (d->number == 3018 && v == -1 && env->gen->SolutionType != 0) return ZRVERR_INCOMPATIBLE_PARAMS;
+  if (d->number == PARAM_SolutionType && v != 0 && env->bar->Barrier_Crossover == -1) return ZRVERR_INCOMPATIBLE_PARAMS;
+  if (d->number == PARAM_Barrier_Crossover && v == -1 && env->gen->SolutionType != 0) return ZRVERR_INCOMPATIBLE_PARAMS;
   return 0;
 }
 int int_set(const paramdesc *d, localenv *env, const void *value) {
@@ -127,21 +127,21 @@ int dbl_check(const paramdesc *d, localenv *env, double v) {
   }
   const mipparams *m = env->mip;
   switch (d->number) {
-    case 2066:  // polishing by time excludes polishing after a condition
+    case PARAM_MIP_Limits_PolishTime:  // polishing by time excludes polishing after a condition
       if (v > 0.0 && polish_requested(env)) return ZRVERR_INCOMPATIBLE_PARAMS;
       break;
-    case 2126:
-    case 2127:
+    case PARAM_MIP_PolishAfter_AbsMIPGap:
+    case PARAM_MIP_PolishAfter_MIPGap:
       if (m->MIP_Limits_PolishTime > 0.0 && v > 0.0) return ZRVERR_INCOMPATIBLE_PARAMS;
       break;
-    case 2130:
-    case 2151:
+    case PARAM_MIP_PolishAfter_Time:
+    case PARAM_MIP_PolishAfter_DetTime:
       if (m->MIP_Limits_PolishTime > 0.0 && v < 1e75) return ZRVERR_INCOMPATIBLE_PARAMS;
       break;
-    case 1112:  // one tuning limit at a time
+    case PARAM_Tune_TimeLimit:  // one tuning limit at a time
       if (v < 1e75 && env->gen->Tune_DetTimeLimit < 1e75) return ZRVERR_INCOMPATIBLE_PARAMS;
       break;
-    case 1139:
+    case PARAM_Tune_DetTimeLimit:
       if (v < 1e75 && env->gen->Tune_TimeLimit < 1e75) return ZRVERR_INCOMPATIBLE_PARAMS;
       break;
     default: break;
@@ -186,14 +186,15 @@ int str_get(const paramdesc *d, localenv *env, void *out) {
 // Checks a new text; for the API encoding the opened converter is handed back to install.
 int str_check(const paramdesc *d, localenv *env, const char *v, UConverter **newconv) {
   *newconv = nullptr;
-  if ((d->number == 1129 || d->number == 1130) && std::strcmp(v, &val<char>(d, env)) != 0) {
+  if ((d->number == PARAM_Read_FileEncoding || d->number == PARAM_Read_APIEncoding) &&
+      std::strcmp(v, &val<char>(d, env)) != 0) {
     UErrorCode err = U_ZERO_ERROR;
     UConverter *conv = fileio_open_converter(v, &err);
     if (conv == nullptr || U_FAILURE(err)) {
       if (conv) fileio_close_converter(conv);
       return ZRVERR_BAD_ARGUMENT;
     }
-    if (d->number == 1130)
+    if (d->number == PARAM_Read_APIEncoding)
       *newconv = conv;
     else
       fileio_close_converter(conv);

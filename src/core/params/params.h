@@ -18,6 +18,14 @@ struct encstream;
 struct zrvenv;
 struct zrvjni;
 
+// Parameter numbers: one constant per catalogue row, PARAM_<identifier> (PARAM_Read_DataCheck
+// is 1056, a hidden row gives PARAM_h<number>).  Code names a parameter only through these.
+#define PARAM_NUMBER_ROW(n, id, ...) PARAM_##id = n,
+enum paramnumber : int {
+  ZRV_PARAM_CATALOGUE(PARAM_NUMBER_ROW, PARAM_NUMBER_ROW, PARAM_NUMBER_ROW, PARAM_NUMBER_ROW)
+};
+#undef PARAM_NUMBER_ROW
+
 // ---- types, flags and limits ---------------------------------------------------------------
 
 constexpr uint32_t PARAMTYPE_INT = 1;
@@ -241,7 +249,7 @@ int param_new_name(int number, char *buffer);
 // Number of a name; 1028 when absent or hidden.
 int param_number_by_name(const char *name, int *number);
 int param_in_keep_list(int number);
-inline bool param_is_cpumask(int number) { return number == 1144; }
+inline bool param_is_cpumask(int number) { return number == PARAM_CPUmask; }
 
 // ---- environment-wide ----------------------------------------------------------------------
 

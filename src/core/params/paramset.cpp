@@ -275,9 +275,9 @@ int paramset_apply(localenv *env, const paramset *set) {
   int s = 0;
   // 1053 belongs to the environment that runs, never to a saved set.
   for (int i = 0; s == 0 && i < set->ints.count; ++i)
-    if (set->ints.numbers[i] != 1053) s = param_set_int(env, set->ints.numbers[i], set->ints.values[i]);
+    if (set->ints.numbers[i] != PARAM_h1053) s = param_set_int(env, set->ints.numbers[i], set->ints.values[i]);
   for (int i = 0; s == 0 && i < set->longs.count; ++i)
-    if (set->longs.numbers[i] != 1053) s = param_set_long(env, set->longs.numbers[i], set->longs.values[i]);
+    if (set->longs.numbers[i] != PARAM_h1053) s = param_set_long(env, set->longs.numbers[i], set->longs.values[i]);
   for (int i = 0; s == 0 && i < set->doubles.count; ++i)
     s = param_set_double(env, set->doubles.numbers[i], set->doubles.values[i]);
   for (int i = 0; s == 0 && i < set->strings.count; ++i)
@@ -327,9 +327,10 @@ int paramset_write_xml(localenv *env, const paramset *set, msgchannel *channel, 
   if (prefix == nullptr) prefix = "";
   for (int i = 0; i < set->ints.count; ++i) {
     int n = set->ints.numbers[i];
-    int len = n == 1067 ? chan_printf(env, channel, "    <param name=\"threads\" value=\"%d\"/>\n", set->ints.values[i])
-                        : chan_printf(env, channel, "    <param name=\"%s%d\" value=\"%d\"/>\n", prefix, n,
-                                      set->ints.values[i]);
+    int len =
+        n == PARAM_Threads
+            ? chan_printf(env, channel, "    <param name=\"threads\" value=\"%d\"/>\n", set->ints.values[i])
+            : chan_printf(env, channel, "    <param name=\"%s%d\" value=\"%d\"/>\n", prefix, n, set->ints.values[i]);
     if (len <= 0) return 0;
   }
   for (int i = 0; i < set->longs.count; ++i)

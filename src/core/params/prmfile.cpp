@@ -36,16 +36,16 @@ void escape_text(const char *in, char *out) {
 }
 
 bool listed_in_files(localenv *env, int number) {
-  if (number == 1035) return false;  // screen output belongs to the session, not the file
+  if (number == PARAM_ScreenOutput) return false;  // screen output belongs to the session, not the file
   // Child environments carry this mask; it never describes a user's choice.
-  if (number == 1144 && std::strcmp(env->gen->CPUmask, "badmask") == 0) return false;
+  if (number == PARAM_CPUmask && std::strcmp(env->gen->CPUmask, "badmask") == 0) return false;
   return true;
 }
 
 int list_changed(localenv *env, int *count, int *numbers, int space, int *surplus, bool with_hidden) {
   int stored = 0, total = 0;
   for (const paramdesc &d : param_table) {
-    if (!with_hidden && (param_desc_hidden(&d) || d.number == 1053)) continue;
+    if (!with_hidden && (param_desc_hidden(&d) || d.number == PARAM_h1053)) continue;
     if (param_is_at_default(env, d.number)) continue;
     if (stored < space) numbers[stored++] = d.number;
     ++total;
@@ -242,7 +242,7 @@ int read_param_line(localenv *env, const char *line, long long lineno, char *tok
         while (value[n] != '\0' && !is_space(static_cast<unsigned char>(value[n]))) ++n;
         std::memcpy(token, value, n);
         token[n] = '\0';
-        return report_line(env, 1434, lineno, token);
+        return report_line(env, ZRVERR_BAD_NUMBER, lineno, token);
       }
       if (value[0] != '\0' && (std::strchr(value + 1, '-') != nullptr || std::strchr(value + 1, '.') != nullptr)) {
         tickdummyguard quiet(env->ticks);
@@ -266,13 +266,13 @@ int read_param_line(localenv *env, const char *line, long long lineno, char *tok
         while (value[n] != '\0' && !is_space(static_cast<unsigned char>(value[n]))) ++n;
         std::memcpy(token, value, n);
         token[n] = '\0';
-        return report_line(env, 1434, lineno, token);
+        return report_line(env, ZRVERR_BAD_NUMBER, lineno, token);
       }
       int s = validate(env, d, v);
       return s != 0 ? s : paramset_add_double(env, set, number, v);
     }
     default: {
-      if (!decode_string(value, token)) return report_line(env, 1660, lineno);
+      if (!decode_string(value, token)) return report_line(env, ZRVERR_NOT_ENOUGH_ENTRIES, lineno);
       return paramset_add_string(env, set, number, token);
     }
   }
@@ -288,7 +288,7 @@ int readcopy_stream(localenv *env, const char *name, encstream *s) {
   }
   const int32_t screen = env->gen->ScreenOutput;
   param_reset_to_defaults(env, 1);
-  param_set_int(env, 1035, screen);
+  param_set_int(env, PARAM_ScreenOutput, screen);
   paramset *set = nullptr;
   status = prm_read(env, name, s, &set);
   if (status == 0) status = paramset_apply(env, set);
@@ -342,11 +342,11 @@ int prm_write_file(localenv *env, const char *path) { return write_path(env, pat
 int prm_write_file_e(localenv *env, const char *path) {
   const int32_t screen = env->gen->ScreenOutput;
   const int32_t reducedlp = env->mip->MIP_Strategy_CallbackReducedLP;
-  param_set_int(env, 1035, 0);
-  param_set_int(env, 2055, 1);
+  param_set_int(env, PARAM_ScreenOutput, 0);
+  param_set_int(env, PARAM_MIP_Strategy_CallbackReducedLP, 1);
   int status = write_path(env, path);
-  param_set_int(env, 1035, screen);
-  param_set_int(env, 2055, reducedlp);
+  param_set_int(env, PARAM_ScreenOutput, screen);
+  param_set_int(env, PARAM_MIP_Strategy_CallbackReducedLP, reducedlp);
   if (status == ZRVERR_FILE_WRITE_OPEN) {
     tickdummyguard quiet(env->ticks);
     chan_printf(env, chan(env, CHAN_ERROR), err_format(env, ZRVERR_FILE_WRITE_OPEN), path);
@@ -387,7 +387,7 @@ int prm_read(localenv *env, const char *name, encstream *device, paramset **setp
     if (!header) {
       if (b.line[0] == '\0') continue;
       if (!parse_header(b.line, b.version, PRM_READ_SIZE)) {
-        status = report_line(env, 1661, lineno);
+        status = report_line(env, ZRVERR_BAD_HEADER, lineno);
         break;
       }
       header = true;

@@ -36,7 +36,7 @@ int prob_addcols(localenv *env, lpproblem *p, int32_t k, int64_t z, const double
   if (k == 0) return 0;
   if (z > 0 && (beg == nullptr || rowind == nullptr || val == nullptr)) return ZRVERR_NULL_POINTER;
   const int32_t c0 = lpq_get_numcols(env, p), nrows = lpq_get_numrows(env, p);
-  if (static_cast<int64_t>(c0) + k > INT32_MAX) return ERR_SIZE_LIMIT;
+  if (static_cast<int64_t>(c0) + k > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   if (z > 0 && (st = prob_check_matrix_indices(env, 'r', nrows, k, z, beg, rowind)) != 0) return st;
   if (datacheck(env)) {
     if ((st = prob_check_nan_inf(env, k, obj)) != 0) return st;
@@ -78,7 +78,8 @@ int prob_addrows(localenv *env, lpproblem *p, int32_t k, int32_t r, int64_t z, c
   if (r == 0) return 0;
   if (z > 0 && (beg == nullptr || colind == nullptr || val == nullptr)) return ZRVERR_NULL_POINTER;
   const int32_t r0 = lpq_get_numrows(env, p), c0 = lpq_get_numcols(env, p);
-  if (static_cast<int64_t>(c0) + k > INT32_MAX || static_cast<int64_t>(r0) + r > INT32_MAX) return ERR_SIZE_LIMIT;
+  if (static_cast<int64_t>(c0) + k > INT32_MAX || static_cast<int64_t>(r0) + r > INT32_MAX)
+    return ZRVERR_LIMITS_TOO_BIG;
   const int32_t ncols = c0 + k;
   if (z > 0 && (st = prob_check_matrix_indices(env, 'c', ncols, r, z, beg, colind)) != 0) return st;
   if (datacheck(env)) {

@@ -50,9 +50,9 @@ template <class T> int resize(localenv *env, T **a, int64_t cap) {
 
 int grow_cols(localenv *env, rowcolcache *c, int32_t n) {
   if (static_cast<int64_t>(c->ncols) + n <= c->colcap) return 0;
-  int64_t cap = c->colcap != 0 ? cap32(c->colcap, n, param_int(env, PRM_COLGROWTH), false)
-                               : cap32(0, static_cast<int64_t>(c->ncols) + n, param_int(env, PRM_COLGROWTH), false);
-  if (cap < 0) return ERR_SIZE_LIMIT;
+  int64_t cap = c->colcap != 0 ? cap32(c->colcap, n, param_int(env, PARAM_h1047), false)
+                               : cap32(0, static_cast<int64_t>(c->ncols) + n, param_int(env, PARAM_h1047), false);
+  if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
   int st = resize(env, &c->obj, cap);
   if (st == 0) st = resize(env, &c->lb, cap);
   if (st == 0) st = resize(env, &c->ub, cap);
@@ -63,9 +63,9 @@ int grow_cols(localenv *env, rowcolcache *c, int32_t n) {
 
 int grow_rows(localenv *env, rowcolcache *c, int32_t n) {
   if (static_cast<int64_t>(c->nrows) + n <= c->rowcap) return 0;
-  int64_t cap = c->rowcap != 0 ? cap32(c->rowcap, n, param_int(env, PRM_ROWGROWTH), false)
-                               : cap32(0, static_cast<int64_t>(c->nrows) + n, param_int(env, PRM_ROWGROWTH), false);
-  if (cap < 0) return ERR_SIZE_LIMIT;
+  int64_t cap = c->rowcap != 0 ? cap32(c->rowcap, n, param_int(env, PARAM_h1046), false)
+                               : cap32(0, static_cast<int64_t>(c->nrows) + n, param_int(env, PARAM_h1046), false);
+  if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
   int st = resize(env, &c->rhs, cap);
   if (st == 0) st = resize(env, &c->sense, cap);
   if (st == 0) st = resize(env, &c->range, cap);
@@ -76,8 +76,8 @@ int grow_rows(localenv *env, rowcolcache *c, int32_t n) {
 // Room for m more held nonzeros in the arrays of the current mode.
 int grow_nz(localenv *env, rowcolcache *c, int64_t m) {
   if (c->nzcap - m >= c->nnz) return 0;
-  int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long(env, PRM_NZGROWTH), 500)
-                              : cap64(0, c->nnz + m, param_long(env, PRM_NZGROWTH), 500);
+  int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long(env, PARAM_h1048), 500)
+                              : cap64(0, c->nnz + m, param_long(env, PARAM_h1048), 500);
   int st = resize(env, &c->val, cap);
   if (st == 0 && c->nzmode == CACHE_NZ_TRIPLETS) {
     st = resize(env, &c->trow, cap);
@@ -93,7 +93,7 @@ int grow_vecs(localenv *env, rowcolcache *c, int32_t n, int margin_param) {
   if (static_cast<int64_t>(c->nvec) + n <= c->veccap) return 0;
   int64_t cap = c->veccap != 0 ? cap32(c->veccap, n, param_int(env, margin_param), true)
                                : cap32(0, static_cast<int64_t>(c->nvec) + n, param_int(env, margin_param), true);
-  if (cap < 0) return ERR_SIZE_LIMIT;
+  if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
   int st = resize(env, &c->vecbeg, cap);
   if (st == 0) c->veccap = static_cast<int32_t>(cap);
   return st;
@@ -246,7 +246,7 @@ int prob_cache_new_cols(localenv *env, lpproblem *p, int32_t n, const double *ob
   if (n == 0) return 0;
   lpdata *d = p->lp;
   rowcolcache *c = d->cache;
-  if (static_cast<int64_t>(d->cols) + c->ncols + n > INT32_MAX) return ERR_SIZE_LIMIT;
+  if (static_cast<int64_t>(d->cols) + c->ncols + n > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   take_base(c, d);
   c->empty = 0;
   int st = grow_cols(env, c, n);
@@ -281,7 +281,7 @@ int prob_cache_new_rows(localenv *env, lpproblem *p, int32_t n, const double *rh
   if (n == 0) return 0;
   lpdata *d = p->lp;
   rowcolcache *c = d->cache;
-  if (static_cast<int64_t>(d->rows) + c->nrows + n > INT32_MAX) return ERR_SIZE_LIMIT;
+  if (static_cast<int64_t>(d->rows) + c->nrows + n > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   take_base(c, d);
   c->empty = 0;
   int st = grow_rows(env, c, n);
@@ -378,14 +378,14 @@ int new_vectors(localenv *env, lpproblem *p, int mode, int32_t first, int32_t n,
   if (c->nzmode == mode && (c->vecsappended == 0 || c->vecsappended == first)) {
     int64_t need = c->nnz + m;
     if (c->nzcap < need) {
-      int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long(env, PRM_NZGROWTH), 500)
-                                  : cap64(0, need, param_long(env, PRM_NZGROWTH), 500);
+      int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long(env, PARAM_h1048), 500)
+                                  : cap64(0, need, param_long(env, PARAM_h1048), 500);
       st = resize(env, &c->val, cap);
       if (st == 0) st = resize(env, &c->vecind, cap);
       if (st != 0) return st;
       c->nzcap = cap;
     }
-    if ((st = grow_vecs(env, c, n, rowwise ? PRM_ROWGROWTH : PRM_COLGROWTH)) != 0) return st;
+    if ((st = grow_vecs(env, c, n, rowwise ? PARAM_h1046 : PARAM_h1047)) != 0) return st;
     for (int32_t k = 0; k < n; ++k) {
       int64_t e = k + 1 < n ? beg[k + 1] : end;
       c->vecbeg[c->nvec + k] = c->nnz;

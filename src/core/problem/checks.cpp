@@ -20,27 +20,27 @@ bool is_inf(double v) { return v > 1.7976931348623157e308 || v < -1.797693134862
 int kind_failure(localenv *env, int kind, int64_t pos) {
   switch (kind) {
     case 'c':
-      print_error(env, 1201, static_cast<long long>(pos));
-      return -1201;
+      print_error(env, ZRVERR_COL_INDEX_RANGE, static_cast<long long>(pos));
+      return -ZRVERR_COL_INDEX_RANGE;
     case 'r':
-      print_error(env, 1203, static_cast<long long>(pos));
-      return -1203;
+      print_error(env, ZRVERR_ROW_INDEX_RANGE, static_cast<long long>(pos));
+      return -ZRVERR_ROW_INDEX_RANGE;
     case 'n':
-      print_error(env, 1230, static_cast<int>(pos));
-      return -1230;
+      print_error(env, ZRVERR_NODE_INDEX_RANGE, static_cast<int>(pos));
+      return -ZRVERR_NODE_INDEX_RANGE;
     case 'a':
-      print_error(env, 1231, static_cast<long long>(pos));
-      return -1231;
+      print_error(env, ZRVERR_ARC_INDEX_RANGE, static_cast<long long>(pos));
+      return -ZRVERR_ARC_INDEX_RANGE;
     default:
-      return 1200;
+      return ZRVERR_INDEX_RANGE;
   }
 }
 
 int nan_pass(localenv *env, int64_t from, int64_t to, const double *x) {
   for (int64_t k = from; k < to; ++k)
     if (is_nan(x[k])) {
-      print_error(env, 1225);
-      return -1225;
+      print_error(env, ZRVERR_NAN_ENTRY);
+      return -ZRVERR_NAN_ENTRY;
     }
   return 0;
 }
@@ -48,8 +48,8 @@ int nan_pass(localenv *env, int64_t from, int64_t to, const double *x) {
 int inf_pass(localenv *env, int64_t from, int64_t to, const double *x) {
   for (int64_t k = from; k < to; ++k)
     if (is_inf(x[k])) {
-      print_error(env, 1233, x[k] > 0 ? "\"inf\"" : "\"-inf\"");
-      return -1233;
+      print_error(env, ZRVERR_NUMERIC_ENTRY, x[k] > 0 ? "\"inf\"" : "\"-inf\"");
+      return -ZRVERR_NUMERIC_ENTRY;
     }
   return 0;
 }
@@ -58,10 +58,10 @@ int inf_pass(localenv *env, int64_t from, int64_t to, const double *x) {
 int begin_range(localenv *env, int32_t v, const int64_t *b, int64_t end) {
   for (int32_t i = 0; i + 1 < v; ++i)
     if (b[i + 1] < b[i]) {
-      print_error(env, 1226, static_cast<long long>(i + 1));
-      return -1226;
+      print_error(env, ZRVERR_ARRAY_NOT_ASCENDING, static_cast<long long>(i + 1));
+      return -ZRVERR_ARRAY_NOT_ASCENDING;
     }
-  if (v >= 1 && (b[0] < 0 || b[v - 1] > end)) return 1200;
+  if (v >= 1 && (b[0] < 0 || b[v - 1] > end)) return ZRVERR_INDEX_RANGE;
   return 0;
 }
 
@@ -70,7 +70,7 @@ int repeats(int32_t *scratch, const int32_t *idx, int64_t n, tickcounter *tc) {
   std::memcpy(scratch, idx, static_cast<size_t>(n) * sizeof(int32_t));
   sort_int(n, scratch, tc);
   for (int64_t k = 1; k < n; ++k)
-    if (scratch[k] == scratch[k - 1]) return 1222;
+    if (scratch[k] == scratch[k - 1]) return ZRVERR_DUPLICATE_ENTRY;
   return 0;
 }
 
@@ -177,18 +177,18 @@ int prob_check_matrix_counts(localenv *env, int kind, int32_t n, int32_t nvec, c
   int64_t largest = 1;
   for (int32_t j = 0; j < nvec; ++j) {
     if (cnt[j] < 0 || cnt[j] > n) {
-      print_error(env, 1227, static_cast<long long>(j));
-      return -1227;
+      print_error(env, ZRVERR_COUNT_RANGE, static_cast<long long>(j));
+      return -ZRVERR_COUNT_RANGE;
     }
     if (cnt[j] > largest) largest = cnt[j];
     if (j + 1 < nvec && beg[j] + cnt[j] > beg[j + 1]) {
-      print_error(env, 1228, static_cast<long long>(j));
-      result = -1228;
+      print_error(env, ZRVERR_COUNT_OVERLAP, static_cast<long long>(j));
+      result = -ZRVERR_COUNT_OVERLAP;
     }
   }
   if (nvec >= 1 && beg[nvec - 1] + cnt[nvec - 1] > kBeginLimit) {
-    print_error(env, 1228, static_cast<long long>(nvec - 1));
-    result = -1228;
+    print_error(env, ZRVERR_COUNT_OVERLAP, static_cast<long long>(nvec - 1));
+    result = -ZRVERR_COUNT_OVERLAP;
   }
   if (result != 0) return result;
   int32_t *scratch = alloc_array<int32_t>(env, largest);
@@ -221,56 +221,56 @@ int letters(localenv *env, int64_t count, const T *x, int code, Ok ok) {
 }  // namespace
 
 int prob_check_bound_letters(localenv *env, int64_t count, const char *lu) {
-  return letters(env, count, lu, 1229, [](char c) { return c == 'L' || c == 'U' || c == 'B'; });
+  return letters(env, count, lu, ZRVERR_BAD_BOUND_CHANGE, [](char c) { return c == 'L' || c == 'U' || c == 'B'; });
 }
 
 int prob_check_ctypes(localenv *env, int64_t count, const char *ctype) {
-  return letters(env, count, ctype, 3021,
+  return letters(env, count, ctype, ZRVERR_BAD_CTYPE,
                  [](char c) { return c == 'C' || c == 'B' || c == 'I' || c == 'S' || c == 'N'; });
 }
 
 int prob_check_senses(localenv *env, int64_t count, const char *sense) {
-  return letters(env, count, sense, 1215, [](char c) { return c == 'L' || c == 'E' || c == 'G' || c == 'R'; });
+  return letters(env, count, sense, ZRVERR_BAD_SENSE, [](char c) { return c == 'L' || c == 'E' || c == 'G' || c == 'R'; });
 }
 
 int prob_check_ranged_rows(localenv *env, int64_t count, const char *sense, const double *range) {
   if (sense == nullptr || range != nullptr) return 0;
   for (int64_t k = 0; k < count; ++k)
     if (sense[k] == 'R') {
-      print_error(env, 1003);
-      return -1003;
+      print_error(env, ZRVERR_BAD_ARGUMENT);
+      return -ZRVERR_BAD_ARGUMENT;
     }
   return 0;
 }
 
 int prob_check_sos_types(localenv *env, int64_t count, const char *types) {
-  return letters(env, count, types, 3009, [](char c) { return c == '1' || c == '2'; });
+  return letters(env, count, types, ZRVERR_BAD_SOS_TYPE_ENTRY, [](char c) { return c == '1' || c == '2'; });
 }
 
 int prob_check_priorities(localenv *env, int64_t count, const int32_t *prio) {
-  return letters(env, count, prio, 3006, [](int32_t v) { return v >= 0; });
+  return letters(env, count, prio, ZRVERR_NEGATIVE_PRIORITY, [](int32_t v) { return v >= 0; });
 }
 
 int prob_check_directions(localenv *env, int64_t count, const int32_t *dir) {
-  return letters(env, count, dir, 3007, [](int32_t v) { return v == 0 || v == 1 || v == -1; });
+  return letters(env, count, dir, ZRVERR_BAD_DIRECTION, [](int32_t v) { return v == 0 || v == 1 || v == -1; });
 }
 
 int prob_check_basis_status(localenv *env, int64_t count, const int32_t *stat) {
-  return letters(env, count, stat, 1253, [](int32_t v) { return v >= 0 && v <= 3; });
+  return letters(env, count, stat, ZRVERR_BAD_BASIS_STATUS, [](int32_t v) { return v >= 0 && v <= 3; });
 }
 
 int prob_check_groups(localenv *env, lpproblem *p, int64_t groups, int64_t entries, const int64_t *beg,
                       const int32_t *ind, const char *kinds) {
   if (groups <= 0) return 0;
   if (beg == nullptr || ind == nullptr) return ZRVERR_NULL_POINTER;
-  if (groups > INT32_MAX) return 1200;
+  if (groups > INT32_MAX) return ZRVERR_INDEX_RANGE;
   int st = begin_range(env, static_cast<int32_t>(groups), beg, entries);
   if (st != 0) return st;
   if (kinds != nullptr)
     for (int64_t e = 0; e < entries; ++e)
       if (static_cast<unsigned char>(kinds[e]) < 1 || static_cast<unsigned char>(kinds[e]) > 9) {
-        print_error(env, 1212, static_cast<long long>(e));
-        return -1212;
+        print_error(env, ZRVERR_UNSUPPORTED_CONSTRAINT, static_cast<long long>(e));
+        return -ZRVERR_UNSUPPORTED_CONSTRAINT;
       }
   // Constraint counts by kind: columns (1, 2) and rows (3); the other kinds belong to modules
   // that are not built yet and count 0.
@@ -285,9 +285,9 @@ int prob_check_groups(localenv *env, lpproblem *p, int64_t groups, int64_t entri
     int k = kinds != nullptr ? static_cast<unsigned char>(kinds[e]) : 3;
     int32_t i = ind[e];
     if (i < 0 || i >= count[k]) {
-      st = 1200;
+      st = ZRVERR_INDEX_RANGE;
     } else if (marks[k][i]) {
-      st = 1222;
+      st = ZRVERR_DUPLICATE_ENTRY;
     } else {
       marks[k][i] = 1;
     }

@@ -17,8 +17,6 @@ using namespace modi;
 
 namespace {
 
-constexpr int PRM_OPTTOL = 1014;
-
 // Opening of the workers that callers reach without checks of their own.
 int opening(localenv *env, lpproblem *p, int64_t count, bool arrays) {
   int st = prob_entry_checks(env, p);
@@ -49,7 +47,7 @@ void upkeep_statuses(localenv *env, lpproblem *p, int32_t j, char letter, bool w
   lpdata *d = p->lp;
   const double lb = d->lb[j], ub = d->ub[j];
   const bool nowfixed = ub - lb < kTiny;
-  const double tol = param_dbl(env, PRM_OPTTOL);
+  const double tol = param_dbl(env, PARAM_Simplex_Tolerances_Optimality);
   solnrec *s = p->soln;
   const bool simplex = sol_has_simplex_solution(p) && s != nullptr && s->dj != nullptr;
   if (lpq_prob_has_factor(p) && s != nullptr && s->cstat != nullptr && s->cstat[j] != 1) {

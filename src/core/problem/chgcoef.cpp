@@ -100,12 +100,12 @@ int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t 
   if (!w.cnt || !w.start || !w.mark || !w.erow || !w.epos) return ZRVERR_NO_MEMORY;
   for (int64_t k = 0; k < count; ++k) {
     if (rows[k] < 0 || rows[k] >= m) {
-      print_error(env, 1203, static_cast<long long>(rows[k]));
-      return -1203;
+      print_error(env, ZRVERR_ROW_INDEX_RANGE, static_cast<long long>(rows[k]));
+      return -ZRVERR_ROW_INDEX_RANGE;
     }
     if (cols[k] < 0 || cols[k] >= n) {
-      print_error(env, 1201, static_cast<long long>(cols[k]));
-      return -1201;
+      print_error(env, ZRVERR_COL_INDEX_RANGE, static_cast<long long>(cols[k]));
+      return -ZRVERR_COL_INDEX_RANGE;
     }
   }
   // Bucket the entries by column, list order kept inside a column.
@@ -139,7 +139,7 @@ int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t 
         if (w.mark[d->matind[k]] != 0) ++updates;
     for (int32_t q = b; q < e; ++q) w.mark[w.erow[q]] = 0;
     if (j < d->cols) charge(env, static_cast<uint64_t>(d->matcnt[j]));
-    if (dup) return ERR_DUPLICATE;
+    if (dup) return ZRVERR_DUPLICATE_ENTRY;
   }
   if (updates == 0) return prob_cache_new_nzs(env, p, count, rows, cols, values);
   lpq_invalidate_on_change(env, p, PROBCHG_COEFS);
@@ -238,10 +238,10 @@ int prob_chgcoef(localenv *env, lpproblem *p, int32_t row, int32_t col, double v
   if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   const int32_t m = lpq_get_numrows(env, p), n = lpq_get_numcols(env, p);
-  if (row < -1 || row >= m || col < -2 || col >= n) return ERR_INDEX_RANGE;
+  if (row < -1 || row >= m || col < -2 || col >= n) return ZRVERR_INDEX_RANGE;
   if (row == -1) {
     if (col == -1) return prob_chgobjoffset(env, p, value);
-    if (col == -2) return 1211;
+    if (col == -2) return ZRVERR_RHS_NOT_IN_OBJ;
     return prob_chgobj(env, p, 1, &col, &value);
   }
   if (col == -1) return prob_chgrhs(env, p, 1, &row, &value);
@@ -262,7 +262,7 @@ int prob_chgcoeflist(localenv *env, lpproblem *p, int64_t count, const int32_t *
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   if (count == 1) return prob_chgcoef(env, p, rows[0], cols[0], values[0]);
   if (count == 2) {
-    if (rows[0] == rows[1] && cols[0] == cols[1]) return ERR_DUPLICATE;
+    if (rows[0] == rows[1] && cols[0] == cols[1]) return ZRVERR_DUPLICATE_ENTRY;
     if ((st = prob_chgcoef(env, p, rows[0], cols[0], values[0])) != 0) return st;
     return prob_chgcoef(env, p, rows[1], cols[1], values[1]);
   }

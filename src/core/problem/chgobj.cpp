@@ -28,8 +28,9 @@ struct namefields {
 };
 
 namefields fields(lpdata *d, bool cols) {
-  if (cols) return {&d->colname, &d->colnamestore, &d->colnamesize, d->colcap, d->cols, &d->nextcolname, 'x', PRM_COLGROWTH};
-  return {&d->rowname, &d->rownamestore, &d->rownamesize, d->rowcap, d->rows, &d->nextrowname, 'c', PRM_ROWGROWTH};
+  if (cols)
+    return {&d->colname, &d->colnamestore, &d->colnamesize, d->colcap, d->cols, &d->nextcolname, 'x', PARAM_h1047};
+  return {&d->rowname, &d->rownamestore, &d->rownamesize, d->rowcap, d->rows, &d->nextrowname, 'c', PARAM_h1046};
 }
 
 // Bytes in use: the end of the name that reaches furthest into the store (replaced names are
@@ -50,7 +51,7 @@ int64_t bytes_in_use(char **ptrs, const char *store, int32_t count) {
 // pointer array and store; they go back to the LP data whatever the outcome.
 int prob_replace_names(localenv *env, lpproblem *p, bool cols, int32_t n, const int32_t *indices, char **names) {
   namefields f = fields(p->lp, cols);
-  if (*f.ptrs == nullptr || *f.store == nullptr) return ERR_NO_NAMES;
+  if (*f.ptrs == nullptr || *f.store == nullptr) return ZRVERR_NO_NAMES;
   const int64_t used = bytes_in_use(*f.ptrs, *f.store, f.count);
   int st = 0;
   namearray *a = names_wrap(env, f.ptrs, f.store, f.cap, f.count, *f.size, used, f.letter, &st);
@@ -77,7 +78,7 @@ int prob_names_ensure(localenv *env, lpproblem *p, bool cols) {
                                   nullptr, f.nextnum);
   if (st != 0) return st;
   const bool now = cols ? lpq_prob_has_colnames(p) : lpq_prob_has_rownames(p);
-  return now ? 0 : ERR_NO_NAMES;
+  return now ? 0 : ZRVERR_NO_NAMES;
 }
 
 namespace {

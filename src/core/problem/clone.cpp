@@ -24,18 +24,18 @@ struct exactroom {
   int64_t nz;
   explicit exactroom(localenv *e) : env(e) {
     tickdummyguard quiet(env->ticks);  // parameter changes are no deterministic work
-    rows = param_int(env, PRM_ROWGROWTH);
-    cols = param_int(env, PRM_COLGROWTH);
-    nz = param_long(env, PRM_NZGROWTH);
-    set_param_int(env, PRM_ROWGROWTH, 0);
-    set_param_int(env, PRM_COLGROWTH, 0);
-    set_param_long(env, PRM_NZGROWTH, 0);
+    rows = param_int(env, PARAM_h1046);
+    cols = param_int(env, PARAM_h1047);
+    nz = param_long(env, PARAM_h1048);
+    set_param_int(env, PARAM_h1046, 0);
+    set_param_int(env, PARAM_h1047, 0);
+    set_param_long(env, PARAM_h1048, 0);
   }
   ~exactroom() {
     tickdummyguard quiet(env->ticks);
-    set_param_int(env, PRM_ROWGROWTH, rows);
-    set_param_int(env, PRM_COLGROWTH, cols);
-    set_param_long(env, PRM_NZGROWTH, nz);
+    set_param_int(env, PARAM_h1046, rows);
+    set_param_int(env, PARAM_h1047, cols);
+    set_param_long(env, PARAM_h1048, nz);
   }
 };
 

@@ -61,15 +61,15 @@ int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objse
   bool ordered = true;
   if (matrix) {
     for (int32_t j = 0; j < n; ++j) {
-      if (matbeg[j] < 0 || matbeg[j] > 9223372036800000000LL) return ERR_INDEX_RANGE;
+      if (matbeg[j] < 0 || matbeg[j] > 9223372036800000000LL) return ZRVERR_INDEX_RANGE;
       if (matcnt[j] < 0 || matcnt[j] > m) {
-        print_error(env, 1227, static_cast<long long>(j));
-        return -1227;
+        print_error(env, ZRVERR_COUNT_RANGE, static_cast<long long>(j));
+        return -ZRVERR_COUNT_RANGE;
       }
       for (int64_t k = matbeg[j]; k < matbeg[j] + matcnt[j]; ++k)
         if (matind[k] < 0 || matind[k] >= m) {
-          print_error(env, 1203, static_cast<long long>(k));
-          return -1203;
+          print_error(env, ZRVERR_ROW_INDEX_RANGE, static_cast<long long>(k));
+          return -ZRVERR_ROW_INDEX_RANGE;
         }
       nnz = std::max(nnz, matbeg[j] + matcnt[j]);
       if (j + 1 < n && matbeg[j] + matcnt[j] > matbeg[j + 1]) ordered = false;

@@ -219,7 +219,7 @@ int prob_delrows(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
   if (st != 0) return st;
   lpdata *d = p->lp;
   // The entry point checks the range; engine callers are held to it as well.
-  if (begin < 0 || end >= d->rows || begin > end + 1) return ERR_INDEX_RANGE;
+  if (begin < 0 || end >= d->rows || begin > end + 1) return ZRVERR_INDEX_RANGE;
   lpq_invalidate_on_change(env, p, PROBCHG_ROW_RANGE_DELETED);
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   if (begin > end) return 0;
@@ -263,7 +263,7 @@ int prob_delcols(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
   int st = prob_refresh(env, p);
   if (st != 0) return st;
   lpdata *d = p->lp;
-  if (begin < 0 || end >= d->cols || begin > end + 1) return ERR_INDEX_RANGE;
+  if (begin < 0 || end >= d->cols || begin > end + 1) return ZRVERR_INDEX_RANGE;
   lpq_invalidate_on_change(env, p, PROBCHG_COL_RANGE_DELETED);
   if (begin <= end) {
     anno_delete_range(p->dblannos, 1, begin, end);

@@ -11,7 +11,7 @@ void print_error(localenv *env, int code, ...) {
   if (ch == nullptr) return;
   tickdummyguard guard(env->ticks);
   const char *fmt = err_format(env, code);
-  if (code == 1225 || code == 1003) {
+  if (code == ZRVERR_NAN_ENTRY || code == ZRVERR_BAD_ARGUMENT) {
     chan_printf(env, ch, "%s", fmt);
     return;
   }

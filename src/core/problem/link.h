@@ -57,28 +57,6 @@ double param_dbl(localenv *env, int number);
 void set_param_int(localenv *env, int number, int value);
 void set_param_long(localenv *env, int number, int64_t value);
 
-// Status codes used here (the public header names only some of them).
-constexpr int ERR_SIZE_LIMIT = 1012;
-constexpr int ERR_INDEX_RANGE = 1200;
-constexpr int ERR_NO_DEFAULT_NAMES = 1209;
-constexpr int ERR_NO_NAMES = 1219;
-constexpr int ERR_DUPLICATE = 1222;
-constexpr int ERR_CONTROL_CHARACTER = 1236;
-constexpr int ERR_SAV_DATA = 1564;
-
-// Parameter numbers.
-constexpr int PRM_CFILEMUL = 1005;
-constexpr int PRM_RFILEMUL = 1033;
-constexpr int PRM_SCAIND = 1034;
-constexpr int PRM_ROWGROWTH = 1046;
-constexpr int PRM_COLGROWTH = 1047;
-constexpr int PRM_NZGROWTH = 1048;
-constexpr int PRM_DUALTOL_SEEN = 1049;
-constexpr int PRM_PRIMALTOL_SEEN = 1050;
-constexpr int PRM_DATACHECK = 1056;
-constexpr int PRM_REDUCE = 1057;
-constexpr int PRM_QGROWTH = 4002;
-
-inline int datacheck(localenv *env) { return param_int(env, PRM_DATACHECK) != 0; }
+inline int datacheck(localenv *env) { return param_int(env, PARAM_Read_DataCheck) != 0; }
 
 }  // namespace probi

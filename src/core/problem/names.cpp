@@ -66,7 +66,7 @@ int grow_store(localenv *env, namearray *a, int64_t need) {
                                                            : static_cast<int64_t>(static_cast<double>(need) * 1.2 + 100);
   cap = std::max(cap, need);
   if (cap > NAMES_MAX_BYTES) {
-    if (a->bytecap == NAMES_MAX_BYTES) return ERR_SIZE_LIMIT;
+    if (a->bytecap == NAMES_MAX_BYTES) return ZRVERR_LIMITS_TOO_BIG;
     cap = NAMES_MAX_BYTES;
   }
   char *old = a->store;
@@ -88,15 +88,15 @@ int grow_ptrs(localenv *env, namearray *a, int64_t need) {
 int check_texts(int32_t n, char *const *texts) {
   if (texts == nullptr) return 0;
   for (int32_t k = 0; k < n; ++k)
-    if (texts[k] != nullptr && !names_text_ok(texts[k])) return ERR_CONTROL_CHARACTER;
+    if (texts[k] != nullptr && !names_text_ok(texts[k])) return ZRVERR_CONTROL_CHARACTER;
   return 0;
 }
 
 // Appends n non-empty texts whose total size (with NULs) is needed.
 int append_texts(localenv *env, namearray *a, int32_t n, char *const *texts, int64_t needed, bool raise) {
   if (needed + a->used > a->bytecap && !a->packed && (a->garbage > needed || a->used < a->garbage / 2)) compact(a);
-  if (static_cast<int64_t>(a->count) + n > INT32_MAX) return ERR_SIZE_LIMIT;
-  if (a->used > NAMES_MAX_BYTES - needed) return ERR_SIZE_LIMIT;
+  if (static_cast<int64_t>(a->count) + n > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
+  if (a->used > NAMES_MAX_BYTES - needed) return ZRVERR_LIMITS_TOO_BIG;
   int st = grow_store(env, a, a->used + needed);
   if (st == 0) st = grow_ptrs(env, a, static_cast<int64_t>(a->count) + n);
   if (st != 0) return st;
@@ -237,7 +237,7 @@ int replace_names(localenv *env, namearray *a, int32_t n, const int32_t *indices
     for (int32_t k = 0; k < listed; ++k) g += lroom[k];
     if (a->used > NAMES_MAX_BYTES - g) {
       cleanup();
-      return ERR_SIZE_LIMIT;
+      return ZRVERR_LIMITS_TOO_BIG;
     }
     if (a->used + g >= a->bytecap) {
       if (a->used + g < a->bytecap + a->garbage && !a->packed) compact(a);
@@ -284,7 +284,7 @@ namearray *names_create(localenv *env, int32_t ptrcap, int64_t bytecap, int lett
   int st = 0;
   namearray *a = nullptr;
   if (ptrcap < 0 || bytecap < 0 || bytecap > NAMES_MAX_BYTES) {
-    st = ERR_SIZE_LIMIT;
+    st = ZRVERR_LIMITS_TOO_BIG;
   } else if ((a = static_cast<namearray *>(calloc(env, 1, sizeof(namearray)))) == nullptr) {
     st = ZRVERR_NO_MEMORY;
   } else {
@@ -374,7 +374,7 @@ int32_t names_count(const namearray *a) { return a == nullptr ? -1 : a->count; }
 
 int names_add(localenv *env, namearray *a, int32_t n, char **texts) {
   if (a == nullptr) return ZRVERR_NULL_POINTER;
-  if (n < 0) return 1200;
+  if (n < 0) return ZRVERR_INDEX_RANGE;
   if (texts == nullptr) return add_defaults(env, a, n);
   int st = check_texts(n, texts);
   if (st != 0) return st;
@@ -387,7 +387,8 @@ int names_add(localenv *env, namearray *a, int32_t n, char **texts) {
   }
   if (!someempty) return append_texts(env, a, n, texts, needed, true);
   if (needed + a->used > a->bytecap && !a->packed && (a->garbage > needed || a->used < a->garbage / 2)) compact(a);
-  if (static_cast<int64_t>(a->count) + n > INT32_MAX || a->used > NAMES_MAX_BYTES - needed) return ERR_SIZE_LIMIT;
+  if (static_cast<int64_t>(a->count) + n > INT32_MAX || a->used > NAMES_MAX_BYTES - needed)
+    return ZRVERR_LIMITS_TOO_BIG;
   if ((st = grow_store(env, a, a->used + needed)) != 0) return st;
   if ((st = grow_ptrs(env, a, static_cast<int64_t>(a->count) + n)) != 0) return st;
   for (int32_t k = 0; k < n && st == 0; ++k)
@@ -398,7 +399,7 @@ int names_add(localenv *env, namearray *a, int32_t n, char **texts) {
 int names_reserve(localenv *env, namearray *a, int32_t names, int64_t bytes) {
   if (!a->packed && a->used < a->garbage / 2) compact(a);
   int64_t tn = std::max(names, a->count), tb = std::max(bytes, a->used);
-  if (tb > NAMES_MAX_BYTES) return ERR_SIZE_LIMIT;
+  if (tb > NAMES_MAX_BYTES) return ZRVERR_LIMITS_TOO_BIG;
   int st = grow_store(env, a, tb);
   return st != 0 ? st : grow_ptrs(env, a, tn);
 }
@@ -451,7 +452,7 @@ int names_copy_out(const namearray *a, char **ptrs, char *buf, int64_t size, int
                    int32_t last) {
   if (surplus != nullptr) *surplus = 0;
   if (a == nullptr) return ZRVERR_NULL_POINTER;
-  if (first < 0 || last >= a->count) return 1200;
+  if (first < 0 || last >= a->count) return ZRVERR_INDEX_RANGE;
   if (last < first) return 0;
   if (size > 0 && (buf == nullptr || ptrs == nullptr)) return ZRVERR_NULL_POINTER;
   int64_t pos = 0;
@@ -473,7 +474,7 @@ int names_set(localenv *env, namearray *a, int32_t n, const int32_t *indices, ch
   if (n > 0 && (indices == nullptr || texts == nullptr)) return ZRVERR_NULL_POINTER;
   // An index outside the array would write outside the storage: refused whoever called.
   for (int32_t k = 0; k < n; ++k)
-    if (indices[k] < 0 || indices[k] >= a->count) return ERR_INDEX_RANGE;
+    if (indices[k] < 0 || indices[k] >= a->count) return ZRVERR_INDEX_RANGE;
   int st = check_texts(n, texts);
   if (st != 0) return st;
   return replace_names(env, a, n, indices, texts);
@@ -668,7 +669,7 @@ int names_add_from_api(const zrvenv *handle, namearray *a, int n, char **texts) 
   localenv *env = env_from_handle(handle);
   if (env == nullptr) return ZRVERR_NO_ENVIRONMENT;
   if (a == nullptr) return ZRVERR_NULL_POINTER;
-  if (n < 0) return ERR_INDEX_RANGE;
+  if (n < 0) return ZRVERR_INDEX_RANGE;
   utf8array conv{};
   int st = 0;
   if (texts != nullptr) st = fileio_api_array_to_utf8(env, texts, n, &conv);

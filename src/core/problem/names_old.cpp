@@ -19,7 +19,8 @@ int names_read_old(localenv *env, oldsav_stream *s, namearray **out) {
     return st;
   (void)packed;
   // Sizes from a file: each name needs at least its NUL.
-  if (count < 0 || static_cast<uint64_t>(count) > used + (count == 0 ? 0 : 0) || (count > 0 && used == 0)) return 1564;
+  if (count < 0 || static_cast<uint64_t>(count) > used + (count == 0 ? 0 : 0) || (count > 0 && used == 0))
+    return ZRVERR_SAV_DATA;
   int32_t *offsets = nullptr;
   char *store = nullptr;
   char **ptrs = nullptr;
@@ -34,7 +35,7 @@ int names_read_old(localenv *env, oldsav_stream *s, namearray **out) {
     // Offsets and texts come from the file: every name must start and end inside the store.
     for (int32_t i = 0; i < count; ++i) {
       if (offsets[i] < 0 || static_cast<uint64_t>(offsets[i]) >= used) {
-        st = 1564;
+        st = ZRVERR_SAV_DATA;
         break;
       }
       ptrs[i] = store + offsets[i];

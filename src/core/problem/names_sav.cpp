@@ -20,27 +20,27 @@ constexpr int32_t TAG_LIST = 19;
 int check_packed(int32_t n, char *const *ptrs, const char *store, int64_t filled) {
   const char *next = store;
   for (int32_t i = 0; i < n; ++i) {
-    if (ptrs[i] != next) return ERR_SAV_DATA;
+    if (ptrs[i] != next) return ZRVERR_SAV_DATA;
     next = ptrs[i] + std::strlen(ptrs[i]) + 1;
   }
-  return next - store == filled ? 0 : ERR_SAV_DATA;
+  return next - store == filled ? 0 : ZRVERR_SAV_DATA;
 }
 
 }  // namespace
 
 int names_check_layout(int32_t count, char *const *ptrs, const char *store, int64_t used) {
-  if (count < 0 || used < 0) return ERR_SAV_DATA;
+  if (count < 0 || used < 0) return ZRVERR_SAV_DATA;
   if (count == 0) return 0;
-  if (ptrs == nullptr || store == nullptr) return ERR_SAV_DATA;
+  if (ptrs == nullptr || store == nullptr) return ZRVERR_SAV_DATA;
   // Compared as addresses: a pointer outside the store must be refused, not trusted.
   auto lo = reinterpret_cast<uintptr_t>(store);
   uintptr_t hi = lo + static_cast<uintptr_t>(used);
   uintptr_t next = lo;
   for (int32_t i = 0; i < count; ++i) {
     auto at = reinterpret_cast<uintptr_t>(ptrs[i]);
-    if (ptrs[i] == nullptr || at < next || at >= hi) return ERR_SAV_DATA;
+    if (ptrs[i] == nullptr || at < next || at >= hi) return ZRVERR_SAV_DATA;
     const void *nul = std::memchr(ptrs[i], 0, hi - at);
-    if (nul == nullptr) return ERR_SAV_DATA;
+    if (nul == nullptr) return ZRVERR_SAV_DATA;
     next = reinterpret_cast<uintptr_t>(nul) + 1;
   }
   return 0;
@@ -92,7 +92,7 @@ int names_sav_read_list(savctx *ctx, int32_t *count, char ***ptrs, int64_t *used
     bytes = 0;
   }
   // Every name takes at least its NUL, and no array holds more than the byte limit.
-  if (st == 0 && (bytes < 0 || bytes > NAMES_MAX_BYTES || n > bytes)) st = ERR_SAV_DATA;
+  if (st == 0 && (bytes < 0 || bytes > NAMES_MAX_BYTES || n > bytes)) st = ZRVERR_SAV_DATA;
   if (st == 0) {
     // One byte beyond the bytes in use: a text that runs into it did not fit the declared size,
     // and the layout check below refuses it instead of keeping it cut. The store is not cleared:

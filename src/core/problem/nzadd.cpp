@@ -60,9 +60,9 @@ int prob_add_nz_colwise(localenv *env, lpproblem *p, int32_t first, int32_t ncol
                         const int64_t *beg, const int32_t *rowind, const double *val) {
   if (end <= 0 || ncols <= 0) return 0;
   lpdata *d = p->lp;
-  if (first < 0 || first + static_cast<int64_t>(ncols) > d->cols) return ERR_INDEX_RANGE;
+  if (first < 0 || first + static_cast<int64_t>(ncols) > d->cols) return ZRVERR_INDEX_RANGE;
   for (int64_t q = beg[0]; q < end; ++q)
-    if (rowind[q] < 0 || rowind[q] >= d->rows) return ERR_INDEX_RANGE;
+    if (rowind[q] < 0 || rowind[q] >= d->rows) return ZRVERR_INDEX_RANGE;
   int st = lpq_reserve_for_additions(env, p, 0, 0, 0, end + d->pendingranges, nullptr, nullptr, nullptr);
   if (st != 0) return st;
   for (int32_t j = d->colswithranges - 1; j >= d->cols; --j) {
@@ -103,7 +103,7 @@ int prob_add_nz_rowwise(localenv *env, lpproblem *p, int32_t first, int32_t nrow
   lpdata *d = p->lp;
   const int64_t from = beg[0];
   for (int64_t q = from; q < end; ++q)
-    if (colind[q] < 0 || colind[q] >= d->cols) return ERR_INDEX_RANGE;
+    if (colind[q] < 0 || colind[q] >= d->cols) return ZRVERR_INDEX_RANGE;
   if (!roomknown) {
     int32_t *newcnt = alloc_array<int32_t>(env, std::max(d->colswithranges, 1));
     if (newcnt == nullptr) return ZRVERR_NO_MEMORY;
@@ -120,7 +120,7 @@ int prob_add_nz_rowwise(localenv *env, lpproblem *p, int32_t first, int32_t nrow
     if (!compact(d)) {
       // Columns out of storage order cannot be spread without overwriting entries.
       release(env, &newcnt);
-      return ERR_INDEX_RANGE;
+      return ZRVERR_INDEX_RANGE;
     }
     int64_t f = d->nzcap - (end + d->pendingranges) - last_end(d);
     int64_t spare = d->cols > 0 ? (f - 1) / d->cols : 0;
@@ -157,7 +157,7 @@ int prob_add_nz_triplets(localenv *env, lpproblem *p, int64_t count, const int32
   lpdata *d = p->lp;
   const int32_t n = d->cols, m = d->rows;
   for (int64_t t = 0; t < count; ++t)
-    if (rowind[t] < 0 || rowind[t] >= m || colind[t] < 0 || colind[t] >= n) return ERR_INDEX_RANGE;
+    if (rowind[t] < 0 || rowind[t] >= m || colind[t] < 0 || colind[t] >= n) return ZRVERR_INDEX_RANGE;
   int64_t *cstart = calloc_array<int64_t>(env, static_cast<int64_t>(n) + 1);
   int64_t *order = alloc_array<int64_t>(env, count);
   int64_t *firstof = alloc_array<int64_t>(env, std::max(m, 1));
@@ -227,7 +227,7 @@ int prob_add_nz_triplets(localenv *env, lpproblem *p, int64_t count, const int32
       st = lpq_reserve_for_additions(env, p, 0, 0, 0, nkept + d->pendingranges, nullptr, nullptr, nullptr);
     if (st == 0) {
       lpq_compact_matrix(d, ticks(env));
-      if (!compact(d)) st = ERR_INDEX_RANGE;
+      if (!compact(d)) st = ZRVERR_INDEX_RANGE;
     }
     if (st == 0) {
       layout(d, newcnt, 0);

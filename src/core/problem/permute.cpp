@@ -15,9 +15,6 @@ using namespace probi;
 
 namespace {
 
-constexpr int PRM_PERTURB_SEED = 1108;
-constexpr int PRM_PERMUTE_SEED = 1088;
-
 // Seeds the environment's random state and puts the caller's state back on destruction.
 class randomguard {
  public:
@@ -55,7 +52,7 @@ template <class T> struct envarray {
 
 void prob_perturb_data(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
-  randomguard guard(env, static_cast<uint64_t>(param_int(env, PRM_PERTURB_SEED)));
+  randomguard guard(env, static_cast<uint64_t>(param_int(env, PARAM_h1108)));
   uint64_t work = 0;
   for (int32_t i = 0; i < d->rows; ++i) perturb(env, d->rhs[i]);
   for (int32_t j = 0; j < d->cols; ++j) {
@@ -91,7 +88,7 @@ int prob_permute(localenv *env, lpproblem *p) {
   envarray<int32_t> pc(env, n), pr(env, m), ic(env, n), ir(env, m);
   if (!pc.a || !pr.a || !ic.a || !ir.a) return ZRVERR_NO_MEMORY;
   {
-    randomguard guard(env, static_cast<uint64_t>(param_int(env, PRM_PERMUTE_SEED)));
+    randomguard guard(env, static_cast<uint64_t>(param_int(env, PARAM_h1088)));
     auto shuffle = [&](int32_t *perm, int32_t count) {
       for (int32_t k = 0; k < count; ++k) perm[k] = k;
       for (int32_t k = count - 1; k >= 0; --k) std::swap(perm[k], perm[rand_int31(env) % (k + 1)]);

@@ -74,13 +74,13 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
   d->nextcolname = -1;
   d->nextrowname = -1;
   d->scalestate = -1;
-  d->rfilemul = param_dbl(env, PRM_RFILEMUL);
-  d->cfilemul = param_dbl(env, PRM_CFILEMUL);
+  d->rfilemul = param_dbl(env, PARAM_Internal_rfilemul);
+  d->cfilemul = param_dbl(env, PARAM_Internal_cfilemul);
   d->updsize1 = 1;
   d->updsize2 = 1;
   d->toladapt = 1;
-  d->seen1050 = d->primaltol = param_dbl(env, PRM_PRIMALTOL_SEEN);
-  d->seen1049 = d->dualtol = param_dbl(env, PRM_DUALTOL_SEEN);
+  d->seen1050 = d->primaltol = param_dbl(env, PARAM_h1050);
+  d->seen1049 = d->dualtol = param_dbl(env, PARAM_h1049);
 
   bool registered = false;
   if (ctype != nullptr && *ctype != nullptr) {
@@ -100,9 +100,9 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
   // writes behind the last column and would otherwise overwrite entries.
   for (int32_t j = 0; st == 0 && j < ncols; ++j) {
     int64_t b = d->matbeg[j], e = b + d->matcnt[j];
-    if (b < 0 || d->matcnt[j] < 0 || e > nzcap || (j + 1 < ncols && e > d->matbeg[j + 1])) st = ERR_INDEX_RANGE;
+    if (b < 0 || d->matcnt[j] < 0 || e > nzcap || (j + 1 < ncols && e > d->matbeg[j + 1])) st = ZRVERR_INDEX_RANGE;
     for (int64_t k = b; st == 0 && k < e; ++k)
-      if (d->matind[k] < 0 || d->matind[k] >= nrows) st = ERR_INDEX_RANGE;
+      if (d->matind[k] < 0 || d->matind[k] >= nrows) st = ZRVERR_INDEX_RANGE;
   }
   if (st == 0) st = prob_add_range_columns(env, p);
   if (st == 0) st = prob_build_slack_list(env, p);

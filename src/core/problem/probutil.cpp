@@ -10,11 +10,6 @@
 
 using namespace probi;
 
-namespace {
-constexpr int PRM_ADVIND = 1001;
-constexpr int PRM_REINV = 1031;
-}  // namespace
-
 void prob_unit_class_reset(lpproblem *p) { p->lp->unitclass = -1; }
 
 void prob_unit_class(lpproblem *p) {
@@ -80,7 +75,7 @@ int prob_cleanup(localenv *env, lpproblem *p, double eps) {
 }
 
 void prob_apply_advind(localenv *env, lpproblem *p) {
-  const int advind = param_int(env, PRM_ADVIND);
+  const int advind = param_int(env, PARAM_Advance);
   if (advind == 1) return;
   int mode = 0;
   if (advind == 0)
@@ -98,14 +93,14 @@ void prob_apply_advind(localenv *env, lpproblem *p) {
 }
 
 void prob_refactor_interval(localenv *env, int32_t *interval, int32_t *automatic) {
-  const int k = param_int(env, PRM_REINV);
+  const int k = param_int(env, PARAM_Simplex_Refactor);
   if (k != 0) {
     *interval = k - 1;
     if (automatic) *automatic = 0;
     return;
   }
   int32_t def = 0;
-  const paramdesc *pd = param_find(PRM_REINV);
+  const paramdesc *pd = param_find(PARAM_Simplex_Refactor);
   if (pd != nullptr) param_desc_ops(pd)->info(pd, env, &def, nullptr, nullptr);
   *interval = def;
   if (automatic) *automatic = 1;

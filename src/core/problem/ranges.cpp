@@ -27,7 +27,7 @@ void finish_one(lpdata *d, int32_t j) {
 }  // namespace
 
 int prob_add_range_columns(localenv *env, lpproblem *p) {
-  if (!lpq_prob_is_valid(p)) return 1009;
+  if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
   lpdata *d = p->lp;
   const bool scaled = d->rowscale_inuse != nullptr && d->colscale_inuse != nullptr;
   const bool factors = d->rowscale != nullptr && d->colscale != nullptr;
@@ -83,7 +83,7 @@ int prob_add_range_columns(localenv *env, lpproblem *p) {
 }
 
 int prob_build_slack_list(localenv *env, lpproblem *p) {
-  if (!lpq_prob_is_valid(p)) return 1009;
+  if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
   lpdata *d = p->lp;
   if (d->slackrow == nullptr || d->slackcoef == nullptr) {
     release(env, &d->slackrow);
@@ -125,7 +125,7 @@ void prob_defer_range_columns(lpproblem *p, int32_t k) {
 void prob_invalidate_slack_list(lpproblem *p) { p->lp->slackvalid = 0; }
 
 int prob_finish_columns(localenv *env, lpproblem *p) {
-  if (!lpq_prob_is_valid(p)) return 1009;
+  if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
   lpdata *d = p->lp;
   if (d->matend == nullptr) {
     d->matend = alloc_array<int64_t>(env, std::max(d->colcap, 1));

@@ -14,9 +14,6 @@ using namespace lpqi;
 
 namespace {
 
-constexpr int ERR_BAD_ARGUMENT = 1003;
-constexpr int ERR_DUPLICATE = 1222;
-
 void free_annotation(localenv *env, annotation **ap) {
   for (annoslot &s : (*ap)->slot) mem_env_free(env, &s.values);
   mem_env_free(env, ap);
@@ -42,24 +39,24 @@ int new_annotation(localenv *env, lpproblem *lp, const char *name, int type, con
 int set_values(localenv *env, lpproblem *lp, int type, int index, int kind, int n, const int *indices,
                const void *values) {
   annotation *a = item(lp, type, index);
-  if (a == nullptr) return ERR_INDEX_RANGE;
-  if (kind < 0 || kind >= ANNO_NUM_KINDS || n < 0) return ERR_BAD_ARGUMENT;
+  if (a == nullptr) return ZRVERR_INDEX_RANGE;
+  if (kind < 0 || kind >= ANNO_NUM_KINDS || n < 0) return ZRVERR_BAD_ARGUMENT;
   if (n == 0) return 0;
-  if (indices == nullptr || values == nullptr) return ERR_NULL_POINTER;
+  if (indices == nullptr || values == nullptr) return ZRVERR_NULL_POINTER;
   int N = anno_object_count(env, lp, kind);
   int m = -1;
   for (int t = 0; t < n; ++t) {
-    if (indices[t] < 0 || indices[t] > N - 1) return ERR_INDEX_RANGE;
+    if (indices[t] < 0 || indices[t] > N - 1) return ZRVERR_INDEX_RANGE;
     if (indices[t] > m) m = indices[t];
   }
   annoslot &s = a->slot[kind];
   if (s.capacity < m + 1) {
     int64_t cap = s.capacity > 0 ? s.capacity : 1;
     while (cap < m + 1) cap *= 2;
-    if (cap > INT32_MAX) return ERR_NO_MEMORY;
+    if (cap > INT32_MAX) return ZRVERR_NO_MEMORY;
     void *v = s.values == nullptr ? mem_env_alloc(env, uint64_t(cap) * 8)
                                   : mem_env_realloc(env, s.values, uint64_t(cap) * 8);
-    if (v == nullptr) return ERR_NO_MEMORY;
+    if (v == nullptr) return ZRVERR_NO_MEMORY;
     s.values = v;
     s.capacity = int32_t(cap);
   }
@@ -80,13 +77,13 @@ int set_values(localenv *env, lpproblem *lp, int type, int index, int kind, int 
 
 int get_values(localenv *env, lpproblem *lp, int type, int index, int kind, void *out, int begin, int end) {
   annotation *a = item(lp, type, index);
-  if (a == nullptr) return ERR_INDEX_RANGE;
-  if (kind < 0 || kind >= ANNO_NUM_KINDS) return ERR_BAD_ARGUMENT;
+  if (a == nullptr) return ZRVERR_INDEX_RANGE;
+  if (kind < 0 || kind >= ANNO_NUM_KINDS) return ZRVERR_BAD_ARGUMENT;
   int N = anno_object_count(env, lp, kind);
   const char *api = type == ANNO_TYPE_LONG ? "ZRVgetlongannotations" : "ZRVgetdblannotations ";
-  if (!err_check_begin_end(env, api, begin, end, 0, N)) return ERR_INDEX_RANGE;
+  if (!err_check_begin_end(env, api, begin, end, 0, N)) return ZRVERR_INDEX_RANGE;
   if (begin > end) return 0;
-  if (out == nullptr) return ERR_NULL_POINTER;
+  if (out == nullptr) return ZRVERR_NULL_POINTER;
   const annoslot &s = a->slot[kind];
   for (int j = begin; j <= end; ++j) {
     if (type == ANNO_TYPE_LONG)
@@ -101,12 +98,12 @@ int get_values(localenv *env, lpproblem *lp, int type, int index, int kind, void
 int find(lpproblem *lp, int type, const char *name, int *index_p) {
   int k = anno_table_index(table_of(lp, type), name);
   if (index_p != nullptr) *index_p = k;
-  return k < 0 ? ERR_NAME_NOT_FOUND : 0;
+  return k < 0 ? ZRVERR_NAME_NOT_FOUND : 0;
 }
 
 int del_range(localenv *env, lpproblem *lp, int type, int first, int last) {
   annotable *t = table_of(lp, type);
-  if (t == nullptr || first < 0 || last >= t->count || first > last) return ERR_INDEX_RANGE;
+  if (t == nullptr || first < 0 || last >= t->count || first > last) return ZRVERR_INDEX_RANGE;
   anno_table_delete(env, t, first, last);
   return 0;
 }
@@ -118,31 +115,31 @@ int del_range(localenv *env, lpproblem *lp, int type, int first, int last) {
 int anno_table_create(localenv *env, annotable **out) {
   annotable *t = static_cast<annotable *>(mem_env_calloc(env, 1, sizeof(annotable)));
   *out = t;
-  return t == nullptr ? ERR_NO_MEMORY : 0;
+  return t == nullptr ? ZRVERR_NO_MEMORY : 0;
 }
 
 int anno_table_add(localenv *env, annotable *t, const char *name, int type, const void *defval8) {
   if (name == nullptr) name = "";
   int32_t check = 0;
-  param_get_int(env, 1056, &check);
+  param_get_int(env, PARAM_Read_DataCheck, &check);
   if (check != 0)
     for (int k = t->count - 1; k >= 0; --k)
-      if (std::strcmp(t->items[k]->name, name) == 0) return ERR_DUPLICATE;
+      if (std::strcmp(t->items[k]->name, name) == 0) return ZRVERR_DUPLICATE_ENTRY;
   if (t->count == t->capacity) {
     int64_t cap = t->capacity == 0 ? 1 : int64_t(t->capacity) * 2;
-    if (cap > INT32_MAX) return ERR_NO_MEMORY;
+    if (cap > INT32_MAX) return ZRVERR_NO_MEMORY;
     void *p = t->items == nullptr ? mem_env_alloc(env, uint64_t(cap) * sizeof(annotation *))
                                   : mem_env_realloc(env, t->items, uint64_t(cap) * sizeof(annotation *));
-    if (p == nullptr) return ERR_NO_MEMORY;
+    if (p == nullptr) return ZRVERR_NO_MEMORY;
     t->items = static_cast<annotation **>(p);
     t->capacity = int32_t(cap);
   }
   uint64_t size = 0;
   size_t len = std::strlen(name);
   if (!mem_size_add(&size, 2, uint64_t(sizeof(annotation)), uint64_t(1), uint64_t(1), uint64_t(len) + 1))
-    return ERR_NO_MEMORY;
+    return ZRVERR_NO_MEMORY;
   annotation *a = static_cast<annotation *>(mem_env_alloc(env, size));
-  if (a == nullptr) return ERR_NO_MEMORY;
+  if (a == nullptr) return ZRVERR_NO_MEMORY;
   std::memset(a, 0, sizeof(annotation));
   a->name = reinterpret_cast<char *>(a) + (sizeof(annotation) + 15) / 16 * 16;
   std::memcpy(a->name, name, len + 1);
@@ -167,7 +164,7 @@ int anno_table_type(const annotable *t, int index) {
 }
 
 int anno_table_name(const annotable *t, int index, char *buf, int64_t space, int64_t *surplus) {
-  if (t == nullptr || index < 0 || index >= t->count) return ERR_INDEX_RANGE;
+  if (t == nullptr || index < 0 || index >= t->count) return ZRVERR_INDEX_RANGE;
   const char *name = t->items[index]->name;
   int64_t need = int64_t(std::strlen(name)) + 1;
   int64_t copied = 0;
@@ -179,7 +176,7 @@ int anno_table_name(const annotable *t, int index, char *buf, int64_t space, int
   if (copied > 0) buf[copied - 1] = '\0';
   if (surplus == nullptr) return 0;
   *surplus = space - need;
-  return ERR_ARRAY_TOO_SHORT;
+  return ZRVERR_ARRAY_TOO_SHORT;
 }
 
 int anno_table_index(const annotable *t, const char *name) {
@@ -265,13 +262,13 @@ int anno_dbl_name(localenv *, lpproblem *lp, int index, char *buf, int64_t space
 }
 int anno_long_defval(localenv *, lpproblem *lp, int index, int64_t *defval_p) {
   annotation *a = item(lp, ANNO_TYPE_LONG, index);
-  if (a == nullptr) return ERR_INDEX_RANGE;
+  if (a == nullptr) return ZRVERR_INDEX_RANGE;
   if (defval_p != nullptr) *defval_p = a->defval.l;
   return 0;
 }
 int anno_dbl_defval(localenv *, lpproblem *lp, int index, double *defval_p) {
   annotation *a = item(lp, ANNO_TYPE_DBL, index);
-  if (a == nullptr) return ERR_INDEX_RANGE;
+  if (a == nullptr) return ZRVERR_INDEX_RANGE;
   if (defval_p != nullptr) *defval_p = a->defval.d;
   return 0;
 }

@@ -7,18 +7,14 @@ using namespace lpqi;
 
 namespace {
 
-constexpr int ERR_SUPERBASIS = 1255;
-constexpr int ERR_NEED_UNBOUNDED = 1254;
-constexpr int ERR_NEED_DUAL_UNBOUNDED = 1265;
-
 // Resolve, refresh, test the kind of solution; the counter or 0 with the status.
 template <class Test> int64_t counter(localenv *env, lpproblem *lp, int *status, int which, Test has) {
   int st = 0;
   lpproblem *p = lp;
   int64_t value = 0;
-  if (!lpq_prob_resolve(lp, &p)) st = ERR_NO_PROBLEM;
+  if (!lpq_prob_resolve(lp, &p)) st = ZRVERR_NO_PROBLEM;
   if (st == 0) st = prob_refresh(env, p);
-  if (st == 0 && !has(p)) st = ERR_NO_SOLUTION;
+  if (st == 0 && !has(p)) st = ZRVERR_NO_SOLUTION;
   if (st == 0) value = p->soln->counters[which];
   if (status != nullptr) *status = st;
   return value;
@@ -37,7 +33,7 @@ int lpq_get_base(localenv *env, lpproblem *lp, int *cstat, int *rstat) {
   const lpdata *d = lp->lp;
   const startrec *s = lp->start;
   if ((cstat != nullptr && (s == nullptr || s->cstat == nullptr)) || (rstat != nullptr && (s == nullptr || s->rstat == nullptr)))
-    return ERR_NO_BASIS;
+    return ZRVERR_NO_BASIS;
   if (cstat != nullptr)
     for (int j = 0; j < d->cols; ++j) cstat[j] = s->cstat[j];
   if (rstat != nullptr)
@@ -49,16 +45,16 @@ int lpq_get_base(localenv *env, lpproblem *lp, int *cstat, int *rstat) {
 int lpq_get_basednorms(localenv *env, lpproblem *lp, int *cstat, int *rstat, double *dnorm) {
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
-  if (!lpq_prob_has_basis(lp)) return ERR_NO_BASIS;
+  if (!lpq_prob_has_basis(lp)) return ZRVERR_NO_BASIS;
   const lpdata *d = lp->lp;
   const startrec *s = lp->start;
   int m = d->rows, n = d->cols;
-  if (dnorm != nullptr && (s->word_a != m || s->rowdbl == nullptr || s->rowint == nullptr)) return ERR_NO_NORMS;
+  if (dnorm != nullptr && (s->word_a != m || s->rowdbl == nullptr || s->rowint == nullptr)) return ZRVERR_NO_NORMS;
   st = lpq_get_base(env, lp, cstat, rstat);
   if (st != 0 || dnorm == nullptr) return st;
   // Position in the stored head of every variable: column j, row i as n + i.
   int32_t *map = static_cast<int32_t *>(mem_env_alloc(env, uint64_t(n + m > 0 ? n + m : 1) * sizeof(int32_t)));
-  if (map == nullptr) return ERR_NO_MEMORY;
+  if (map == nullptr) return ZRVERR_NO_MEMORY;
   for (int v = 0; v < n + m; ++v) map[v] = -1;
   for (int k = 0; k < m; ++k) {
     int h = s->rowint[k];
@@ -70,10 +66,10 @@ int lpq_get_basednorms(localenv *env, lpproblem *lp, int *cstat, int *rstat, dou
   for (int v = 0; v < n + m && st == 0; ++v) {
     int status = v < n ? s->cstat[v] : s->rstat[v - n];
     if (status != 1) continue;
-    if (out == m || map[v] < 0) st = ERR_NO_BASIS;
+    if (out == m || map[v] < 0) st = ZRVERR_NO_BASIS;
     else dnorm[out++] = s->rowdbl[map[v]];
   }
-  if (st == 0 && out != m) st = ERR_NO_BASIS;
+  if (st == 0 && out != m) st = ZRVERR_NO_BASIS;
   mem_env_free(env, &map);
   tick_charge(ticks(env), uint64_t(n + m) * 2);
   return st;
@@ -138,7 +134,7 @@ int64_t sol_get_aux_itcnt(localenv *env, lpproblem *lp, int *status) {
 int sol_get_psbcnt(localenv *env, lpproblem *lp, int *status) {
   int st = prob_refresh(env, lp);
   int v = 0;
-  if (st == 0 && !sol_has_superbasics(lp)) st = ERR_SUPERBASIS;
+  if (st == 0 && !sol_has_superbasics(lp)) st = ZRVERR_SUPERBASIS;
   if (st == 0) v = lp->soln->list1.length;
   if (status != nullptr) *status = st;
   return v;
@@ -147,7 +143,7 @@ int sol_get_psbcnt(localenv *env, lpproblem *lp, int *status) {
 int sol_get_dsbcnt(localenv *env, lpproblem *lp, int *status) {
   int st = prob_refresh(env, lp);
   int v = 0;
-  if (st == 0 && !sol_has_dsbcnt(lp)) st = ERR_SUPERBASIS;
+  if (st == 0 && !sol_has_dsbcnt(lp)) st = ZRVERR_SUPERBASIS;
   if (st == 0) v = int(lp->soln->word_d);
   if (status != nullptr) *status = st;
   return v;
@@ -158,13 +154,13 @@ int sol_get_ijdiv(localenv *env, lpproblem *lp, int *idiv_p, int *jdiv_p) {
   if (jdiv_p != nullptr) *jdiv_p = -1;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
-  if (!sol_has_simplex_solution_status(lp)) return ERR_NO_SOLUTION;
+  if (!sol_has_simplex_solution_status(lp)) return ZRVERR_NO_SOLUTION;
   const solnrec *s = lp->soln;
-  if (s->method == 1 && lp->solstat != 2) return ERR_NEED_UNBOUNDED;
-  if (s->method == 2 && lp->solstat != 3) return ERR_NEED_DUAL_UNBOUNDED;
-  if (idiv_p == nullptr || jdiv_p == nullptr) return ERR_NULL_POINTER;
+  if (s->method == 1 && lp->solstat != 2) return ZRVERR_NOT_UNBOUNDED;
+  if (s->method == 2 && lp->solstat != 3) return ZRVERR_NOT_DUAL_UNBOUNDED;
+  if (idiv_p == nullptr || jdiv_p == nullptr) return ZRVERR_NULL_POINTER;
   int h = s->word_c;
-  if (h < 0) return ERR_NO_SOLUTION;
+  if (h < 0) return ZRVERR_NO_SOLUTION;
   const lpdata *d = lp->lp;
   if (h < d->cols) {
     *jdiv_p = h;
@@ -173,7 +169,7 @@ int sol_get_ijdiv(localenv *env, lpproblem *lp, int *idiv_p, int *jdiv_p) {
   } else if (d->slackrow != nullptr && h - d->colswithranges < d->rows) {
     *idiv_p = d->slackrow[h - d->colswithranges];
   } else {
-    return ERR_NO_SOLUTION;
+    return ZRVERR_NO_SOLUTION;
   }
   return 0;
 }

@@ -19,8 +19,8 @@ int range_prologue(localenv *env, lpproblem *lp, lpproblem **out, const void *ar
   st = prob_refresh(env, p);
   if (st != 0) return st;
   int count = kind == kindof::cols ? p->lp->cols : p->lp->rows;
-  if (!err_check_begin_end(env, api, begin, end, 0, count)) return ERR_INDEX_RANGE;
-  if (array == nullptr) return ERR_NULL_POINTER;
+  if (!err_check_begin_end(env, api, begin, end, 0, count)) return ZRVERR_INDEX_RANGE;
+  if (array == nullptr) return ZRVERR_NULL_POINTER;
   *out = p;
   return 0;
 }
@@ -137,7 +137,7 @@ int lpq_get_rngval(localenv *env, lpproblem *lp, double *rngval, int begin, int 
   }
   const lpdata *d = lp->lp;
   // The entry point tested the range; an internal caller's bad range reads nothing.
-  if (begin < 0 || end >= d->rows) return end < begin ? 0 : ERR_INDEX_RANGE;
+  if (begin < 0 || end >= d->rows) return end < begin ? 0 : ZRVERR_INDEX_RANGE;
   for (int i = begin; i <= end; ++i) rngval[i - begin] = d->range != nullptr ? d->range[i] : 0.0;
   tick_charge(ticks(env), uint64_t(end >= begin ? end - begin + 1 : 0));
   return 0;
@@ -150,7 +150,7 @@ int lpq_get_cols(localenv *env, lpproblem *lp, int64_t *nzcnt_p, int64_t *cmatbe
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   const lpdata *d = lp->lp;
-  if (end >= begin && (begin < 0 || end >= d->cols)) return ERR_INDEX_RANGE;
+  if (end >= begin && (begin < 0 || end >= d->cols)) return ZRVERR_INDEX_RANGE;
   int64_t ncols = end >= begin ? int64_t(end) - begin + 1 : 0;
   if (cmatspace == 0 && surplus_p != nullptr) {
     int64_t need = 0;
@@ -159,10 +159,10 @@ int lpq_get_cols(localenv *env, lpproblem *lp, int64_t *nzcnt_p, int64_t *cmatbe
     if (cmatbeg != nullptr)
       for (int64_t k = 0; k < ncols; ++k) cmatbeg[k] = 0;
     tick_charge(ticks(env), uint64_t(ncols));
-    return need > 0 ? ERR_ARRAY_TOO_SHORT : 0;
+    return need > 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
   }
   if (nzcnt_p == nullptr || cmatbeg == nullptr || cmatind == nullptr || cmatval == nullptr || surplus_p == nullptr)
-    return ERR_NULL_POINTER;
+    return ZRVERR_NULL_POINTER;
   const double *rs = scaled(d) ? d->rowscale_inuse : nullptr;
   const double *cs = rs ? d->colscale_inuse : nullptr;
   int64_t seen = 0;
@@ -179,7 +179,7 @@ int lpq_get_cols(localenv *env, lpproblem *lp, int64_t *nzcnt_p, int64_t *cmatbe
   tick_charge(ticks(env), uint64_t(seen) * 2 + uint64_t(ncols));
   *surplus_p = cmatspace - seen;
   *nzcnt_p = *surplus_p < 0 ? cmatspace : seen;
-  return *surplus_p < 0 ? ERR_ARRAY_TOO_SHORT : 0;
+  return *surplus_p < 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
 }
 
 int lpq_get_rows(localenv *env, lpproblem *lp, int64_t *nzcnt_p, int64_t *rmatbeg, int *rmatind, double *rmatval,
@@ -189,7 +189,7 @@ int lpq_get_rows(localenv *env, lpproblem *lp, int64_t *nzcnt_p, int64_t *rmatbe
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   const lpdata *d = lp->lp;
-  if (end >= begin && (begin < 0 || end >= d->rows)) return ERR_INDEX_RANGE;
+  if (end >= begin && (begin < 0 || end >= d->rows)) return ZRVERR_INDEX_RANGE;
   int64_t nrows = end >= begin ? int64_t(end) - begin + 1 : 0;
   bool single = begin == end;
   uint64_t work = 0;
@@ -214,10 +214,10 @@ int lpq_get_rows(localenv *env, lpproblem *lp, int64_t *nzcnt_p, int64_t *rmatbe
     if (rmatbeg != nullptr)
       for (int64_t k = 0; k < nrows; ++k) rmatbeg[k] = 0;
     tick_charge(ticks(env), work);
-    return n > 0 ? ERR_ARRAY_TOO_SHORT : 0;
+    return n > 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
   }
   if (nzcnt_p == nullptr || rmatbeg == nullptr || rmatind == nullptr || rmatval == nullptr || surplus_p == nullptr)
-    return ERR_NULL_POINTER;
+    return ZRVERR_NULL_POINTER;
   int64_t t = 0;
   if (single) {
     t = count_all();
@@ -260,18 +260,18 @@ int lpq_get_rows(localenv *env, lpproblem *lp, int64_t *nzcnt_p, int64_t *rmatbe
   tick_charge(ticks(env), work);
   *surplus_p = rmatspace - t;
   *nzcnt_p = *surplus_p < 0 ? rmatspace : t;
-  return *surplus_p < 0 ? ERR_ARRAY_TOO_SHORT : 0;
+  return *surplus_p < 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
 }
 
 int lpq_get_coef(localenv *env, lpproblem *lp, int i, int j, double *coef_p) {
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   const lpdata *d = lp->lp;
-  if (i < -1 || i >= d->rows || j < -2 || j >= d->cols) return ERR_INDEX_RANGE;
+  if (i < -1 || i >= d->rows || j < -2 || j >= d->cols) return ZRVERR_INDEX_RANGE;
   const double *rs = scaled(d) ? d->rowscale_inuse : nullptr;
   const double *cs = rs ? d->colscale_inuse : nullptr;
   if (i == -1) {
-    if (j == -2) return ERR_INDEX_RANGE;
+    if (j == -2) return ZRVERR_INDEX_RANGE;
     *coef_p = j == -1 ? d->objoffset : (cs ? d->obj[j] * cs[j] : d->obj[j]);
     return 0;
   }

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int ERR_NO_DEFAULT_NAMES = 1209;
-constexpr int ERR_NO_MEMORY = 1001;
-
 int decimal_digits(int64_t v) {
   int d = 1;
   while (v >= 10) {
@@ -40,7 +37,7 @@ int scan_largest(int64_t first, char prefix, char *const *names, int64_t *start)
     if (!digits) continue;
     while (*p == '0') ++p;
     size_t len = std::strlen(p);
-    if (len > 11) return ERR_NO_DEFAULT_NAMES;
+    if (len > 11) return ZRVERR_NO_DEFAULT_NAMES;
     if (len > bestlen || (len == bestlen && std::strcmp(p, best) > 0)) {
       best = p;
       bestlen = len;
@@ -77,20 +74,20 @@ int make_names(memallocator *a, int64_t first, int64_t last, char ***names_slot,
   if (n < 0) n = 0;
   // The narrow counter must hold the last number of the run.
   if (start + n > int64_t(INT64_MAX >> 1) || int64_t(Counter(start + n)) != start + n)
-    return ERR_NO_DEFAULT_NAMES;
+    return ZRVERR_NO_DEFAULT_NAMES;
   mem_free(a, names_slot);
   mem_free(a, store_slot);
   int64_t ptrs = min_capacity > n ? min_capacity : n;
   // n names of width bytes each, raised to a multiple of 8; overflow-checked.
   if (ptrs > INT64_MAX / int64_t(sizeof(char *)) || (width > 0 && n > (INT64_MAX - 8) / width))
-    return ERR_NO_MEMORY;
+    return ZRVERR_NO_MEMORY;
   int64_t size = (n * width + 7) / 8 * 8;
   char **arr = static_cast<char **>(mem_alloc(a, ptrs > 0 ? uint64_t(ptrs) * sizeof(char *) : 1));
   char *store = static_cast<char *>(mem_alloc(a, size > 0 ? uint64_t(size) : 8));
   if (arr == nullptr || store == nullptr) {
     mem_free(a, &arr);
     mem_free(a, &store);
-    return ERR_NO_MEMORY;
+    return ZRVERR_NO_MEMORY;
   }
   char *p = store;
   for (int64_t k = 1; k <= n; ++k) {
@@ -123,7 +120,7 @@ int lpq_default_name_start(int64_t first, int64_t last, char prefix, char *const
   int st = name_start(first, last, prefix, names, counter ? int64_t(*counter) : -1, &start, &w);
   if (st != 0) return st;
   // A number found among the names may need more than 32 bits: such a run cannot be numbered.
-  if (start + (last - first) > INT32_MAX) return ERR_NO_DEFAULT_NAMES;
+  if (start + (last - first) > INT32_MAX) return ZRVERR_NO_DEFAULT_NAMES;
   if (counter != nullptr) *counter = int32_t(start);
   if (width != nullptr) *width = w;
   return 0;

@@ -18,23 +18,23 @@ int single_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t 
   st = prob_refresh(env, p);
   if (st != 0) return st;
   const char *name = objective ? p->lp->objname : p->lp->name;
-  if (objective && name == nullptr) return ERR_NO_NAMES;
+  if (objective && name == nullptr) return ZRVERR_NO_NAMES;
   if (space == 0 && surplus_p != nullptr) {
-    if (name == nullptr) return ERR_NO_NAMES;
+    if (name == nullptr) return ZRVERR_NO_NAMES;
     *surplus_p = -(int64_t(std::strlen(name)) + 1);
-    return ERR_ARRAY_TOO_SHORT;
+    return ZRVERR_ARRAY_TOO_SHORT;
   }
-  if (buf == nullptr || surplus_p == nullptr) return ERR_NULL_POINTER;
+  if (buf == nullptr || surplus_p == nullptr) return ZRVERR_NULL_POINTER;
   if (name == nullptr) {
     *surplus_p = space;
-    return ERR_NO_NAMES;
+    return ZRVERR_NO_NAMES;
   }
   int64_t len = int64_t(std::strlen(name));
   int64_t n = len < space ? len : space;
   if (n > 0) std::memcpy(buf, name, size_t(n));
   if (len < space) buf[len] = '\0';
   *surplus_p = space - (len + 1);
-  return *surplus_p < 0 ? ERR_ARRAY_TOO_SHORT : 0;
+  return *surplus_p < 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
 }
 
 int name_range(localenv *env, lpproblem *lp, char **name, char *store, int64_t storespace, int64_t *surplus_p,
@@ -48,8 +48,8 @@ int name_range(localenv *env, lpproblem *lp, char **name, char *store, int64_t s
   const lpdata *d = p->lp;
   int count = cols ? d->cols : d->rows;
   if (!err_check_begin_end(env, cols ? "ZRVgetcolname" : "ZRVgetrowname", begin, end, 0, count))
-    return ERR_INDEX_RANGE;
-  if (!(cols ? lpq_prob_has_colnames(p) : lpq_prob_has_rownames(p))) return ERR_NO_NAMES;
+    return ZRVERR_INDEX_RANGE;
+  if (!(cols ? lpq_prob_has_colnames(p) : lpq_prob_has_rownames(p))) return ZRVERR_NO_NAMES;
   char *const *names = cols ? d->colname : d->rowname;
   auto text = [&](int k) -> const char * { return names[k] != nullptr ? names[k] : ""; };
   if (storespace == 0 && surplus_p != nullptr) {
@@ -60,9 +60,9 @@ int name_range(localenv *env, lpproblem *lp, char **name, char *store, int64_t s
     }
     *surplus_p = -need;
     tick_charge(ticks(env), uint64_t(end >= begin ? end - begin + 1 : 0));
-    return need > 0 ? ERR_ARRAY_TOO_SHORT : 0;
+    return need > 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
   }
-  if (name == nullptr || store == nullptr || surplus_p == nullptr) return ERR_NULL_POINTER;
+  if (name == nullptr || store == nullptr || surplus_p == nullptr) return ZRVERR_NULL_POINTER;
   int64_t used = 0;
   for (int k = begin; k <= end; ++k) {
     if (used < storespace) name[k - begin] = store + used;
@@ -73,7 +73,7 @@ int name_range(localenv *env, lpproblem *lp, char **name, char *store, int64_t s
   }
   tick_charge(ticks(env), uint64_t(used));
   *surplus_p = storespace - used;
-  return *surplus_p < 0 ? ERR_ARRAY_TOO_SHORT : 0;
+  return *surplus_p < 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
 }
 
 int find_index(localenv *env, lpproblem *lp, const char *name, int *index_p, bool cols) {
@@ -82,8 +82,8 @@ int find_index(localenv *env, lpproblem *lp, const char *name, int *index_p, boo
   const lpdata *d = lp->lp;
   char *const *names = cols ? d->colname : d->rowname;
   int count = cols ? d->cols : d->rows;
-  if (names == nullptr) return ERR_NO_NAMES;
-  if (name == nullptr) return ERR_NULL_POINTER;
+  if (names == nullptr) return ZRVERR_NO_NAMES;
+  if (name == nullptr) return ZRVERR_NULL_POINTER;
   for (int k = 0; k < count; ++k)
     if (names[k] != nullptr && std::strcmp(names[k], name) == 0) {
       tick_charge(ticks(env), uint64_t(k + 1));
@@ -91,7 +91,7 @@ int find_index(localenv *env, lpproblem *lp, const char *name, int *index_p, boo
       return 0;
     }
   tick_charge(ticks(env), uint64_t(count));
-  return ERR_NAME_NOT_FOUND;
+  return ZRVERR_NAME_NOT_FOUND;
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ template <class StatusTest> int usable(const lpproblem *lp, StatusTest ok) {
 int lpq_env_is_valid(const localenv *env) { return env != nullptr && env->gen != nullptr && env->self == env; }
 
 int lpq_env_target_nonconvex(const localenv *env) {
-  int32_t target = prm_int(env, 1131);
-  return prm_int(env, 1125) == 0 && (target == 2 || target == 3);
+  int32_t target = prm_int(env, PARAM_OptimalityTarget);
+  return prm_int(env, PARAM_h1125) == 0 && (target == 2 || target == 3);
 }
 
 int lpq_env_has_info_callbacks(const localenv *env) {
@@ -106,7 +106,7 @@ int lpq_env_has_control_callbacks(const localenv *env) {
 
 int lpq_prob_is_valid(const lpproblem *lp) { return valid(lp); }
 int lpq_prob_is_mip(const lpproblem *lp) { return valid(lp) && in_mip(type_of(lp)); }
-int lpq_prob_check_mip(const lpproblem *lp) { return lpq_prob_is_mip(lp) ? 0 : 3003; }
+int lpq_prob_check_mip(const lpproblem *lp) { return lpq_prob_is_mip(lp) ? 0 : ZRVERR_NOT_MIP; }
 int lpq_prob_is_milp_or_fixed(const lpproblem *lp) { return valid(lp) && (type_of(lp) == 1 || type_of(lp) == 3); }
 int lpq_prob_is_qp(const lpproblem *lp) { return valid(lp) && type_of(lp) == 5; }
 int lpq_prob_is_qp_class(const lpproblem *lp) { return valid(lp) && in_qp_class(type_of(lp)); }
@@ -270,7 +270,9 @@ int lpq_prob_dual_norms_valid(const lpproblem *lp) {
 
 int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp) {
   if (lp == nullptr || lp->splx == nullptr) return 0;
-  double feas = prm_dbl(env, 1016), opt = prm_dbl(env, 1014), mark = prm_dbl(env, 1013);
+  double feas = prm_dbl(env, PARAM_Simplex_Tolerances_Feasibility),
+         opt = prm_dbl(env, PARAM_Simplex_Tolerances_Optimality),
+         mark = prm_dbl(env, PARAM_Simplex_Tolerances_Markowitz);
   double stopt, stfeas;
   if (lp->primal != nullptr) {
     stopt = lp->primal->opttol;
@@ -307,19 +309,19 @@ int lpq_prob_has_restart_data(const lpproblem *lp) {
 int lpq_presolve_settings_match(const localenv *env, const lpproblem *lp, int method) {
   if (!lpq_prob_has_presolve(lp)) return 0;
   const presolvesnapshot &s = lp->presolve->snap;
-  if (s.presolve != prm_int(env, 1030)) return 0;
-  if (s.numpass != prm_int(env, 1052)) return 0;
-  if (s.aggregator != prm_int(env, 1003)) return 0;
-  if (s.dependency != prm_int(env, 1008)) return 0;
-  if (s.fill != prm_long(env, 1002)) return 0;
-  if (s.dual != prm_int(env, 1044)) return 0;
-  if (s.reduce != prm_int(env, 1057)) return 0;
-  if (s.linear != prm_int(env, 1058)) return 0;
-  if (!(s.h3031 == prm_dbl(env, 3031))) return 0;  // a NaN never matches
-  if (s.h1126 != prm_int(env, 1126)) return 0;
-  if (s.qtolin != prm_int(env, 4012)) return 0;
-  if (s.target != prm_int(env, 1131)) return 0;
-  if (s.h1125 != prm_int(env, 1125)) return 0;
+  if (s.presolve != prm_int(env, PARAM_Preprocessing_Presolve)) return 0;
+  if (s.numpass != prm_int(env, PARAM_Preprocessing_NumPass)) return 0;
+  if (s.aggregator != prm_int(env, PARAM_Preprocessing_Aggregator)) return 0;
+  if (s.dependency != prm_int(env, PARAM_Preprocessing_Dependency)) return 0;
+  if (s.fill != prm_long(env, PARAM_Preprocessing_Fill)) return 0;
+  if (s.dual != prm_int(env, PARAM_Preprocessing_Dual)) return 0;
+  if (s.reduce != prm_int(env, PARAM_Preprocessing_Reduce)) return 0;
+  if (s.linear != prm_int(env, PARAM_Preprocessing_Linear)) return 0;
+  if (!(s.h3031 == prm_dbl(env, PARAM_h3031))) return 0;  // a NaN never matches
+  if (s.h1126 != prm_int(env, PARAM_h1126)) return 0;
+  if (s.qtolin != prm_int(env, PARAM_Preprocessing_QToLin)) return 0;
+  if (s.target != prm_int(env, PARAM_OptimalityTarget)) return 0;
+  if (s.h1125 != prm_int(env, PARAM_h1125)) return 0;
   return method == LPQ_ANY_METHOD || method == lp->presolve->method ? 1 : 0;
 }
 

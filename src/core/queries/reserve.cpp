@@ -13,11 +13,6 @@ using namespace lpqi;
 
 namespace {
 
-constexpr int ERR_OVERFLOW = 1810;
-constexpr int PRM_ROWGROW = 1046;
-constexpr int PRM_COLGROW = 1047;
-constexpr int PRM_NZGROW = 1048;
-
 int64_t prm_int(localenv *env, int number) {
   int32_t v = -1;
   param_get_int(env, number, &v);
@@ -103,7 +98,7 @@ int prepare_names(localenv *env, int count, int capacity, char ***names, char **
       if (ptrs == nullptr || s == nullptr) {
         mem_env_free(env, &ptrs);
         mem_env_free(env, &s);
-        return ERR_NO_MEMORY;
+        return ZRVERR_NO_MEMORY;
       }
       mem_env_free(env, names);
       mem_env_free(env, store);
@@ -136,14 +131,14 @@ int grow_to(localenv *env, lpproblem *lp, int64_t cols, int64_t rows, int64_t nz
   bool ok = cols <= d->colcap && rows <= d->rowcap && nz <= d->nzcap && (d->colname == nullptr || cbytes <= d->colnamesize) &&
             (d->rowname == nullptr || rbytes <= d->rownamesize);
   if (ok) return 0;
-  if (cols > INT32_MAX || rows > INT32_MAX) return ERR_OVERFLOW;
-  int64_t colcap = cols > d->colcap ? grow_count(cols, prm_int(env, PRM_COLGROW), proportional) : d->colcap;
-  int64_t rowcap = rows > d->rowcap ? grow_count(rows, prm_int(env, PRM_ROWGROW), proportional) : d->rowcap;
-  int64_t nzcap = nz > d->nzcap ? grow_nz(nz, prm_long(env, PRM_NZGROW), proportional) : d->nzcap;
+  if (cols > INT32_MAX || rows > INT32_MAX) return ZRVERR_32BIT_OVERFLOW;
+  int64_t colcap = cols > d->colcap ? grow_count(cols, prm_int(env, PARAM_h1047), proportional) : d->colcap;
+  int64_t rowcap = rows > d->rowcap ? grow_count(rows, prm_int(env, PARAM_h1046), proportional) : d->rowcap;
+  int64_t nzcap = nz > d->nzcap ? grow_nz(nz, prm_long(env, PARAM_h1048), proportional) : d->nzcap;
   // A store grows only when names of that kind exist; a problem without them has no store.
   int64_t csize = d->colnamesize, rsize = d->rownamesize;
-  if (d->colname != nullptr && cbytes > csize) csize = grow_store(cbytes, prm_int(env, PRM_COLGROW), proportional);
-  if (d->rowname != nullptr && rbytes > rsize) rsize = grow_store(rbytes, prm_int(env, PRM_ROWGROW), proportional);
+  if (d->colname != nullptr && cbytes > csize) csize = grow_store(cbytes, prm_int(env, PARAM_h1047), proportional);
+  if (d->rowname != nullptr && rbytes > rsize) rsize = grow_store(rbytes, prm_int(env, PARAM_h1046), proportional);
   return prob_grow(env, lp, &d->obj, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
                    &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
                    int32_t(colcap), int32_t(rowcap), nzcap, csize, rsize, 0);
@@ -154,11 +149,11 @@ int grow_to(localenv *env, lpproblem *lp, int64_t cols, int64_t rows, int64_t nz
 int lpq_reserve_for_additions(localenv *env, lpproblem *lp, int64_t newcols, int newrows, int newranged,
                               int64_t newnz, char *const *colnames, char *const *rownames, const char *ctypes) {
   lpdata *d = lp->lp;
-  if (newcols < 0 || newrows < 0 || newranged < 0 || newnz < 0) return ERR_OVERFLOW;
+  if (newcols < 0 || newrows < 0 || newranged < 0 || newnz < 0) return ZRVERR_32BIT_OVERFLOW;
   // 1. Matrix: close the gaps between columns when the additions would not fit behind the last.
   if (d->colswithranges > 0) {
     int64_t last = d->matbeg[d->colswithranges - 1] + d->matcnt[d->colswithranges - 1];
-    if (last > INT64_MAX - newnz || last + newnz > INT64_MAX - newranged) return ERR_OVERFLOW;
+    if (last > INT64_MAX - newnz || last + newnz > INT64_MAX - newranged) return ZRVERR_32BIT_OVERFLOW;
     if (last + newnz + newranged > d->nzcap) lpq_compact_matrix(d, ticks(env));
   }
   int64_t nzstored = stored_nonzeros(d);
@@ -177,7 +172,7 @@ int lpq_reserve_for_additions(localenv *env, lpproblem *lp, int64_t newcols, int
   // 4. Range values.
   if (newranged > 0 && d->range == nullptr) {
     double *r = static_cast<double *>(mem_env_alloc(env, uint64_t(d->rowcap > 0 ? d->rowcap : 1) * sizeof(double)));
-    if (r == nullptr) return ERR_NO_MEMORY;
+    if (r == nullptr) return ZRVERR_NO_MEMORY;
     for (int i = 0; i < d->rows; ++i) r[i] = 0.0;
     d->range = r;
   }
@@ -190,7 +185,7 @@ int lpq_reserve_for_additions(localenv *env, lpproblem *lp, int64_t newcols, int
   int64_t C = int64_t(d->colswithranges) + d->pendingranges + newcols + newranged;
   int64_t R = int64_t(d->rows) + newrows;
   int64_t N = nzstored + newnz + newranged + d->pendingranges;
-  if (R > INT32_MAX || R + genconstr_count(env, lp) + qcp_count(env, lp) > INT32_MAX) return ERR_OVERFLOW;
+  if (R > INT32_MAX || R + genconstr_count(env, lp) + qcp_count(env, lp) > INT32_MAX) return ZRVERR_32BIT_OVERFLOW;
   // 8., 9.
   return grow_to(env, lp, C, R, N, cneed, rneed, true);
 }
@@ -200,6 +195,6 @@ int lpq_reserve_capacity(localenv *env, lpproblem *lp, int64_t cols, int rows, i
   int64_t gc = genconstr_count(env, lp);
   if (rows < 0 || cols < 0 || nz < 0 || int64_t(rows) + gc < 0 || int64_t(rows) + gc + qcp_count(env, lp) < 0 ||
       int64_t(rows) + gc + qcp_count(env, lp) > INT32_MAX)
-    return ERR_OVERFLOW;
+    return ZRVERR_32BIT_OVERFLOW;
   return grow_to(env, lp, cols, rows, nz, colname_bytes, rowname_bytes, growth != 0);
 }

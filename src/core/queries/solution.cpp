@@ -35,7 +35,7 @@ struct extractor {
       work += uint64_t(ce - cb + 1) * (cs ? 3 : 2);
       return 0;
     }
-    if (s->cstat == nullptr || s->head == nullptr || s->value == nullptr) return ERR_NULL_POINTER;
+    if (s->cstat == nullptr || s->head == nullptr || s->value == nullptr) return ZRVERR_NULL_POINTER;
     for (int j = cb; j <= ce; ++j) {
       int st = s->cstat[j];
       out[j - cb] = st == 0 ? d->lb[j] : st == 2 ? d->ub[j] : 0.0;
@@ -58,9 +58,9 @@ struct extractor {
   double sign() const { return sol_is_infeasible_simplex_solution(lp) ? 1.0 : double(d->objsen); }
 
   int pi(double *out, int rb, int re) {
-    if (s->pi == nullptr) return ERR_NULL_POINTER;
+    if (s->pi == nullptr) return ZRVERR_NULL_POINTER;
     int32_t recompute = 0;
-    param_get_int(env, 1017, &recompute);
+    param_get_int(env, PARAM_h1017, &recompute);
     if (lpq_prob_has_factor(lp) && lp->factor->dim > 0 && s->head != nullptr && s->cost != nullptr &&
         (recompute == 3 || (recompute == 2 && lp->solstat != 12))) {
       int st = factor_btran(env, lp, s->pi);
@@ -76,7 +76,7 @@ struct extractor {
     int n = d->cols, total = d->colswithranges;
     if (s->slack != nullptr) {
       for (int i = rb; i <= re; ++i) out[i - rb] = d->sense[i] == 'G' ? -s->slack[i] : s->slack[i];
-      if (total > n && s->x == nullptr) return ERR_NULL_POINTER;
+      if (total > n && s->x == nullptr) return ZRVERR_NULL_POINTER;
       for (int j = n; j < total; ++j) {
         int r = range_row(j);
         if (r >= rb && r <= re) out[r - rb] = s->x[j];
@@ -86,7 +86,7 @@ struct extractor {
       work += uint64_t(re - rb + 1) * 3 + uint64_t(total - n) * 4;
       return 0;
     }
-    if (s->cstat == nullptr || s->head == nullptr || s->value == nullptr) return ERR_NULL_POINTER;
+    if (s->cstat == nullptr || s->head == nullptr || s->value == nullptr) return ZRVERR_NULL_POINTER;
     for (int i = rb; i <= re; ++i) out[i - rb] = 0.0;
     for (int j = n; j < total; ++j) {
       int r = range_row(j);
@@ -116,7 +116,7 @@ struct extractor {
   }
 
   int dj(double *out, int cb, int ce) {
-    if (s->dj == nullptr) return ERR_NULL_POINTER;
+    if (s->dj == nullptr) return ZRVERR_NULL_POINTER;
     double m = sign();
     for (int j = cb; j <= ce; ++j) out[j - cb] = cs ? m * s->dj[j] * cs[j] : m * s->dj[j];
     if (s->cstat != nullptr)
@@ -129,8 +129,8 @@ struct extractor {
 
 // A MIP problem's solution source: 0 with values, 1217 without incumbent, 3023 without values.
 int incumbent_values(const lpproblem *p) {
-  if (!node_prob_has_mipincumbent(p)) return ERR_NO_SOLUTION;
-  if (!mip_incumbent_has_x(&p->mip->search->incumbent)) return ERR_NO_INCUMBENT_VALUES;
+  if (!node_prob_has_mipincumbent(p)) return ZRVERR_NO_SOLUTION;
+  if (!mip_incumbent_has_x(&p->mip->search->incumbent)) return ZRVERR_NO_INT_SOLUTION;
   return 0;
 }
 
@@ -142,10 +142,10 @@ int checked_range(localenv *env, lpproblem *lp, lpproblem **out, const void *arr
   lpproblem *p = nullptr;
   int st = check_resolve(env, lp, &p);
   if (st != 0) return st;
-  if (array == nullptr) return ERR_NULL_POINTER;
+  if (array == nullptr) return ZRVERR_NULL_POINTER;
   st = prob_refresh(env, p);
   if (st != 0) return st;
-  if (!err_check_begin_end(env, api, begin, end, 0, rows ? p->lp->rows : p->lp->cols)) return ERR_INDEX_RANGE;
+  if (!err_check_begin_end(env, api, begin, end, 0, rows ? p->lp->rows : p->lp->cols)) return ZRVERR_INDEX_RANGE;
   *out = p;
   return 0;
 }
@@ -157,7 +157,7 @@ int slacks_of(localenv *env, lpproblem *p, double *out, int begin, int end) {
     if (st != 0) return st;
     return sol_extract_lp(env, p, nullptr, nullptr, nullptr, nullptr, out, nullptr, begin, end, 0, -1);
   }
-  if (!sol_has_solution(p)) return ERR_NO_SOLUTION;
+  if (!sol_has_solution(p)) return ZRVERR_NO_SOLUTION;
   return sol_extract_lp(env, p, nullptr, nullptr, nullptr, nullptr, out, nullptr, begin, end, 0, -1);
 }
 
@@ -168,7 +168,7 @@ int sol_extract_lp(localenv *env, lpproblem *lp, int *stat, double *objval, doub
   if (stat != nullptr) *stat = lp->solstat;
   if (lpq_prob_is_mip(lp))
     return mipsup_extract_incumbent(env, lp, objval, x, slack, rbegin, rend, cbegin, cend);
-  if (lp->soln == nullptr) return ERR_NO_SOLUTION;
+  if (lp->soln == nullptr) return ZRVERR_NO_SOLUTION;
   extractor e{env, lp, lp->lp, lp->soln, nullptr, nullptr};
   if (scaled(e.d)) {
     e.rs = e.d->rowscale_inuse;
@@ -190,15 +190,15 @@ int sol_get_solution(localenv *env, lpproblem *lp, int *stat, double *objval, do
   if (st != 0) return st;
   const lpdata *d = lp->lp;
   if (lpq_prob_is_mip(lp)) {
-    if (pi != nullptr || dj != nullptr) return ERR_NOT_FOR_MIP;
-    if (!node_prob_has_mipincumbent(lp)) return ERR_NO_SOLUTION;
+    if (pi != nullptr || dj != nullptr) return ZRVERR_NOT_FOR_MIP;
+    if (!node_prob_has_mipincumbent(lp)) return ZRVERR_NO_SOLUTION;
     if (!mip_incumbent_has_x(&lp->mip->search->incumbent) && (x != nullptr || slack != nullptr))
-      return ERR_NO_INCUMBENT_VALUES;
+      return ZRVERR_NO_INT_SOLUTION;
     if (stat != nullptr) *stat = lp->solstat;
     return mipsup_extract_incumbent(env, lp, objval, x, slack, 0, d->rows - 1, 0, d->cols - 1);
   }
-  if (!sol_has_solution(lp)) return ERR_NO_SOLUTION;
-  if ((pi != nullptr || dj != nullptr) && !sol_has_dual_values(lp)) return ERR_NO_DUALS;
+  if (!sol_has_solution(lp)) return ZRVERR_NO_SOLUTION;
+  if ((pi != nullptr || dj != nullptr) && !sol_has_dual_values(lp)) return ZRVERR_NO_DUAL_SOLUTION;
   return sol_extract_lp(env, lp, stat, objval, x, pi, slack, dj, 0, d->rows - 1, 0, d->cols - 1);
 }
 
@@ -206,10 +206,10 @@ int sol_get_objval(localenv *env, lpproblem *lp, double *objval) {
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   if (lpq_prob_is_mip(lp)) {
-    if (!node_prob_has_mipincumbent(lp)) return ERR_NO_SOLUTION;
+    if (!node_prob_has_mipincumbent(lp)) return ZRVERR_NO_SOLUTION;
     return mipsup_extract_incumbent(env, lp, objval, nullptr, nullptr, 0, -1, 0, -1);
   }
-  if (!sol_has_solution(lp)) return ERR_NO_SOLUTION;
+  if (!sol_has_solution(lp)) return ZRVERR_NO_SOLUTION;
   if (objval != nullptr) *objval = lp->soln->objval;
   return 0;
 }
@@ -222,7 +222,7 @@ int sol_get_x(localenv *env, lpproblem *lp, double *x, int begin, int end) {
     st = incumbent_values(p);
     if (st != 0) return st;
   } else if (!sol_has_solution(p)) {
-    return ERR_NO_SOLUTION;
+    return ZRVERR_NO_SOLUTION;
   }
   return sol_extract_lp(env, p, nullptr, nullptr, x, nullptr, nullptr, nullptr, 0, -1, begin, end);
 }
@@ -231,9 +231,9 @@ int sol_get_pi(localenv *env, lpproblem *lp, double *pi, int begin, int end) {
   lpproblem *p = nullptr;
   int st = checked_range(env, lp, &p, pi, "ZRVgetpi", true, begin, end);
   if (st != 0) return st;
-  if (lpq_prob_is_mip(p)) return ERR_NOT_FOR_MIP;
-  if (!sol_has_solution(p)) return ERR_NO_SOLUTION;
-  if (!sol_has_dual_values(p)) return ERR_NO_DUALS;
+  if (lpq_prob_is_mip(p)) return ZRVERR_NOT_FOR_MIP;
+  if (!sol_has_solution(p)) return ZRVERR_NO_SOLUTION;
+  if (!sol_has_dual_values(p)) return ZRVERR_NO_DUAL_SOLUTION;
   return sol_extract_lp(env, p, nullptr, nullptr, nullptr, pi, nullptr, nullptr, begin, end, 0, -1);
 }
 
@@ -241,24 +241,24 @@ int sol_get_dj(localenv *env, lpproblem *lp, double *dj, int begin, int end) {
   lpproblem *p = nullptr;
   int st = checked_range(env, lp, &p, dj, "ZRVgetdj", false, begin, end);
   if (st != 0) return st;
-  if (lpq_prob_is_mip(p)) return ERR_NOT_FOR_MIP;
-  if (!sol_has_solution(p)) return ERR_NO_SOLUTION;
-  if (!sol_has_dual_values(p)) return ERR_NO_DUALS;
+  if (lpq_prob_is_mip(p)) return ZRVERR_NOT_FOR_MIP;
+  if (!sol_has_solution(p)) return ZRVERR_NO_SOLUTION;
+  if (!sol_has_dual_values(p)) return ZRVERR_NO_DUAL_SOLUTION;
   return sol_extract_lp(env, p, nullptr, nullptr, nullptr, nullptr, nullptr, dj, 0, -1, begin, end);
 }
 
 int sol_get_slack(localenv *env, lpproblem *lp, double *slack, int begin, int end) {
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
-  if (bad_range(begin, end, lp->lp->rows)) return ERR_INDEX_RANGE;
+  if (bad_range(begin, end, lp->lp->rows)) return ZRVERR_INDEX_RANGE;
   return slacks_of(env, lp, slack, begin, end);
 }
 
 int sol_get_ax(localenv *env, lpproblem *lp, double *ax, int begin, int end) {
-  if (!sol_has_solution(lp) && !node_prob_has_mipincumbent(lp)) return ERR_NO_SOLUTION;
+  if (!sol_has_solution(lp) && !node_prob_has_mipincumbent(lp)) return ZRVERR_NO_SOLUTION;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
-  if (bad_range(begin, end, lp->lp->rows)) return ERR_INDEX_RANGE;
+  if (bad_range(begin, end, lp->lp->rows)) return ZRVERR_INDEX_RANGE;
   st = slacks_of(env, lp, ax, begin, end);
   if (st != 0) return st;
   const lpdata *d = lp->lp;
@@ -273,7 +273,7 @@ int sol_get_ax(localenv *env, lpproblem *lp, double *ax, int begin, int end) {
 
 int sol_get_rowinfeas(localenv *env, lpproblem *lp, const double *x, double *out, int begin, int end) {
   int st;
-  if (bad_range(begin, end, lp->lp->rows)) return ERR_INDEX_RANGE;
+  if (bad_range(begin, end, lp->lp->rows)) return ZRVERR_INDEX_RANGE;
   if (x != nullptr) {
     double *full = nullptr;
     st = mipsup_row_slacks(env, lp, x, &full);
@@ -311,9 +311,9 @@ int sol_get_rowinfeas(localenv *env, lpproblem *lp, const double *x, double *out
 
 int sol_get_colinfeas(localenv *env, lpproblem *lp, const double *x, double *out, int begin, int end) {
   if (end < begin) return 0;
-  if (bad_range(begin, end, lp->lp->cols)) return ERR_INDEX_RANGE;
+  if (bad_range(begin, end, lp->lp->cols)) return ZRVERR_INDEX_RANGE;
   double *v = static_cast<double *>(mem_env_alloc(env, uint64_t(end - begin + 1) * sizeof(double)));
-  if (v == nullptr) return ERR_NO_MEMORY;
+  if (v == nullptr) return ZRVERR_NO_MEMORY;
   int st = 0;
   if (x != nullptr) {
     for (int j = begin; j <= end; ++j) v[j - begin] = x[j];
@@ -345,12 +345,12 @@ int sol_get_colinfeas(localenv *env, lpproblem *lp, const double *x, double *out
 int sol_get_qconstrdslack(localenv *env, lpproblem *lp, int q, int *count, int *ind, double *val, int space,
                           int *surplus) {
   int refresh = prob_refresh(env, lp);
-  if (lpq_prob_is_mip(lp)) return ERR_NOT_FOR_MIP;
-  if (!sol_has_solution(lp)) return ERR_NO_SOLUTION;
+  if (lpq_prob_is_mip(lp)) return ZRVERR_NOT_FOR_MIP;
+  if (!sol_has_solution(lp)) return ZRVERR_NO_SOLUTION;
   const solnrec *s = lp->soln;
-  if (s->packed == nullptr || s->pi == nullptr || s->dj == nullptr) return ERR_NO_DUALS;
-  if (q < 0 || q >= s->npacked) return ERR_INDEX_RANGE;
-  if (space > 0 && (ind == nullptr || val == nullptr)) return ERR_NULL_POINTER;
+  if (s->packed == nullptr || s->pi == nullptr || s->dj == nullptr) return ZRVERR_NO_DUAL_SOLUTION;
+  if (q < 0 || q >= s->npacked) return ZRVERR_INDEX_RANGE;
+  if (space > 0 && (ind == nullptr || val == nullptr)) return ZRVERR_NULL_POINTER;
   const packedvec &pv = s->packed[q];
   int n = space > 0 ? std::min(space, pv.count) : 0;
   double m = sol_is_infeasible_simplex_solution(lp) ? 1.0 : double(lp->lp->objsen);
@@ -362,7 +362,7 @@ int sol_get_qconstrdslack(localenv *env, lpproblem *lp, int q, int *count, int *
   tick_charge(ticks(env), uint64_t(n) * 2);
   if (space < pv.count) {
     if (surplus != nullptr) *surplus = space - pv.count;
-    return ERR_ARRAY_TOO_SHORT;
+    return ZRVERR_ARRAY_TOO_SHORT;
   }
   if (surplus != nullptr) *surplus = 0;
   return refresh;
@@ -375,7 +375,7 @@ int sol_get_method(localenv *, lpproblem *lp, int *status) {
     return st >= 120 && st <= 127 ? 11 : 12;
   }
   if (lp != nullptr && lp->soln != nullptr) return lp->soln->method;
-  if (status != nullptr) *status = ERR_NO_SOLUTION;
+  if (status != nullptr) *status = ZRVERR_NO_SOLUTION;
   return 0;
 }
 

@@ -73,7 +73,7 @@ int lpq_transpose_merge(localenv *env, const int64_t *beg, const int64_t *end, c
   *rcnt = static_cast<int *>(mem_env_calloc(env, uint64_t(rowslots > 0 ? rowslots : 1), sizeof(int)));
   *rind = static_cast<int *>(mem_env_alloc(env, uint64_t(entries > 0 ? entries : 1) * sizeof(int)));
   *rval = static_cast<double *>(mem_env_alloc(env, uint64_t(entries > 0 ? entries : 1) * sizeof(double)));
-  if (*rbeg == nullptr || *rcnt == nullptr || *rind == nullptr || *rval == nullptr) return 1001;
+  if (*rbeg == nullptr || *rcnt == nullptr || *rind == nullptr || *rval == nullptr) return ZRVERR_NO_MEMORY;
   int64_t *mark = *rbeg;
   int *count = *rcnt;
   for (int r = 0; r < m; ++r) {

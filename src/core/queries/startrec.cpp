@@ -14,11 +14,9 @@ using namespace lpqi;
 
 namespace {
 
-constexpr int ERR_BAD_ARGUMENT = 1003;
-
 bool datacheck(localenv *env) {
   int32_t v = 0;
-  param_get_int(env, 1056, &v);
+  param_get_int(env, PARAM_Read_DataCheck, &v);
   return v != 0;
 }
 
@@ -39,7 +37,7 @@ template <class A, class B> bool pair_ok(localenv *env, A **a, B **b) {
 int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *rstat, const double *cprim,
                     const double *rprim, const double *cdual, const double *rdual, int mode) {
   bool statuses = cstat != nullptr && rstat != nullptr;
-  if (!statuses && cprim == nullptr && rdual == nullptr) return ERR_NULL_POINTER;
+  if (!statuses && cprim == nullptr && rdual == nullptr) return ZRVERR_NULL_POINTER;
   int st = prob_start_create(env, lp);
   if (st != 0) return st;
   lpdata *d = lp->lp;
@@ -61,7 +59,7 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
     s->cstat = alloc_n<int32_t>(env, d->colcap);
     if (!pair_ok(env, &s->rstat, &s->cstat)) {
       prob_free_start(env, lp);
-      return ERR_NO_MEMORY;
+      return ZRVERR_NO_MEMORY;
     }
     for (int i = 0; i < m; ++i) s->rstat[i] = rstat[i];
     for (int j = 0; j < n; ++j) s->cstat[j] = cstat[j];
@@ -71,7 +69,7 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
   if (cprim != nullptr) {
     if (rprim == nullptr) {
       tmp = alloc_n<double>(env, m);
-      if (tmp == nullptr) return ERR_NO_MEMORY;
+      if (tmp == nullptr) return ZRVERR_NO_MEMORY;
       st = presolve_slackfromx(env, lp, cprim, tmp, 0);
       if (st != 0) {
         mem_env_free(env, &tmp);
@@ -93,7 +91,7 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
     if (!pair_ok(env, &s->slack, &s->x)) {
       mem_env_free(env, &tmp);
       prob_free_start(env, lp);
-      return ERR_NO_MEMORY;
+      return ZRVERR_NO_MEMORY;
     }
     for (int i = 0; i < m; ++i) {
       double v = rsc ? rprim[i] / rsc[i] : rprim[i];
@@ -107,7 +105,7 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
   if (rdual != nullptr) {
     if (cdual == nullptr) {
       tmp = alloc_n<double>(env, n);
-      if (tmp == nullptr) return ERR_NO_MEMORY;
+      if (tmp == nullptr) return ZRVERR_NO_MEMORY;
       st = presolve_djfrompi(env, lp, rdual, tmp);
       if (st != 0) {
         mem_env_free(env, &tmp);
@@ -129,7 +127,7 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
     if (!pair_ok(env, &s->pi, &s->dj)) {
       mem_env_free(env, &tmp);
       prob_free_start(env, lp);
-      return ERR_NO_MEMORY;
+      return ZRVERR_NO_MEMORY;
     }
     double sense = d->objsen == -1 ? -1.0 : 1.0;
     for (int i = 0; i < m; ++i) s->pi[i] = sense * (rsc ? rdual[i] * rsc[i] : rdual[i]);
@@ -155,15 +153,15 @@ int lpq_copystart(localenv *env, lpproblem *lp, const int *cstat, const int *rst
       lpproblem *red = pr->reduced;
       double *px = nullptr, *ppi = nullptr;
       if ((cprim != nullptr || rdual != nullptr) && !lpq_prob_is_valid(red)) {
-        carried = ERR_NO_PROBLEM;
+        carried = ZRVERR_NO_PROBLEM;
       } else {
         if (cprim != nullptr) {
           px = alloc_n<double>(env, red->lp->cols);
-          carried = px == nullptr ? ERR_NO_MEMORY : postsolve_crushx(env, lp, cprim, px);
+          carried = px == nullptr ? ZRVERR_NO_MEMORY : postsolve_crushx(env, lp, cprim, px);
         }
         if (carried == 0 && rdual != nullptr) {
           ppi = alloc_n<double>(env, red->lp->rows);
-          carried = ppi == nullptr ? ERR_NO_MEMORY : postsolve_crushpi(env, lp, rdual, ppi);
+          carried = ppi == nullptr ? ZRVERR_NO_MEMORY : postsolve_crushpi(env, lp, rdual, ppi);
         }
         if (carried == 0 && (px != nullptr || ppi != nullptr))
           carried = lpq_store_start(env, red, nullptr, nullptr, px, nullptr, nullptr, ppi, 0);
@@ -188,7 +186,7 @@ int lpq_copystart(localenv *env, lpproblem *lp, const int *cstat, const int *rst
 int lpq_copy_basis(localenv *env, lpproblem *lp, const int *cstat, const int *rstat) {
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
-  if (cstat == nullptr || rstat == nullptr) return ERR_NULL_POINTER;
+  if (cstat == nullptr || rstat == nullptr) return ZRVERR_NULL_POINTER;
   return lpq_store_start(env, lp, cstat, rstat, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
@@ -198,21 +196,21 @@ int lpq_copy_basis_dnorms(localenv *env, lpproblem *lp, const int *cstat, const 
   const lpdata *d = lp->lp;
   int m = d->rows, n = d->cols;
   int32_t *head = alloc_n<int32_t>(env, m);
-  if (head == nullptr) return ERR_NO_MEMORY;
+  if (head == nullptr) return ZRVERR_NO_MEMORY;
   int k = 0;
   st = 0;
   for (int j = 0; j < n && st == 0; ++j)
     if (cstat[j] == 1) {
-      if (k == m) st = ERR_NO_BASIS;
+      if (k == m) st = ZRVERR_NO_BASIS;
       else head[k++] = j;
     }
   for (int i = 0; i < m && st == 0; ++i)
     if (rstat[i] == 1) {
-      if (k == m) st = ERR_NO_BASIS;
+      if (k == m) st = ZRVERR_NO_BASIS;
       else head[k++] = -(i + 1);
     }
-  if (st == 0 && k != m) st = ERR_NO_BASIS;
-  if (st == 0 && dnorm == nullptr) st = ERR_NULL_POINTER;
+  if (st == 0 && k != m) st = ZRVERR_NO_BASIS;
+  if (st == 0 && dnorm == nullptr) st = ZRVERR_NULL_POINTER;
   if (st == 0 && datacheck(env)) st = prob_check_nan_inf(env, m, dnorm);
   if (st == 0) st = lpq_copy_dnorms(env, lp, dnorm, head, m);
   mem_env_free(env, &head);
@@ -221,9 +219,9 @@ int lpq_copy_basis_dnorms(localenv *env, lpproblem *lp, const int *cstat, const 
 
 int lpq_copy_dnorms(localenv *env, lpproblem *lp, const double *dnorm, const int *head, int len) {
   lpdata *d = lp->lp;
-  if (len > d->rows) return ERR_ARRAY_TOO_LONG;
-  if (dnorm == nullptr || head == nullptr) return ERR_NULL_POINTER;
-  if (len < 0) return ERR_BAD_ARGUMENT;
+  if (len > d->rows) return ZRVERR_ARRAY_TOO_LONG;
+  if (dnorm == nullptr || head == nullptr) return ZRVERR_NULL_POINTER;
+  if (len < 0) return ZRVERR_BAD_ARGUMENT;
   if (lp->start == nullptr) {
     int st = prob_start_create(env, lp);
     if (st != 0) return st;
@@ -236,7 +234,7 @@ int lpq_copy_dnorms(localenv *env, lpproblem *lp, const double *dnorm, const int
     s->rowint = alloc_n<int32_t>(env, d->rowcap);
     if (!pair_ok(env, &s->rowdbl, &s->rowint)) {
       s->word_a = 0;
-      return ERR_NO_MEMORY;
+      return ZRVERR_NO_MEMORY;
     }
   }
   s->word_a = 0;
@@ -252,9 +250,9 @@ int lpq_copy_dnorms(localenv *env, lpproblem *lp, const double *dnorm, const int
 
 int lpq_copy_pnorms(localenv *env, lpproblem *lp, const double *cnorm, const double *rnorm, int len) {
   lpdata *d = lp->lp;
-  if (len > d->cols) return ERR_ARRAY_TOO_LONG;
-  if (cnorm == nullptr || rnorm == nullptr) return ERR_NULL_POINTER;
-  if (len < 0) return ERR_BAD_ARGUMENT;
+  if (len > d->cols) return ZRVERR_ARRAY_TOO_LONG;
+  if (cnorm == nullptr || rnorm == nullptr) return ZRVERR_NULL_POINTER;
+  if (len < 0) return ZRVERR_BAD_ARGUMENT;
   if (lp->start == nullptr) {
     int st = prob_start_create(env, lp);
     if (st != 0) return st;
@@ -267,7 +265,7 @@ int lpq_copy_pnorms(localenv *env, lpproblem *lp, const double *cnorm, const dou
     s->rnorms = alloc_n<double>(env, d->rowcap);
     if (!pair_ok(env, &s->cnorms, &s->rnorms)) {
       s->word_b = 0;
-      return ERR_NO_MEMORY;
+      return ZRVERR_NO_MEMORY;
     }
   }
   s->word_b = 0;
@@ -279,7 +277,7 @@ int lpq_copy_pnorms(localenv *env, lpproblem *lp, const double *cnorm, const dou
 }
 
 int lpq_copy_start_record(localenv *env, lpproblem *src, lpproblem *dst) {
-  if (!lpq_prob_is_valid(src) || !lpq_prob_is_valid(dst)) return ERR_NO_PROBLEM;
+  if (!lpq_prob_is_valid(src) || !lpq_prob_is_valid(dst)) return ZRVERR_NO_PROBLEM;
   if (!lpq_prob_has_basis_record(src)) return 9007;
   int st = prob_refresh(env, dst);
   if (st != 0) return st;
@@ -299,7 +297,7 @@ int lpq_copy_start_record(localenv *env, lpproblem *src, lpproblem *dst) {
   if (lpq_prob_has_basis(src)) {
     ds->rstat = alloc_n<int32_t>(env, dd->rowcap);
     ds->cstat = alloc_n<int32_t>(env, dd->colcap);
-    if (!pair_ok(env, &ds->rstat, &ds->cstat)) return ERR_NO_MEMORY;
+    if (!pair_ok(env, &ds->rstat, &ds->cstat)) return ZRVERR_NO_MEMORY;
     for (int i = 0; i < m; ++i) ds->rstat[i] = ss->rstat[i];
     for (int j = 0; j < n; ++j) ds->cstat[j] = ss->cstat[j];
     work += uint64_t(m + n);
@@ -307,7 +305,7 @@ int lpq_copy_start_record(localenv *env, lpproblem *src, lpproblem *dst) {
   if (lpq_prob_has_primal_start(src)) {
     ds->slack = alloc_n<double>(env, dd->rowcap);
     ds->x = alloc_n<double>(env, dd->colcap);
-    if (!pair_ok(env, &ds->slack, &ds->x)) return ERR_NO_MEMORY;
+    if (!pair_ok(env, &ds->slack, &ds->x)) return ZRVERR_NO_MEMORY;
     for (int i = 0; i < m; ++i) ds->slack[i] = ss->slack[i] * (rf(srs, i) / rf(drs, i));
     for (int j = 0; j < n; ++j) ds->x[j] = ss->x[j] * (rf(dcs, j) / rf(scs, j));
     work += uint64_t(m + n) * 2;
@@ -315,7 +313,7 @@ int lpq_copy_start_record(localenv *env, lpproblem *src, lpproblem *dst) {
   if (lpq_prob_has_dual_start(src)) {
     ds->pi = alloc_n<double>(env, dd->rowcap);
     ds->dj = alloc_n<double>(env, dd->colcap);
-    if (!pair_ok(env, &ds->pi, &ds->dj)) return ERR_NO_MEMORY;
+    if (!pair_ok(env, &ds->pi, &ds->dj)) return ZRVERR_NO_MEMORY;
     for (int i = 0; i < m; ++i) ds->pi[i] = ss->pi[i] * (rf(drs, i) / rf(srs, i));
     for (int j = 0; j < n; ++j) ds->dj[j] = ss->dj[j] * (rf(scs, j) / rf(dcs, j));
     work += uint64_t(m + n) * 2;

@@ -98,7 +98,7 @@ int indicator_constraints(localenv *env, lpproblem *lp, probstats *out) {
   extremes coef(kNone, 0), rhs(kNone, 0);
   for (int32_t k = 0; k < n; ++k) {
     const indconstr *c = indicator_payload(lp, k);
-    if (c == nullptr) return 1200;
+    if (c == nullptr) return ZRVERR_INDEX_RANGE;
     if (c->rhs != 0) {
       ++out->value[28];
       rhs.see(std::fabs(c->rhs), k);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/text/numtext.h"
+#include "zorva.h"
 
 namespace {
 constexpr int NUM_MAX_DIGITS = 1000000;
@@ -29,7 +30,7 @@ int num_format(char *out, int fraction_mode, int exp_fill, int exp_letter, int s
       std::memcpy(o, d, size_t(n));
       o += n;
     }
-    if (report) status = NUM_ERR_NOT_REPRESENTABLE;
+    if (report) status = ZRVERR_NOT_REPRESENTABLE;
   } else {
     const bool plain = fraction_mode || (!exp_fill && plain_min <= pos && pos <= plain_max);
     auto digit = [&](int i) { return i >= 0 && i < n ? d[i] : '0'; };
@@ -174,7 +175,7 @@ int num_fprint_spec(FILE *stream, const char *spec, int report, int *status, dou
   int len = 0;
   int st = format_parsed(buf, f, report, &len, value);
   if (status) *status = st;
-  if (stream == nullptr) return 1426;
-  if (std::fwrite(buf, 1, size_t(len), stream) != size_t(len) || std::ferror(stream)) return 1426;
+  if (stream == nullptr) return ZRVERR_FILE_IO;
+  if (std::fwrite(buf, 1, size_t(len), stream) != size_t(len) || std::ferror(stream)) return ZRVERR_FILE_IO;
   return len;
 }

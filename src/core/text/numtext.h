@@ -46,9 +46,6 @@ void num_locks_free();
 void errno_set(int value);
 int errno_get();
 
-// Status of a non-finite value when reporting is asked.
-constexpr int NUM_ERR_NOT_REPRESENTABLE = 1650;
-
 // Configurable formatter of the model writers (see the arguments' names). Never bounds its output:
 // the buffer must hold the longest text the request can produce. 0, or 1650 for a non-finite value
 // when report is set.

@@ -16,9 +16,6 @@
 namespace {
 
 constexpr double kInfinity = 1e75;
-constexpr int kNotForQuadratic = 1018;
-constexpr int kNoSearch = 1210;
-constexpr int kNoSolution = 1217;
 
 paramcallback *slot_of(const localenv *env, int slot) {
   switch (slot) {
@@ -127,7 +124,7 @@ int lp_answer(const localenv *env, lpproblem *lp, int wherefrom, int which, answ
       if ((which >= 13 && which <= 16) || which == 25 || which == 26) return ZRVERR_UNSUPPORTED_OPERATION;
       return ZRVERR_BAD_ARGUMENT;
     case 9:
-      if (which == 3 || which == 4) return kNotForQuadratic;
+      if (which == 3 || which == 4) return ZRVERR_NOT_FOR_QP;
       if ((which >= 1 && which <= 7) || which == 20) return ZRVERR_UNSUPPORTED_OPERATION;
       return ZRVERR_BAD_ARGUMENT;
     default: return ZRVERR_BAD_ARGUMENT;
@@ -290,7 +287,7 @@ int cb_async_mip_progress(zrvenv *handle, lpproblem **problem, int capacity, asy
       if (cols > capacity) {
         status = ZRVERR_ARRAY_TOO_SHORT;
       } else if (!inc.hasx || inc.x == nullptr) {
-        status = kNoSolution;
+        status = ZRVERR_NO_SOLUTION;
       } else if (search != (lp->mip != nullptr ? lp->mip->search : nullptr)) {
         // Values of the presolved problem need the postsolve mapping back.
         status = ZRVERR_UNSUPPORTED_OPERATION;
@@ -309,7 +306,7 @@ int cb_async_mip_progress(zrvenv *handle, lpproblem **problem, int capacity, asy
 
 int cb_async_progress_inject(zrvenv *handle, lpproblem **problem, double) {
   if (handle == nullptr) return ZRVERR_NO_ENVIRONMENT;
-  if (problem == nullptr || search_of(*problem) == nullptr) return kNoSearch;
+  if (problem == nullptr || search_of(*problem) == nullptr) return ZRVERR_NAME_NOT_FOUND;
   // The search record has no place for an injected objective value yet.
   return ZRVERR_UNSUPPORTED_OPERATION;
 }

@@ -312,7 +312,7 @@ int team_cpumask_parse(const char *mask, int processors, int want, int32_t *list
       if ((digit >> k) & 1 && cpu < processors) list[(*count)++] = cpu;
     }
   }
-  return *count > 0 ? 0 : THREAD_ERR_CPUMASK;
+  return *count > 0 ? 0 : ZRVERR_THREAD_BINDING;
 }
 
 int team_cpumask_check(memallocator *, int processors, const char *mask, int32_t *scratch) {

@@ -3,8 +3,6 @@
 
 #include "core/threads/threads.h"
 
-constexpr int THREAD_ERR_CPUMASK = 3700;
-
 void team_post(teamthread *rec, teamjob job, int reply, threadctx *target);
 void team_dispatch_loop(teamthread *rec);
 // Sets another thread's counter (and shift when >= 0) under the pool mutex, bumping the

@@ -12,7 +12,6 @@ constexpr int32_t kPrimes[] = {1021,     8191,     65521,     131071,    262139,
                                1048573,  2097143,  4194301,   8388593,   16777213,  33554393,
                                67108859, 134217689, 268435399, 536870909, 1073741789};
 constexpr int kPrimeCount = sizeof(kPrimes) / sizeof(kPrimes[0]);
-constexpr int kSizeLimit = 1012;
 
 void mark_free(hashentry *e, int64_t n) {
   for (int64_t i = 0; i < n; ++i) {
@@ -45,7 +44,7 @@ void push_head(hashindex *h, hashentry *e, int32_t bucket) {
 // Makes room for item number a: entries first, then buckets when the new capacity asks for more.
 int grow_for(memallocator *alloc, hashindex *h, int32_t a) {
   if (a < h->capacity) return 0;
-  if (a == INT32_MAX) return kSizeLimit;
+  if (a == INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   int64_t doubled = 2 * static_cast<int64_t>(h->capacity);
   if (doubled > 0x3fffffff) doubled = INT32_MAX;
   int64_t cap = doubled > static_cast<int64_t>(a) + 1 ? doubled : static_cast<int64_t>(a) + 1;

@@ -5,10 +5,9 @@
 #include <limits>
 
 #include "core/threads/envlink.h"
+#include "zorva.h"
 
 namespace {
-
-constexpr int kNoMemory = 1001;
 
 // How two entries compare.  Plain: by key, an equal parent stays above.  EqualUp: sift-up
 // also passes an equal parent.  Tie: by (key, index).
@@ -76,16 +75,16 @@ bool bytes_for(I capacity, size_t width, size_t *bytes) {
 template <class I>
 int resize(localenv *env, heapidx_basic<I> *h, I capacity) {
   size_t ib = 0, kb = 0;
-  if (!bytes_for(capacity, sizeof(I), &ib) || !bytes_for(capacity, sizeof(double), &kb)) return kNoMemory;
+  if (!bytes_for(capacity, sizeof(I), &ib) || !bytes_for(capacity, sizeof(double), &kb)) return ZRVERR_NO_MEMORY;
   // Each array is kept as soon as it moved, so a later failure loses nothing.
   void *p = thr_realloc(env, h->heap, ib);
-  if (p == nullptr) return kNoMemory;
+  if (p == nullptr) return ZRVERR_NO_MEMORY;
   h->heap = static_cast<I *>(p);
   p = thr_realloc(env, h->pos, ib);
-  if (p == nullptr) return kNoMemory;
+  if (p == nullptr) return ZRVERR_NO_MEMORY;
   h->pos = static_cast<I *>(p);
   p = thr_realloc(env, h->key, kb);
-  if (p == nullptr) return kNoMemory;
+  if (p == nullptr) return ZRVERR_NO_MEMORY;
   h->key = static_cast<double *>(p);
   h->capacity = capacity;
   if (h->count > capacity) h->count = capacity;
@@ -110,7 +109,7 @@ heapidx_basic<I> *create(localenv *env, I capacity, int *status) {
       thr_free(env, h->key);
       thr_free(env, h);
     }
-    if (status) *status = kNoMemory;
+    if (status) *status = ZRVERR_NO_MEMORY;
     return nullptr;
   }
   h->capacity = capacity;
@@ -133,7 +132,7 @@ void destroy(localenv *env, heapidx_basic<I> **hp) {
 
 template <class I, order O>
 int insert(localenv *env, heapidx_basic<I> *h, I index, double key) {
-  if (index < 0) return 1003;
+  if (index < 0) return ZRVERR_BAD_ARGUMENT;
   if (h->capacity != -1 && index >= h->capacity) {
     // Grow by a fifth; near the top of the index range, just enough for this index.
     constexpr I top = std::numeric_limits<I>::max();
@@ -145,7 +144,7 @@ int insert(localenv *env, heapidx_basic<I> *h, I index, double key) {
     } else if (index < top) {
       capacity = index + 1;
     } else {
-      return kNoMemory;
+      return ZRVERR_NO_MEMORY;
     }
     int status = resize(env, h, capacity);
     if (status != 0) return status;
@@ -249,7 +248,7 @@ void sort_heap64_build(localenv *env, heapidx64 *heap, int64_t n, int64_t *list,
   build(env, heap, n, list, keys, positions);
 }
 int sort_heap64_resize(localenv *env, heapidx64 *heap, int64_t capacity) {
-  if (capacity >= 0x1ffffffffffffffeLL) return kNoMemory;
+  if (capacity >= 0x1ffffffffffffffeLL) return ZRVERR_NO_MEMORY;
   return resize(env, heap, capacity);
 }
 int64_t sort_heap64_footprint(const heapidx64 *heap) { return footprint(heap); }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/env/ticks.h"
+#include "zorva.h"
 
 namespace {
 
@@ -346,7 +347,7 @@ uint32_t search_position(const void *key, const void *base, uint32_t low, uint32
       low = mid + 1;
     }
   }
-  if (status) *status = 1200;
+  if (status) *status = ZRVERR_INDEX_RANGE;
   return 0;
 }
 

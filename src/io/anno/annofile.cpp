@@ -103,8 +103,9 @@ struct anno_xml_state {
 int fail(xmlreader *r, anno_xml_state *st, const char *message) {
   localenv *env = st->env;
   tickdummyguard quiet(env->ticks);
-  chan_printf(env, env->channels[CHAN_ERROR], err_format(env, 1425), static_cast<long long>(xmlreader_line(r)), message);
-  return -1425;
+  chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_XML_PARSE),
+              static_cast<long long>(xmlreader_line(r)), message);
+  return -ZRVERR_XML_PARSE;
 }
 
 int find_sorted(anno_xml_state *st, int kind, const char *name, int32_t *index) {
@@ -112,7 +113,7 @@ int find_sorted(anno_xml_state *st, int kind, const char *name, int32_t *index) 
   *index = -1;
   char **names = d == nullptr ? nullptr : (kind == 1 ? d->colname : d->rowname);
   int32_t count = d == nullptr ? 0 : (kind == 1 ? d->cols : d->rows);
-  if (names == nullptr) return 1219;
+  if (names == nullptr) return ZRVERR_NO_NAMES;
   int32_t *&order = kind == 1 ? st->colorder : st->roworder;
   if (order == nullptr) {
     order = static_cast<int32_t *>(mem_alloc(st->env->alloc, static_cast<uint64_t>(count > 0 ? count : 1) * sizeof(int32_t)));
@@ -121,7 +122,7 @@ int find_sorted(anno_xml_state *st, int kind, const char *name, int32_t *index) 
     tok_sort_names(count, names, order, tick_env_counter(st->env));
   }
   int32_t j = tok_find_sorted(st->env, names, name, order, count);
-  if (j < 0) return 1210;
+  if (j < 0) return ZRVERR_NAME_NOT_FOUND;
   *index = j;
   return 0;
 }
@@ -134,10 +135,10 @@ int find_by_name(anno_xml_state *st, int kind, const char *name, int32_t *index)
       *index = 0;
       return 0;
     }
-    return 1210;
+    return ZRVERR_NAME_NOT_FOUND;
   }
   if (kind == 1 || kind == 2) return find_sorted(st, kind, name, index);
-  return 1210;
+  return ZRVERR_NAME_NOT_FOUND;
 }
 
 bool kind_has_names(const lpproblem *lp, int kind) {
@@ -235,7 +236,7 @@ int start_anno(xmlreader *r, anno_xml_state *st, const char **attrs) {
     if (xname == nullptr) return ZRVERR_NO_MEMORY;
     int status = find_by_name(st, st->kind, xname, &j);
     mem_free(a, &xname);
-    if (status != 0 && status != 1210) return status;
+    if (status != 0 && status != ZRVERR_NAME_NOT_FOUND) return status;
   }
   if (j < 0) {
     if (index == nullptr) return fail(r, st, "invalid name or index attribute");

@@ -33,10 +33,6 @@ int64_t sat_mul(int64_t a, int64_t b) {
 }
 int64_t sat_neg(int64_t a) { return a == INT64_MIN ? INT64_MAX : -a; }
 
-constexpr int kNoMemory = 1001;
-constexpr int kShort = 1207;
-constexpr int kConvert = 1235;
-
 bool pure_ascii(const char *text) {
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
     if (*p > 127) return false;
@@ -62,28 +58,28 @@ int unit_width(localenv *env) { return fileio_converter_unit_width(env->api_conv
 // UTF-8 text into the API encoding: out receives a new buffer of *len bytes plus the terminator.
 int utf8_to_api(localenv *env, const char *text, size_t n, char **out, int64_t *len) {
   *out = nullptr;
-  if (n > INT32_MAX / 2 - 2) return kConvert;
+  if (n > INT32_MAX / 2 - 2) return ZRVERR_ENCODING_CONVERSION;
   int32_t ucap = static_cast<int32_t>(2 * n + 2);
   auto *units = static_cast<UChar *>(env_alloc(env, static_cast<uint64_t>(ucap) * sizeof(UChar)));
-  if (units == nullptr) return kNoMemory;
+  if (units == nullptr) return ZRVERR_NO_MEMORY;
   UErrorCode err = U_ZERO_ERROR;
   int32_t ulen = 0;
   u_strFromUTF8(units, ucap, &ulen, text, static_cast<int32_t>(n), &err);
   int status = 0;
-  if (U_FAILURE(err)) status = kConvert;
+  if (U_FAILURE(err)) status = ZRVERR_ENCODING_CONVERSION;
   int width = unit_width(env);
   uint64_t room = (static_cast<uint64_t>(ulen) + 10) * static_cast<uint64_t>(max_char_size(env)) +
                   static_cast<uint64_t>(width);
   char *bytes = nullptr;
   if (status == 0) {
     bytes = static_cast<char *>(env_alloc(env, room));
-    if (bytes == nullptr) status = kNoMemory;
+    if (bytes == nullptr) status = ZRVERR_NO_MEMORY;
   }
   if (status == 0) {
     err = U_ZERO_ERROR;
     int32_t produced = ucnv_fromUChars(env->api_conv, bytes, static_cast<int32_t>(room) - width, units, ulen, &err);
     if (U_FAILURE(err)) {
-      status = kConvert;
+      status = ZRVERR_ENCODING_CONVERSION;
     } else {
       std::memset(bytes + produced, 0, static_cast<size_t>(width));
       *len = produced;
@@ -106,16 +102,16 @@ int fileio_api_to_utf8(localenv *env, const char *text, const char **out, char *
     *out = text;
     return 0;
   }
-  if (env->api_conv == nullptr) return kConvert;
+  if (env->api_conv == nullptr) return ZRVERR_ENCODING_CONVERSION;
   size_t n = api_length(env->api_conv, text);
-  if (n > INT32_MAX / 4 - 1) return kConvert;
+  if (n > INT32_MAX / 4 - 1) return ZRVERR_ENCODING_CONVERSION;
   int32_t ucap = static_cast<int32_t>(2 * n + 1);
   auto *units = static_cast<UChar *>(env_alloc(env, static_cast<uint64_t>(ucap) * sizeof(UChar)));
   auto *norm = units ? static_cast<UChar *>(env_alloc(env, static_cast<uint64_t>(ucap) * sizeof(UChar))) : nullptr;
   char *utf8 = norm ? static_cast<char *>(env_alloc(env, 4 * n + 1)) : nullptr;
   int status = 0;
   if (utf8 == nullptr) {
-    status = kNoMemory;
+    status = ZRVERR_NO_MEMORY;
   } else {
     UErrorCode err = U_ZERO_ERROR;
     int32_t ulen = ucnv_toUChars(env->api_conv, units, ucap, text, static_cast<int32_t>(n), &err);
@@ -123,7 +119,7 @@ int fileio_api_to_utf8(localenv *env, const char *text, const char **out, char *
     int32_t nlen = U_SUCCESS(err) ? unorm2_normalize(nfc, units, ulen, norm, ucap, &err) : 0;
     int32_t blen = 0;
     if (U_SUCCESS(err)) u_strToUTF8(utf8, static_cast<int32_t>(4 * n + 1), &blen, norm, nlen, &err);
-    if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING) status = kConvert;
+    if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING) status = ZRVERR_ENCODING_CONVERSION;
   }
   env_free(env, &units);
   env_free(env, &norm);
@@ -143,7 +139,7 @@ int fileio_api_array_to_utf8(localenv *env, const char *const *texts, int64_t co
   if (rec->texts == nullptr || rec->owned == nullptr) {
     env_free(env, &rec->texts);
     env_free(env, &rec->owned);
-    return kNoMemory;
+    return ZRVERR_NO_MEMORY;
   }
   rec->count = 0;
   for (int64_t i = 0; i < count; ++i) {
@@ -182,7 +178,7 @@ int fileio_utf8_to_api_buffer(localenv *env, char *dest, int64_t size, int64_t *
       std::memcpy(dest, utf8, static_cast<size_t>(len) + 1);
     } else {
       if (size > 0) std::memcpy(dest, utf8, static_cast<size_t>(size));
-      status = kShort;
+      status = ZRVERR_ARRAY_TOO_SHORT;
     }
     left = size - (len + 1);
     if (surplus) *surplus = left;
@@ -197,7 +193,7 @@ int fileio_utf8_to_api_buffer(localenv *env, char *dest, int64_t size, int64_t *
   left = size - width - produced;
   env_free(env, &bytes);
   if (surplus) *surplus = left;
-  return left < 0 ? kShort : 0;
+  return left < 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
 }
 
 int fileio_utf8_names_to_api_store(localenv *env, char **names_out, char *store, int64_t store_size,
@@ -206,7 +202,7 @@ int fileio_utf8_names_to_api_store(localenv *env, char **names_out, char *store,
   int64_t mcs = max_char_size(env);
   if (utf8_names == nullptr || utf8_store == nullptr || utf8_surplus < 0) {
     if (surplus) *surplus = sat_mul(sat_add(utf8_surplus, sat_neg(sat_mul(10, count))), mcs);
-    return kShort;
+    return ZRVERR_ARRAY_TOO_SHORT;
   }
   // Sizes come from the caller: a sum or product that overflows cannot describe a real store.
   int64_t tens = 0, sum = 0, work_size = 0;
@@ -219,13 +215,13 @@ int fileio_utf8_names_to_api_store(localenv *env, char **names_out, char *store,
     size_t n = utf8_names[i] ? std::strlen(utf8_names[i]) : 0;
     if (n > longest) longest = n;
   }
-  if (work_size < 0 || longest > INT32_MAX / 2 - 4) return kConvert;
+  if (work_size < 0 || longest > INT32_MAX / 2 - 4) return ZRVERR_ENCODING_CONVERSION;
   auto *work = static_cast<char *>(env_alloc(env, static_cast<uint64_t>(work_size) + 1));
   int32_t ucap = static_cast<int32_t>(2 * longest + 4);
   auto *units = work ? static_cast<UChar *>(env_alloc(env, static_cast<uint64_t>(ucap) * sizeof(UChar))) : nullptr;
   if (units == nullptr) {
     env_free(env, &work);
-    return kNoMemory;
+    return ZRVERR_NO_MEMORY;
   }
   int width = unit_width(env);
   int64_t pos = 0;
@@ -241,7 +237,7 @@ int fileio_utf8_names_to_api_store(localenv *env, char **names_out, char *store,
       produced = ucnv_fromUChars(env->api_conv, work + pos, static_cast<int32_t>(room < INT32_MAX ? room : INT32_MAX),
                                  units, ulen, &err);
     if (U_FAILURE(err) || room < 0) {
-      status = kConvert;
+      status = ZRVERR_ENCODING_CONVERSION;
       break;
     }
     names_out[i] = store + pos;
@@ -251,7 +247,7 @@ int fileio_utf8_names_to_api_store(localenv *env, char **names_out, char *store,
   if (status == 0) {
     if (pos <= store_size) std::memcpy(store, work, static_cast<size_t>(pos));
     if (surplus) *surplus = store_size - pos;
-    if (store_size - pos < 0) status = kShort;
+    if (store_size - pos < 0) status = ZRVERR_ARRAY_TOO_SHORT;
   }
   env_free(env, &units);
   env_free(env, &work);
@@ -265,14 +261,14 @@ int fileio_api_text_in_place(localenv *env, char *buffer, int64_t buffer_size) {
   // The message may not be longer than the caller's buffer, whatever it was promised.
   int64_t limit = buffer_size < 4096 ? buffer_size : 4096;
   int width = unit_width(env);
-  if (limit <= width) return kConvert;
+  if (limit <= width) return ZRVERR_ENCODING_CONVERSION;
   UChar units[4096];
   UErrorCode err = U_ZERO_ERROR;
   int32_t ulen = 0;
   u_strFromUTF8(units, 4096, &ulen, buffer, -1, &err);
-  if (U_FAILURE(err)) return kConvert;
+  if (U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   int32_t produced = ucnv_fromUChars(env->api_conv, buffer, static_cast<int32_t>(limit - width), units, ulen, &err);
-  if (U_FAILURE(err) || produced > limit - width) return kConvert;
+  if (U_FAILURE(err) || produced > limit - width) return ZRVERR_ENCODING_CONVERSION;
   std::memset(buffer + produced, 0, static_cast<size_t>(width));
   return 0;
 }
@@ -280,13 +276,13 @@ int fileio_api_text_in_place(localenv *env, char *buffer, int64_t buffer_size) {
 int fileio_latin1_to_utf8(localenv *env, const char *text, char **out) {
   *out = nullptr;
   size_t n = text ? std::strlen(text) : 0;
-  if (n > INT32_MAX / 4 - 2) return kNoMemory;
+  if (n > INT32_MAX / 4 - 2) return ZRVERR_NO_MEMORY;
   UErrorCode err = U_ZERO_ERROR;
   UConverter *conv = fileio_open_converter("ISO-8859-1", &err);
   auto *result = static_cast<char *>(env_alloc(env, 4 * n + 1));
   if (result == nullptr) {
     fileio_close_converter(conv);
-    return kNoMemory;
+    return ZRVERR_NO_MEMORY;
   }
   result[0] = '\0';
   *out = result;
@@ -299,7 +295,7 @@ int fileio_latin1_to_utf8(localenv *env, const char *text, char **out) {
   auto *norm = units ? static_cast<UChar *>(env_alloc(env, static_cast<uint64_t>(ucap) * sizeof(UChar))) : nullptr;
   int status = 0;
   if (norm == nullptr) {
-    status = kNoMemory;
+    status = ZRVERR_NO_MEMORY;
   } else {
     // Latin-1 maps every byte, so the first pass succeeds; shorter prefixes only guard a failure.
     for (size_t k = n; k >= 1; --k) {
@@ -341,7 +337,7 @@ int fileio_encode_utf8_char(UConverter *conv, const char *text, int avail, char 
                             int *unmappable) {
   *consumed = 0;
   *unmappable = 0;
-  if (text == nullptr || avail <= 0) return kConvert;
+  if (text == nullptr || avail <= 0) return ZRVERR_ENCODING_CONVERSION;
   auto *src = reinterpret_cast<const uint8_t *>(text);
   UChar32 c;
   int32_t at = 0;
@@ -349,9 +345,9 @@ int fileio_encode_utf8_char(UConverter *conv, const char *text, int avail, char 
     c = src[0];
     at = 1;
   } else {
-    if (src[0] < 0xC0 || src[0] > 0xFD) return kConvert;
+    if (src[0] < 0xC0 || src[0] > 0xFD) return ZRVERR_ENCODING_CONVERSION;
     U8_NEXT(src, at, avail, c);
-    if (c < 0) return kConvert;
+    if (c < 0) return ZRVERR_ENCODING_CONVERSION;
   }
   UChar units[2];
   int32_t k = 0;
@@ -367,7 +363,7 @@ int fileio_encode_utf8_char(UConverter *conv, const char *text, int avail, char 
   ucnv_resetFromUnicode(conv);
   UErrorCode restore = U_ZERO_ERROR;
   ucnv_setFromUCallBack(conv, old_cb, old_ctx, nullptr, nullptr, &restore);
-  if (U_FAILURE(err) && err != U_INVALID_CHAR_FOUND) return kConvert;
+  if (U_FAILURE(err) && err != U_INVALID_CHAR_FOUND) return ZRVERR_ENCODING_CONVERSION;
   *consumed = at;
   *unmappable = err == U_INVALID_CHAR_FOUND ? 1 : 0;
   return 0;

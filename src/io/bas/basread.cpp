@@ -59,11 +59,11 @@ int header_count(basreader *r, const char *p, int32_t *out) {
   if (*p == '+') ++p;
   while (*p >= '0' && *p <= '9') {
     v = v * 10 + (*p++ - '0');
-    if (v > INT32_MAX) return 1012;
+    if (v > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
     ++digits;
   }
   if (digits == 0 || (*p != '\0' && !tok_is_blank(static_cast<unsigned char>(*p))))
-    return tok_error(r->env, 1553, static_cast<long long>(r->lineno));
+    return tok_error(r->env, ZRVERR_BAS_FILE_SHORT, static_cast<long long>(r->lineno));
   *out = static_cast<int32_t>(v);
   return 0;
 }
@@ -74,7 +74,7 @@ int read_records(basreader *r, int32_t n, int32_t m, char *const *colnames, char
   int st = 0;
   if (!tok_read_line(env, r->stream, r->line, r->cls, &r->lineno, &st) || !prefix_nocase(r->line, "NAME")) {
     if (st != 0) return st;
-    return tok_error(env, 1441, static_cast<long long>(r->lineno));
+    return tok_error(env, ZRVERR_NO_NAME_SECTION, static_cast<long long>(r->lineno));
   }
   if (mode == BAS_RESTART) {
     int32_t rows = 0, cols = 0;
@@ -94,7 +94,7 @@ int read_records(basreader *r, int32_t n, int32_t m, char *const *colnames, char
     if (!tok_is_blank(static_cast<unsigned char>(r->line[0]))) {
       ended = prefix_nocase(r->line, "ENDATA");
       if (!ended) {
-        if (mode == BAS_RESTART) return 1552;
+        if (mode == BAS_RESTART) return ZRVERR_NO_BAS_ENDATA;
         tok_warning(env, "Warning: 'ENDATA' missing.\n");
       }
       ended = true;
@@ -107,13 +107,14 @@ int read_records(basreader *r, int32_t n, int32_t m, char *const *colnames, char
     bool rowvalue = std::strcmp(marker, "SC") == 0 || std::strcmp(marker, "BR") == 0 || std::strcmp(marker, "SR") == 0;
     name2[0] = '\0';
     if (rowvalue) {
-      if (senses == nullptr) return 1554;
+      if (senses == nullptr) return ZRVERR_BAS_SUPERBASIS;
       p = tok_number_field(env, p, value, r->cls, r->lineno, &r->warnings);
     } else {
       p = tok_name(env, p, name2, r->cls, r->lineno, &r->warnings);
       p = tok_number_field(env, p, value, r->cls, r->lineno, &r->warnings);
     }
-    if (marker[0] == '\0' || name1[0] == '\0') return tok_error(env, 1553, static_cast<long long>(r->lineno));
+    if (marker[0] == '\0' || name1[0] == '\0')
+      return tok_error(env, ZRVERR_BAS_FILE_SHORT, static_cast<long long>(r->lineno));
     bool hasvalue = value[0] != '\0';
     double v = 0.0;
     if (hasvalue && (st = tok_parse_double(env, value, r->cls, r->lineno, &v)) != 0) return st;
@@ -163,19 +164,19 @@ int read_records(basreader *r, int32_t n, int32_t m, char *const *colnames, char
         rv[i] = v, ++basicvalues;
       }
     } else {
-      return tok_error(env, 1551, static_cast<long long>(r->lineno), marker);
+      return tok_error(env, ZRVERR_BAS_BAD_MARKER, static_cast<long long>(r->lineno), marker);
     }
   }
   if (!ended) {
-    if (mode == BAS_RESTART) return 1552;
+    if (mode == BAS_RESTART) return ZRVERR_NO_BAS_ENDATA;
     tok_warning(env, "Warning: 'ENDATA' missing.\n");
   }
-  if (*superbasic > 0 && basicvalues < m) return 1550;
+  if (*superbasic > 0 && basicvalues < m) return ZRVERR_BAS_FEW_BASIC;
   if (mode == BAS_RESTART) {
     int64_t basic = 0;
     for (int32_t j = 0; j < n; ++j) basic += cstat[j] == 1;
     for (int32_t i = 0; i < m; ++i) basic += rstat[i] == 1;
-    if (basic < m) return 1550;
+    if (basic < m) return ZRVERR_BAS_FEW_BASIC;
   }
   return 0;
 }
@@ -184,10 +185,10 @@ int read_records(basreader *r, int32_t n, int32_t m, char *const *colnames, char
 
 int bas_read(localenv *env, encstream *stream, int32_t n, int32_t m, char *const *colnames, char *const *rownames,
              int32_t *cstat, int32_t *rstat, double **cval, double **rval, const char *senses, int mode) {
-  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
-  if (cstat == nullptr || rstat == nullptr || cval == nullptr || rval == nullptr) return 1004;
-  if ((n > 0 && colnames == nullptr) || (m > 0 && rownames == nullptr)) return 1219;
-  if (n < 0 || m < 0) return 1003;
+  if (env == nullptr || !lpq_env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
+  if (cstat == nullptr || rstat == nullptr || cval == nullptr || rval == nullptr) return ZRVERR_NULL_POINTER;
+  if ((n > 0 && colnames == nullptr) || (m > 0 && rownames == nullptr)) return ZRVERR_NO_NAMES;
+  if (n < 0 || m < 0) return ZRVERR_BAD_ARGUMENT;
   *cval = nullptr;
   *rval = nullptr;
   basreader r{};
@@ -201,7 +202,7 @@ int bas_read(localenv *env, encstream *stream, int32_t n, int32_t m, char *const
   int st = 0;
   int64_t superbasic = 0;
   if (r.line == nullptr || r.cperm == nullptr || r.rperm == nullptr || cv == nullptr || rv == nullptr) {
-    st = 1001;
+    st = ZRVERR_NO_MEMORY;
   } else {
     for (int32_t j = 0; j < n; ++j) cstat[j] = 0, cv[j] = 0.0, r.cperm[j] = j;
     for (int32_t i = 0; i < m; ++i) rstat[i] = 1, rv[i] = 0.0, r.rperm[i] = i;
@@ -226,7 +227,7 @@ int bas_read(localenv *env, encstream *stream, int32_t n, int32_t m, char *const
 
 int bas_read_statuses(localenv *env, encstream *stream, int32_t n, int32_t m, char *const *colnames,
                       char *const *rownames, int32_t *cstat, int32_t *rstat) {
-  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
+  if (env == nullptr || !lpq_env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
   double *cv = nullptr, *rv = nullptr;
   int st = bas_read(env, stream, n, m, colnames, rownames, cstat, rstat, &cv, &rv, nullptr, BAS_PLAIN);
   mem_free(env->alloc, &cv);

@@ -87,7 +87,7 @@ int write_solution(baswriter *w) {
   solnrec *sol = w->lp->soln;
   int32_t m = d->rows, n = d->cols;
   int32_t *mark = static_cast<int32_t *>(mem_calloc(w->env->alloc, static_cast<uint64_t>(m > 0 ? m : 1), sizeof(int32_t)));
-  if (mark == nullptr) return 1001;
+  if (mark == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t p = 0; p < m; ++p) {
     int32_t h = sol->head[p];
     if (h >= d->colswithranges) {
@@ -124,7 +124,8 @@ int write_start(baswriter *w) {
   for (int32_t j = 0; j < n; ++j) b += sr->cstat[j] == 1;
   for (int32_t i = 0; i < m; ++i) b += sr->rstat[i] == 1;
   if (b < m || (b > m && !lpq_prob_is_qp_class(w->lp))) {
-    return tok_error(w->env, 1555, static_cast<long long>(b < m ? m - b : b - m), b < m ? "too few" : "extra");
+    return tok_error(w->env, ZRVERR_BAS_WRONG_BASIC_COUNT, static_cast<long long>(b < m ? m - b : b - m),
+                     b < m ? "too few" : "extra");
   }
   bool values = lpq_prob_has_primal_start(w->lp) != 0;
   header(w);
@@ -151,9 +152,9 @@ int write_start(baswriter *w) {
 }
 
 int write_file(localenv *env, lpproblem *lp, const char *filename, iodevice *device, bool solution) {
-  if (filename == nullptr || filename[0] == '\0') return 1421;
+  if (filename == nullptr || filename[0] == '\0') return ZRVERR_NO_FILENAME;
   char encoding[512] = "ISO-8859-1";
-  param_get_string(env, 1129, encoding);
+  param_get_string(env, PARAM_Read_FileEncoding, encoding);
   encstream *s = nullptr;
   int comp = IODEV_COMP_AUTO;
   if (device != nullptr) {
@@ -163,7 +164,7 @@ int write_file(localenv *env, lpproblem *lp, const char *filename, iodevice *dev
   int st = iodev_stream_open(env->alloc, env, device == nullptr ? filename : nullptr, nullptr, nullptr, nullptr, device,
                              "w", nullptr, 0, nullptr, encoding, comp, &s);
   if (st != 0) {
-    if (device == nullptr || st == 1422) return tok_error(env, 1422, filename);
+    if (device == nullptr || st == ZRVERR_FILE_WRITE_OPEN) return tok_error(env, ZRVERR_FILE_WRITE_OPEN, filename);
     return st;
   }
   baswriter w{};
@@ -176,7 +177,7 @@ int write_file(localenv *env, lpproblem *lp, const char *filename, iodevice *dev
   w.pad2 = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(w.rw) + 1));
   w.wide = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(w.cw) + w.rw + 3));
   if (w.cfield == nullptr || w.pad2 == nullptr || w.wide == nullptr) {
-    st = 1001;
+    st = ZRVERR_NO_MEMORY;
   } else {
     const char *enc = iodev_encoding_name(s);
     iodev_printf(env->alloc, s, "* ENCODING=%s\n", enc != nullptr ? enc : "no_encoding");
@@ -194,7 +195,7 @@ int write_either(localenv *env, lpproblem *lp, const char *filename, iodevice *d
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   bool sol = sol_has_simplex_solution(lp) != 0;
-  if (!sol && !lpq_prob_has_basis(lp)) return 1262;
+  if (!sol && !lpq_prob_has_basis(lp)) return ZRVERR_NO_BASIS;
   {
     tickdummyguard guard(env->ticks);
     if (lp->lp->colname == nullptr)
@@ -210,7 +211,7 @@ int write_either(localenv *env, lpproblem *lp, const char *filename, iodevice *d
 int bas_write(localenv *env, lpproblem *lp, const char *filename) { return write_either(env, lp, filename, nullptr); }
 
 int bas_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device) {
-  if (device == nullptr) return 1004;
+  if (device == nullptr) return ZRVERR_NULL_POINTER;
   return write_either(env, lp, filename, device);
 }
 
@@ -223,9 +224,9 @@ int bas_write_start(localenv *env, lpproblem *lp, const char *filename, iodevice
 }
 
 int bas_readcopybase_stream(localenv *env, lpproblem *lp, encstream *s) {
-  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
-  if (!lpq_prob_is_valid(lp)) return 1009;
-  if (s == nullptr) return 1004;
+  if (env == nullptr || !lpq_env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
+  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_PROBLEM;
+  if (s == nullptr) return ZRVERR_NULL_POINTER;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   lpdata *d = lp->lp;
@@ -243,7 +244,7 @@ int bas_readcopybase_stream(localenv *env, lpproblem *lp, encstream *s) {
   int32_t *cstat = static_cast<int32_t *>(mem_alloc(env->alloc, static_cast<uint64_t>(n > 0 ? n : 1) * sizeof(int32_t)));
   int32_t *rstat = static_cast<int32_t *>(mem_alloc(env->alloc, static_cast<uint64_t>(m > 0 ? m : 1) * sizeof(int32_t)));
   double *cv = nullptr, *rv = nullptr;
-  if (st == 0 && (cstat == nullptr || rstat == nullptr)) st = 1001;
+  if (st == 0 && (cstat == nullptr || rstat == nullptr)) st = ZRVERR_NO_MEMORY;
   if (st == 0) {
     st = bas_read_base(env, s, n, m, cn, rn, cstat, rstat, &cv, &rv, d->sense);
     if (st != 0) st = -st;
@@ -278,11 +279,11 @@ int bas_readcopybase_stream(localenv *env, lpproblem *lp, encstream *s) {
 }
 
 int bas_readcopybase(localenv *env, lpproblem *lp, const char *filename) {
-  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
-  if (!lpq_prob_is_valid(lp)) return 1009;
-  if (filename == nullptr || filename[0] == '\0') return 1421;
+  if (env == nullptr || !lpq_env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
+  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_PROBLEM;
+  if (filename == nullptr || filename[0] == '\0') return ZRVERR_NO_FILENAME;
   char encoding[512] = "ISO-8859-1";
-  param_get_string(env, 1129, encoding);
+  param_get_string(env, PARAM_Read_FileEncoding, encoding);
   encstream *s = nullptr;
   int st = iodev_stream_open(env->alloc, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".bas", 0, nullptr,
                              encoding, IODEV_COMP_AUTO, &s);

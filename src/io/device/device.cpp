@@ -115,7 +115,7 @@ int iodev_open_file(const char *name, int mode, iodevice **out) {
   if (name == nullptr || out == nullptr || !mode_ok(mode)) return ZRVERR_BAD_ARGUMENT;
   *out = nullptr;
   FILE *f = fopen(name, mode == IODEV_MODE_READ ? "r" : "w");
-  if (f == nullptr) return mode == IODEV_MODE_READ ? 1423 : 1422;
+  if (f == nullptr) return mode == IODEV_MODE_READ ? ZRVERR_FILE_READ_OPEN : ZRVERR_FILE_WRITE_OPEN;
   iodevice *d = new_device(IODEV_KIND_FILE);
   if (d == nullptr) {
     fclose(f);

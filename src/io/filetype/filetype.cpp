@@ -18,7 +18,6 @@ namespace {
 
 // Readers and writers whose formats are not linked in yet answer this.
 constexpr int kNoReader = ZRVERR_UNSUPPORTED_OPERATION;
-constexpr int kBadType = 1424;
 
 void outputs_of(char type, int *use_encoding, const char **default_ext) {
   switch (type) {
@@ -71,7 +70,7 @@ int detect_by_content(localenv *env, encstream *raw, encstream *enc, char *type)
       *type = FILETYPE_SAV;
       return 0;
     }
-    if (iodev_rewind(raw) != 0) return 1426;
+    if (iodev_rewind(raw) != 0) return ZRVERR_FILE_IO;
     if (old_sav_header(raw)) {
       *type = FILETYPE_SAV;
       return 0;
@@ -81,7 +80,7 @@ int detect_by_content(localenv *env, encstream *raw, encstream *enc, char *type)
   int c = 0;
   int status = iodev_get_char(enc, &c);
   if (status != 0) return status;
-  if (c < 0) return kBadType;
+  if (c < 0) return ZRVERR_BAD_FILETYPE;
   if (c == '\n' || c == ' ' || c == 'M' || c == 'm' || c == '\\')
     *type = FILETYPE_LP;
   else if (c < 32)
@@ -123,8 +122,8 @@ int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer,
   if (status == 0) status = prob_chgprobname(env, lp, utf8_name);
   if (status == 0) {
     int32_t seed = 0;
-    if (param_get_int(env, 1108, &seed) == 0 && seed > 0) prob_perturb_data(env, lp);
-    if (param_get_int(env, 1088, &seed) == 0 && seed > 0) status = prob_permute(env, lp);
+    if (param_get_int(env, PARAM_h1108, &seed) == 0 && seed > 0) prob_perturb_data(env, lp);
+    if (param_get_int(env, PARAM_h1088, &seed) == 0 && seed > 0) status = prob_permute(env, lp);
   }
   mem_free(a, &utf8_name);
   return iodev_close_after(&stream, status);
@@ -190,7 +189,7 @@ int fileio_read_model(localenv *env, lpproblem *lp, const char *name, encstream 
       // The readers of these formats are not linked into the front end yet.
       return kNoReader;
     default:
-      return kBadType;
+      return ZRVERR_BAD_FILETYPE;
   }
 }
 
@@ -198,7 +197,7 @@ int fileio_writer_of(const char *name, const char *type_text, int *writer) {
   *writer = 0;
   char text[4] = {0};
   if (type_text != nullptr) {
-    if (std::strlen(type_text) > 3) return kBadType;
+    if (std::strlen(type_text) > 3) return ZRVERR_BAD_FILETYPE;
     std::strcpy(text, type_text);
   } else {
     uint64_t n = 0, suffix = 0;
@@ -210,7 +209,7 @@ int fileio_writer_of(const char *name, const char *type_text, int *writer) {
         dot = name + i - 1;
         break;
       }
-    if (dot == nullptr || static_cast<uint64_t>(name + end - dot - 1) > 3) return kBadType;
+    if (dot == nullptr || static_cast<uint64_t>(name + end - dot - 1) > 3) return ZRVERR_BAD_FILETYPE;
     std::memcpy(text, dot + 1, static_cast<size_t>(name + end - dot - 1));
   }
   static const struct {
@@ -224,7 +223,7 @@ int fileio_writer_of(const char *name, const char *type_text, int *writer) {
       *writer = row.writer;
       return 0;
     }
-  return kBadType;
+  return ZRVERR_BAD_FILETYPE;
 }
 
 namespace {
@@ -233,7 +232,7 @@ int write_by(localenv *env, lpproblem *lp, const char *name, iodevice *device, b
   if (to_device && device == nullptr) return ZRVERR_NULL_POINTER;
   int status = prob_refresh(env, lp);
   if (status != 0) return status;
-  if (name == nullptr) return 1421;
+  if (name == nullptr) return ZRVERR_NO_FILENAME;
   int writer = 0;
   status = fileio_writer_of(name, type_text, &writer);
   if (status != 0) return status;

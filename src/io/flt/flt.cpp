@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kNoMemory = 1001;
-constexpr int kTooLarge = 1012;
 constexpr double kInfinity = 1e75;
 
 // Working memory of one parse, released on every path.
@@ -38,10 +36,10 @@ int grow_filters(memallocator *a, fltset *set) {
   if (set->count < set->capacity) return 0;
   int64_t cap = set->capacity == 0 ? 1 : 2 * static_cast<int64_t>(set->capacity) + 10;
   if (cap > INT32_MAX) cap = INT32_MAX;
-  if (cap <= set->count) return kTooLarge;
+  if (cap <= set->count) return ZRVERR_LIMITS_TOO_BIG;
   void *grown = set->filters == nullptr ? mem_calloc(a, static_cast<uint64_t>(cap), sizeof(fltfilter))
                                         : mem_realloc(a, set->filters, static_cast<uint64_t>(cap) * sizeof(fltfilter));
-  if (grown == nullptr) return kNoMemory;
+  if (grown == nullptr) return ZRVERR_NO_MEMORY;
   set->filters = static_cast<fltfilter *>(grown);
   set->capacity = static_cast<int32_t>(cap);
   return 0;
@@ -50,11 +48,11 @@ int grow_filters(memallocator *a, fltset *set) {
 int grow_entries(memallocator *a, fltset *set) {
   if (set->nentries < set->entrycap) return 0;
   double next = set->entrycap == 0 ? 1.0 : 1.2 * static_cast<double>(set->entrycap) + 10.0;
-  if (next > static_cast<double>(INT64_MAX / static_cast<int64_t>(sizeof(fltentry)))) return kTooLarge;
+  if (next > static_cast<double>(INT64_MAX / static_cast<int64_t>(sizeof(fltentry)))) return ZRVERR_LIMITS_TOO_BIG;
   auto cap = static_cast<int64_t>(next);
   void *grown = set->entries == nullptr ? mem_alloc(a, static_cast<uint64_t>(cap) * sizeof(fltentry))
                                         : mem_realloc(a, set->entries, static_cast<uint64_t>(cap) * sizeof(fltentry));
-  if (grown == nullptr) return kNoMemory;
+  if (grown == nullptr) return ZRVERR_NO_MEMORY;
   set->entries = static_cast<fltentry *>(grown);
   set->entrycap = cap;
   return 0;
@@ -81,21 +79,21 @@ int filter_line(localenv *env, fltwork &w, fltset *set, const char *line, const 
     for (int64_t e = set->filters[set->count - 1].first; e < set->nentries; ++e)
       w.position[set->entries[e].column] = -1;
   const char *p = tok_skip_blanks(line + 9);
-  if (*p == '\0') return tok_error(env, 1617, static_cast<long long>(lineno), "");
+  if (*p == '\0') return tok_error(env, ZRVERR_BAD_ID, static_cast<long long>(lineno), "");
   fltfilter f{};
   f.type = fileio_keyword_match(line, "DIVFILTER") ? FLT_DIVERSITY : FLT_RANGE;
   f.first = set->nentries;
   char name[256], number[26];
   p = tok_name(env, p, name, cls, lineno, warnings);
   p = tok_number_field(env, p, number, cls, lineno, warnings);
-  if (number[0] == '\0') return tok_error(env, 1553, static_cast<long long>(lineno));
+  if (number[0] == '\0') return tok_error(env, ZRVERR_BAS_FILE_SHORT, static_cast<long long>(lineno));
   if (fileio_keyword_match(number, "-INF")) {
     f.lower = -kInfinity;
   } else if ((status = tok_parse_double(env, number, cls, lineno, &f.lower)) != 0) {
     return status;
   }
   p = tok_number_field(env, p, number, cls, lineno, warnings);
-  if (number[0] == '\0') return tok_error(env, 1553, static_cast<long long>(lineno));
+  if (number[0] == '\0') return tok_error(env, ZRVERR_BAS_FILE_SHORT, static_cast<long long>(lineno));
   if (fileio_keyword_match(number, "+INF") || fileio_keyword_match(number, "INF")) {
     f.upper = kInfinity;
   } else if ((status = tok_parse_double(env, number, cls, lineno, &f.upper)) != 0) {
@@ -103,7 +101,7 @@ int filter_line(localenv *env, fltwork &w, fltset *set, const char *line, const 
   }
   size_t n = std::strlen(name);
   f.name = static_cast<char *>(mem_alloc(w.a, n + 1));
-  if (f.name == nullptr) return kNoMemory;
+  if (f.name == nullptr) return ZRVERR_NO_MEMORY;
   std::memcpy(f.name, name, n + 1);
   set->filters[set->count++] = f;
   return 0;
@@ -120,7 +118,7 @@ int entry_line(localenv *env, fltwork &w, fltset *set, int32_t ncols, char *cons
     return 0;
   }
   // An entry belongs to the filter line above it; there is none before the first.
-  if (set->count == 0) return tok_error(env, 1553, static_cast<long long>(lineno));
+  if (set->count == 0) return tok_error(env, ZRVERR_BAS_FILE_SHORT, static_cast<long long>(lineno));
   fltentry e{j, 0.0, 0.0};
   int status = value_field(env, &p, number, cls, lineno, warnings, empty, &e.first);
   if (status == 0 && set->filters[set->count - 1].type == FLT_DIVERSITY)
@@ -167,14 +165,14 @@ int64_t flt_filter_end(const fltset *set, int32_t k) {
 
 int flt_parse(localenv *env, encstream *stream, int32_t ncols, char *const *colnames, fltset *out) {
   *out = fltset{};
-  if (colnames == nullptr) return 1219;
+  if (colnames == nullptr) return ZRVERR_NO_NAMES;
   if (ncols < 0) return ZRVERR_BAD_ARGUMENT;
   fltwork w;
   w.a = io_env_allocator(env);
   w.line = static_cast<char *>(mem_alloc(w.a, TOK_LINE_BUFFER));
   w.order = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
   w.position = static_cast<int64_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int64_t)));
-  if (w.line == nullptr || w.order == nullptr || w.position == nullptr) return kNoMemory;
+  if (w.line == nullptr || w.order == nullptr || w.position == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t j = 0; j < ncols; ++j) {
     w.order[j] = j;
     w.position[j] = -1;
@@ -185,7 +183,7 @@ int flt_parse(localenv *env, encstream *stream, int32_t ncols, char *const *coln
   int64_t lineno = 0, warnings = 0;
   int status = 0;
   if (!tok_read_line(env, stream, w.line, cls, &lineno, &status) || !fileio_keyword_match(w.line, "NAME")) {
-    if (status == 0) status = tok_error(env, 1441, static_cast<long long>(lineno));
+    if (status == 0) status = tok_error(env, ZRVERR_NO_NAME_SECTION, static_cast<long long>(lineno));
     return status;
   }
   bool empty = false, ended = false;
@@ -226,13 +224,13 @@ int flt_write_stream(localenv *env, encstream *s, const char *probname, int32_t 
     if (n > width) width = n;
   }
   auto *padded = static_cast<char *>(mem_alloc(a, width + 1));
-  if (padded == nullptr) return kNoMemory;
+  if (padded == nullptr) return ZRVERR_NO_MEMORY;
   int check = io_env_datacheck(env);
   int status = 0;
   for (int32_t k = 0; k < set->count && status == 0; ++k) {
     const fltfilter &f = set->filters[k];
     if (check && (!std::isfinite(f.lower) || !std::isfinite(f.upper))) {
-      status = 1650;
+      status = ZRVERR_NOT_REPRESENTABLE;
       break;
     }
     char lower[64], upper[64];
@@ -288,7 +286,7 @@ struct filterarrays {
     columns = static_cast<int32_t *>(mem_env_alloc(env, k * sizeof(int32_t)));
     first = static_cast<double *>(mem_env_alloc(env, k * sizeof(double)));
     second = static_cast<double *>(mem_env_alloc(env, k * sizeof(double)));
-    return columns != nullptr && first != nullptr && second != nullptr ? 0 : kNoMemory;
+    return columns != nullptr && first != nullptr && second != nullptr ? 0 : ZRVERR_NO_MEMORY;
   }
 };
 
@@ -299,7 +297,7 @@ int install_filters(localenv *env, lpproblem *lp, const fltset *set) {
   for (int32_t k = 0; k < set->count; ++k)
     if (flt_filter_end(set, k) - set->filters[k].first > longest) longest = flt_filter_end(set, k) - set->filters[k].first;
   filterarrays w{env};
-  if (w.reserve(longest) != 0) return kNoMemory;
+  if (w.reserve(longest) != 0) return ZRVERR_NO_MEMORY;
   solnfilterset *aside = solnfilterset_set_aside(lp);
   int status = solnfilterset_create(nullptr, env, lp, 0);
   for (int32_t k = 0; k < set->count && status == 0; ++k) {
@@ -338,7 +336,7 @@ int load_filters(localenv *env, lpproblem *lp, fltset *out) {
   out->filters = static_cast<fltfilter *>(mem_calloc(a, static_cast<uint64_t>(count), sizeof(fltfilter)));
   out->entries = static_cast<fltentry *>(mem_alloc(a, static_cast<uint64_t>(total < 1 ? 1 : total) * sizeof(fltentry)));
   filterarrays w{env};
-  if (out->filters == nullptr || out->entries == nullptr || w.reserve(total) != 0) return kNoMemory;
+  if (out->filters == nullptr || out->entries == nullptr || w.reserve(total) != 0) return ZRVERR_NO_MEMORY;
   out->capacity = count;
   out->entrycap = total < 1 ? 1 : total;
   char scratch[32];
@@ -359,7 +357,7 @@ int load_filters(localenv *env, lpproblem *lp, fltset *out) {
     const size_t length = std::strlen(name);
     f.name = static_cast<char *>(mem_alloc(a, length + 1));
     ++out->count;
-    if (f.name == nullptr) return kNoMemory;
+    if (f.name == nullptr) return ZRVERR_NO_MEMORY;
     std::memcpy(f.name, name, length + 1);
     for (int32_t e = 0; e < n; ++e)
       out->entries[out->nentries++] = fltentry{w.columns[e], w.first[e], type == FLT_DIVERSITY ? w.second[e] : 0.0};
@@ -370,11 +368,11 @@ int load_filters(localenv *env, lpproblem *lp, fltset *out) {
 }  // namespace
 
 int flt_read(localenv *env, lpproblem *lp, encstream *stream) {
-  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  if (lp == nullptr || lp->lp == nullptr) return ZRVERR_NO_PROBLEM;
   int status = prob_refresh(env, lp);
   if (status != 0) return status;
   lpdata *d = lp->lp;
-  if (d->colname == nullptr) return 1219;
+  if (d->colname == nullptr) return ZRVERR_NO_NAMES;
   fltset set{};
   status = flt_parse(env, stream, d->cols, d->colname, &set);
   if (status == 0) status = install_filters(env, lp, &set);
@@ -392,7 +390,7 @@ int fileio_readcopyfilters(localenv *env, lpproblem *lp, const char *filename) {
 int flt_read_mem(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length) {
   int status = env_check(env, lp);
   if (status != 0) return status;
-  if (!lpq_prob_is_valid(lp)) return 1009;
+  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_PROBLEM;
   if (name == nullptr) return ZRVERR_NULL_POINTER;
   encstream *s = nullptr;
   status = iodev_open_reader(env, nullptr, nullptr, true, buffer, length, nullptr, &s);
@@ -404,19 +402,19 @@ namespace {
 
 int write_problem_filters(localenv *env, lpproblem *lp, const char *filename, iodevice *device, bool to_device) {
   if (to_device && device == nullptr) return ZRVERR_NULL_POINTER;
-  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  if (lp == nullptr || lp->lp == nullptr) return ZRVERR_NO_PROBLEM;
   int status = prob_refresh(env, lp);
   if (status != 0) return status;
-  if (!lpq_prob_is_mip(lp)) return 3003;
+  if (!lpq_prob_is_mip(lp)) return ZRVERR_NOT_MIP;
   lpdata *d = lp->lp;
   if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
   if (!solnpool_filters_have_names(lp)) tok_warning(env, "Default filter names f1, f2 ... to be created.\n");
-  if (filename == nullptr || filename[0] == '\0') return 1421;
+  if (filename == nullptr || filename[0] == '\0') return ZRVERR_NO_FILENAME;
   fltset filters{};
   status = load_filters(env, lp, &filters);
   encstream *s = nullptr;
   if (status == 0) status = iodev_open_writer(env, filename, to_device ? device : nullptr, nullptr, &s);
-  if (status == 1422) status = tok_error(env, 1422, filename);
+  if (status == ZRVERR_FILE_WRITE_OPEN) status = tok_error(env, ZRVERR_FILE_WRITE_OPEN, filename);
   if (status == 0)
     status = iodev_close_after(&s, flt_write_stream(env, s, d->name, d->cols, d->colname, &filters));
   flt_set_free(env, &filters);

@@ -162,18 +162,18 @@ void lpaddmodel_free(localenv *env, lpaddmodel *m) {
 
 int lpread_addcons(localenv *env, msgchannel *prompt, lpproblem *lp, const char *filename, encstream *stream,
                    int want_indicators, lpaddmodel *out) {
-  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
-  if (out == nullptr) return 1004;
+  if (env == nullptr || !lpq_env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
+  if (out == nullptr) return ZRVERR_NULL_POINTER;
   std::memset(out, 0, sizeof(*out));
   lpproblem *p = lp;
   int st = 0;
-  if (!lpq_prob_resolve(lp, &p) || p == nullptr) st = 1009;
+  if (!lpq_prob_resolve(lp, &p) || p == nullptr) st = ZRVERR_NO_PROBLEM;
   if (st == 0) st = prob_refresh(env, p);
-  if (st == 0 && (p->lp->colname == nullptr && p->lp->cols > 0)) st = 1219;
+  if (st == 0 && (p->lp->colname == nullptr && p->lp->cols > 0)) st = ZRVERR_NO_NAMES;
   encstream *own = nullptr;
   if (st == 0 && stream == nullptr) {
     char encoding[512] = "ISO-8859-1";
-    param_get_string(env, 1129, encoding);
+    param_get_string(env, PARAM_Read_FileEncoding, encoding);
     st = iodev_stream_open(env->alloc, env, filename, nullptr, nullptr, nullptr, nullptr, "rb", ".lp", 0, nullptr,
                            encoding, IODEV_COMP_AUTO, &own);
     if (st == 0) tok_results(env, "Input file '%s' successfully opened.\n", filename);

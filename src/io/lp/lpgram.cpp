@@ -371,8 +371,8 @@ int syntax_error(gram *g) {
   text[n] = '\0';
   localenv *env = g->r->env;
   tickdummyguard guard(env->ticks);
-  chan_printf(env, env->channels[CHAN_ERROR], err_format(env, 1427), static_cast<int>(t.line), text);
-  return g->status = -1427;
+  chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_LP_SYNTAX), static_cast<int>(t.line), text);
+  return g->status = -ZRVERR_LP_SYNTAX;
 }
 
 int line_error(gram *g, int code) {
@@ -408,7 +408,7 @@ int column(gram *g, int64_t name, int64_t len, int32_t *col) {
   buf[n] = '\0';
   int st = 0;
   *col = names_find_or_add(g->r->env, g->r->cols, buf, &st);
-  if (st != 0 || *col < 0) return g->status = st != 0 ? st : 1001;
+  if (st != 0 || *col < 0) return g->status = st != 0 ? st : ZRVERR_NO_MEMORY;
   return 0;
 }
 
@@ -613,7 +613,7 @@ int row(gram *g) {
     if (!is_relop(g)) return syntax_error(g);
     if (relation(g, &sense, &rhs) != 0) return g->status;
     if (newlines(g) != 0) return g->status;
-    if (g->section != 0) return line_error(g, 1439);
+    if (g->section != 0) return line_error(g, ZRVERR_BAD_INDICATOR);
     return close_row(g, b, sense, rhs);
   }
   if (open_row(g, target) != 0) return g->status;
@@ -636,7 +636,7 @@ int row(gram *g) {
   }
   if (!is_relop(g)) return syntax_error(g);
   if (relation(g, &sense, &rhs) != 0 || newlines(g) != 0) return g->status;
-  if (quad && g->section != 0) return line_error(g, 1605);
+  if (quad && g->section != 0) return line_error(g, ZRVERR_Q_IN_CONSTRAINT);
   if (close_row(g, target, sense, rhs) != 0) return g->status;
   if (quad && r->qrow->count > 0) {
     int st = lpread_qcon_add(r, target, r->qrow);
@@ -658,7 +658,7 @@ int bound_store(gram *g, int32_t col, char kind, double v) {
     int64_t cap = r->boundcap < 60000 ? 2 * r->boundcap + 1 : r->boundcap + 60000;
     if (mem_resize(r->env->alloc, &r->bcol, cap) || mem_resize(r->env->alloc, &r->bkind, cap) ||
         mem_resize(r->env->alloc, &r->bval, cap))
-      return g->status = 1001;
+      return g->status = ZRVERR_NO_MEMORY;
     r->boundcap = cap;
   }
   r->bcol[r->nbounds] = col;
@@ -720,9 +720,9 @@ int name_list(gram *g, char kind) {
     if (column(g, t.name, t.namelen, &col) != 0) return g->status;
     if (r->ntypes >= r->typecap) {
       int64_t cap = r->typecap < 60000 ? 2LL * r->typecap + 1 : r->typecap + 60000LL;
-      if (cap > INT32_MAX) return g->status = 1012;
+      if (cap > INT32_MAX) return g->status = ZRVERR_LIMITS_TOO_BIG;
       if (mem_resize(r->env->alloc, &r->tcol, cap) || mem_resize(r->env->alloc, &r->tkind, cap))
-        return g->status = 1001;
+        return g->status = ZRVERR_NO_MEMORY;
       r->typecap = static_cast<int32_t>(cap);
     }
     r->tcol[r->ntypes] = col;
@@ -737,7 +737,7 @@ int sos_section(gram *g) {
   if (newlines(g) != 0) return g->status;
   int st = 0;
   r->sosnames = names_create(r->env, 100, 1700, 's', 0, &st);
-  if (r->sosnames == nullptr) return g->status = st != 0 ? st : 1001;
+  if (r->sosnames == nullptr) return g->status = st != 0 ? st : ZRVERR_NO_MEMORY;
   r->soscap = 0;
   while (is(g, T_LABEL) || is(g, T_SOS1) || is(g, T_SOS2)) {
     if (is(g, T_LABEL)) set_label(g, take(g));
@@ -747,7 +747,7 @@ int sos_section(gram *g) {
       int32_t cap = r->soscap < 16 ? 32 : r->soscap * 2;
       if (mem_resize(r->env->alloc, &r->sostype, cap) ||
           mem_resize(r->env->alloc, &r->sosbeg, static_cast<uint64_t>(cap) + 1))
-        return g->status = 1001;
+        return g->status = ZRVERR_NO_MEMORY;
       r->soscap = cap;
     }
     r->sostype[r->nsos] = type;
@@ -769,7 +769,7 @@ int sos_section(gram *g) {
       if (r->nmembers >= r->membercap) {
         int64_t cap = r->membercap < 64 ? 128 : 2 * r->membercap;
         if (mem_resize(r->env->alloc, &r->sosind, cap) || mem_resize(r->env->alloc, &r->soswt, cap))
-          return g->status = 1001;
+          return g->status = ZRVERR_NO_MEMORY;
         r->membercap = cap;
       }
       r->sosind[r->nmembers] = col;
@@ -874,17 +874,17 @@ int parse(gram *g, lpmodel *out) {
 int slurp(localenv *env, encstream *s, char **text, int64_t *size) {
   int64_t cap = 1 << 16, n = 0;
   char *buf = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(cap)));
-  if (buf == nullptr) return 1001;
+  if (buf == nullptr) return ZRVERR_NO_MEMORY;
   for (;;) {
     if (cap - n < (1 << 15)) {
       if (cap > INT64_MAX / 4) {
         mem_free(env->alloc, &buf);
-        return 1012;
+        return ZRVERR_LIMITS_TOO_BIG;
       }
       void *p = mem_realloc(env->alloc, buf, static_cast<uint64_t>(cap) * 2);
       if (p == nullptr) {
         mem_free(env->alloc, &buf);
-        return 1001;
+        return ZRVERR_NO_MEMORY;
       }
       buf = static_cast<char *>(p);
       cap *= 2;
@@ -908,8 +908,8 @@ int slurp(localenv *env, encstream *s, char **text, int64_t *size) {
 }  // namespace
 
 int lpgram_read(localenv *env, encstream *stream, int want, lpmodel *out) {
-  if (env == nullptr) return 1002;
-  if (out == nullptr || stream == nullptr) return 1004;
+  if (env == nullptr) return ZRVERR_NO_ENVIRONMENT;
+  if (out == nullptr || stream == nullptr) return ZRVERR_NULL_POINTER;
   std::memset(out, 0, sizeof(*out));
   lpreader r{};
   r.env = env;

@@ -1,9 +1,10 @@
 // Copying a read LP model into a problem: the read-and-copy front end's use of the LP readers.
 #include "io/lp/lp.h"
+#include "zorva.h"
 
 int lpread_load_model(localenv *env, lpproblem *lp, lpmodel *m) {
   // Quadratic parts have no store yet: refuse before the problem is touched rather than drop them.
-  if (m->qnz > 0 || m->qcons != nullptr) return 1811;
+  if (m->qnz > 0 || m->qcons != nullptr) return ZRVERR_UNSUPPORTED_OPERATION;
   return modelparts_load(env, lp, m, nullptr, m->objname[0] != '\0' ? m->objname : nullptr);
 }
 

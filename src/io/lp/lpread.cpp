@@ -45,7 +45,7 @@ int lpread_export_names(localenv *env, const namearray *a, int32_t first, int32_
   int64_t need = 0;
   if (n > 0) names_copy_out(a, nullptr, nullptr, 0, &need, first, first + n - 1);
   need = -need;
-  if (extra > INT64_MAX - need) return 1012;
+  if (extra > INT64_MAX - need) return ZRVERR_LIMITS_TOO_BIG;
   int64_t total = need + extra;
   int st = lpread_alloc(env, ptrs, ptrcap);
   if (st == 0) st = lpread_alloc(env, store, total);
@@ -66,8 +66,8 @@ int build_qobj(lpreader *r, lpmodel *out, int32_t colcap, int64_t extra) {
   const lpqterms *q = r->qobj;
   int64_t n = 0;
   for (int64_t k = 0; k < q->count; ++k) n += q->first[k] == q->second[k] ? 1 : 2;
-  if (n > 9223372036800000000LL) return 1433;
-  if (extra > 1152921504599999999LL - n) return 1012;
+  if (n > 9223372036800000000LL) return ZRVERR_TOO_MANY_COEFFS;
+  if (extra > 1152921504599999999LL - n) return ZRVERR_LIMITS_TOO_BIG;
   int32_t *ri = nullptr, *ci = nullptr, *tmpi = nullptr, *tmpc = nullptr;
   double *v = nullptr, *tmpv = nullptr;
   int64_t *cnt = nullptr;
@@ -133,7 +133,7 @@ int build_qobj(lpreader *r, lpmodel *out, int32_t colcap, int64_t extra) {
 // slip ever break it, the read fails plainly here instead of indexing past the column arrays.
 int check_columns(lpreader *r, int32_t ncols) {
   auto bad = [&](int32_t j) { return j < 0 || j >= ncols; };
-  auto refuse = [&](int32_t j) { return lpread_error(r, 1201, static_cast<long long>(j)); };
+  auto refuse = [&](int32_t j) { return lpread_error(r, ZRVERR_COL_INDEX_RANGE, static_cast<long long>(j)); };
   for (const rowbuf *b : {r->rows, r->cuts, r->lazy, r->ind}) {
     for (int64_t k = 0; k < b->nentries; ++k)
       if (bad(b->index[k])) return refuse(b->index[k]);
@@ -164,7 +164,7 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   lphints *h = hints != nullptr ? hints : &none;
   if (h->cols < 0 || h->rows < 0 || h->nonzeros < 0 || h->qnonzeros < 0 || h->rownamebytes < 0 ||
       h->colnamebytes < 0)
-    return 1012;
+    return ZRVERR_LIMITS_TOO_BIG;
   int st = check_columns(r, ncols);
   if (st != 0) return st;
   st = rowbuf_merge_duplicates(env, r->rows, ncols);
@@ -172,10 +172,10 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   int64_t nz = r->rows->nentries;
   if (static_cast<int64_t>(ncols) + h->cols > INT32_MAX || static_cast<int64_t>(nrows) + h->rows > INT32_MAX ||
       h->nonzeros > 1152921504599999999LL - nz)
-    return 1012;
-  if (ncols > 2100000000) return 1432;
-  if (nrows > 2100000000) return 1431;
-  if (nz > 9223372036800000000LL) return 1433;
+    return ZRVERR_LIMITS_TOO_BIG;
+  if (ncols > 2100000000) return ZRVERR_TOO_MANY_COLS;
+  if (nrows > 2100000000) return ZRVERR_TOO_MANY_ROWS;
+  if (nz > 9223372036800000000LL) return ZRVERR_TOO_MANY_COEFFS;
   int32_t colcap = ncols + h->cols, rowcap = nrows + h->rows;
   int64_t nzcap = nz + h->nonzeros;
   if (colcap == 0) colcap = 1;
@@ -363,21 +363,22 @@ int lpread_setup(lpreader *r, lpmodel *out) {
   localenv *env = r->env;
   int32_t rowcap = 0, colcap = 0;
   long long nzcap = 0, qnz = 0;
-  int st = param_get_int(env, 1021, &rowcap);
-  if (st == 0) st = param_get_int(env, 1023, &colcap);
-  if (st == 0) st = param_get_long(env, 1024, &nzcap);
-  if (st == 0) st = param_get_long(env, 4001, &qnz);
+  int st = param_get_int(env, PARAM_Read_Constraints, &rowcap);
+  if (st == 0) st = param_get_int(env, PARAM_Read_Variables, &colcap);
+  if (st == 0) st = param_get_long(env, PARAM_Read_Nonzeros, &nzcap);
+  if (st == 0) st = param_get_long(env, PARAM_Read_QPNonzeros, &qnz);
   if (st != 0) return st;
   if (rowcap < 1) rowcap = 1;
   if (colcap < 1) colcap = 1;
   if (nzcap < 1) nzcap = 1;
-  if ((colcap & 0x40000000) != 0 || nzcap > 1152921504599999999LL || qnz > 1152921504599999999LL) return 1012;
+  if ((colcap & 0x40000000) != 0 || nzcap > 1152921504599999999LL || qnz > 1152921504599999999LL)
+    return ZRVERR_LIMITS_TOO_BIG;
 
   if ((st = lpread_alloc(env, &r->line, LP_LINEBUF)) != 0) return st;
   std::memset(r->line, 0, LP_LINEBUF);
   lpread_char_classes(r->cls);
   r->cols = names_create(env, colcap, 17LL * colcap, 'x', 1, &st);
-  if (r->cols == nullptr) return st != 0 ? st : 1001;
+  if (r->cols == nullptr) return st != 0 ? st : ZRVERR_NO_MEMORY;
   names_set_name_step(r->cols, 60000);
   names_set_byte_step(r->cols, 1020000);
   names_set_growth_mode(r->cols, 0);
@@ -385,10 +386,10 @@ int lpread_setup(lpreader *r, lpmodel *out) {
       (r->cuts = rowbuf_create(env, 100, 1000, 'u', ROWBUF_PLAIN, &st)) == nullptr ||
       (r->lazy = rowbuf_create(env, 100, 1000, 'l', ROWBUF_PLAIN, &st)) == nullptr ||
       (r->ind = rowbuf_create(env, 100, 1000, 'i', ROWBUF_EXTRAS, &st)) == nullptr)
-    return st != 0 ? st : 1001;
+    return st != 0 ? st : ZRVERR_NO_MEMORY;
   if ((st = lpqterms_create(env, &r->qobj)) != 0 || (st = lpqterms_create(env, &r->qrow)) != 0) return st;
   r->qnames = names_create(env, 10, 100, 'q', 0, &st);
-  if (r->qnames == nullptr) return st != 0 ? st : 1001;
+  if (r->qnames == nullptr) return st != 0 ? st : ZRVERR_NO_MEMORY;
   r->boundcap = 2LL * colcap + 1;
   r->typecap = colcap < INT32_MAX ? colcap + 1 : colcap;
   if ((st = lpread_alloc(env, &r->bcol, r->boundcap)) || (st = lpread_alloc(env, &r->bkind, r->boundcap)) ||
@@ -410,7 +411,7 @@ int lpread_after_rows(lpreader *r, int code, int *status) {
     int32_t cols = names_count(r->cols);
     int32_t sets = cols / 5 > 100 ? cols / 5 : 100;
     r->sosnames = names_create(env, sets, 17LL * sets, 's', 0, &st);
-    if (r->sosnames == nullptr) return *status = st != 0 ? st : 1001, LPK_ERROR;
+    if (r->sosnames == nullptr) return *status = st != 0 ? st : ZRVERR_NO_MEMORY, LPK_ERROR;
     r->soscap = sets;
     r->membercap = 10LL * sets;
     if ((st = lpread_alloc(env, &r->sostype, sets)) ||
@@ -433,7 +434,7 @@ int lpread_after_rows(lpreader *r, int code, int *status) {
     if (code != LPK_ERROR && r->pwl->count > 0 && (st = lpread_finish_names(r, r->pwl->names, "PWL")) != 0)
       return *status = st, LPK_ERROR;
   }
-  if (code == LPK_ERROR) *status = r->status != 0 ? r->status : 1001;
+  if (code == LPK_ERROR) *status = r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
   return code;
 }
 
@@ -453,7 +454,7 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
   int code = lpread_next_line(r, 0, 0);
   while (code == LPK_DATA) code = lpread_next_line(r, 0, 0);
   if (code == LPK_ERROR) return r->status;
-  if (code != LPK_MIN && code != LPK_MAX) return 1436;
+  if (code != LPK_MIN && code != LPK_MAX) return ZRVERR_NO_OBJ_SENSE;
   out->objsen = code == LPK_MIN ? 1 : -1;
 
   // The objective, collected as the open row of the constraint collection.
@@ -468,7 +469,7 @@ int read_all(lpreader *r, int want, lpmodel *out, lphints *hints) {
     lpread_save(r, &snap);
     if (lpread_parse_line(r, r->qobj) != 0) {
       // In interactive entry a rejected line is asked for again, except the keyword's own line.
-      if (r->lineno == keyline || !lpread_retry(r, &snap)) return r->status != 0 ? r->status : 1001;
+      if (r->lineno == keyline || !lpread_retry(r, &snap)) return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
     }
     code = lpread_next_line(r, LPK_ST, 0);
     if (code != LPK_DATA) break;
@@ -518,8 +519,8 @@ namespace {
 
 int read_problem(localenv *env, msgchannel *prompt, const char *filename, encstream *stream, int want, lpmodel *out,
                  lphints *hints) {
-  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
-  if (out == nullptr || stream == nullptr) return 1004;
+  if (env == nullptr || !lpq_env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
+  if (out == nullptr || stream == nullptr) return ZRVERR_NULL_POINTER;
   std::memset(out, 0, sizeof(*out));
   lpreader r{};
   r.env = env;
@@ -544,13 +545,13 @@ int lpread_problem(localenv *env, const char *filename, encstream *stream, int w
 
 int lpread_interactive(localenv *env, msgchannel *prompt, encstream *stream, int want, lpmodel *out,
                        lphints *hints) {
-  if (prompt == nullptr) return 1004;
+  if (prompt == nullptr) return ZRVERR_NULL_POINTER;
   return read_problem(env, prompt, nullptr, stream, want, out, hints);
 }
 
 int lpread_any(localenv *env, const char *filename, encstream *stream, int want, lpmodel *out, lphints *hints) {
   int32_t grammar = 0;
-  if (env != nullptr && param_get_int(env, 1152, &grammar) == 0 && grammar == 1)
+  if (env != nullptr && param_get_int(env, PARAM_h1152, &grammar) == 0 && grammar == 1)
     return lpgram_read(env, stream, want, out);
   return lpread_problem(env, filename, stream, want, out, hints);
 }

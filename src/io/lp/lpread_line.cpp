@@ -91,7 +91,7 @@ int read_piece(lpreader *r, int *complete) {
   int st = iodev_read_line(line + carried, LP_HALF - carried, &length, r->stream);
   if (st != 0) {
     line[0] = '\0';
-    lpread_error(r, st == 1235 ? 1235 : 1426);
+    lpread_error(r, st == ZRVERR_ENCODING_CONVERSION ? ZRVERR_ENCODING_CONVERSION : ZRVERR_FILE_IO);
     return -1;
   }
   uint64_t total = carried + length;
@@ -122,7 +122,7 @@ int read_piece(lpreader *r, int *complete) {
     }
   }
   line[0] = '\0';
-  lpread_error(r, 1464, static_cast<long long>(r->lineno + 1));
+  lpread_error(r, ZRVERR_NAME_TOO_LONG, static_cast<long long>(r->lineno + 1));
   return -1;
 }
 
@@ -371,20 +371,22 @@ int lpread_number(lpreader *r, const char *text, double *value) {
   }
   (void)dot;
   if (*p == 'e' || *p == 'E') {
-    if (digits == 0) return lpread_error(r, 1618, static_cast<long long>(r->lineno), text, "started");
+    if (digits == 0)
+      return lpread_error(r, ZRVERR_BAD_EXPONENT_USE, static_cast<long long>(r->lineno), text, "started");
     ++p;
     if (!(r->cls[static_cast<unsigned char>(*p)] & LC_NUMBER))
-      return lpread_error(r, 1618, static_cast<long long>(r->lineno), text, "ended");
+      return lpread_error(r, ZRVERR_BAD_EXPONENT_USE, static_cast<long long>(r->lineno), text, "ended");
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (!(*p >= '0' && *p <= '9')) return lpread_error(r, 1618, static_cast<long long>(r->lineno), text, "ended");
+    if (!(*p >= '0' && *p <= '9'))
+      return lpread_error(r, ZRVERR_BAD_EXPONENT_USE, static_cast<long long>(r->lineno), text, "ended");
     long long e = 0;
     while (*p >= '0' && *p <= '9') {
       if (e < 100000) e = e * 10 + (*p - '0');
       ++p;
     }
-    if (*p != '\0') return lpread_error(r, 1434, static_cast<long long>(r->lineno), text);
-    if (!negative && e > 308) return lpread_error(r, 1435, static_cast<long long>(r->lineno), text);
+    if (*p != '\0') return lpread_error(r, ZRVERR_BAD_NUMBER, static_cast<long long>(r->lineno), text);
+    if (!negative && e > 308) return lpread_error(r, ZRVERR_BAD_EXPONENT, static_cast<long long>(r->lineno), text);
     if (negative && e > 307) {
       *value = 0.0;
       return 0;
@@ -393,7 +395,7 @@ int lpread_number(lpreader *r, const char *text, double *value) {
     for (long long k = 0; k < e; ++k) pw *= 10.0L;
     v = negative ? v / pw : v * pw;
   }
-  if (*p != '\0' || digits == 0) return lpread_error(r, 1434, static_cast<long long>(r->lineno), text);
+  if (*p != '\0' || digits == 0) return lpread_error(r, ZRVERR_BAD_NUMBER, static_cast<long long>(r->lineno), text);
   *value = static_cast<double>(sign * v);
   return 0;
 }
@@ -423,14 +425,14 @@ int lpread_name(lpreader *r, const char *text, int create, int32_t *col) {
   *col = -1;
   auto c = static_cast<unsigned char>(text[0]);
   if ((r->cls[c] & (LC_NAMEEND | LC_EOL)) || !(r->cls[c] & LC_NAMESTART)) {
-    lpread_error(r, 1616, static_cast<long long>(r->lineno), text[0]);
+    lpread_error(r, ZRVERR_NO_ID, static_cast<long long>(r->lineno), text[0]);
     return 0;
   }
   char name[256];
   int cut = 0;
   int n = lpread_copy_name(r, text, name, &cut);
   if (lpread_is_exponent_name(name)) {
-    lpread_error(r, 1617, static_cast<long long>(r->lineno), name);
+    lpread_error(r, ZRVERR_BAD_ID, static_cast<long long>(r->lineno), name);
     return 0;
   }
   if (cut) lpread_warn(r, "Warning, line %lld: '%s' truncated.\n", static_cast<long long>(r->lineno), name);
@@ -438,7 +440,7 @@ int lpread_name(lpreader *r, const char *text, int create, int32_t *col) {
     int st = 0;
     *col = names_find_or_add(r->env, r->cols, name, &st);
     if (st != 0 || *col < 0) {
-      r->status = st != 0 ? st : 1001;
+      r->status = st != 0 ? st : ZRVERR_NO_MEMORY;
       return 0;
     }
   } else {

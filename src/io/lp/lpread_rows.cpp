@@ -56,7 +56,7 @@ struct runtext {
 // Converts the run of n bytes at text; 0 or the (negative, printed) status.
 int convert(lpreader *r, const char *text, int n, double *v) {
   runtext t(r->env);
-  if (!t.set(text, n)) return r->status = 1001;
+  if (!t.set(text, n)) return r->status = ZRVERR_NO_MEMORY;
   return lpread_number(r, t.text, v);
 }
 
@@ -71,7 +71,7 @@ int pend(lpreader *r, char sign, int state, int *cursor) {
 
 int fail_row(lpreader *r) {
   r->rstate = RS_ERROR;
-  return r->status != 0 ? r->status : 1001;
+  return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
 }
 
 void start_row(lpreader *r) {
@@ -107,7 +107,7 @@ int arrow_at(const char *s, int *len) {
 int rhs_at(lpreader *r, const char *line, int p, int negate, int *cursor) {
   int n = lpread_number_run(r, line + p, 1);
   if (n == 0 || (n == 1 && (cl(r, line, p) & LC_SIGN)))
-    return lpread_error(r, 1615, static_cast<long long>(r->lineno), line[p]), fail_row(r);
+    return lpread_error(r, ZRVERR_NO_NUMBER, static_cast<long long>(r->lineno), line[p]), fail_row(r);
   double v = 0;
   if (convert(r, line + p, n, &v) != 0) return fail_row(r);
   if (negate) v = -v;
@@ -137,7 +137,7 @@ int sense_step(lpreader *r, const char *line, int p, int *cursor) {
     s = line[p] == '<' ? 'L' : 'G';
     if (line[p + 1] == '=') n = 2;
   }
-  if (r->objective) return lpread_error(r, 1603, static_cast<long long>(r->lineno)), fail_row(r);
+  if (r->objective) return lpread_error(r, ZRVERR_RHS_IN_OBJ, static_cast<long long>(r->lineno)), fail_row(r);
   r->psense = s;
   p += n;
   if (line[p] == '\0') {
@@ -148,12 +148,12 @@ int sense_step(lpreader *r, const char *line, int p, int *cursor) {
   }
   if ((cl(r, line, p) & LC_SIGN) && line[p + 1] == '\0') return pend(r, line[p], RS_SENSESIGN, cursor);
   if (cl(r, line, p) & LC_NUMBER) return rhs_at(r, line, p, 0, cursor);
-  return lpread_error(r, 1615, static_cast<long long>(r->lineno), line[p]), fail_row(r);
+  return lpread_error(r, ZRVERR_NO_NUMBER, static_cast<long long>(r->lineno), line[p]), fail_row(r);
 }
 
 int open_bracket(lpreader *r, int p, char sign, int *cursor) {
   if (!r->objective && !r->brackets)
-    return lpread_error(r, 1605, static_cast<long long>(r->lineno)), fail_row(r);
+    return lpread_error(r, ZRVERR_Q_IN_CONSTRAINT, static_cast<long long>(r->lineno)), fail_row(r);
   r->psign = sign;
   r->qstate = 1;
   *cursor = p;
@@ -186,7 +186,7 @@ int after_term(lpreader *r, const char *line, int p, int *cursor, int *st) {
     *st = sense_step(r, line, p, cursor);
     return 0;
   }
-  lpread_error(r, r->objective ? 1607 : 1608, static_cast<long long>(r->lineno), line[p]);
+  lpread_error(r, r->objective ? ZRVERR_NO_SIGN : ZRVERR_NO_SIGN_OR_SENSE, static_cast<long long>(r->lineno), line[p]);
   *st = fail_row(r);
   return 0;
 }
@@ -217,10 +217,10 @@ int term_loop(lpreader *r, const char *line, int p, int *cursor) {
         return 0;
       }
       if (!(cl(r, line, q) & LC_NAMESTART))
-        return lpread_error(r, 1616, static_cast<long long>(r->lineno), line[q]), fail_row(r);
+        return lpread_error(r, ZRVERR_NO_ID, static_cast<long long>(r->lineno), line[q]), fail_row(r);
       if (term(r, line, q, v, &next) != 0) return r->status;
     } else {
-      return lpread_error(r, 1615, static_cast<long long>(r->lineno), line[p]), fail_row(r);
+      return lpread_error(r, ZRVERR_NO_NUMBER, static_cast<long long>(r->lineno), line[p]), fail_row(r);
     }
     int st = 0;
     if (!after_term(r, line, next, cursor, &st)) return st;
@@ -295,13 +295,13 @@ int lpread_row_step(lpreader *r, const char *line, int *cursor) {
     case RS_SIGN: {
       uint32_t c = cl(r, line, p);
       long long prev = static_cast<long long>(r->pline), now = static_cast<long long>(r->lineno);
-      if (c & LC_SIGN) return lpread_error(r, 1602, prev, now), fail_row(r);
+      if (c & LC_SIGN) return lpread_error(r, ZRVERR_ADJACENT_SIGNS, prev, now), fail_row(r);
       if (c & LC_SENSE) {
-        if (r->objective) return lpread_error(r, 1603, now), fail_row(r);
-        return lpread_error(r, 1604, prev, now), fail_row(r);
+        if (r->objective) return lpread_error(r, ZRVERR_RHS_IN_OBJ, now), fail_row(r);
+        return lpread_error(r, ZRVERR_ADJACENT_SIGN_SENSE, prev, now), fail_row(r);
       }
       if (line[p] == '[') return open_bracket(r, p + 1, r->psign, cursor);
-      if (c & LC_QOP) return lpread_error(r, 1606, prev, now), fail_row(r);
+      if (c & LC_QOP) return lpread_error(r, ZRVERR_ADJACENT_SIGN_QUAD, prev, now), fail_row(r);
       double sign = r->psign == '-' ? -1.0 : 1.0;
       int next = 0;
       if (c & LC_NAMESTART) {
@@ -319,17 +319,17 @@ int lpread_row_step(lpreader *r, const char *line, int *cursor) {
           return 0;
         }
         if (!(cl(r, line, q) & LC_NAMESTART))
-          return lpread_error(r, 1616, now, line[q]), fail_row(r);
+          return lpread_error(r, ZRVERR_NO_ID, now, line[q]), fail_row(r);
         if (term(r, line, q, sign * v, &next) != 0) return r->status;
       } else {
-        return lpread_error(r, 1615, now, line[p]), fail_row(r);
+        return lpread_error(r, ZRVERR_NO_NUMBER, now, line[p]), fail_row(r);
       }
       if (!after_term(r, line, next, cursor, &st)) return st;
       return term_loop(r, line, *cursor, cursor);
     }
     case RS_COEF: {
       if (!(cl(r, line, p) & LC_NAMESTART))
-        return lpread_error(r, 1609, static_cast<long long>(r->lineno)), fail_row(r);
+        return lpread_error(r, ZRVERR_NO_ID_FIRST, static_cast<long long>(r->lineno)), fail_row(r);
       int next = 0;
       if (term(r, line, p, r->pcoef, &next) != 0) return r->status;
       if (!after_term(r, line, next, cursor, &st)) return st;
@@ -346,19 +346,24 @@ int lpread_row_step(lpreader *r, const char *line, int *cursor) {
         return term_loop(r, line, p, cursor);
       }
       if (c & LC_SENSE) return sense_step(r, line, p, cursor);
-      return lpread_error(r, r->objective ? 1607 : 1608, static_cast<long long>(r->lineno), line[p]), fail_row(r);
+      return lpread_error(r, r->objective ? ZRVERR_NO_SIGN : ZRVERR_NO_SIGN_OR_SENSE, static_cast<long long>(r->lineno),
+                          line[p]),
+             fail_row(r);
     }
     case RS_SENSE: {
       uint32_t c = cl(r, line, p);
       if ((c & LC_SIGN) && line[p + 1] == '\0') return pend(r, line[p], RS_SENSESIGN, cursor);
       if (c & LC_NUMBER) return rhs_at(r, line, p, 0, cursor);
-      return lpread_error(r, 1610, static_cast<long long>(r->lineno)), fail_row(r);
+      return lpread_error(r, ZRVERR_NO_RHS_COEFF, static_cast<long long>(r->lineno)), fail_row(r);
     }
     case RS_SENSESIGN: {
       uint32_t c = cl(r, line, p);
-      if (c & LC_SIGN) return lpread_error(r, 1602, static_cast<long long>(r->pline), static_cast<long long>(r->lineno)), fail_row(r);
+      if (c & LC_SIGN)
+        return lpread_error(r, ZRVERR_ADJACENT_SIGNS, static_cast<long long>(r->pline),
+                            static_cast<long long>(r->lineno)),
+               fail_row(r);
       if ((c & LC_NUMBER) && !(c & LC_EXPONENT)) return rhs_at(r, line, p, r->psign == '-', cursor);
-      return lpread_error(r, 1611, static_cast<long long>(r->lineno)), fail_row(r);
+      return lpread_error(r, ZRVERR_NO_NUMBER_FIRST, static_cast<long long>(r->lineno)), fail_row(r);
     }
     default:
       *cursor = -1;
@@ -371,7 +376,7 @@ int lpread_row_step(lpreader *r, const char *line, int *cursor) {
 
 int lpqterms_create(localenv *env, lpqterms **out) {
   auto *l = static_cast<lpqterms *>(mem_calloc(env->alloc, 1, sizeof(lpqterms)));
-  if (l == nullptr) return 1001;
+  if (l == nullptr) return ZRVERR_NO_MEMORY;
   l->first = static_cast<int32_t *>(mem_alloc(env->alloc, 20 * sizeof(int32_t)));
   l->second = static_cast<int32_t *>(mem_alloc(env->alloc, 20 * sizeof(int32_t)));
   l->value = static_cast<double *>(mem_alloc(env->alloc, 20 * sizeof(double)));
@@ -379,7 +384,7 @@ int lpqterms_create(localenv *env, lpqterms **out) {
   *out = l;
   if (l->first == nullptr || l->second == nullptr || l->value == nullptr) {
     lpqterms_free(env, out);
-    return 1001;
+    return ZRVERR_NO_MEMORY;
   }
   return 0;
 }
@@ -397,7 +402,7 @@ int lpqterms_add(localenv *env, lpqterms *l, int32_t a, int32_t b, double v) {
     int64_t cap = l->cap * 2 > l->cap + 128 ? l->cap * 2 : l->cap + 128;
     if (mem_resize(env->alloc, &l->first, cap) || mem_resize(env->alloc, &l->second, cap) ||
         mem_resize(env->alloc, &l->value, cap))
-      return 1001;
+      return ZRVERR_NO_MEMORY;
     l->cap = cap;
   }
   l->first[l->count] = a;
@@ -412,7 +417,7 @@ namespace {
 int qfail(lpreader *r) {
   r->qstate = RS_ERROR;
   r->rstate = RS_ERROR;
-  return r->status != 0 ? r->status : 1001;
+  return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
 }
 
 int qname(lpreader *r, const char *line, int p, int32_t *col, int *next) {
@@ -453,15 +458,16 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         uint32_t c = cl(r, line, p);
         double sign = r->psign == '-' ? -1.0 : 1.0;
         r->psign = '+';
-        if (c & LC_SIGN) return lpread_error(r, 1602, static_cast<long long>(r->pline), now), qfail(r);
-        if (c & LC_SENSE) return lpread_error(r, 1603, now), qfail(r);
-        if (c & LC_QOP) return lpread_error(r, 1606, static_cast<long long>(r->pline), now), qfail(r);
+        if (c & LC_SIGN) return lpread_error(r, ZRVERR_ADJACENT_SIGNS, static_cast<long long>(r->pline), now), qfail(r);
+        if (c & LC_SENSE) return lpread_error(r, ZRVERR_RHS_IN_OBJ, now), qfail(r);
+        if (c & LC_QOP)
+          return lpread_error(r, ZRVERR_ADJACENT_SIGN_QUAD, static_cast<long long>(r->pline), now), qfail(r);
         factor = sign;
         step = TERM_BODY;
         break;
       }
       case 3:
-        if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, 1609, now), qfail(r);
+        if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, ZRVERR_NO_ID_FIRST, now), qfail(r);
         if (qname(r, line, p, &r->qfirst, &p) != 0) return r->status;
         step = OPERATOR;
         break;
@@ -475,7 +481,7 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         step = EXPONENT;
         break;
       case 8:
-        if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, 1609, now), qfail(r);
+        if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, ZRVERR_NO_ID_FIRST, now), qfail(r);
         if (qname(r, line, p, &second, &p) != 0) return r->status;
         step = COMPLETE;
         break;
@@ -494,11 +500,11 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
         *cursor = line[p] == '\0' ? -1 : p;
         return 0;
       case 10: {
-        if (!(cl(r, line, p) & LC_NUMBER)) return lpread_error(r, 1615, now, line[p]), qfail(r);
+        if (!(cl(r, line, p) & LC_NUMBER)) return lpread_error(r, ZRVERR_NO_NUMBER, now, line[p]), qfail(r);
         int n = lpread_number_run(r, line + p, 1);
         double v = 0;
         if (convert(r, line + p, n, &v) != 0) return qfail(r);
-        if (std::fabs(v - 2.0) > 1e-10) return lpread_error(r, 1619, now), qfail(r);
+        if (std::fabs(v - 2.0) > 1e-10) return lpread_error(r, ZRVERR_Q_DIVISOR, now), qfail(r);
         p += n;
         r->qstate = 0;
         *cursor = line[p] == '\0' ? -1 : p;
@@ -529,12 +535,12 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           p += n;
           r->pcoef = factor * v;
           if (line[p] == '\0') return pause(3);
-          if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, 1616, now, line[p]), qfail(r);
+          if (!(cl(r, line, p) & LC_NAMESTART)) return lpread_error(r, ZRVERR_NO_ID, now, line[p]), qfail(r);
           if (qname(r, line, p, &r->qfirst, &p) != 0) return r->status;
           step = OPERATOR;
           break;
         }
-        return lpread_error(r, 1615, now, line[p]), qfail(r);
+        return lpread_error(r, ZRVERR_NO_NUMBER, now, line[p]), qfail(r);
       }
       case OPERATOR:
         if (line[p] == '\0') return pause(4);
@@ -548,12 +554,12 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           ++p;
           if (line[p] == '\0') return pause(8);
           if ((cl(r, line, p) & (LC_NAMEEND | LC_EOL)) || !(cl(r, line, p) & LC_NAMESTART))
-            return lpread_error(r, 1616, now, line[p]), qfail(r);
+            return lpread_error(r, ZRVERR_NO_ID, now, line[p]), qfail(r);
           if (qname(r, line, p, &second, &p) != 0) return r->status;
           step = COMPLETE;
           break;
         }
-        return lpread_error(r, 1614, now), qfail(r);
+        return lpread_error(r, ZRVERR_NO_OP_OR_SENSE, now), qfail(r);
       case EXPONENT: {
         int q = p;
         if (line[q] == '+') ++q;
@@ -563,8 +569,8 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           if (e < 1000) e = e * 10 + (line[q] - '0');
           ++q, ++digits;
         }
-        if (digits == 0) return lpread_error(r, 1612, now), qfail(r);
-        if (e != 2) return lpread_error(r, 1613, now), qfail(r);
+        if (digits == 0) return lpread_error(r, ZRVERR_NO_QUAD_EXP, now), qfail(r);
+        if (e != 2) return lpread_error(r, ZRVERR_QUAD_EXP_NOT_2, now), qfail(r);
         p = q;
         second = r->qfirst;
         step = COMPLETE;
@@ -600,7 +606,7 @@ int lpread_qterm_step(lpreader *r, lpqterms *list, const char *line, int *cursor
           break;
         }
         if (line[p] == '\0') return pause(5);
-        return lpread_error(r, 1607, now, line[p]), qfail(r);
+        return lpread_error(r, ZRVERR_NO_SIGN, now, line[p]), qfail(r);
       }
       default:
         *cursor = -1;
@@ -634,31 +640,31 @@ int lpread_qcon_add(lpreader *r, rowbuf *b, lpqterms *q) {
   localenv *env = r->env;
   if (r->qcons == nullptr) {
     r->qcons = static_cast<qconstrlist *>(mem_calloc(env->alloc, 1, sizeof(qconstrlist)));
-    if (r->qcons == nullptr) return 1001;
+    if (r->qcons == nullptr) return ZRVERR_NO_MEMORY;
   }
   qconstrlist *l = r->qcons;
   if (l->count >= r->qconcap) {
     int32_t cap = r->qconcap < 8 ? 16 : (r->qconcap > 1000000000 ? INT32_MAX : r->qconcap * 2);
-    if (cap <= r->qconcap) return 1012;
-    if (mem_resize(env->alloc, &l->items, cap) != 0) return 1001;
+    if (cap <= r->qconcap) return ZRVERR_LIMITS_TOO_BIG;
+    if (mem_resize(env->alloc, &l->items, cap) != 0) return ZRVERR_NO_MEMORY;
     r->qconcap = cap;
   }
   int32_t row = b->nrows - 1;
   int64_t first = b->begin[row], n = b->begin[row + 1] - first;
   auto *c = static_cast<qconstr *>(mem_calloc(env->alloc, 1, sizeof(qconstr)));
-  if (c == nullptr) return 1001;
+  if (c == nullptr) return ZRVERR_NO_MEMORY;
   l->items[l->count++] = c;
   c->sense = b->sense[row];
   c->rhs = b->rhs[row];
-  if (n > INT32_MAX || q->count > INT32_MAX) return 1012;
+  if (n > INT32_MAX || q->count > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   c->nlin = static_cast<int32_t>(n);
   c->nquad = static_cast<int32_t>(q->count);
-  if (mem_resize(env->alloc, &c->linind, n) || mem_resize(env->alloc, &c->linval, n)) return 1001;
+  if (mem_resize(env->alloc, &c->linind, n) || mem_resize(env->alloc, &c->linval, n)) return ZRVERR_NO_MEMORY;
   std::memcpy(c->linind, b->index + first, static_cast<size_t>(n) * sizeof(int32_t));
   std::memcpy(c->linval, b->value + first, static_cast<size_t>(n) * sizeof(double));
   if (mem_resize(env->alloc, &c->qrow, q->count) || mem_resize(env->alloc, &c->qcol, q->count) ||
       mem_resize(env->alloc, &c->qval, q->count))
-    return 1001;
+    return ZRVERR_NO_MEMORY;
   std::memcpy(c->qrow, q->first, static_cast<size_t>(q->count) * sizeof(int32_t));
   std::memcpy(c->qcol, q->second, static_cast<size_t>(q->count) * sizeof(int32_t));
   std::memcpy(c->qval, q->value, static_cast<size_t>(q->count) * sizeof(double));
@@ -713,7 +719,7 @@ int indicator_head(lpreader *r) {
          (std::fabs(rhs) <= 1e-10 || std::fabs(rhs - 1.0) <= 1e-10);
   }
   if (!ok) {
-    lpread_error(r, 1439, static_cast<long long>(r->lineno));
+    lpread_error(r, ZRVERR_BAD_INDICATOR, static_cast<long long>(r->lineno));
     r->rstate = RS_ERROR;
     return r->status;
   }
@@ -746,12 +752,12 @@ int lpread_parse_line(lpreader *r, lpqterms *q) {
   while (cursor >= 0) {
     bool inbracket = r->qstate != 0;
     int st = inbracket ? lpread_qterm_step(r, q, line, &cursor) : lpread_row_step(r, line, &cursor);
-    if (st != 0 || r->rstate == RS_ERROR) return st != 0 ? st : (r->status != 0 ? r->status : 1001);
+    if (st != 0 || r->rstate == RS_ERROR) return st != 0 ? st : (r->status != 0 ? r->status : ZRVERR_NO_MEMORY);
     if (inbracket && r->qstate == 0) r->rstate = RS_TERM;
     if (cursor >= 0 && line[cursor] == '\0' && r->qstate == 0 && r->rstate != RS_ARROW) {
       if (r->rstate == RS_START || r->rstate == RS_LABEL || r->rstate == RS_TERM) cursor = -1;
     }
-    if (r->rstate == RS_ARROW && indicator_head(r) != 0) return r->status != 0 ? r->status : 1001;
+    if (r->rstate == RS_ARROW && indicator_head(r) != 0) return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
   }
   return 0;
 }
@@ -783,7 +789,7 @@ void lpread_save(const lpreader *r, lpsnapshot *s) {
 
 bool lpread_retry(lpreader *r, const lpsnapshot *s) {
   int code = r->status < 0 ? -r->status : r->status;
-  if (!r->interactive || code == 1001) return false;
+  if (!r->interactive || code == ZRVERR_NO_MEMORY) return false;
   localenv *env = r->env;
   if (names_count(r->cols) > s->cols) names_truncate(r->cols, s->cols);
   rowbuf *bufs[4] = {r->rows, r->cuts, r->lazy, r->ind};

@@ -19,10 +19,10 @@ int grow_bounds(lpreader *r) {
   int64_t c = r->boundcap;
   int64_t cap = c < 60000 ? 2 * c + 1 : c + 60000;
   if (cap > 1152921504599999999LL) cap = 1152921504599999999LL;
-  if (cap <= c) return 1012;
+  if (cap <= c) return ZRVERR_LIMITS_TOO_BIG;
   if (mem_resize(r->env->alloc, &r->bcol, cap) || mem_resize(r->env->alloc, &r->bkind, cap) ||
       mem_resize(r->env->alloc, &r->bval, cap))
-    return 1001;
+    return ZRVERR_NO_MEMORY;
   r->boundcap = cap;
   return 0;
 }
@@ -85,7 +85,7 @@ int bound_line(lpreader *r, char *s) {
     int i = first_sense(r, s);
     if (i < 0) {
       int len = static_cast<int>(std::strlen(s));
-      if (len < 4 || !ieq(s + len - 4, "FREE")) return lpread_error(r, 1621, ln);
+      if (len < 4 || !ieq(s + len - 4, "FREE")) return lpread_error(r, ZRVERR_NO_BOUND_SENSE, ln);
       s[len - 4] = '\0';
       int32_t col = names_find(r->cols, s);
       if (col < 0) {
@@ -106,14 +106,14 @@ int bound_line(lpreader *r, char *s) {
     int n = 0;
     char g = sense_at(s + i, &n);
     const char *value = s + i + n;
-    if (*value == '\0') return lpread_error(r, 1623, ln);
+    if (*value == '\0') return lpread_error(r, ZRVERR_NO_NUMBER_BOUND, ln);
     double v = 0;
     if (bound_value(r, value, &v) != 0) return r->status;
     return store_bound(r, col, g == 'L' ? 'U' : g == 'G' ? 'L' : 'B', v);
   }
   if (cl(r, s[0]) & LC_NUMBER) {
     int i = first_sense(r, s);
-    if (i < 0) return lpread_error(r, 1622, ln);
+    if (i < 0) return lpread_error(r, ZRVERR_BAD_BOUND_SENSE, ln);
     char save = s[i];
     s[i] = '\0';
     double v1 = 0;
@@ -137,13 +137,13 @@ int bound_line(lpreader *r, char *s) {
     char o = sense_at(var + k, &n2);
     if (o != g) lpread_warn(r, "Warning, line %lld: Possible sense conflict.\n", ln);
     const char *second = var + k + n2;
-    if (*second == '\0') return lpread_error(r, 1623, ln);
+    if (*second == '\0') return lpread_error(r, ZRVERR_NO_NUMBER_BOUND, ln);
     double v2 = 0;
     if (bound_value(r, second, &v2) != 0) return r->status;
     if (store_bound(r, col, kind1, v1) != 0) return r->status;
     return store_bound(r, col, o == 'L' ? 'U' : o == 'G' ? 'L' : 'B', v2);
   }
-  return lpread_error(r, 1623, ln);
+  return lpread_error(r, ZRVERR_NO_NUMBER_BOUND, ln);
 }
 
 bool ends_types(int code) {
@@ -195,13 +195,13 @@ int lpread_types(lpreader *r, int section) {
           if (r->ntypes >= r->typecap) {
             int32_t c = r->typecap;
             if (c == INT32_MAX) {
-              r->status = 1012;
+              r->status = ZRVERR_LIMITS_TOO_BIG;
               return LPK_ERROR;
             }
             int64_t cap = c < 60000 ? (2LL * c > c + 1LL ? 2LL * c : c + 1LL) : c + 60000LL;
             if (cap > INT32_MAX) cap = INT32_MAX;
             if (mem_resize(r->env->alloc, &r->tcol, cap) || mem_resize(r->env->alloc, &r->tkind, cap)) {
-              r->status = 1001;
+              r->status = ZRVERR_NO_MEMORY;
               return LPK_ERROR;
             }
             r->typecap = static_cast<int32_t>(cap);
@@ -266,8 +266,9 @@ int grow_sets(lpreader *r) {
   int64_t c = r->soscap;
   int64_t cap = 2 * c > c + 16 ? 2 * c : c + 16;
   if (cap > INT32_MAX - 1) cap = INT32_MAX - 1;
-  if (cap <= c) return 1012;
-  if (mem_resize(r->env->alloc, &r->sostype, cap) || mem_resize(r->env->alloc, &r->sosbeg, cap + 1)) return 1001;
+  if (cap <= c) return ZRVERR_LIMITS_TOO_BIG;
+  if (mem_resize(r->env->alloc, &r->sostype, cap) || mem_resize(r->env->alloc, &r->sosbeg, cap + 1))
+    return ZRVERR_NO_MEMORY;
   r->soscap = static_cast<int32_t>(cap);
   return 0;
 }
@@ -276,7 +277,8 @@ int add_member(lpreader *r, int32_t col) {
   if (r->nmembers >= r->membercap) {
     int64_t c = r->membercap;
     int64_t cap = 2 * c > c + 128 ? 2 * c : c + 128;
-    if (mem_resize(r->env->alloc, &r->sosind, cap) || mem_resize(r->env->alloc, &r->soswt, cap)) return 1001;
+    if (mem_resize(r->env->alloc, &r->sosind, cap) || mem_resize(r->env->alloc, &r->soswt, cap))
+      return ZRVERR_NO_MEMORY;
     r->membercap = cap;
   }
   r->sosind[r->nmembers] = col;
@@ -321,7 +323,7 @@ int sos_line(lpreader *r, char *line, int *mstate_io, bool *skipped_io) {
           int st = grow_sets(r);
           if (st != 0) {
             r->status = st;
-            return r->status != 0 ? r->status : 1001;
+            return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
           }
         }
         char type = line[typepos + 1];
@@ -329,7 +331,7 @@ int sos_line(lpreader *r, char *line, int *mstate_io, bool *skipped_io) {
         int st = names_add(r->env, r->sosnames, 1, one);
         if (st != 0) {
           r->status = st;
-          return r->status != 0 ? r->status : 1001;
+          return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
         }
         r->sostype[r->nsos] = type;
         r->sosbeg[r->nsos] = r->nmembers;
@@ -354,19 +356,19 @@ int sos_line(lpreader *r, char *line, int *mstate_io, bool *skipped_io) {
       }
       if (mstate == 2) {
         if (len == 1 && (cl(r, tok[0]) & (LC_SIGN | LC_SENSE))) {
-          lpread_error(r, 1434, static_cast<long long>(r->lineno), tok);
-          return r->status != 0 ? r->status : 1001;
+          lpread_error(r, ZRVERR_BAD_NUMBER, static_cast<long long>(r->lineno), tok);
+          return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
         }
         double w = 0;
-        if (lpread_number(r, tok, &w) != 0) return r->status != 0 ? r->status : 1001;
+        if (lpread_number(r, tok, &w) != 0) return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
         if (!skipped && r->nmembers > 0) r->soswt[r->nmembers - 1] = w;
         mstate = 0;
         line[start + len] = save;
         continue;
       }
       if (!(cl(r, tok[0]) & LC_NAMESTART)) {
-        lpread_error(r, 1616, static_cast<long long>(r->lineno), tok[0]);
-        return r->status != 0 ? r->status : 1001;
+        lpread_error(r, ZRVERR_NO_ID, static_cast<long long>(r->lineno), tok[0]);
+        return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
       }
       int32_t col = names_find(r->cols, tok);
       skipped = col < 0;
@@ -379,7 +381,7 @@ int sos_line(lpreader *r, char *line, int *mstate_io, bool *skipped_io) {
         int st = add_member(r, col);
         if (st != 0) {
           r->status = st;
-          return r->status != 0 ? r->status : 1001;
+          return r->status != 0 ? r->status : ZRVERR_NO_MEMORY;
         }
       }
       mstate = 1;
@@ -390,7 +392,6 @@ int sos_line(lpreader *r, char *line, int *mstate_io, bool *skipped_io) {
 }
 
 }  // namespace
-
 
 int lpread_sos(lpreader *r) {
   char *line = r->line;
@@ -456,7 +457,7 @@ bool skip(lpreader *r, pwlcursor *c) {
 // A word at the cursor into buf (at most 255 bytes); 0, or a printed negative status.
 int word(lpreader *r, pwlcursor *c, char *buf) {
   const char *s = r->line + c->p;
-  if (!(cl(r, s[0]) & LC_NAMESTART)) return lpread_error(r, 1616, static_cast<long long>(r->lineno), s[0]);
+  if (!(cl(r, s[0]) & LC_NAMESTART)) return lpread_error(r, ZRVERR_NO_ID, static_cast<long long>(r->lineno), s[0]);
   int cut = 0;
   int n = lpread_copy_name(r, s, buf, &cut);
   if (cut) lpread_warn(r, "Warning, line %lld: '%s' truncated.\n", static_cast<long long>(r->lineno), buf);
@@ -465,7 +466,7 @@ int word(lpreader *r, pwlcursor *c, char *buf) {
 }
 
 int value(lpreader *r, pwlcursor *c, double *v) {
-  if (!skip(r, c)) return r->status != 0 ? r->status : 1213;
+  if (!skip(r, c)) return r->status != 0 ? r->status : ZRVERR_BAD_PWL;
   const char *s = r->line + c->p;
   int n = lpread_number_run(r, s, 1);
   if (n == 0) {
@@ -473,14 +474,14 @@ int value(lpreader *r, pwlcursor *c, double *v) {
     int k = 0;
     while (k < 31 && s[k] != '\0' && s[k] != ' ') tok[k] = s[k], ++k;
     tok[k] = '\0';
-    return lpread_error(r, 1434, static_cast<long long>(r->lineno), tok);
+    return lpread_error(r, ZRVERR_BAD_NUMBER, static_cast<long long>(r->lineno), tok);
   }
   char text[64];
   char *big = nullptr;
   char *t = text;
   if (n >= 64) {
     big = static_cast<char *>(mem_alloc(r->env->alloc, static_cast<uint64_t>(n) + 1));
-    if (big == nullptr) return 1001;
+    if (big == nullptr) return ZRVERR_NO_MEMORY;
     t = big;
   }
   std::memcpy(t, s, static_cast<size_t>(n));
@@ -493,7 +494,7 @@ int value(lpreader *r, pwlcursor *c, double *v) {
 
 int find_var(lpreader *r, const char *name, int32_t *col) {
   *col = names_find(r->cols, name);
-  if (*col < 0) return lpread_error(r, 1617, static_cast<long long>(r->lineno), name);
+  if (*col < 0) return lpread_error(r, ZRVERR_BAD_ID, static_cast<long long>(r->lineno), name);
   return 0;
 }
 
@@ -508,23 +509,23 @@ int pwl_one(lpreader *r, pwlcursor *c, bool *started) {
   int st = word(r, c, first);
   if (st != 0) return st;
   if (w->count >= w->cap && (st = pwlrec_grow(r->env, w)) != 0) return st;
-  if (!skip(r, c)) return r->status != 0 ? r->status : 1213;
+  if (!skip(r, c)) return r->status != 0 ? r->status : ZRVERR_BAD_PWL;
   char *label = const_cast<char *>(LP_PLACEHOLDER);
   if (r->line[c->p] == ':') {
     ++c->p;
     std::memcpy(name, first, sizeof(name));
     label = name;
-    if (!skip(r, c)) return r->status != 0 ? r->status : 1213;
+    if (!skip(r, c)) return r->status != 0 ? r->status : ZRVERR_BAD_PWL;
     if ((st = word(r, c, first)) != 0) return st;
-    if (!skip(r, c)) return r->status != 0 ? r->status : 1213;
+    if (!skip(r, c)) return r->status != 0 ? r->status : ZRVERR_BAD_PWL;
   }
   char *one[1] = {label};
   if ((st = names_add(r->env, w->names, 1, one)) != 0) return st;
   int32_t ycol = -1, xcol = -1;
   if ((st = find_var(r, first, &ycol)) != 0) return st;
-  if (r->line[c->p] != '=') return 1213;
+  if (r->line[c->p] != '=') return ZRVERR_BAD_PWL;
   ++c->p;
-  if (!skip(r, c)) return r->status != 0 ? r->status : 1213;
+  if (!skip(r, c)) return r->status != 0 ? r->status : ZRVERR_BAD_PWL;
   if ((st = word(r, c, first)) != 0) return st;
   if ((st = find_var(r, first, &xcol)) != 0) return st;
   double pre = 0, post = 0;
@@ -536,31 +537,31 @@ int pwl_one(lpreader *r, pwlcursor *c, bool *started) {
       if ((st = pwlrec_grow_points(r->env, w)) != 0) return st;
     double x = 0, y = 0;
     if ((st = value(r, c, &x)) != 0) return st;
-    if (!skip(r, c) || r->line[c->p] != ',') return r->status != 0 ? r->status : 1213;
+    if (!skip(r, c) || r->line[c->p] != ',') return r->status != 0 ? r->status : ZRVERR_BAD_PWL;
     ++c->p;
     if ((st = value(r, c, &y)) != 0) return st;
-    if (!skip(r, c) || r->line[c->p] != ')') return r->status != 0 ? r->status : 1213;
+    if (!skip(r, c) || r->line[c->p] != ')') return r->status != 0 ? r->status : ZRVERR_BAD_PWL;
     ++c->p;
     w->px[w->npoints + npts] = x;
     w->py[w->npoints + npts] = y;
     ++npts;
   }
   if (r->status != 0) return r->status;
-  if (npts == 0 || c->keyword != LPK_DATA) return 1213;
+  if (npts == 0 || c->keyword != LPK_DATA) return ZRVERR_BAD_PWL;
   if ((st = value(r, c, &post)) != 0) return st;
   int q = c->p;
   while (r->line[q] == ' ') ++q;
   if (r->line[q] != '\0') {
     {
       localenv *env = r->env;
-      lpread_error(r, 1537);
+      lpread_error(r, ZRVERR_BAD_CHARACTER);
       (void)env;
     }
     lpread_warn(r,
                 "      line %lld: Unexpected character after the definition\n"
                 "                 of a piecewise linear constraint.\n",
                 static_cast<long long>(r->lineno));
-    return -1537;
+    return -ZRVERR_BAD_CHARACTER;
   }
   int32_t k = w->count;
   w->ycol[k] = ycol;
@@ -583,7 +584,7 @@ int lpread_pwl(lpreader *r) {
     int st = pwl_one(r, &c, &started);
     if (st != 0) {
       r->status = st;
-      if (!r->interactive || st == 1001 || st == -1001) return LPK_ERROR;
+      if (!r->interactive || st == ZRVERR_NO_MEMORY || st == -ZRVERR_NO_MEMORY) return LPK_ERROR;
       localenv *env = r->env;
       {
         tickdummyguard guard(env->ticks);

@@ -37,13 +37,13 @@ void namelist_free(localenv *env, namelist *l) {
 
 int namelist_alloc(localenv *env, namelist *l, int32_t count, int64_t bytes) {
   uint64_t pb = 0;
-  if (!mem_size_add1(&pb, sizeof(char *), static_cast<uint64_t>(count > 0 ? count : 1))) return 1001;
+  if (!mem_size_add1(&pb, sizeof(char *), static_cast<uint64_t>(count > 0 ? count : 1))) return ZRVERR_NO_MEMORY;
   l->ptr = static_cast<char **>(mem_alloc(env->alloc, pb));
   l->store = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(bytes > 0 ? bytes : 1)));
   l->count = count;
   if (l->ptr == nullptr || l->store == nullptr) {
     namelist_free(env, l);
-    return 1001;
+    return ZRVERR_NO_MEMORY;
   }
   return 0;
 }
@@ -136,7 +136,7 @@ int repair(localenv *env, char *const *names, int32_t count, const char *encodin
   }
   if (!need && count > 1) {
     int32_t *idx = static_cast<int32_t *>(mem_alloc(env->alloc, static_cast<uint64_t>(count) * sizeof(int32_t)));
-    if (idx == nullptr) return 1001;
+    if (idx == nullptr) return ZRVERR_NO_MEMORY;
     for (int32_t i = 0; i < count; ++i) idx[i] = i;
     tok_sort_names(count, names, idx, tick_env_counter(env));
     for (int32_t k = 1; k < count && !need; ++k) need = std::strcmp(names[idx[k]], names[idx[k - 1]]) == 0;
@@ -233,7 +233,8 @@ int data_load(localenv *env, lpproblem *lp, problemdata *d) {
   d->rhs = arr<double>(env, m), d->range = arr<double>(env, m), d->sense = arr<char>(env, m);
   d->ccount = arr<int32_t>(env, n);
   d->rbeg = arr<int64_t>(env, static_cast<int64_t>(m) + 1);
-  if (!d->obj || !d->lb || !d->ub || !d->rhs || !d->range || !d->sense || !d->ccount || !d->rbeg) return 1001;
+  if (!d->obj || !d->lb || !d->ub || !d->rhs || !d->range || !d->sense || !d->ccount || !d->rbeg)
+    return ZRVERR_NO_MEMORY;
   int st = 0;
   if (n > 0 && ((st = lpq_get_obj(env, lp, d->obj, 0, n - 1)) || (st = lpq_get_lb(env, lp, d->lb, 0, n - 1)) ||
                 (st = lpq_get_ub(env, lp, d->ub, 0, n - 1))))
@@ -247,14 +248,14 @@ int data_load(localenv *env, lpproblem *lp, problemdata *d) {
   // Column-wise matrix in caller units, turned into a row-wise copy (columns ascending per row).
   int64_t nz = 0, surplus = 0;
   int64_t *cbeg = arr<int64_t>(env, n);
-  if (cbeg == nullptr) return 1001;
+  if (cbeg == nullptr) return ZRVERR_NO_MEMORY;
   if (n > 0) lpq_get_cols(env, lp, &nz, cbeg, nullptr, nullptr, 0, &surplus, 0, n - 1);
   nz = -surplus;
   int32_t *cind = arr<int32_t>(env, nz);
   double *cval = arr<double>(env, nz);
   d->rind = arr<int32_t>(env, nz);
   d->rval = arr<double>(env, nz);
-  if (cind == nullptr || cval == nullptr || d->rind == nullptr || d->rval == nullptr) st = 1001;
+  if (cind == nullptr || cval == nullptr || d->rind == nullptr || d->rval == nullptr) st = ZRVERR_NO_MEMORY;
   if (st == 0 && n > 0 && nz > 0) st = lpq_get_cols(env, lp, &nz, cbeg, cind, cval, nz, &surplus, 0, n - 1);
   if (st == 0) {
     for (int32_t i = 0; i <= m; ++i) d->rbeg[i] = 0;
@@ -302,7 +303,7 @@ int write_objective(writer *w) {
   lpwrite_label(linebuf_end(&b), 0, name);
   linebuf_append(&b, static_cast<int64_t>(std::strlen(linebuf_end(&b))));
   int32_t all = 0;
-  param_get_int(w->env, 1086, &all);
+  param_get_int(w->env, PARAM_h1086, &all);
   int first = 1, st = 0;
   for (int32_t j = 0; j < w->d.n; ++j) {
     double c = w->d.obj[j];
@@ -457,7 +458,7 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
   w.lp = lp;
   w.s = s;
   int32_t check = 0;
-  param_get_int(env, 1056, &check);
+  param_get_int(env, PARAM_Read_DataCheck, &check);
   w.check = check;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
@@ -480,14 +481,14 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
       {mipdata_num_lazy(lp), lazy != nullptr ? names_pointers(lazy->names) : nullptr, 'l',
        "Default lazy constraint names l1, l2 ... being created.\n"}};
   // An indicator table belongs to presolved problems only, which are never written here.
-  if (st == 0 && d->gencons == nullptr && kinds[KIND_IND].count > 0) st = 1811;
+  if (st == 0 && d->gencons == nullptr && kinds[KIND_IND].count > 0) st = ZRVERR_UNSUPPORTED_OPERATION;
   w.ctype = d->ctype;
   w.objname = d->objname;
   bool changed = false;
   if (st == 0) {
     if (mode == LPWRITE_OWN) {
       int32_t fix = 1;
-      param_get_int(env, 1105, &fix);
+      param_get_int(env, PARAM_h1105, &fix);
       bool any = false;
       if (d->colname != nullptr) {
         w.colname = d->colname;
@@ -595,12 +596,12 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
 }
 
 int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int mode, int conflict = 0) {
-  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
+  if (env == nullptr || !lpq_env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
   lpproblem *p = lp;  // a fixed-type problem stands for its fixed child
-  if (!lpq_prob_resolve(lp, &p) || p == nullptr) return 1009;
-  if (filename == nullptr || filename[0] == '\0') return 1421;
+  if (!lpq_prob_resolve(lp, &p) || p == nullptr) return ZRVERR_NO_PROBLEM;
+  if (filename == nullptr || filename[0] == '\0') return ZRVERR_NO_FILENAME;
   char encoding[512] = "ISO-8859-1";
-  param_get_string(env, 1129, encoding);
+  param_get_string(env, PARAM_Read_FileEncoding, encoding);
   encstream *s = nullptr;
   int comp = IODEV_COMP_AUTO;
   if (device != nullptr) {
@@ -610,10 +611,10 @@ int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice 
   int st = iodev_stream_open(env->alloc, env, device == nullptr ? filename : nullptr, nullptr, nullptr, nullptr,
                              device, "w", nullptr, 0, nullptr, encoding, comp, &s);
   if (st != 0) {
-    if (st == 1422 || st == -1422 || device == nullptr) {
+    if (st == ZRVERR_FILE_WRITE_OPEN || st == -ZRVERR_FILE_WRITE_OPEN || device == nullptr) {
       tickdummyguard guard(env->ticks);
-      chan_printf(env, env->channels[CHAN_ERROR], err_format(env, 1422), filename);
-      return -1422;
+      chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_FILE_WRITE_OPEN), filename);
+      return -ZRVERR_FILE_WRITE_OPEN;
     }
     return st;
   }
@@ -625,10 +626,10 @@ int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice 
 }  // namespace
 
 int lpfile_write_stream(localenv *env, lpproblem *lp, encstream *stream, int mode) {
-  if (env == nullptr || !lpq_env_is_valid(env)) return 1002;
+  if (env == nullptr || !lpq_env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
   lpproblem *p = lp;  // a fixed-type problem stands for its fixed child
-  if (!lpq_prob_resolve(lp, &p) || p == nullptr) return 1009;
-  if (stream == nullptr) return 1004;
+  if (!lpq_prob_resolve(lp, &p) || p == nullptr) return ZRVERR_NO_PROBLEM;
+  if (stream == nullptr) return ZRVERR_NULL_POINTER;
   return write_all(env, p, stream, mode, 0);
 }
 
@@ -636,21 +637,21 @@ int lpfile_write(localenv *env, lpproblem *lp, const char *filename) {
   return open_and_write(env, lp, filename, nullptr, LPWRITE_OWN);
 }
 int lpfile_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device) {
-  if (device == nullptr) return 1004;
+  if (device == nullptr) return ZRVERR_NULL_POINTER;
   return open_and_write(env, lp, filename, device, LPWRITE_OWN);
 }
 int lpfile_rewrite(localenv *env, lpproblem *lp, const char *filename) {
   return open_and_write(env, lp, filename, nullptr, LPWRITE_GENERIC);
 }
 int lpfile_rewrite_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device) {
-  if (device == nullptr) return 1004;
+  if (device == nullptr) return ZRVERR_NULL_POINTER;
   return open_and_write(env, lp, filename, device, LPWRITE_GENERIC);
 }
 int lpfile_write_annotated(localenv *env, lpproblem *lp, const char *filename) {
   return open_and_write(env, lp, filename, nullptr, LPWRITE_ANNOTATED);
 }
 int lpfile_write_annotated_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device) {
-  if (device == nullptr) return 1004;
+  if (device == nullptr) return ZRVERR_NULL_POINTER;
   return open_and_write(env, lp, filename, device, LPWRITE_ANNOTATED);
 }
 
@@ -658,6 +659,6 @@ int lpfile_write_conflict(localenv *env, lpproblem *lp, const char *filename, in
   return open_and_write(env, lp, filename, nullptr, LPWRITE_OWN, conflict);
 }
 int lpfile_write_conflict_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int conflict) {
-  if (device == nullptr) return 1004;
+  if (device == nullptr) return ZRVERR_NULL_POINTER;
   return open_and_write(env, lp, filename, device, LPWRITE_OWN, conflict);
 }

@@ -64,8 +64,8 @@ int lpwrite_indicator_rows(localenv *env, lpproblem *lp, encstream *s, int check
   const int32_t ncols = lpq_get_numcols(env, lp);
   for (int32_t i = 0; i < count; ++i) {
     const indconstr *p = indicator_payload(lp, i);
-    if (p == nullptr) return 1200;
-    if (p->indvar >= ncols) return 1200;
+    if (p == nullptr) return ZRVERR_INDEX_RANGE;
+    if (p->indvar >= ncols) return ZRVERR_INDEX_RANGE;
     label(&b, names[i]);
     // Condition and arrow form one token, so that the arrow never begins a line.
     char *e = linebuf_end(&b);
@@ -92,7 +92,7 @@ int lpwrite_sos(localenv *env, lpproblem *lp, encstream *s, int check, char *con
                         char *const *names) {
   const int32_t count = mipsup_sos_count(env, lp);
   if (count <= 0) return 0;
-  if (!lpq_prob_is_mip(lp) || lp->lp->ctype == nullptr) return 3003;
+  if (!lpq_prob_is_mip(lp) || lp->lp->ctype == nullptr) return ZRVERR_NOT_MIP;
   const sosset *sos = lp->lp->sos;
   const int32_t ncols = lpq_get_numcols(env, lp);
   put(env, s, "SOS\n");
@@ -107,7 +107,7 @@ int lpwrite_sos(localenv *env, lpproblem *lp, encstream *s, int check, char *con
     linebuf_append(&b, n);
     for (int64_t k = sos->begin[i]; k < sos->begin[i + 1]; ++k) {
       const int32_t j = sos->members[k];
-      if (j < 0 || j >= ncols) return 1200;
+      if (j < 0 || j >= ncols) return ZRVERR_INDEX_RANGE;
       e = linebuf_end(&b);
       n = copy_text(e, "  ");
       n += lpwrite_copy_name(e + n, colname[j]);
@@ -136,7 +136,7 @@ int lpwrite_pwl_section(localenv *env, lpproblem *lp, encstream *s, int check, c
     const double *px = nullptr, *py = nullptr;
     int st = genconstr_pwl_view(env, lp, k, &y, &x, &pre, &post, &nb, &px, &py);
     if (st != 0) return st;
-    if (y >= ncols || x >= ncols) return 1200;
+    if (y >= ncols || x >= ncols) return ZRVERR_INDEX_RANGE;
     // The label carries its colon: without it the name would read back as the y variable.
     label(&b, names[k]);
     char *e = linebuf_end(&b);

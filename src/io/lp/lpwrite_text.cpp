@@ -13,7 +13,7 @@ int lpwrite_format_number(char *out, int check, int *status, double value) {
   if (!std::isfinite(value)) {
     out[0] = '?';
     out[1] = '\0';
-    if (check && status != nullptr) *status = 1650;
+    if (check && status != nullptr) *status = ZRVERR_NOT_REPRESENTABLE;
     return 1;
   }
   double mag = std::fabs(value);
@@ -199,7 +199,7 @@ int64_t lpwrite_label_width(char *const *names, int32_t count) {
 int lpwrite_terms(linebuf *b, int check, const int32_t *ind, const double *val, int64_t count, char *const *colname,
                   int32_t ncols, int *first) {
   for (int64_t k = 0; k < count; ++k) {
-    if (ind[k] < 0 || ind[k] >= ncols) return 1200;
+    if (ind[k] < 0 || ind[k] >= ncols) return ZRVERR_INDEX_RANGE;
     int st = 0;
     int n = lpwrite_term(linebuf_end(b), val[k], check, colname[ind[k]], first, &st);
     if (st != 0) return st;

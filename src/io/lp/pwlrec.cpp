@@ -36,7 +36,7 @@ pwlrec *pwlrec_create(localenv *env, int32_t defs, int64_t points, int *status) 
   if (defs < 1) defs = 1;
   if (points < 1) points = 1;
   auto *r = static_cast<pwlrec *>(mem_calloc(env->alloc, 1, sizeof(pwlrec)));
-  *status = 1001;
+  *status = ZRVERR_NO_MEMORY;
   if (r == nullptr) return nullptr;
   int st = 0;
   if (mem_resize(env->alloc, &r->ycol, defs) || mem_resize(env->alloc, &r->xcol, defs) || mem_resize(env->alloc, &r->preslope, defs) ||
@@ -48,7 +48,7 @@ pwlrec *pwlrec_create(localenv *env, int32_t defs, int64_t points, int *status) 
   r->names = names_create(env, defs, 17LL * defs, 'p', 0, &st);
   if (r->names == nullptr) {
     pwlrec_free(env, &r);
-    *status = st != 0 ? st : 1001;
+    *status = st != 0 ? st : ZRVERR_NO_MEMORY;
     return nullptr;
   }
   names_set_name_step(r->names, 30000);
@@ -79,19 +79,21 @@ void pwlrec_free(localenv *env, pwlrec **rp) {
 
 int pwlrec_grow(localenv *env, pwlrec *r) {
   int32_t cap = next_cap32(r->cap);
-  if (cap <= r->cap) return 1012;
+  if (cap <= r->cap) return ZRVERR_LIMITS_TOO_BIG;
   uint64_t n = static_cast<uint64_t>(cap);
   if (mem_resize(env->alloc, &r->ycol, n) || mem_resize(env->alloc, &r->xcol, n) || mem_resize(env->alloc, &r->preslope, n) ||
       mem_resize(env->alloc, &r->postslope, n) || mem_resize(env->alloc, &r->start, n + 1))
-    return 1001;
+    return ZRVERR_NO_MEMORY;
   r->cap = cap;
   return 0;
 }
 
 int pwlrec_grow_points(localenv *env, pwlrec *r) {
   int64_t cap = next_cap64(r->pointcap);
-  if (cap <= r->pointcap) return 1012;
-  if (mem_resize(env->alloc, &r->px, static_cast<uint64_t>(cap)) || mem_resize(env->alloc, &r->py, static_cast<uint64_t>(cap))) return 1001;
+  if (cap <= r->pointcap) return ZRVERR_LIMITS_TOO_BIG;
+  if (mem_resize(env->alloc, &r->px, static_cast<uint64_t>(cap)) ||
+      mem_resize(env->alloc, &r->py, static_cast<uint64_t>(cap)))
+    return ZRVERR_NO_MEMORY;
   r->pointcap = cap;
   return 0;
 }
@@ -99,7 +101,7 @@ int pwlrec_grow_points(localenv *env, pwlrec *r) {
 int pwlrec_export(localenv *env, pwlrec *r, const namearray *colnames, int32_t *count, pwlout **out) {
   if (r == nullptr || r->count == 0) return 0;
   auto *o = static_cast<pwlout *>(mem_calloc(env->alloc, static_cast<uint64_t>(r->count), sizeof(pwlout)));
-  if (o == nullptr) return 1001;
+  if (o == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t i = 0; i < r->count; ++i) {
     pwlout &d = o[i];
     copy_field(d.name, names_get(r->names, i));
@@ -112,7 +114,7 @@ int pwlrec_export(localenv *env, pwlrec *r, const namearray *colnames, int32_t *
     if (n > INT32_MAX || mem_resize(env->alloc, &d.x, static_cast<uint64_t>(n)) || mem_resize(env->alloc, &d.y, static_cast<uint64_t>(n))) {
       // The partial records go with the failure.
       pwlout_free(env, &o, i + 1);
-      return n > INT32_MAX ? 1012 : 1001;
+      return n > INT32_MAX ? ZRVERR_LIMITS_TOO_BIG : ZRVERR_NO_MEMORY;
     }
     std::memcpy(d.x, r->px + first, static_cast<size_t>(n) * sizeof(double));
     std::memcpy(d.y, r->py + first, static_cast<size_t>(n) * sizeof(double));

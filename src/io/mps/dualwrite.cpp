@@ -32,9 +32,9 @@ struct dualcol {
 int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshift) {
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
-  if (lpq_prob_is_mip(lp)) return 1017;
-  if (lpq_prob_is_qp_class(lp)) return 1018;
-  if (lpq_prob_is_qcp_class(lp)) return 1031;
+  if (lpq_prob_is_mip(lp)) return ZRVERR_NOT_FOR_MIP;
+  if (lpq_prob_is_qp_class(lp)) return ZRVERR_NOT_FOR_QP;
+  if (lpq_prob_is_qcp_class(lp)) return ZRVERR_NOT_FOR_QCP;
   const lpdata *d = lp->lp;
   const int32_t m = d->rows;
   const int32_t n = d->cols;
@@ -58,7 +58,7 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
     if (d->ub[j] < 1e20) ++nupper;
   }
   int64_t ncols64 = static_cast<int64_t>(m) + nlower + nupper;
-  if (ncols64 > INT32_MAX) return 1012;
+  if (ncols64 > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
 
   // Names.
   bool colnames = d->colname != nullptr && N == n;
@@ -207,17 +207,17 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
 namespace {
 
 int dua_write_to(localenv *env, lpproblem *lp, const char *filename, iodevice *device, double *objshift) {
-  if (filename == nullptr || filename[0] == '\0') return 1421;
+  if (filename == nullptr || filename[0] == '\0') return ZRVERR_NO_FILENAME;
   encstream *out = nullptr;
   int st = 0;
   if (device == nullptr) {
     st = mps_open_output(env, filename, nullptr, &out);
   } else {
     char encoding[512] = "ISO-8859-1";
-    param_get_string(env, 1129, encoding);
+    param_get_string(env, PARAM_Read_FileEncoding, encoding);
     st = iodev_stream_open(env->alloc, env, nullptr, nullptr, nullptr, nullptr, device, "w", nullptr, 0, nullptr,
                            encoding, fileio_compression_of_name(filename, nullptr, nullptr), &out);
-    if (st != 0) return 1422;
+    if (st != 0) return ZRVERR_FILE_WRITE_OPEN;
   }
   if (st != 0) return st;
   // The shift is accumulated here, so a caller may pass no pointer.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int PARAM_READ_MESSAGES = 1117;  // hidden: print the selected names and senses
-
 // The capacity after c: c + step from step on (the maximum from cap_from on), else 2c + 1.
 int32_t mps_grow32(int32_t c, int32_t step, int64_t cap_from) {
   if (c >= cap_from) return INT32_MAX;
@@ -28,7 +26,6 @@ int mps_param_int(localenv *env, int number, int32_t fallback) {
   return v;
 }
 
-
 // Copies the line for a message, cut at its first carriage return or newline.
 void mps_line_text(const char *line, char *out, size_t size) {
   size_t n = 0;
@@ -41,7 +38,7 @@ void mps_line_text(const char *line, char *out, size_t size) {
 
 } // namespace
 
-bool mps_messages_on(localenv *env) { return mps_param_int(env, PARAM_READ_MESSAGES, 1) != 0; }
+bool mps_messages_on(localenv *env) { return mps_param_int(env, PARAM_h1117, 1) != 0; }
 
 char mps_upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -64,7 +61,7 @@ int64_t mps_warn_cap_line(localenv *env, int64_t count, const char *format) {
 
 int mps_grow_rows(mpsreadstate *s) {
   int32_t cap = mps_grow32(s->rowcap, 30000, INT64_C(2147453648));
-  if (cap <= s->rowcap) return 1012;
+  if (cap <= s->rowcap) return ZRVERR_LIMITS_TOO_BIG;
   if (mem_resize(s->env->alloc, &s->sense, cap) != 0) return ZRVERR_NO_MEMORY;
   s->rowcap = cap;
   return 0;
@@ -72,7 +69,7 @@ int mps_grow_rows(mpsreadstate *s) {
 
 int mps_grow_columns(mpsreadstate *s) {
   int32_t cap = mps_grow32(s->colcap, 60000, INT64_C(2147423647));
-  if (cap <= s->colcap) return 1012;
+  if (cap <= s->colcap) return ZRVERR_LIMITS_TOO_BIG;
   localenv *env = s->env;
   if (mem_resize(env->alloc, &s->obj, cap) || mem_resize(env->alloc, &s->lb, cap) || mem_resize(env->alloc, &s->ub, cap) ||
       mem_resize(env->alloc, &s->ctype, cap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(cap) + 1))
@@ -94,7 +91,7 @@ int mps_grow_nonzeros(mpsreadstate *s) {
     cap = c + 250000;
   else
     cap = 2 * c + 1;
-  if (cap <= c) return 1012;
+  if (cap <= c) return ZRVERR_LIMITS_TOO_BIG;
   if (mem_resize(s->env->alloc, &s->matind, cap) || mem_resize(s->env->alloc, &s->matval, cap)) return ZRVERR_NO_MEMORY;
   s->nzcap = cap;
   return 0;
@@ -102,7 +99,7 @@ int mps_grow_nonzeros(mpsreadstate *s) {
 
 int mps_grow_sos(mpsreadstate *s) {
   int32_t cap = mps_grow32(s->soscap, 30000, INT64_C(2147453648));
-  if (cap <= s->soscap) return 1012;
+  if (cap <= s->soscap) return ZRVERR_LIMITS_TOO_BIG;
   if (mem_resize(s->env->alloc, &s->sostype, cap) || mem_resize(s->env->alloc, &s->sosbeg, static_cast<int64_t>(cap) + 1))
     return ZRVERR_NO_MEMORY;
   s->soscap = cap;
@@ -112,7 +109,7 @@ int mps_grow_sos(mpsreadstate *s) {
 int mps_grow_members(mpsreadstate *s, int doubling) {
   int64_t c = s->membercap;
   int64_t cap = doubling ? 2 * c + 1 : c;
-  if (cap <= c || cap > INT32_MAX) return 1012;
+  if (cap <= c || cap > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   if (mem_resize(s->env->alloc, &s->sosind, cap) || mem_resize(s->env->alloc, &s->soswt, cap)) return ZRVERR_NO_MEMORY;
   s->membercap = cap;
   return 0;
@@ -130,9 +127,9 @@ int mps_read_header(mpsreadstate *s) {
   }
   if (!mps_next_line(s)) {
     if (s->linestatus != 0) return s->linestatus;
-    return tok_error(env, 1441, static_cast<long long>(s->lineno));
+    return tok_error(env, ZRVERR_NO_NAME_SECTION, static_cast<long long>(s->lineno));
   }
-  if (!mps_is_section(s, "NAME")) return tok_error(env, 1441, static_cast<long long>(s->lineno));
+  if (!mps_is_section(s, "NAME")) return tok_error(env, ZRVERR_NO_NAME_SECTION, static_cast<long long>(s->lineno));
   if (std::strlen(s->line) >= 5) tok_name(env, s->line + 5, s->probname, s->cls, s->lineno, &s->truncations);
 
   int phase = 0;  // 1 after OBJSENSE, 2 after OBJNAME, 3 after REFROW
@@ -159,7 +156,7 @@ int mps_read_header(mpsreadstate *s) {
       } else {
         char word[256];
         mps_line_text(w, word, sizeof word);
-        return tok_error(env, 1487, static_cast<long long>(s->lineno), word);
+        return tok_error(env, ZRVERR_BAD_OBJ_SENSE, static_cast<long long>(s->lineno), word);
       }
       continue;
     }
@@ -215,10 +212,11 @@ int mps_read_row_lines(mpsreadstate *s, bool cuts) {
   while (mps_next_line(s) && mps_is_data(s)) {
     char letter = 0;
     const char *rest = nullptr;
-    if (!tok_sense_letter(s->line + 1, s->cls, &letter, &rest)) return tok_error(env, 1453, static_cast<long long>(s->lineno));
+    if (!tok_sense_letter(s->line + 1, s->cls, &letter, &rest))
+      return tok_error(env, ZRVERR_NO_ROW_SENSE, static_cast<long long>(s->lineno));
     tok_name(env, rest, s->f[0], s->cls, s->lineno, &s->truncations);
-    if (s->f[0][0] == '\0') return tok_error(env, 1486, static_cast<long long>(s->lineno));
-    if (cuts && letter == 'N') return tok_error(env, 1438, static_cast<long long>(s->lineno));
+    if (s->f[0][0] == '\0') return tok_error(env, ZRVERR_NO_ROW_NAME, static_cast<long long>(s->lineno));
+    if (cuts && letter == 'N') return tok_error(env, ZRVERR_BAD_LAZY_UCUT, static_cast<long long>(s->lineno));
     int st = mps_add_row(s, letter);
     if (st != 0) return st;
   }
@@ -257,19 +255,20 @@ int mps_select_objective(mpsreadstate *s) {
       }
     }
   }
-  if (obj < 0) return tok_error(env, 1476, static_cast<long long>(s->lineno));
+  if (obj < 0) return tok_error(env, ZRVERR_NO_OBJECTIVE, static_cast<long long>(s->lineno));
   std::snprintf(s->objname, sizeof s->objname, "%s", names_get(s->rows, obj));
 
   int status = 0;
   int64_t repeats = 0;
   for (int32_t i = 0; i < s->nrows; ++i) {
     if (names_find(s->rows, names_get(s->rows, i)) != i) {
-      if (repeats++ < TOK_WARNING_CAP) tok_error(env, 1445, names_get(s->rows, i));
-      status = -1445;
+      if (repeats++ < TOK_WARNING_CAP) tok_error(env, ZRVERR_ROW_REPEATS, names_get(s->rows, i));
+      status = -ZRVERR_ROW_REPEATS;
     }
   }
   tick_env_charge(env, static_cast<uint64_t>(s->nrows));
-  if (repeats > TOK_WARNING_CAP) tok_error(env, 1477, static_cast<long long>(repeats - TOK_WARNING_CAP));
+  if (repeats > TOK_WARNING_CAP)
+    tok_error(env, ZRVERR_ROW_REPEAT_PRINT, static_cast<long long>(repeats - TOK_WARNING_CAP));
 
   names_delete_one(env, s->rows, obj);
   std::memmove(s->sense + obj, s->sense + obj + 1, static_cast<size_t>(s->nrows - obj - 1));
@@ -293,7 +292,7 @@ int mps_select_objective(mpsreadstate *s) {
       tok_results(env, "Selected objective  name:  %.255s  [%lld free rows deleted]\n", s->objname,
                   static_cast<long long>(free_rows));
   }
-  if (s->nrows > 2100000000) return 1431;
+  if (s->nrows > 2100000000) return ZRVERR_TOO_MANY_ROWS;
   int64_t n = static_cast<int64_t>(s->nrows) + s->hints.rows;
   if (mem_resize(env->alloc, &s->rhs, n) || mem_resize(env->alloc, &s->range, n) || mem_resize(env->alloc, &s->rowmap, n))
     return ZRVERR_NO_MEMORY;
@@ -310,15 +309,15 @@ int mps_select_objective(mpsreadstate *s) {
 
 int mps_alloc_columns(mpsreadstate *s) {
   localenv *env = s->env;
-  int32_t colcap = mps_param_int(env, 1023, 60000);
+  int32_t colcap = mps_param_int(env, PARAM_Read_Variables, 60000);
   if (colcap < 1) colcap = 1;
   if (s->hints.cols > colcap) colcap = s->hints.cols;
   long long nzlim = 250000;
-  if (param_get_long(env, 1024, &nzlim) != 0) nzlim = 250000;
+  if (param_get_long(env, PARAM_Read_Nonzeros, &nzlim) != 0) nzlim = 250000;
   if (nzlim < 2) nzlim = 1;
   int64_t nzcap = nzlim > s->hints.nonzeros ? nzlim : s->hints.nonzeros;
-  if (nzcap > INT64_C(1152921504599999999)) return 1012;
-  int32_t soscap = mps_param_int(env, 1021, 30000);
+  if (nzcap > INT64_C(1152921504599999999)) return ZRVERR_LIMITS_TOO_BIG;
+  int32_t soscap = mps_param_int(env, PARAM_Read_Constraints, 30000);
   if (soscap < 1) soscap = 1;
   s->colcap = colcap;
   s->nzcap = nzcap;
@@ -371,7 +370,8 @@ bool mps_is_marker_word(const char *field) { return std::strncmp(field, "'MARKER
 
 int mps_read_columns(mpsreadstate *s) {
   localenv *env = s->env;
-  if (!mps_is_section(s, "COLUMNS")) return tok_error(env, 1472, static_cast<long long>(s->lineno));
+  if (!mps_is_section(s, "COLUMNS"))
+    return tok_error(env, ZRVERR_NO_COLUMNS_SECTION, static_cast<long long>(s->lineno));
   bool intblock = false;
   bool sosblock = false;
   char lastcol[256] = "";
@@ -401,15 +401,15 @@ int mps_read_columns(mpsreadstate *s) {
     bool marker = mps_is_marker_word(f[1]) && !(havecol && std::strcmp(f[0], lastcol) == 0);
     if (marker) {
       if (std::strncmp(f[2], "'INTORG'", 8) == 0) {
-        if (intblock) return tok_error(env, 1480, static_cast<long long>(s->lineno));
+        if (intblock) return tok_error(env, ZRVERR_INTORG_IN_INTEGERS, static_cast<long long>(s->lineno));
         intblock = true;
       } else if (std::strncmp(f[2], "'INTEND'", 8) == 0) {
-        if (!intblock) return tok_error(env, 1481, static_cast<long long>(s->lineno));
+        if (!intblock) return tok_error(env, ZRVERR_INTEND_OUTSIDE, static_cast<long long>(s->lineno));
         intblock = false;
       } else if (std::strncmp(f[2], "'SOSORG'", 8) == 0) {
-        if (sosblock) return tok_error(env, 1482, static_cast<long long>(s->lineno));
+        if (sosblock) return tok_error(env, ZRVERR_SOSORG_IN_SOS, static_cast<long long>(s->lineno));
         if (sosform && settype != '1' && settype != '2')
-          return tok_error(env, 1442, static_cast<long long>(s->lineno), 'S', settype);
+          return tok_error(env, ZRVERR_BAD_SOS_TYPE, static_cast<long long>(s->lineno), 'S', settype);
         if (s->nsos >= s->soscap) {
           int st = mps_grow_sos(s);
           if (st != 0) return st;
@@ -423,7 +423,7 @@ int mps_read_columns(mpsreadstate *s) {
         s->sosbeg[s->nsos] = s->nmembers;
         sosblock = true;
       } else if (std::strncmp(f[2], "'SOSEND'", 8) == 0) {
-        if (!sosblock) return tok_error(env, 1483, static_cast<long long>(s->lineno));
+        if (!sosblock) return tok_error(env, ZRVERR_SOSEND_OUTSIDE, static_cast<long long>(s->lineno));
         s->sosbeg[s->nsos] = s->nmembers;
         sosblock = false;
       } else {
@@ -451,7 +451,7 @@ int mps_read_columns(mpsreadstate *s) {
         s->obj[j] = v;
       } else {
         int32_t i = names_find(s->rows, row);
-        if (i < 0) return tok_report(env, 1448, row, s->lineno);
+        if (i < 0) return tok_report(env, ZRVERR_ROW_UNKNOWN, row, s->lineno);
         if (s->nnz >= s->nzcap) {
           st = mps_grow_nonzeros(s);
           if (st != 0) return st;
@@ -484,8 +484,8 @@ int mps_check_repeated_entries(mpsreadstate *s) {
     tok_sort_int_double(n, s->matind + b, s->matval + b, ticks);
     for (int64_t k = b + 1; k < b + n; ++k) {
       if (s->matind[k] == s->matind[k - 1]) {
-        tok_error(env, 1443, names_get(s->cols, j), names_get(s->rows, s->matind[k]));
-        status = -1443;
+        tok_error(env, ZRVERR_COL_REPEATED_ROW, names_get(s->cols, j), names_get(s->rows, s->matind[k]));
+        status = -ZRVERR_COL_REPEATED_ROW;
       }
     }
   }
@@ -498,14 +498,15 @@ int mps_finish_columns(mpsreadstate *s) {
   int64_t repeats = 0;
   for (int32_t j = 0; j < s->ncols; ++j) {
     if (names_find(s->cols, names_get(s->cols, j)) != j) {
-      if (repeats++ < TOK_WARNING_CAP) tok_error(env, 1446, names_get(s->cols, j));
-      status = -1446;
+      if (repeats++ < TOK_WARNING_CAP) tok_error(env, ZRVERR_COL_REPEATS, names_get(s->cols, j));
+      status = -ZRVERR_COL_REPEATS;
     }
   }
-  if (repeats > TOK_WARNING_CAP) tok_error(env, 1478, static_cast<long long>(repeats - TOK_WARNING_CAP));
+  if (repeats > TOK_WARNING_CAP)
+    tok_error(env, ZRVERR_COL_REPEAT_PRINT, static_cast<long long>(repeats - TOK_WARNING_CAP));
   if (status != 0) return status;
-  if (s->ncols > 2100000000) return 1432;
-  if (s->nnz > INT64_C(9223372036800000000)) return 1433;
+  if (s->ncols > 2100000000) return ZRVERR_TOO_MANY_COLS;
+  if (s->nnz > INT64_C(9223372036800000000)) return ZRVERR_TOO_MANY_COEFFS;
   bool any_dropped = false;
   for (int32_t i = 0; i < s->nrows; ++i)
     if (s->rowmap[i] == -1) {
@@ -705,13 +706,13 @@ int mps_read_body(mpsreadstate *s, mpsmodel *m) {
   if (st != 0) return st;
 
   // Rows.
-  s->rowcap = mps_param_int(env, 1021, 30000);
+  s->rowcap = mps_param_int(env, PARAM_Read_Constraints, 30000);
   if (s->rowcap < 1) s->rowcap = 1;
   if (s->hints.rows > s->rowcap) s->rowcap = s->hints.rows;
   if (mem_resize(env->alloc, &s->sense, s->rowcap) != 0) return ZRVERR_NO_MEMORY;
   s->rows = names_create(env, s->rowcap, 17 * static_cast<int64_t>(s->rowcap), 'c', 0, &st);
   if (s->rows == nullptr) return st != 0 ? st : ZRVERR_NO_MEMORY;
-  if (!mps_is_section(s, "ROWS")) return tok_error(env, 1471, static_cast<long long>(s->lineno));
+  if (!mps_is_section(s, "ROWS")) return tok_error(env, ZRVERR_NO_ROWS_SECTION, static_cast<long long>(s->lineno));
   st = mps_read_row_lines(s, false);
   if (st != 0) return st;
   s->rows_section = s->nrows;
@@ -741,7 +742,7 @@ int mps_read_body(mpsreadstate *s, mpsmodel *m) {
   if ((st = mps_read_indicators(s)) != 0) return st;
   if (mps_is_section(s, "PWLNAM") && (st = mps_read_pwl(s)) != 0) return st;
   if (!mps_is_section(s, "ENDATA")) {
-    if (s->haveline) return tok_error(env, 1462, static_cast<long long>(s->lineno));
+    if (s->haveline) return tok_error(env, ZRVERR_NO_ENDATA, static_cast<long long>(s->lineno));
     if (s->linestatus != 0) return s->linestatus;
     tok_warning(env, "Warning, line %lld:  'ENDATA' missing.\n", static_cast<long long>(s->lineno));
   }

@@ -28,7 +28,8 @@ struct vectorpick {
       count = 1;
       if (mps_messages_on(s->env)) tok_results(s->env, "Selected %-10s name:  %.255s\n", label, name);
     } else if (std::strcmp(name, current) != 0) {
-      if (std::strcmp(name, selected) == 0) return tok_error(s->env, 1447, static_cast<long long>(s->lineno), section, name);
+      if (std::strcmp(name, selected) == 0)
+        return tok_error(s->env, ZRVERR_RIM_REPEATS, static_cast<long long>(s->lineno), section, name);
       std::snprintf(current, sizeof current, "%s", name);
       ++count;
     }
@@ -123,7 +124,7 @@ int mps_read_rhs(mpsreadstate *s) {
         // Only the selected vector defines the objective constant.
         if (selected) s->objconst = -v;
       } else {
-        return tok_report(env, 1448, row, s->lineno);
+        return tok_report(env, ZRVERR_ROW_UNKNOWN, row, s->lineno);
       }
     }
   }
@@ -136,7 +137,7 @@ int mps_read_ranges(mpsreadstate *s) {
     if (mps_is_any(s, {"BOUNDS", "QMATRIX", "QCMATRIX", "QUADOBJ", "PWLNAM", "PWLCONSTRAINTS", "SOS", "INDICATORS",
                        "ENDATA"}))
       return 0;
-    return tok_error(env, 1473, static_cast<long long>(s->lineno));
+    return tok_error(env, ZRVERR_BAD_SECTION_BOUNDS, static_cast<long long>(s->lineno));
   }
   vectorpick pick;
   while (mps_next_line(s) && mps_is_data(s)) {
@@ -155,7 +156,7 @@ int mps_read_ranges(mpsreadstate *s) {
           tok_warning(env, "Warning:  Objective coefficient in %s section ignored.\n", "RANGES");
           continue;
         }
-        return tok_report(env, 1448, row, s->lineno);
+        return tok_report(env, ZRVERR_ROW_UNKNOWN, row, s->lineno);
       }
       if (!selected) continue;
       char sense = s->sense[i];
@@ -163,7 +164,7 @@ int mps_read_ranges(mpsreadstate *s) {
         tok_warning(env, "Warning:  %s '%.255s' value for free row '%.255s' ignored.\n", "RANGES", pick.selected, row);
         break;
       }
-      if (sense == 'R') return tok_error(env, 1444, "RANGES", pick.selected, row);
+      if (sense == 'R') return tok_error(env, ZRVERR_RIM_REPEATED_ROW, "RANGES", pick.selected, row);
       s->range[i] = sense == 'E' ? v : (sense == 'G' ? std::fabs(v) : -std::fabs(v));
       s->sense[i] = 'R';
       ++s->ranged;
@@ -283,27 +284,27 @@ int mps_bound_lines(mpsreadstate *s, double *lo, double *up, unsigned char *flag
     double v = 0.0;
     int st = tok_parse_double(env, val, s->cls, s->lineno, &v);
     if (st != 0) return st;
-    if (type[0] == '\0') return tok_error(env, 1460, static_cast<long long>(s->lineno));
+    if (type[0] == '\0') return tok_error(env, ZRVERR_NO_BOUND_TYPE, static_cast<long long>(s->lineno));
     int32_t j = names_find(s->cols, col);
-    if (j < 0) return tok_report(env, 1449, col, s->lineno);
+    if (j < 0) return tok_report(env, ZRVERR_COL_UNKNOWN, col, s->lineno);
     auto is = [&](const char *t) { return type[0] == t[0] && type[1] == t[1] && type[2] == '\0'; };
     bool needs_value = is("UP") || is("LO") || is("FX") || is("UI") || is("LI") || is("SC");
     if (needs_value && val[0] == '\0') s->emptyfield = 1;
     unsigned char &fl = flags[j];
     char &ct = s->ctype[j];
     if (is("UP") || is("UI") || is("SC") || is("PL")) {
-      if (fl & BND_UPPER) return tok_report(env, 1458, col, s->lineno);
+      if (fl & BND_UPPER) return tok_report(env, ZRVERR_UP_BOUND_REPEATS, col, s->lineno);
       up[j] = is("PL") ? 1e20 : v;
       fl |= BND_UPPER;
       if (selected && is("UI")) ct = 'I';
       if (selected && is("SC")) ct = (ct == 'I' || ct == 'B') ? 'N' : (ct == 'N' ? 'N' : 'S');
     } else if (is("LO") || is("LI") || is("MI")) {
-      if (fl & BND_LOWER) return tok_report(env, 1459, col, s->lineno);
+      if (fl & BND_LOWER) return tok_report(env, ZRVERR_LO_BOUND_REPEATS, col, s->lineno);
       lo[j] = is("MI") ? -1e20 : v;
       fl |= BND_LOWER;
       if (selected && is("LI")) ct = (ct == 'S' || ct == 'N') ? 'N' : 'I';
     } else if (is("FX") || is("FR") || is("BV")) {
-      if (fl != 0) return tok_report(env, is("FX") ? 1454 : (is("FR") ? 1455 : 1456), col, s->lineno);
+      if (fl != 0) return tok_report(env, is("FX") ? ZRVERR_EXTRA_FX_BOUND : (is("FR") ? 1455 : 1456), col, s->lineno);
       if (is("FX")) {
         lo[j] = up[j] = v;
       } else if (is("FR")) {
@@ -316,7 +317,7 @@ int mps_bound_lines(mpsreadstate *s, double *lo, double *up, unsigned char *flag
       }
       fl = BND_LOWER | BND_UPPER;
     } else {
-      return tok_error(env, 1457, static_cast<long long>(s->lineno), type);
+      return tok_error(env, ZRVERR_BAD_BOUND_TYPE, static_cast<long long>(s->lineno), type);
     }
   }
   if (open) mps_finish_bound_set(s, std::strcmp(pick.current, pick.selected) == 0, pick.current, lo, up, flags);
@@ -333,7 +334,7 @@ int mps_read_bounds(mpsreadstate *s) {
   if (!mps_is_section(s, "BOUNDS")) {
     if (mps_is_any(s, {"QMATRIX", "QCMATRIX", "QUADOBJ", "PWLNAM", "PWLCONSTRAINTS", "SOS", "INDICATORS", "ENDATA"}))
       return 0;
-    return tok_error(env, 1475, static_cast<long long>(s->lineno));
+    return tok_error(env, ZRVERR_BAD_SECTION_QMATRIX, static_cast<long long>(s->lineno));
   }
   uint64_t n = static_cast<uint64_t>(s->ncols > 0 ? s->ncols : 1);
   double *lo = static_cast<double *>(mem_alloc(env->alloc, n * sizeof(double)));
@@ -347,7 +348,7 @@ int mps_read_bounds(mpsreadstate *s) {
   mem_free(env->alloc, &flags);
   if (st != 0) return st;
   if (nsets > 1) tok_warning(env, "Warning:  More than one bound set specified. Only the first set is used.\n");
-  if (mps_is_section(s, "RANGES")) return tok_error(env, 1474, static_cast<long long>(s->lineno));
+  if (mps_is_section(s, "RANGES")) return tok_error(env, ZRVERR_RANGES_OUT_OF_ORDER, static_cast<long long>(s->lineno));
   return 0;
 }
 
@@ -359,7 +360,7 @@ int mps_read_sos(mpsreadstate *s) {
   while (mps_next_line(s) && mps_is_data(s)) {
     const char *line = s->line;
     size_t len = std::strlen(line);
-    if (len < 3) return tok_error(env, 3301, static_cast<long long>(s->lineno));
+    if (len < 3) return tok_error(env, ZRVERR_NO_SOS_TYPE, static_cast<long long>(s->lineno));
     bool member = tok_is_blank(static_cast<unsigned char>(line[1])) && tok_is_blank(static_cast<unsigned char>(line[2]));
     if (member) {
       char *col = s->f[0];
@@ -387,7 +388,7 @@ int mps_read_sos(mpsreadstate *s) {
       continue;
     }
     if (mps_upper_char(line[1]) != 'S' || (line[2] != '1' && line[2] != '2'))
-      return tok_error(env, 1442, static_cast<long long>(s->lineno), line[1], line[2]);
+      return tok_error(env, ZRVERR_BAD_SOS_TYPE, static_cast<long long>(s->lineno), line[1], line[2]);
     if (s->nsos >= s->soscap) {
       int st = mps_grow_sos(s);
       if (st != 0) return st;
@@ -442,23 +443,24 @@ int mps_read_indicators(mpsreadstate *s) {
     double v = 0.0;
     int st = tok_parse_double(env, val, s->cls, s->lineno, &v);
     if (st != 0) return st;
-    if (code == 0) return tok_error(env, 1439, static_cast<long long>(s->lineno));
+    if (code == 0) return tok_error(env, ZRVERR_BAD_INDICATOR, static_cast<long long>(s->lineno));
     if (std::fabs(v) < 1e-10)
       code = -code;
     else if (std::fabs(v - 1.0) > 1e-10)
-      return tok_error(env, 1439, static_cast<long long>(s->lineno));
+      return tok_error(env, ZRVERR_BAD_INDICATOR, static_cast<long long>(s->lineno));
     int32_t i = names_find(s->rows, row);
     if (i < 0) {
-      if (std::strcmp(row, s->objname) == 0) return tok_error(env, 1439, static_cast<long long>(s->lineno));
-      return tok_report(env, 1448, row, s->lineno);
+      if (std::strcmp(row, s->objname) == 0)
+        return tok_error(env, ZRVERR_BAD_INDICATOR, static_cast<long long>(s->lineno));
+      return tok_report(env, ZRVERR_ROW_UNKNOWN, row, s->lineno);
     }
     if (s->sense[i] == 'R' || s->sense[i] == 'N' || i >= s->rows_section)
-      return tok_error(env, 1439, static_cast<long long>(s->lineno));
-    if (s->indcol[i] != -2100000000) return tok_error(env, 1445, row);
+      return tok_error(env, ZRVERR_BAD_INDICATOR, static_cast<long long>(s->lineno));
+    if (s->indcol[i] != -2100000000) return tok_error(env, ZRVERR_ROW_REPEATS, row);
     int32_t j = -1;
     if (col[0] != '\0') {
       j = names_find(s->cols, col);
-      if (j < 0) return tok_report(env, 1449, col, s->lineno);
+      if (j < 0) return tok_report(env, ZRVERR_COL_UNKNOWN, col, s->lineno);
     }
     s->indcol[i] = j;
     s->indtype[i] = code;
@@ -510,7 +512,7 @@ int mps_pwl_missing(localenv *env, int64_t lineno) {
   chan_printf(env, env->channels[CHAN_ERROR],
               "Error: missing field in piecewise linear expression definition on line %lld.\n",
               static_cast<long long>(lineno));
-  return -1213;  // printed here
+  return -ZRVERR_BAD_PWL;  // printed here
 }
 
 } // namespace

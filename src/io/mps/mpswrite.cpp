@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int PARAM_MPS_LONG = 1081;
-constexpr int PARAM_DATACHECK = 1056;
-constexpr int PARAM_FILE_ENCODING = 1129;
-
 // Lays out a digit string 0.d1..dk x 10^E in fixed notation within [elo, ehi], else exponent form.
 void mps_layout(char *out, const char *digits, int e, int elo, int ehi, char letter) {
   size_t k = std::strlen(digits);
@@ -81,8 +77,8 @@ void mps_digits(double magnitude, int precision, char *digits, int *e) {
 void mps_writer_start(mpswriter *w, localenv *env, encstream *out) {
   int32_t longform = 1;
   int32_t datacheck = 0;
-  param_get_int(env, PARAM_MPS_LONG, &longform);
-  param_get_int(env, PARAM_DATACHECK, &datacheck);
+  param_get_int(env, PARAM_Output_MPSLong, &longform);
+  param_get_int(env, PARAM_Read_DataCheck, &datacheck);
   *w = mpswriter{};
   w->env = env;
   w->out = out;
@@ -100,7 +96,7 @@ char *mps_format_number(char *buffer, int datacheck, int longform, int *status, 
   *status = 0;
   bool finite = std::isfinite(value);
   if (!finite && datacheck != 0) {
-    *status = NUM_ERR_NOT_REPRESENTABLE;
+    *status = ZRVERR_NOT_REPRESENTABLE;
     buffer[0] = '\0';
     return buffer;
   }
@@ -132,17 +128,17 @@ char *mps_format_number(char *buffer, int datacheck, int longform, int *status, 
 
 int mps_open_output(localenv *env, const char *filename, iodevice *device, encstream **out) {
   char encoding[512] = "ISO-8859-1";
-  param_get_string(env, PARAM_FILE_ENCODING, encoding);
+  param_get_string(env, PARAM_Read_FileEncoding, encoding);
   int compression = IODEV_COMP_AUTO;
   if (device != nullptr) compression = fileio_compression_of_name(filename, nullptr, nullptr);
   int st = iodev_stream_open(env->alloc, env, device != nullptr ? nullptr : filename, nullptr, nullptr, nullptr, device,
                              "w", nullptr, 0, nullptr, encoding, compression, out);
-  if (st == 1422 || st == -1422) {
-    if (st == 1422) {
+  if (st == ZRVERR_FILE_WRITE_OPEN || st == -ZRVERR_FILE_WRITE_OPEN) {
+    if (st == ZRVERR_FILE_WRITE_OPEN) {
       tickdummyguard quiet(env->ticks);
-      chan_printf(env, env->channels[CHAN_ERROR], err_format(env, 1422), filename);
+      chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_FILE_WRITE_OPEN), filename);
     }
-    return -1422;
+    return -ZRVERR_FILE_WRITE_OPEN;
   }
   return st;
 }
@@ -306,11 +302,11 @@ int mps_write_sections(mpswriter &w, const lpproblem *lp, const lpdata *d, const
 
 int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int generic) {
   lpproblem *p = lp;  // replaced by the fixed-problem child for a fixed type
-  if (!lpq_prob_resolve(lp, &p)) return 1009;
+  if (!lpq_prob_resolve(lp, &p)) return ZRVERR_NO_PROBLEM;
   int st = prob_refresh(env, p);
   if (st != 0) return st;
   lpdata *d = p->lp;
-  if (filename == nullptr || filename[0] == '\0') return 1421;
+  if (filename == nullptr || filename[0] == '\0') return ZRVERR_NO_FILENAME;
 
   encstream *out = nullptr;
   st = mps_open_output(env, filename, device, &out);

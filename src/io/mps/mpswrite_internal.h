@@ -37,7 +37,7 @@ struct mpswriter {
   }
   int puts(const char *text) {
     int st = iodev_put_string(env->alloc, text, out);
-    if (st != 0 && status == 0) status = 1426;
+    if (st != 0 && status == 0) status = ZRVERR_FILE_IO;
     return status;
   }
 };
@@ -90,7 +90,6 @@ inline void mps_write_bound(mpswriter &w, const char *bnd, const char *col, doub
     if (w.status == 0) w.print(" UP %.255s  %.255s  %s\n", bnd, col, v);
   }
 }
-
 
 // The names of one class of a write: the problem's own, or generated ones that the writer frees.
 struct mpsnames {

@@ -28,7 +28,7 @@ int transpose(localenv *env, int32_t ncols, int32_t count, const int64_t *begin,
   if (x->colbeg == nullptr || x->colrow == nullptr || x->colval == nullptr) return ZRVERR_NO_MEMORY;
   std::memset(x->colbeg, 0, (size_t(ncols) + 1) * sizeof(int64_t));
   for (int64_t k = begin[0]; k < begin[0] + nz; ++k) {
-    if (ind[k] < 0 || ind[k] >= ncols) return 1200;
+    if (ind[k] < 0 || ind[k] >= ncols) return ZRVERR_INDEX_RANGE;
     ++x->colbeg[ind[k] + 1];
   }
   for (int32_t j = 0; j < ncols; ++j) x->colbeg[j + 1] += x->colbeg[j];
@@ -71,7 +71,7 @@ int prepare_indicators(localenv *env, mpsspecial *sp, const lpproblem *lp) {
   int64_t at = 0;
   for (int32_t i = 0; i < n && st == 0; ++i) {
     const indconstr *p = indicator_payload(lp, i);
-    if (p->indvar >= sp->ncols) st = 1200;
+    if (p->indvar >= sp->ncols) st = ZRVERR_INDEX_RANGE;
     sp->indsense[i] = p->sense;
     sp->indrhs[i] = p->rhs;
     begin[i] = at;
@@ -169,7 +169,7 @@ int mps_special_prepare(localenv *env, lpproblem *lp, int generic, mpsspecial *s
   if (sp->nsos > 0) {
     const sosset *s = d->sos;
     for (int64_t k = 0; k < s->begin[s->nsets]; ++k)
-      if (s->members[k] < 0 || s->members[k] >= d->cols) return 1200;
+      if (s->members[k] < 0 || s->members[k] >= d->cols) return ZRVERR_INDEX_RANGE;
     char **own = generic || s->names == nullptr ? nullptr : names_pointers(s->names);
     st = mps_class_names(env, own, sp->nsos, 's', "SOS", &sp->sosnames, width);
   }
@@ -187,12 +187,12 @@ int mps_special_prepare(localenv *env, lpproblem *lp, int generic, mpsspecial *s
     for (int32_t k = 0; k < sp->npwl && st == 0; ++k) {
       int32_t y = -1, x = -1;
       st = genconstr_pwl_view(env, lp, k, &y, &x, nullptr, nullptr, nullptr, nullptr, nullptr);
-      if (st == 0 && (y >= d->cols || x >= d->cols)) st = 1200;
+      if (st == 0 && (y >= d->cols || x >= d->cols)) st = ZRVERR_INDEX_RANGE;
       // A line with an empty column field could not be read back: refuse instead of writing it.
       if (st == 0 && (y < 0 || x < 0)) {
         tok_warning(env, "Warning:  Piecewise linear constraint '%.255s' has no %s variable and cannot be written.\n",
                     sp->pwlnames.names[k], y < 0 ? "defined" : "argument");
-        st = 1213;
+        st = ZRVERR_BAD_PWL;
       }
     }
   }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int SAV_SHORT_DATA = 1561;
-
 void swap4(unsigned char *b) {
   std::swap(b[0], b[3]);
   std::swap(b[1], b[2]);
@@ -21,31 +19,31 @@ void swap4(unsigned char *b) {
 
 int read_raw(oldsav_stream *s, void *dest, uint64_t n) {
   if (n == 0) return 0;
-  return iodev_read_items(dest, 1, n, s->dev) == n ? 0 : SAV_SHORT_DATA;
+  return iodev_read_items(dest, 1, n, s->dev) == n ? 0 : ZRVERR_SAV_FILE_DATA;
 }
 
 // One text from the stream's character set to NFC UTF-8.
 int convert_text(UConverter *conv, const char *text, std::string *out) {
   UErrorCode err = U_ZERO_ERROR;
   int32_t n = ucnv_toUChars(conv, nullptr, 0, text, -1, &err);
-  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return 1235;
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   std::vector<UChar> wide(static_cast<size_t>(n) + 1);
   err = U_ZERO_ERROR;
   ucnv_toUChars(conv, wide.data(), n + 1, text, -1, &err);
-  if (U_FAILURE(err)) return 1235;
+  if (U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   const UNormalizer2 *nfc = unorm2_getNFCInstance(&err);
-  if (U_FAILURE(err)) return 1235;
+  if (U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   std::vector<UChar> norm(static_cast<size_t>(n) * 3 + 1);
   int32_t m = unorm2_normalize(nfc, wide.data(), n, norm.data(), static_cast<int32_t>(norm.size()), &err);
-  if (U_FAILURE(err)) return 1235;
+  if (U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   int32_t bytes = 0;
   err = U_ZERO_ERROR;
   u_strToUTF8(nullptr, 0, &bytes, norm.data(), m, &err);
-  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return 1235;
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   out->assign(static_cast<size_t>(bytes), '\0');
   err = U_ZERO_ERROR;
   u_strToUTF8(out->data(), bytes, nullptr, norm.data(), m, &err);
-  if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING) return 1235;
+  if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING) return ZRVERR_ENCODING_CONVERSION;
   return 0;
 }
 
@@ -69,7 +67,7 @@ int oldsav_read_u64(oldsav_stream *s, uint64_t *out) {
 
 int oldsav_read_words(localenv *env, oldsav_stream *s, int64_t n, int32_t **out, int64_t minimum) {
   *out = nullptr;
-  if (n < 0 || n > INT64_MAX / 4) return SAV_SHORT_DATA;
+  if (n < 0 || n > INT64_MAX / 4) return ZRVERR_SAV_FILE_DATA;
   int64_t bytes = 4 * n > minimum ? 4 * n : minimum;
   auto *w = static_cast<int32_t *>(mem_alloc(env->alloc, static_cast<uint64_t>(bytes > 0 ? bytes : 1)));
   if (w == nullptr) return ZRVERR_NO_MEMORY;
@@ -86,7 +84,7 @@ int oldsav_read_words(localenv *env, oldsav_stream *s, int64_t n, int32_t **out,
 
 int oldsav_read_bytes(localenv *env, oldsav_stream *s, int64_t n, char **out, int64_t minimum) {
   *out = nullptr;
-  if (n < 0) return SAV_SHORT_DATA;
+  if (n < 0) return ZRVERR_SAV_FILE_DATA;
   int64_t bytes = n > minimum ? n : minimum;
   auto *b = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(bytes > 0 ? bytes : 1)));
   if (b == nullptr) return ZRVERR_NO_MEMORY;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kNoMemory = 1001;
 constexpr double kPriorityLimit = 2.1e9;
 
 bool blank_or_end(char c) { return c == '\0' || tok_is_blank(static_cast<unsigned char>(c)); }
@@ -42,7 +41,7 @@ int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *c
   w.line = static_cast<char *>(mem_alloc(w.a, TOK_LINE_BUFFER));
   w.order = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
   w.position = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
-  if (w.line == nullptr || w.order == nullptr || w.position == nullptr) return kNoMemory;
+  if (w.line == nullptr || w.order == nullptr || w.position == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t j = 0; j < ncols; ++j) {
     w.order[j] = j;
     w.position[j] = -1;
@@ -54,7 +53,7 @@ int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *c
   int64_t lineno = 0, warnings = 0;
   int status = 0;
   if (!tok_read_line(env, stream, w.line, cls, &lineno, &status) || !fileio_keyword_match(w.line, "NAME")) {
-    if (status == 0) status = tok_error(env, 1441, static_cast<long long>(lineno));
+    if (status == 0) status = tok_error(env, ZRVERR_NO_NAME_SECTION, static_cast<long long>(lineno));
     return status;
   }
   int32_t n = 0;
@@ -83,7 +82,7 @@ int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *c
       } else if (c1 == 'D' && c2 == 'N') {
         direction = -1;
       } else {
-        status = tok_error(env, 3012, static_cast<long long>(lineno), c1, c2);
+        status = tok_error(env, ZRVERR_BAD_DIRECTION_LINE, static_cast<long long>(lineno), c1, c2);
         break;
       }
     }
@@ -92,11 +91,11 @@ int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *c
     status = tok_parse_double(env, number, cls, lineno, &value);
     if (status != 0) break;
     if (value < 0.0) {
-      status = tok_error(env, 3006, static_cast<long long>(n));
+      status = tok_error(env, ZRVERR_NEGATIVE_PRIORITY, static_cast<long long>(n));
       break;
     }
     if (std::fabs(value) > kPriorityLimit) {
-      status = tok_error(env, 1463, static_cast<long long>(lineno), 2100000000);
+      status = tok_error(env, ZRVERR_INT_TOO_BIG, static_cast<long long>(lineno), 2100000000);
       break;
     }
     int32_t priority = static_cast<int32_t>(value);
@@ -126,7 +125,7 @@ int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *c
 int order_to_write(localenv *env, lpproblem *lp, int order_type, priorder *made, const priorder **out) {
   *out = mipsup_order_of(lp);
   if (*out != nullptr) return 0;
-  if (order_type <= 0) return 3016;
+  if (order_type <= 0) return ZRVERR_NO_PRIORITY_ORDER;
   int status = mipsup_generate_order(env, lp, order_type, &made->count, &made->columns, &made->priorities,
                                      &made->directions);
   if (status == 0) *out = made;
@@ -137,10 +136,10 @@ int write_order(localenv *env, lpproblem *lp, const char *filename, iodevice *de
                 const priorder *order) {
   lpdata *d = lp->lp;
   if (d->colname == nullptr) tok_warning(env, "Default variable names x1, x2 ... to be created.\n");
-  if (filename == nullptr || filename[0] == '\0') return 1421;
+  if (filename == nullptr || filename[0] == '\0') return ZRVERR_NO_FILENAME;
   encstream *s = nullptr;
   int status = iodev_open_writer(env, filename, to_device ? device : nullptr, nullptr, &s);
-  if (status == 1422) return tok_error(env, 1422, filename);
+  if (status == ZRVERR_FILE_WRITE_OPEN) return tok_error(env, ZRVERR_FILE_WRITE_OPEN, filename);
   if (status != 0) return status;
   status = ord_write_stream(env, s, d->name, d->cols, d->colname, order->count, order->columns, order->priorities,
                             order->directions);
@@ -149,12 +148,12 @@ int write_order(localenv *env, lpproblem *lp, const char *filename, iodevice *de
 
 int write_problem_order(localenv *env, lpproblem *lp, const char *filename, iodevice *device, bool to_device) {
   if (to_device && device == nullptr) return ZRVERR_NULL_POINTER;
-  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  if (lp == nullptr || lp->lp == nullptr) return ZRVERR_NO_PROBLEM;
   int refreshed = prob_refresh(env, lp);
   if (refreshed != 0) return refreshed;
-  if (!lpq_prob_is_mip(lp)) return 3003;
+  if (!lpq_prob_is_mip(lp)) return ZRVERR_NOT_MIP;
   int order_type = 0;
-  if (param_get_int(env, 2032, &order_type) != 0) order_type = 0;
+  if (param_get_int(env, PARAM_MIP_OrderType, &order_type) != 0) order_type = 0;
   priorder made{};
   const priorder *order = nullptr;
   int status = order_to_write(env, lp, order_type, &made, &order);
@@ -174,7 +173,7 @@ int ord_read(localenv *env, encstream *stream, int32_t ncols, char *const *colna
   if (count != nullptr) *count = 0;
   if (count == nullptr || indices == nullptr || priorities == nullptr || directions == nullptr)
     return ZRVERR_NULL_POINTER;
-  if (colnames == nullptr) return 1219;
+  if (colnames == nullptr) return ZRVERR_NO_NAMES;
   if (ncols < 0) return ZRVERR_BAD_ARGUMENT;
   if (stream == nullptr) return ZRVERR_NULL_POINTER;
   return read_entries(env, stream, ncols, colnames, count, indices, priorities, directions);
@@ -219,7 +218,7 @@ int ord_write_stream(localenv *env, encstream *s, const char *probname, int32_t 
     if (digits > width) width = digits;
   }
   auto *padded = static_cast<char *>(mem_alloc(a, width + 1));
-  if (padded == nullptr) return kNoMemory;
+  if (padded == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t k = 0; k < count; ++k) {
     int32_t j = indices[k];
     if (j < 0 || j >= ncols) continue;
@@ -257,11 +256,11 @@ int readcopy_order(localenv *env, lpproblem *lp, encstream *s) {
   int status = prob_refresh(env, lp);
   if (status != 0) return status;
   lpdata *d = lp->lp;
-  if (d->colname == nullptr) return 1219;
+  if (d->colname == nullptr) return ZRVERR_NO_NAMES;
   int32_t ncols = d->cols;
   memallocator *a = io_env_allocator(env);
   auto *arrays = static_cast<int32_t *>(mem_calloc(a, 3 * (static_cast<uint64_t>(ncols) + 1), sizeof(int32_t)));
-  if (arrays == nullptr) return kNoMemory;
+  if (arrays == nullptr) return ZRVERR_NO_MEMORY;
   int32_t count = 0;
   status = ord_read(env, s, ncols, d->colname, &count, arrays, arrays + ncols + 1, arrays + 2 * (ncols + 1));
   if (status == 0) status = mipsup_copyorder(env, lp, count, arrays, arrays + ncols + 1, arrays + 2 * (ncols + 1));
@@ -273,7 +272,7 @@ int readcopy_order(localenv *env, lpproblem *lp, encstream *s) {
 }  // namespace
 
 int fileio_readcopyorder(localenv *env, lpproblem *lp, const char *filename) {
-  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  if (lp == nullptr || lp->lp == nullptr) return ZRVERR_NO_PROBLEM;
   encstream *s = nullptr;
   int status = iodev_open_reader(env, filename, ".ord", false, nullptr, 0, nullptr, &s);
   if (status != 0) return status;
@@ -283,7 +282,7 @@ int fileio_readcopyorder(localenv *env, lpproblem *lp, const char *filename) {
 int fileio_readcopyorder_mem(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length) {
   int status = env_check(env, lp);
   if (status != 0) return status;
-  if (!lpq_prob_is_mip(lp)) return 3003;
+  if (!lpq_prob_is_mip(lp)) return ZRVERR_NOT_MIP;
   if (name == nullptr) return ZRVERR_NULL_POINTER;
   encstream *s = nullptr;
   status = iodev_open_reader(env, nullptr, nullptr, true, buffer, length, nullptr, &s);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kNotMip = 3003;
 constexpr int kFirstStarts = 50;
 constexpr const char *kNoStartValues = "Warning: no MIP start values read, no MIP start loaded.\n";
 
@@ -173,7 +172,7 @@ int ereadcopy(const zrvenv *handle, lpproblem *lp, const char *name, const void 
     if (!lpq_prob_resolve_dup(lp, &resolved)) st = ZRVERR_NO_PROBLEM;
     else if (k == kind::solution && resolved != nullptr) target = resolved;
   }
-  if (st == 0 && k == kind::mipstarts && !lpq_prob_is_mip(lp)) st = kNotMip;
+  if (st == 0 && k == kind::mipstarts && !lpq_prob_is_mip(lp)) st = ZRVERR_NOT_MIP;
   if (st == 0 && name == nullptr) st = ZRVERR_NULL_POINTER;
   encstream *s = nullptr;
   if (st == 0) {

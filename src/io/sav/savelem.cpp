@@ -2,6 +2,7 @@
 #include "io/sav/savelem.h"
 
 #include "io/sav/ber.h"
+#include "zorva.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ void sav_ctx_init(savctx *ctx, void *codec, localenv *env) {
 
 int sav_status(int berstatus) {
   if (berstatus == BER_OK) return 0;
-  return berstatus == BER_BADVALUE ? SAV_ERR_BAD_DATA : SAV_ERR_NOT_ENOUGH_DATA;
+  return berstatus == BER_BADVALUE ? ZRVERR_SAV_DATA : ZRVERR_SAV_FILE_DATA;
 }
 
 int sav_write_begin(savctx *ctx, int32_t tag) {
-  if (ctx->depth >= SAV_STACK_DEPTH) return SAV_ERR_BAD_DATA;
+  if (ctx->depth >= SAV_STACK_DEPTH) return ZRVERR_SAV_DATA;
   int64_t position = 0;
   int st = ber_open_constructed(writer(ctx), BER_CLASS_APPLICATION, static_cast<uint32_t>(tag), &position);
   if (st != BER_OK) return sav_status(st);
@@ -36,13 +37,13 @@ int sav_write_begin(savctx *ctx, int32_t tag) {
 }
 
 int sav_write_end(savctx *ctx, int32_t) {
-  if (ctx->depth == 0) return SAV_ERR_BAD_DATA;
+  if (ctx->depth == 0) return ZRVERR_SAV_DATA;
   int64_t position = ctx->stack[--ctx->depth].position;
   return sav_status(ber_close_constructed(writer(ctx), position));
 }
 
 int sav_read_begin(savctx *ctx, int32_t tag) {
-  if (ctx->depth >= SAV_STACK_DEPTH) return SAV_ERR_BAD_DATA;
+  if (ctx->depth >= SAV_STACK_DEPTH) return ZRVERR_SAV_DATA;
   int64_t end = 0;
   // Inside the enclosing element: a missing element is not looked for in what follows it.
   int st = ber_read_constructed(reader(ctx), limit(ctx), BER_CLASS_APPLICATION, static_cast<uint32_t>(tag), &end);
@@ -52,7 +53,7 @@ int sav_read_begin(savctx *ctx, int32_t tag) {
 }
 
 int sav_read_end(savctx *ctx, int32_t) {
-  if (ctx->depth == 0) return SAV_ERR_BAD_DATA;
+  if (ctx->depth == 0) return ZRVERR_SAV_DATA;
   int64_t end = ctx->stack[--ctx->depth].position;
   int cls = 0;
   uint32_t tag = 0;

@@ -9,8 +9,6 @@
 
 struct localenv;
 
-constexpr int SAV_ERR_NOT_ENOUGH_DATA = 1561;
-constexpr int SAV_ERR_BAD_DATA = 1564;
 constexpr int SAV_STACK_DEPTH = 128;
 
 struct savstackentry {

@@ -156,7 +156,7 @@ void XMLCALL mstread_start(void *data, const XML_Char *el, const XML_Char **attr
   if (s->header == 2 || s->status != 0) return;
   int st = 0;
   if (s->insolution && s->header == 0 && std::strcmp(el, "header") != 0) {
-    st = tok_error(s->env, 1425, static_cast<long long>(XML_GetCurrentLineNumber(parser)),
+    st = tok_error(s->env, ZRVERR_XML_PARSE, static_cast<long long>(XML_GetCurrentLineNumber(parser)),
                    "header section is missing");
     s->header = 2;
   } else if (s->invariables && std::strcmp(el, "variable") == 0) {

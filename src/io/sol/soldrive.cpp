@@ -52,7 +52,8 @@ int solxml_drive(localenv *env, encstream *s, void *state, XML_StartElementHandl
           // Memory running out inside the parser is not a fault of the document.
           st = code == XML_ERROR_NO_MEMORY
                    ? ZRVERR_NO_MEMORY
-                   : tok_error(env, 1425, static_cast<long long>(XML_GetCurrentLineNumber(parser)), XML_ErrorString(code));
+                   : tok_error(env, ZRVERR_XML_PARSE, static_cast<long long>(XML_GetCurrentLineNumber(parser)),
+                               XML_ErrorString(code));
           break;
         }
         if (*handler_status != 0 || last) break;

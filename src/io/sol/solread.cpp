@@ -96,7 +96,7 @@ int solread_entry(XML_Parser parser, solread_state *s, solread_vector *v, const 
   int code = -1;
   if (status != nullptr) {
     code = std::strlen(status) == 2 ? status_code(status) : -1;
-    if (code < 0) return tok_error(env, 1551, static_cast<long long>(line), status);
+    if (code < 0) return tok_error(env, ZRVERR_BAS_BAD_MARKER, static_cast<long long>(line), status);
     ++v->nstat;
   }
   if (!placed) return 0;

@@ -27,9 +27,6 @@ namespace {
 constexpr const char *kDeclaration = "<?xml version = \"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr const char *kVersion = "1.2";
 constexpr double kTiny = 2.220446049250313e-16;  // 2^-52
-constexpr int kParamWriteLevel = 1114;
-constexpr int kNoSolution = 1217;
-constexpr int kNoMipStart = 3020;
 
 struct solxml_writer {
   localenv *env;
@@ -209,7 +206,7 @@ int solxml_close(solxml_writer **wp, int status) {
 
 int write_level(localenv *env, int zero_means) {
   int32_t level = 0;
-  param_get_int(env, kParamWriteLevel, &level);
+  param_get_int(env, PARAM_Output_WriteLevel, &level);
   return level == 0 ? zero_means : level;
 }
 
@@ -322,7 +319,7 @@ int write_header(solxml_writer *w, lpproblem *lp, int level, const double *point
 
 // Quality measures are computed by the solution-quality module; until it answers, every measure
 // is left out as one that needs a factorization would be, and only the tolerances are written.
-int quality_measure(localenv *, lpproblem *, const double *, int, double *) { return 1258; }
+int quality_measure(localenv *, lpproblem *, const double *, int, double *) { return ZRVERR_NO_FACTOR; }
 
 int write_quality(solxml_writer *w, lpproblem *lp, const double *point) {
   localenv *env = w->env;
@@ -381,7 +378,7 @@ int write_quality(solxml_writer *w, lpproblem *lp, const double *point) {
         param_get_double(env, it.param, &v);
       } else {
         int st = quality_measure(env, lp, point, it.measure, &v);
-        if (st == 1258) continue;
+        if (st == ZRVERR_NO_FACTOR) continue;
         if (st != 0) {
           e.close();
           return st;
@@ -621,7 +618,7 @@ int write_mipstart(solxml_writer *w, lpproblem *lp, int index, int fromset) {
 }
 
 int need_solution(lpproblem *lp, const double *point) {
-  if (point == nullptr && !sol_has_solution(lp) && !node_prob_has_mipincumbent(lp)) return kNoSolution;
+  if (point == nullptr && !sol_has_solution(lp) && !node_prob_has_mipincumbent(lp)) return ZRVERR_NO_SOLUTION;
   return 0;
 }
 
@@ -629,7 +626,7 @@ int solution_document(localenv *env, lpproblem *lp, const char *filename, iodevi
                       int index) {
   int st = prob_refresh(env, lp);
   if (st == 0) st = need_solution(lp, point);
-  if (st == 0 && index >= 0 && index >= solnpool_prob_num_solns(env, lp)) st = 1200;
+  if (st == 0 && index >= 0 && index >= solnpool_prob_num_solns(env, lp)) st = ZRVERR_INDEX_RANGE;
   if (st != 0) return st;
   solxml_writer *w = solxml_open(env, filename, device, &st);
   if (w == nullptr) return st;
@@ -653,9 +650,9 @@ int pool_all_document(localenv *env, lpproblem *lp, const char *filename, iodevi
 int mipstarts_document(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int begin, int end) {
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
-  if (!mipdata_mipstarts_exist(lp)) return kNoMipStart;
+  if (!mipdata_mipstarts_exist(lp)) return ZRVERR_NO_MIP_START;
   if (!err_check_begin_end(env, "ZRVwritemipstarts", begin, end, 0, mipdata_mipstarts_count(env, lp, nullptr)))
-    return 1200;
+    return ZRVERR_INDEX_RANGE;
   solxml_writer *w = solxml_open(env, filename, device, &st);
   if (w == nullptr) return st;
   st = start_versioned(w, "ZORVASolutions");
@@ -713,9 +710,9 @@ int solxml_write_one_mipstart(localenv *env, lpproblem *lp, const char *filename
   if (p == nullptr) p = lp;
   int st = prob_refresh(env, p);
   if (st != 0) return st;
-  if (!lpq_prob_is_mip(p)) return 3003;
-  if (fromset && (index < 0 || index >= mipdata_mipstarts_count(env, p, nullptr))) return 1200;
-  if (!fromset && (index < -1 || index >= solnpool_prob_num_solns(env, p))) return 1200;
+  if (!lpq_prob_is_mip(p)) return ZRVERR_NOT_MIP;
+  if (fromset && (index < 0 || index >= mipdata_mipstarts_count(env, p, nullptr))) return ZRVERR_INDEX_RANGE;
+  if (!fromset && (index < -1 || index >= solnpool_prob_num_solns(env, p))) return ZRVERR_INDEX_RANGE;
   solxml_writer *w = solxml_open(env, filename, device, &st);
   if (w == nullptr) return st;
   st = write_mipstart(w, p, index, fromset);

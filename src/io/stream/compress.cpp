@@ -84,7 +84,7 @@ int gz_has_error(encstream *d) {
 int gz_rewind(encstream *d) { return gzrewind(d->comp->gz); }
 int gz_flush(encstream *d) { return gzflush(d->comp->gz, Z_SYNC_FLUSH); }
 int gz_close(memallocator *a, encstream **devp) {
-  int status = gzclose((*devp)->comp->gz) != Z_OK ? 1426 : 0;
+  int status = gzclose((*devp)->comp->gz) != Z_OK ? ZRVERR_FILE_IO : 0;
   compressed_free(a, devp);
   return status;
 }
@@ -138,7 +138,7 @@ int bzf_close(memallocator *a, encstream **devp) {
     int errnum = 0;
     BZ2_bzerror(c->bz, &errnum);
     BZ2_bzclose(c->bz);
-    if (c->bz_mode && c->bz_mode[0] != 'r' && errnum < 0) status = 1426;
+    if (c->bz_mode && c->bz_mode[0] != 'r' && errnum < 0) status = ZRVERR_FILE_IO;
   }
   compressed_free(a, devp);
   return status;
@@ -479,7 +479,7 @@ int pack_open(memallocator *a, iodevice *pub, uint64_t capacity, encstream **out
   d->write = pack_write;
   if (packer_of(d).start(c) != 0) {
     compressed_free(a, &d);
-    return 1422;
+    return ZRVERR_FILE_WRITE_OPEN;
   }
   c->started = 1;
   *out = d;
@@ -499,7 +499,7 @@ int iodev_gzip_open_named(memallocator *a, const char *name, const char *mode, u
   }
   size_t base = std::strlen(name);
   bool reading = mode[0] == 'r';
-  int status = reading ? 1423 : 1422;
+  int status = reading ? ZRVERR_FILE_READ_OPEN : ZRVERR_FILE_WRITE_OPEN;
   for (const char *suffix : {"", ".gz", ".GZ", ".z", ".Z"}) {
     std::strcpy(candidate + base, suffix);
     gzFile gz = gzopen(candidate, mode);
@@ -553,7 +553,7 @@ int iodev_bzip2_open_named(memallocator *a, const char *name, const char *mode, 
   }
   size_t base = std::strlen(name);
   bool reading = mode[0] == 'r';
-  int status = reading ? 1423 : 1422;
+  int status = reading ? ZRVERR_FILE_READ_OPEN : ZRVERR_FILE_WRITE_OPEN;
   for (const char *suffix : {"", ".bz2", ".BZ2"}) {
     std::strcpy(c->bz_name + base, suffix);
     BZFILE *bz = BZ2_bzopen(c->bz_name, mode);
@@ -630,7 +630,7 @@ int iodev_inflate_open_memory_trial(memallocator *a, const void *buffer, uint64_
     inflateEnd(&d->comp->zs);
   }
   compressed_free(a, &d);
-  return 1423;
+  return ZRVERR_FILE_READ_OPEN;
 }
 
 int iodev_bzip2_open_memory(memallocator *a, const void *buffer, uint64_t length, uint64_t capacity,
@@ -643,7 +643,7 @@ int iodev_bzip2_open_memory(memallocator *a, const void *buffer, uint64_t length
   int r = bzm_start(d);
   if (r != BZ_OK) {
     compressed_free(a, &d);
-    return r == BZ_MEM_ERROR ? ZRVERR_NO_MEMORY : 1423;
+    return r == BZ_MEM_ERROR ? ZRVERR_NO_MEMORY : ZRVERR_FILE_READ_OPEN;
   }
   d->comp->result = BZ_OK;
   d->read_end = bzm_into(d, d->read_buffer, capacity);
@@ -652,7 +652,7 @@ int iodev_bzip2_open_memory(memallocator *a, const void *buffer, uint64_t length
     int failed = d->comp->result;
     BZ2_bzDecompressEnd(&d->comp->bs);
     compressed_free(a, &d);
-    return failed == BZ_MEM_ERROR ? ZRVERR_NO_MEMORY : 1423;
+    return failed == BZ_MEM_ERROR ? ZRVERR_NO_MEMORY : ZRVERR_FILE_READ_OPEN;
   }
   d->source_kind = IODEV_SRC_MEMORY;
   d->compression_kind = IODEV_COMP_BZIP2;

@@ -41,7 +41,7 @@ int stdio_flush(encstream *d) { return fflush(d->file); }
 int stdio_close(memallocator *a, encstream **devp) {
   int status = 0;
   // A caller's FILE stays open; only a file opened here is closed.
-  if ((*devp)->source_kind == IODEV_SRC_NAMED && fclose((*devp)->file) != 0) status = 1426;
+  if ((*devp)->source_kind == IODEV_SRC_NAMED && fclose((*devp)->file) != 0) status = ZRVERR_FILE_IO;
   iodev_device_free(a, devp);
   return status;
 }
@@ -96,7 +96,7 @@ int fwd_rewind(encstream *d) { return d->pub->rewind ? d->pub->rewind(d->pub) : 
 int fwd_flush(encstream *d) { return d->pub->flush ? d->pub->flush(d->pub) : -1; }
 int fwd_close(memallocator *a, encstream **devp) {
   iodevice *pub = (*devp)->pub;
-  int status = pub->close ? pub->close(pub) : 1426;
+  int status = pub->close ? pub->close(pub) : ZRVERR_FILE_IO;
   iodev_device_free(a, devp);
   return status;
 }
@@ -118,7 +118,7 @@ int iodev_stdio_open_named(memallocator *a, const char *name, const char *mode, 
   d->file = fopen(name, mode);
   if (d->file == nullptr) {
     iodev_device_free(a, &d);
-    return mode[0] == 'r' ? 1423 : 1422;
+    return mode[0] == 'r' ? ZRVERR_FILE_READ_OPEN : ZRVERR_FILE_WRITE_OPEN;
   }
   d->source_kind = IODEV_SRC_NAMED;
   install_stdio(d);

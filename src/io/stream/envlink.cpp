@@ -17,19 +17,20 @@ memallocator *io_env_allocator(localenv *env) {
 
 int io_env_chunk_size(localenv *env, int which) {
   int32_t value = 0;
-  if (env == nullptr || param_get_int(env, which == 3 ? 1142 : 1141, &value) != 0 || value <= 0) return 4096;
+  if (env == nullptr || param_get_int(env, which == 3 ? PARAM_h1142 : PARAM_h1141, &value) != 0 || value <= 0)
+    return 4096;
   return value;
 }
 
 int io_env_datacheck(localenv *env) {
   int32_t value = 0;
-  if (env == nullptr || param_get_int(env, 1056, &value) != 0) return 0;
+  if (env == nullptr || param_get_int(env, PARAM_Read_DataCheck, &value) != 0) return 0;
   return value;
 }
 
 const char *io_env_file_encoding(localenv *env, char *buffer) {
   std::strcpy(buffer, "ISO-8859-1");
-  if (env != nullptr) param_get_string(env, 1129, buffer);
+  if (env != nullptr) param_get_string(env, PARAM_Read_FileEncoding, buffer);
   return buffer;
 }
 

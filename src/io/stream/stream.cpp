@@ -52,7 +52,7 @@ int open_named_read(memallocator *a, const char *name, const char *mode, int com
 
 int open_named(memallocator *a, localenv *env, const char *name, const char *mode, const char *default_ext,
                int compression, encstream **dev) {
-  if (name == nullptr || name[0] == '\0') return 1421;
+  if (name == nullptr || name[0] == '\0') return ZRVERR_NO_FILENAME;
   if (mode[0] != 'r') {
     if (compression == IODEV_COMP_AUTO) compression = fileio_compression_of_name(name, nullptr, nullptr);
     switch (compression) {
@@ -65,7 +65,7 @@ int open_named(memallocator *a, localenv *env, const char *name, const char *mod
     }
   }
   int status = open_named_read(a, name, mode, compression, dev);
-  if (status != 1423) return status;
+  if (status != ZRVERR_FILE_READ_OPEN) return status;
   char *extended = nullptr;
   size_t n = std::strlen(name);
   if (default_ext != nullptr && default_ext[0] != '\0') {
@@ -79,10 +79,10 @@ int open_named(memallocator *a, localenv *env, const char *name, const char *mod
       status = open_named_read(a, extended, mode, compression, dev);
     }
   }
-  if (status == 1423 && env != nullptr) {
-    int printed = io_env_report_file(env, 1423, name);
-    if (extended) io_env_report_file(env, 1423, extended);
-    if (printed) status = -1423;
+  if (status == ZRVERR_FILE_READ_OPEN && env != nullptr) {
+    int printed = io_env_report_file(env, ZRVERR_FILE_READ_OPEN, name);
+    if (extended) io_env_report_file(env, ZRVERR_FILE_READ_OPEN, extended);
+    if (printed) status = -ZRVERR_FILE_READ_OPEN;
   }
   mem_free(a, &extended);
   return status;
@@ -98,10 +98,10 @@ int open_public(memallocator *a, localenv *env, iodevice *pub, const char *mode,
     case IODEV_COMP_AUTO: {
       int status = iodev_bzip2_open_public(a, pub, IODEV_READ_LARGE, dev, io_env_chunk_size(env, 3), write_flag);
       if (*dev != nullptr || status == ZRVERR_NO_MEMORY) return status;
-      if (pub->rewind == nullptr || pub->rewind(pub) != 0) return 1426;
+      if (pub->rewind == nullptr || pub->rewind(pub) != 0) return ZRVERR_FILE_IO;
       status = iodev_deflate_open_public(a, pub, IODEV_READ_LARGE, dev, io_env_chunk_size(env, 2), write_flag);
       if (*dev != nullptr || status == ZRVERR_NO_MEMORY) return status;
-      if (pub->rewind(pub) != 0) return 1426;
+      if (pub->rewind(pub) != 0) return ZRVERR_FILE_IO;
       return iodev_public_open(a, pub, IODEV_READ_LARGE, dev, write_flag);
     }
     default:
@@ -167,7 +167,7 @@ int iodev_stream_open(memallocator *a, localenv *env, const char *name, const vo
   if (!is_no_encoding(encoding)) {
     UErrorCode err = U_ZERO_ERROR;
     conv = fileio_open_converter(encoding, &err);
-    if (conv == nullptr) return 1235;
+    if (conv == nullptr) return ZRVERR_ENCODING_CONVERSION;
     ascii = fileio_converter_is_ascii_compatible(conv);
   }
   if (a == nullptr) a = io_env_allocator(env);
@@ -234,7 +234,7 @@ int iodev_stream_close(memallocator *a, encstream **sp) {
 uint64_t iodev_read_items(void *dest, uint64_t size, uint64_t count, encstream *s) {
   if (s == nullptr || size == 0 || count == 0) return 0;
   if (s->has_error == nullptr || s->has_error(s)) {
-    iodev_latch(s, 1426);
+    iodev_latch(s, ZRVERR_FILE_IO);
     return 0;
   }
   if (count > UINT64_MAX / size) count = UINT64_MAX / size;
@@ -258,7 +258,7 @@ uint64_t iodev_read_items(void *dest, uint64_t size, uint64_t count, encstream *
     std::memmove(s->read_buffer, s->read_buffer + s->read_pos + whole, keep);
     uint64_t got = s->read ? s->read(s->read_buffer + keep, s->read_capacity - keep, s) : 0;
     if (s->has_error == nullptr || s->has_error(s)) {
-      iodev_latch(s, 1426);
+      iodev_latch(s, ZRVERR_FILE_IO);
       s->read_pos = s->read_end = 0;
       return 0;
     }
@@ -273,7 +273,7 @@ uint64_t iodev_write_items(const void *src, uint64_t size, uint64_t count, encst
   if (s == nullptr || size == 0 || count == 0) return 0;
   // A read-only device takes nothing; the short count tells the caller.
   if (s->write == nullptr) {
-    iodev_latch(s, 1426);
+    iodev_latch(s, ZRVERR_FILE_IO);
     return 0;
   }
   if (count > UINT64_MAX / size) return 0;
@@ -282,10 +282,10 @@ uint64_t iodev_write_items(const void *src, uint64_t size, uint64_t count, encst
 
 int iodev_rewind(encstream *s) {
   if (s->rewind == nullptr) {
-    iodev_latch(s, 1426);
-    return 1426;
+    iodev_latch(s, ZRVERR_FILE_IO);
+    return ZRVERR_FILE_IO;
   }
-  if (s->rewind(s) != 0) return 1426;
+  if (s->rewind(s) != 0) return ZRVERR_FILE_IO;
   s->read_pos = s->read_end = 0;
   s->raw_count = 0;
   s->held_units = 0;
@@ -299,8 +299,8 @@ int iodev_rewind(encstream *s) {
 
 int iodev_flush(encstream *s) {
   if (s->flush == nullptr || s->flush(s) != 0) {
-    iodev_latch(s, 1426);
-    return 1426;
+    iodev_latch(s, ZRVERR_FILE_IO);
+    return ZRVERR_FILE_IO;
   }
   return 0;
 }
@@ -308,8 +308,8 @@ int iodev_flush(encstream *s) {
 int iodev_at_end(encstream *s, int *flag) {
   if (s->at_end == nullptr) {
     *flag = 1;
-    iodev_latch(s, 1426);
-    return 1426;
+    iodev_latch(s, ZRVERR_FILE_IO);
+    return ZRVERR_FILE_IO;
   }
   if (s->read_pos < s->read_end || s->raw_count > 0 || s->conv_count > 0 || s->held_units > 0)
     *flag = 0;
@@ -321,8 +321,8 @@ int iodev_at_end(encstream *s, int *flag) {
 int iodev_check_error(encstream *s, int *flag) {
   *flag = s->has_error ? (s->has_error(s) != 0 ? 1 : 0) : 1;
   if (*flag) {
-    iodev_latch(s, 1426);
-    return 1426;
+    iodev_latch(s, ZRVERR_FILE_IO);
+    return ZRVERR_FILE_IO;
   }
   return 0;
 }
@@ -363,7 +363,7 @@ int iodev_set_encoding(encstream *s, const char *encoding) {
   s->conv_space = IODEV_CONVERTED_SIZE;
   UErrorCode err = U_ZERO_ERROR;
   UConverter *conv = fileio_open_converter(encoding, &err);
-  if (conv == nullptr) return 1235;
+  if (conv == nullptr) return ZRVERR_ENCODING_CONVERSION;
   s->converter = conv;
   s->ascii_compatible = fileio_converter_is_ascii_compatible(conv);
   return 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io/stream/stream.h"
+#include "zorva.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ int gather(encstream *s, uint64_t limit) {
     if (s->read_pos >= s->read_end) {
       uint64_t got = s->read ? s->read(s->read_buffer, s->read_capacity, s) : 0;
       if (s->has_error == nullptr || s->has_error(s)) {
-        iodev_latch(s, 1426);
+        iodev_latch(s, ZRVERR_FILE_IO);
         s->read_pos = s->read_end = 0;
-        return 1426;
+        return ZRVERR_FILE_IO;
       }
       s->read_pos = 0;
       s->read_end = got;
@@ -86,8 +87,8 @@ int decode(encstream *s, bool flush = false, bool end = false) {
     return 0;
   }
   if (s->at_end == nullptr) {
-    iodev_latch(s, 1426);
-    return 1426;
+    iodev_latch(s, ZRVERR_FILE_IO);
+    return ZRVERR_FILE_IO;
   }
   UErrorCode err = U_ZERO_ERROR;
   // Held units come first; the chunk decodes after them (at most 4096 units each, so both fit).
@@ -95,11 +96,11 @@ int decode(encstream *s, bool flush = false, bool end = false) {
   const char *source = s->raw_chunk;
   ucnv_toUnicode(s->converter, &target, target + IODEV_UTF16_UNITS / 2, &source, s->raw_chunk + s->raw_count,
                  nullptr, end, &err);
-  if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR) return 1235;
+  if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR) return ZRVERR_ENCODING_CONVERSION;
   int32_t units = static_cast<int32_t>(target - s->utf16_buffer);
   err = U_ZERO_ERROR;
   const UNormalizer2 *nfc = unorm2_getNFCInstance(&err);
-  if (U_FAILURE(err)) return 1235;
+  if (U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   int32_t ready = units;
   if (!flush) {
     int32_t k = units;
@@ -113,7 +114,7 @@ int decode(encstream *s, bool flush = false, bool end = false) {
     if (k > 0 || units <= static_cast<int32_t>(IODEV_UTF16_UNITS / 2)) ready = k;
   }
   int32_t norm = unorm2_normalize(nfc, s->utf16_buffer, ready, s->norm_buffer, IODEV_NORM_UNITS, &err);
-  if (U_FAILURE(err)) return 1235;
+  if (U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   std::memmove(s->utf16_buffer, s->utf16_buffer + ready, static_cast<size_t>(units - ready) * sizeof(UChar));
   s->held_units = static_cast<uint64_t>(units - ready);
   uint64_t used = static_cast<uint64_t>(source - s->raw_chunk);
@@ -122,7 +123,7 @@ int decode(encstream *s, bool flush = false, bool end = false) {
   int32_t len = 0;
   err = U_ZERO_ERROR;
   u_strToUTF8(s->conv_buffer, static_cast<int32_t>(IODEV_CONVERTED_SIZE), &len, s->norm_buffer, norm, &err);
-  if (U_FAILURE(err)) return 1235;
+  if (U_FAILURE(err)) return ZRVERR_ENCODING_CONVERSION;
   s->conv_cursor = s->conv_buffer;
   // A zero byte is text like any other: the decoded chunk goes out whole, as text that needs no
   // decoding does (cutting at it would drop the rest of the chunk unseen).
@@ -509,9 +510,9 @@ int read_after_rest(encstream *s) {
   s->read_end = rest;
   uint64_t got = s->read(s->read_buffer + rest, s->read_capacity - rest, s);
   if (s->has_error == nullptr || s->has_error(s)) {
-    iodev_latch(s, 1426);
+    iodev_latch(s, ZRVERR_FILE_IO);
     s->read_pos = s->read_end = 0;
-    return 1426;
+    return ZRVERR_FILE_IO;
   }
   s->read_end = rest + got;
   return got > 0 ? 0 : kEndOfInput;
@@ -520,7 +521,7 @@ int read_after_rest(encstream *s) {
 // The end of input: 1235 when raw bytes are left undecoded; a sequence cut short, held inside the
 // converter, is flushed out (it would otherwise vanish without a word).
 int end_of_input(encstream *s) {
-  if (s->raw_count > 0) return 1235;
+  if (s->raw_count > 0) return ZRVERR_ENCODING_CONVERSION;
   UErrorCode err = U_ZERO_ERROR;
   if (s->converter != nullptr && ucnv_toUCountPending(s->converter, &err) > 0) return decode(s, true, true);
   return kEndOfInput;
@@ -532,9 +533,9 @@ int refill(encstream *s, uint64_t limit) {
   if (s->read_pos >= s->read_end && s->raw_count == 0 && limit > 6) {
     uint64_t got = s->read ? s->read(s->read_buffer, s->read_capacity, s) : 0;
     if (s->has_error == nullptr || s->has_error(s)) {
-      iodev_latch(s, 1426);
+      iodev_latch(s, ZRVERR_FILE_IO);
       s->read_pos = s->read_end = 0;
-      return 1426;
+      return ZRVERR_FILE_IO;
     }
     s->read_pos = 0;
     s->read_end = got;
@@ -629,14 +630,14 @@ int next_byte(encstream *s) {
   return fgetc(s->file);
 }
 
-int stdin_end_status(encstream *s) { return ferror(s->file) ? 1426 : 1235; }
+int stdin_end_status(encstream *s) { return ferror(s->file) ? ZRVERR_FILE_IO : ZRVERR_ENCODING_CONVERSION; }
 
 // The next character of standard input: 0 with the code point (-1 at end), or a failure.
 int stdin_codepoint(encstream *s, int *cp) {
   int b = next_byte(s);
   if (b == EOF) {
     *cp = -1;
-    return ferror(s->file) ? 1426 : 0;
+    return ferror(s->file) ? ZRVERR_FILE_IO : 0;
   }
   if (s->converter == nullptr || (s->ascii_compatible && b < 128)) {
     *cp = b;
@@ -645,7 +646,7 @@ int stdin_codepoint(encstream *s, int *cp) {
   if (fileio_converter_is_utf8(s->converter)) {
     uint8_t bytes[4] = {static_cast<uint8_t>(b)};
     int32_t n = b < 0x80 ? 1 : b < 0xC2 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 0;
-    if (n == 0) return 1235;
+    if (n == 0) return ZRVERR_ENCODING_CONVERSION;
     for (int32_t i = 1; i < n; ++i) {
       int c = next_byte(s);
       if (c == EOF) return stdin_end_status(s);
@@ -654,7 +655,7 @@ int stdin_codepoint(encstream *s, int *cp) {
     int32_t at = 0;
     UChar32 c;
     U8_NEXT(bytes, at, n, c);
-    if (c < 0 || at != n) return 1235;
+    if (c < 0 || at != n) return ZRVERR_ENCODING_CONVERSION;
     *cp = c;
     return 0;
   }
@@ -685,14 +686,14 @@ int stdin_codepoint(encstream *s, int *cp) {
       err = U_ZERO_ERROR;
       const UNormalizer2 *nfc = unorm2_getNFCInstance(&err);
       int32_t nl = U_SUCCESS(err) ? unorm2_normalize(nfc, units, len, norm, 54, &err) : 0;
-      if (U_FAILURE(err) || nl <= 0) return 1235;
+      if (U_FAILURE(err) || nl <= 0) return ZRVERR_ENCODING_CONVERSION;
       UChar32 c;
       int32_t at = 0;
       U16_NEXT(norm, at, nl, c);
       *cp = c;
       return 0;
     }
-    if (n == 8) return 1235;
+    if (n == 8) return ZRVERR_ENCODING_CONVERSION;
     int c = next_byte(s);
     if (c == EOF) return stdin_end_status(s);
     bytes[n++] = static_cast<char>(c);

@@ -57,7 +57,7 @@ int32_t repair_to_utf16(const char *text, size_t n, UChar *units) {
 
 int write_all(encstream *s, const char *bytes, uint64_t n) {
   if (n == 0) return 0;
-  if (s->write == nullptr || s->write(bytes, n, s) != n) return 1426;
+  if (s->write == nullptr || s->write(bytes, n, s) != n) return ZRVERR_FILE_IO;
   return 0;
 }
 
@@ -91,7 +91,7 @@ int write_to_function(memallocator *a, const char *text, size_t n, encstream *s)
   ucnv_fromUnicode(s->converter, &target, out + room - width, &source, units + count, nullptr, true, &err);
   int status = 0;
   if (U_FAILURE(err)) {
-    status = 1235;
+    status = ZRVERR_ENCODING_CONVERSION;
   } else {
     std::memset(target, 0, static_cast<size_t>(width));
     s->put_string(out, s);
@@ -109,7 +109,7 @@ int drain_units(encstream *s, int32_t count) {
     UErrorCode err = U_ZERO_ERROR;
     char *target = s->raw_chunk;
     ucnv_fromUnicode(s->converter, &target, s->raw_chunk + IODEV_RAW_CHUNK, &source, end, nullptr, true, &err);
-    if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR) return 1235;
+    if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR) return ZRVERR_ENCODING_CONVERSION;
     int status = write_all(s, s->raw_chunk, static_cast<uint64_t>(target - s->raw_chunk));
     if (status != 0) return status;
     if (err != U_BUFFER_OVERFLOW_ERROR && source >= end) return 0;
@@ -163,7 +163,7 @@ int iodev_put_string(memallocator *a, const char *text, encstream *s) {
   if (a == nullptr) a = io_env_allocator(nullptr);
   int status;
   if (s->converter == nullptr)
-    status = (s->put_string == nullptr || s->put_string(text, s) == -1) ? 1426 : 0;
+    status = (s->put_string == nullptr || s->put_string(text, s) == -1) ? ZRVERR_FILE_IO : 0;
   else
     status = write_utf8(a, text, s);
   iodev_latch(s, status);
@@ -184,7 +184,7 @@ int iodev_vprintf(memallocator *a, encstream *s, const char *format, va_list ap)
   int n = vsnprintf(buffer, room, format, ap);
   int status = 0;
   if (n < 0) {
-    status = 1426;
+    status = ZRVERR_FILE_IO;
   } else if (static_cast<uint64_t>(n) >= room) {
     room = static_cast<uint64_t>(n) + 1;
     char *grown = static_cast<char *>(mem_realloc(a, buffer, room));
@@ -192,7 +192,7 @@ int iodev_vprintf(memallocator *a, encstream *s, const char *format, va_list ap)
       status = ZRVERR_NO_MEMORY;
     } else {
       buffer = grown;
-      if (vsnprintf(buffer, room, format, again) < 0) status = 1426;
+      if (vsnprintf(buffer, room, format, again) < 0) status = ZRVERR_FILE_IO;
     }
   }
   va_end(again);
@@ -218,7 +218,7 @@ int iodev_put_char_repeat(encstream *s, int codepoint, int count) {
   int status = 0;
   if (s->converter == nullptr || (s->ascii_compatible && codepoint >= 0 && codepoint < 128)) {
     for (int i = 0; i < count && status == 0; ++i)
-      if (s->put_char == nullptr || s->put_char(codepoint, s) == -1) status = 1426;
+      if (s->put_char == nullptr || s->put_char(codepoint, s) == -1) status = ZRVERR_FILE_IO;
   } else {
     UChar units[2];
     int32_t k = 0;
@@ -228,7 +228,7 @@ int iodev_put_char_repeat(encstream *s, int codepoint, int count) {
     UErrorCode err = U_ZERO_ERROR;
     int32_t n = bad ? 0 : ucnv_fromUChars(s->converter, bytes, sizeof bytes, units, k, &err);
     if (bad || U_FAILURE(err)) {
-      status = 1235;
+      status = ZRVERR_ENCODING_CONVERSION;
     } else {
       for (int i = 0; i < count && status == 0; ++i) status = write_all(s, bytes, static_cast<uint64_t>(n));
     }

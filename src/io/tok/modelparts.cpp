@@ -25,7 +25,7 @@ int store_rows(localenv *env, lpproblem *lp, const rowbuf *b, rowadder add) {
 int column_missing(localenv *env, const char *format, const char *column, const char *expression) {
   tickdummyguard quiet(env->ticks);
   chan_printf(env, env->channels[CHAN_ERROR], format, column, expression);
-  return 1210;
+  return ZRVERR_NAME_NOT_FOUND;
 }
 
 // One piecewise-linear constraint by column names.

@@ -88,7 +88,7 @@ void rowbuf_free(localenv *env, rowbuf **bp) {
 
 int rowbuf_grow_rows(localenv *env, rowbuf *b) {
   int32_t cap = rowbuf_next_row_capacity(b->rowcap);
-  if (cap <= b->rowcap) return 1012;
+  if (cap <= b->rowcap) return ZRVERR_LIMITS_TOO_BIG;
   uint64_t n = static_cast<uint64_t>(cap);
   if (b->type != ROWBUF_BYTE) {
     if (mem_resize(env->alloc, &b->rhs, n) != 0 || mem_resize(env->alloc, &b->sense, n) != 0) return ZRVERR_NO_MEMORY;
@@ -105,7 +105,7 @@ int rowbuf_grow_rows(localenv *env, rowbuf *b) {
 
 int rowbuf_grow_entries(localenv *env, rowbuf *b, int32_t **index_slot, double **value_slot) {
   int64_t cap = rowbuf_next_entry_capacity(b->entrycap);
-  if (cap <= b->entrycap) return 1012;
+  if (cap <= b->entrycap) return ZRVERR_LIMITS_TOO_BIG;
   if (mem_resize(env->alloc, &b->index, static_cast<uint64_t>(cap)) != 0 ||
       mem_resize(env->alloc, &b->value, static_cast<uint64_t>(cap)) != 0)
     return ZRVERR_NO_MEMORY;

@@ -76,7 +76,7 @@ int tok_read_line(localenv *env, encstream *stream, char *buffer, const unsigned
     tick_env_charge(env, length);
     if (length >= static_cast<uint64_t>(TOK_LINE_LIMIT) && buffer[length - 1] != '\n') {
       // The real limit is printed: the buffer holds TOK_LINE_LIMIT bytes with the newline.
-      *status = tok_error(env, 1465, static_cast<long long>(*lineno), TOK_LINE_LIMIT);
+      *status = tok_error(env, ZRVERR_LINE_TOO_LONG, static_cast<long long>(*lineno), TOK_LINE_LIMIT);
       buffer[0] = '\0';
       return 0;
     }
@@ -183,7 +183,7 @@ int tok_parse_double(localenv *env, const char *text, const unsigned char *cls, 
     }
     if (!eneg && e > 308) {
       tick_env_charge(env, static_cast<uint64_t>(p - text));
-      return tok_error(env, 1435, static_cast<long long>(lineno), text);
+      return tok_error(env, ZRVERR_BAD_EXPONENT, static_cast<long long>(lineno), text);
     }
     if (eneg && e > 307) {
       v = 0.0L;
@@ -201,7 +201,7 @@ int tok_parse_double(localenv *env, const char *text, const unsigned char *cls, 
         v *= power;
     }
   }
-  if (*p != '\0') status = tok_error(env, 1434, static_cast<long long>(lineno), text);
+  if (*p != '\0') status = tok_error(env, ZRVERR_BAD_NUMBER, static_cast<long long>(lineno), text);
   tick_env_charge(env, static_cast<uint64_t>(p - text));
   if (negative) v = -v;
   *value = static_cast<double>(v);
@@ -257,7 +257,7 @@ int tok_parse_integer(localenv *env, const char *text, const unsigned char *cls,
       return 0;
     }
   }
-  return tok_error(env, 1434, static_cast<long long>(lineno), text);
+  return tok_error(env, ZRVERR_BAD_NUMBER, static_cast<long long>(lineno), text);
 }
 
 } // namespace
@@ -272,7 +272,7 @@ int tok_parse_int(localenv *env, const char *text, const unsigned char *cls, int
   int64_t v = 0;
   int st = tok_parse_integer(env, text, cls, lineno, allow_real, &v);
   if (st != 0) return st;
-  if (v < INT32_MIN || v > INT32_MAX) return tok_error(env, 1434, static_cast<long long>(lineno), text);
+  if (v < INT32_MIN || v > INT32_MAX) return tok_error(env, ZRVERR_BAD_NUMBER, static_cast<long long>(lineno), text);
   *value = static_cast<int32_t>(v);
   return 0;
 }
@@ -453,14 +453,14 @@ int tok_check_indicator_bounds(localenv *env, char *const *colnames, const int32
 
 int tok_report(localenv *env, int code, const char *name, int64_t lineno) {
   switch (code) {
-  case 1448:
-  case 1449:
+  case ZRVERR_ROW_UNKNOWN:
+  case ZRVERR_COL_UNKNOWN:
     return tok_error(env, code, static_cast<long long>(lineno), name);
-  case 1454:
-  case 1455:
-  case 1456:
-  case 1458:
-  case 1459:
+  case ZRVERR_EXTRA_FX_BOUND:
+  case ZRVERR_EXTRA_FR_BOUND:
+  case ZRVERR_EXTRA_BV_BOUND:
+  case ZRVERR_UP_BOUND_REPEATS:
+  case ZRVERR_LO_BOUND_REPEATS:
     return tok_error(env, code, static_cast<long long>(lineno));
   default:
     return -code;

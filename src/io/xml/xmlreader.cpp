@@ -276,7 +276,7 @@ int utf8_encode(int cp, char *out) {
 int run_parse(xmlreader &r) {
   XML_Parser parser = r.parser;
   unsigned char first[4];
-  if (iodev_read_items(first, 1, 4, r.stream) != 4) return 1426;
+  if (iodev_read_items(first, 1, 4, r.stream) != 4) return ZRVERR_FILE_IO;
   prologue p{};
   std::memcpy(p.look, first, 4);
   p.count = 4;
@@ -326,8 +326,8 @@ int run_parse(xmlreader &r) {
     if (n == 0) return 0;
   }
   int64_t line = static_cast<int64_t>(XML_GetCurrentLineNumber(parser));
-  if (r.env != nullptr) return r.handlers->reporter(line, 1425, "parse error", r.handlers->reporterdata);
-  return 1425;
+  if (r.env != nullptr) return r.handlers->reporter(line, ZRVERR_XML_PARSE, "parse error", r.handlers->reporterdata);
+  return ZRVERR_XML_PARSE;
 }
 
 } // namespace

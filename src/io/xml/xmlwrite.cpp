@@ -12,7 +12,7 @@ namespace {
 
 int write_bytes(encstream *s, const char *p, size_t n) {
   if (n == 0) return 0;
-  return iodev_write_items(p, 1, n, s) == n ? 0 : 1426;
+  return iodev_write_items(p, 1, n, s) == n ? 0 : ZRVERR_FILE_IO;
 }
 
 // Escaped text collected in a small buffer that is written out before it would overflow.
@@ -23,7 +23,7 @@ int write_escaped(encstream *s, const char *text) {
     const char *e = xml_escape_char(*p);
     size_t n = e != nullptr ? std::strlen(e) : 1;
     if (used + n >= sizeof buf) {
-      if (write_bytes(s, buf, used) != 0) return 1426;
+      if (write_bytes(s, buf, used) != 0) return ZRVERR_FILE_IO;
       used = 0;
     }
     if (e != nullptr)

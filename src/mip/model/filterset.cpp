@@ -17,22 +17,16 @@
 
 namespace {
 
-constexpr int kNoSet = 3024;
-constexpr int kNotBinary = 3414;
-constexpr int kNoProblem = 1009;
-constexpr int kRange = 1200;
-constexpr int kNoName = 1210;
-
 uint64_t round16(uint64_t n) { return (n + 15) & ~uint64_t(15); }
 
 int pool_capacity(localenv *env) {
   int v = 0;
-  return param_get_int(env, 2103, &v) == 0 ? v : 2100000000;
+  return param_get_int(env, PARAM_MIP_Pool_Capacity, &v) == 0 ? v : 2100000000;
 }
 
 bool data_check_on(localenv *env) {
   int v = 0;
-  return param_get_int(env, 1056, &v) == 0 && v != 0;
+  return param_get_int(env, PARAM_Read_DataCheck, &v) == 0 && v != 0;
 }
 
 lpproblem *owner_of(lpproblem *lp) {
@@ -68,11 +62,11 @@ void delete_range_locked(localenv *env, solnfilterset *set, int32_t first, int32
 // The common start of every core that reads the set: refresh, problem and set present.
 int reach_set(localenv *env, lpproblem *lp, solnfilterset **set) {
   *set = nullptr;
-  if (lp == nullptr) return kNoProblem;
+  if (lp == nullptr) return ZRVERR_NO_PROBLEM;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   *set = owner_of(lp)->filters;
-  return *set != nullptr ? 0 : kNoSet;
+  return *set != nullptr ? 0 : ZRVERR_NO_SOLUTION_POOL;
 }
 
 // Checks shared by the two adds; finds or makes the set.
@@ -94,9 +88,9 @@ int add_prologue(localenv *env, lpproblem *lp, int32_t n, const int32_t *indices
   if ((st = prob_check_indices(env, 'c', lp->lp->cols, n, indices)) != 0) return st;
   *set = owner_of(lp)->filters;
   if (*set == nullptr) {
-    if (pool_capacity(env) <= 0) return kNoSet;
+    if (pool_capacity(env) <= 0) return ZRVERR_NO_SOLUTION_POOL;
     if ((st = solnfilterset_create(set, env, lp, 0)) != 0) return st;
-    if (*set == nullptr) return kNoSet;
+    if (*set == nullptr) return ZRVERR_NO_SOLUTION_POOL;
   }
   return 0;
 }
@@ -150,7 +144,7 @@ int append(localenv *env, solnfilterset *set, void *record, const char *name) {
   return st;
 }
 
-int check_index(solnfilterset *set, int32_t i) { return i < 0 || i >= set->count ? kRange : 0; }
+int check_index(solnfilterset *set, int32_t i) { return i < 0 || i >= set->count ? ZRVERR_INDEX_RANGE : 0; }
 
 void copy_out(const filterview *f, const double *second, double secondfill, const double *third, double lower,
               double upper, double *lowerout, double *upperout, int32_t *countout, int32_t *indices, double *secondout,
@@ -229,7 +223,7 @@ template <class Map> void renumber(localenv *env, solnfilterset *set, const Map 
 int solnfilterset_create(solnfilterset **out, localenv *env, lpproblem *lp, int withtypes) {
   if (pool_capacity(env) <= 0) return 0;
   lpproblem *owner = owner_of(lp);
-  if (owner == nullptr || owner->lp == nullptr) return kNoProblem;
+  if (owner == nullptr || owner->lp == nullptr) return ZRVERR_NO_PROBLEM;
   if (owner->filters != nullptr) {
     if (out != nullptr) *out = owner->filters;
     return 0;
@@ -243,7 +237,7 @@ int solnfilterset_create(solnfilterset **out, localenv *env, lpproblem *lp, int 
   set->ncols = d->cols;
   set->objsen = d->objsen;
   double tol = 1e-5;
-  param_get_double(env, 2010, &tol);
+  param_get_double(env, PARAM_MIP_Tolerances_Integrality, &tol);
   set->inttol = tol;
   set->lastintensity = -1;
   set->lastphase = -1;
@@ -301,7 +295,7 @@ int32_t solnfilterset_num_filters(const solnfilterset *set) { return set != null
 
 solnfilterset *solnpool_filters_of_prob(lpproblem *lp, int *status) {
   lpproblem *owner = owner_of(lp);
-  if (status != nullptr) *status = owner == nullptr ? kNoProblem : 0;
+  if (status != nullptr) *status = owner == nullptr ? ZRVERR_NO_PROBLEM : 0;
   return owner != nullptr ? owner->filters : nullptr;
 }
 
@@ -311,9 +305,9 @@ int solnpool_add_divfilter(localenv *env, lpproblem *lp, int32_t n, const int32_
   int st = add_prologue(env, lp, n, indices, weights, refvals, true, lower, upper, &set);
   if (st != 0) return st;
   const char *types = lp->lp->ctype;
-  if (types == nullptr) return 3003;
+  if (types == nullptr) return ZRVERR_NOT_MIP;
   for (int32_t k = 0; k < n; ++k)
-    if (types[indices[k]] != 'B') return kNotBinary;
+    if (types[indices[k]] != 'B') return ZRVERR_FILTER_NOT_BINARY;
   const uint64_t ints = round16(static_cast<uint64_t>(n) * sizeof(int32_t));
   const uint64_t dbls = round16(static_cast<uint64_t>(n) * sizeof(double));
   const uint64_t head = round16(sizeof(divfilter));
@@ -371,7 +365,7 @@ int solnpool_del_filters(localenv *env, lpproblem *lp, int32_t begin, int32_t en
   if (st != 0) return st;
   lock_rw_write(env, set->lock);
   if (begin < 0 || begin > end || end >= set->count)
-    st = kRange;
+    st = ZRVERR_INDEX_RANGE;
   else
     delete_range_locked(env, set, begin, end);
   lock_rw_unlock(set->lock);
@@ -397,7 +391,7 @@ int solnpool_delset_filters(localenv *env, lpproblem *lp, int32_t *marks) {
 }
 
 int solnpool_num_filters(localenv *env, lpproblem *lp, int *status) {
-  int st = lp != nullptr ? prob_refresh(env, lp) : kNoProblem;
+  int st = lp != nullptr ? prob_refresh(env, lp) : ZRVERR_NO_PROBLEM;
   if (status != nullptr) *status = st;
   return solnfilterset_num_filters(solnpool_filters_of_prob(lp, nullptr));
 }
@@ -445,11 +439,11 @@ int solnpool_get_filter(localenv *env, lpproblem *lp, int *type, double *lower, 
 
 int solnpool_filter_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t *surplus, int32_t i) {
   if (surplus != nullptr) *surplus = 0;
-  if (lp == nullptr) return kNoProblem;
+  if (lp == nullptr) return ZRVERR_NO_PROBLEM;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   solnfilterset *set = owner_of(lp)->filters;
-  if (i < 0 || i >= solnfilterset_num_filters(set)) return kRange;
+  if (i < 0 || i >= solnfilterset_num_filters(set)) return ZRVERR_INDEX_RANGE;
   return names_get_text(set->names, buf, space, surplus, i);
 }
 
@@ -458,7 +452,7 @@ int solnpool_filter_index(localenv *env, lpproblem *lp, const char *name, int32_
   int st = reach_set(env, lp, &set);
   if (st != 0) return st;
   const int32_t i = names_find(set->names, name);
-  if (i < 0) return kNoName;
+  if (i < 0) return ZRVERR_NAME_NOT_FOUND;
   *index = i;
   return 0;
 }

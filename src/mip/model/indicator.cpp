@@ -70,7 +70,7 @@ int genconstr_add(localenv *env, lpproblem *lp, void *payload, int kind, const c
   int st = store_get(env, lp, &g);
   if (st != 0) return st;
   gckind &k = g->kinds[kind];
-  if (k.count == INT32_MAX) return 1012;
+  if (k.count == INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   auto drop_new_store = [&](int status) {
     if (g->count == 0) genconstr_store_free(env, &lp->lp->gencons);
     return status;
@@ -161,17 +161,17 @@ int indicator_add(localenv *env, lpproblem *lp, int32_t indvar, int32_t compleme
   const int32_t ncols = lp->lp->cols;
   // Column indices are checked on every call: the constraint is read back by index. An indicator
   // column below 0 means none.
-  if (indvar >= ncols) return 1200;
+  if (indvar >= ncols) return ZRVERR_INDEX_RANGE;
   for (int32_t k = 0; k < nzcnt; ++k)
     if (linind[k] < 0 || linind[k] >= ncols) {
       tickdummyguard quiet(env->ticks);
-      chan_printf(env, env->channels[CHAN_ERROR], err_format(env, 1201), static_cast<long long>(k));
-      return -1201;
+      chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_COL_INDEX_RANGE), static_cast<long long>(k));
+      return -ZRVERR_COL_INDEX_RANGE;
     }
   if (sense != 'L' && sense != 'G' && sense != 'E') {
     tickdummyguard quiet(env->ticks);
-    chan_printf(env, env->channels[CHAN_ERROR], err_format(env, 1215), 0LL);
-    return -1215;
+    chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_BAD_SENSE), 0LL);
+    return -ZRVERR_BAD_SENSE;
   }
   if (env->gen != nullptr && env->gen->Read_DataCheck != 0 && nzcnt > 0) {
     if ((st = prob_check_nan_inf(env, nzcnt, linval)) != 0) return st;
@@ -218,7 +218,7 @@ int indicator_get(localenv *env, lpproblem *lp, int32_t *indvar, int32_t *comple
   if (st != 0) return st;
   // The indicator table of a presolved problem is not held in this build: only the store answers.
   const indconstr *p = indicator_payload(lp, which);
-  if (p == nullptr) return 1200;
+  if (p == nullptr) return ZRVERR_INDEX_RANGE;
   if (indvar != nullptr) *indvar = p->indvar;
   if (type != nullptr) *type = (p->flags >> 2) & 15;
   if (complemented != nullptr) *complemented = (p->flags >> 1) & 1;
@@ -228,7 +228,7 @@ int indicator_get(localenv *env, lpproblem *lp, int32_t *indvar, int32_t *comple
   if (space <= 0) {
     if (surplus != nullptr) *surplus = -n;
     if (nzcnt != nullptr && n == 0) *nzcnt = 0;
-    return n > 0 ? 1207 : 0;
+    return n > 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
   }
   if (nzcnt == nullptr || linind == nullptr || linval == nullptr || surplus == nullptr) return ZRVERR_NULL_POINTER;
   int32_t c = space < n ? space : n;
@@ -236,7 +236,7 @@ int indicator_get(localenv *env, lpproblem *lp, int32_t *indvar, int32_t *comple
   std::memcpy(linval, p->val, size_t(c) * sizeof(double));
   tick_env_charge(env, 4 * uint64_t(c));
   *surplus = c - n;
-  if (*surplus < 0) return 1207;
+  if (*surplus < 0) return ZRVERR_ARRAY_TOO_SHORT;
   *nzcnt = c;
   return 0;
 }
@@ -260,7 +260,7 @@ int indicator_index_by_name(localenv *env, lpproblem *lp, const char *name, int3
   if (name == nullptr || index == nullptr) return ZRVERR_NULL_POINTER;
   const namearray *names = genconstr_kind_names(store_of(lp), GC_KIND_INDICATOR);
   int32_t k = names != nullptr ? names_find(names, name) : -1;
-  if (k < 0) return 1210;
+  if (k < 0) return ZRVERR_NAME_NOT_FOUND;
   *index = k;
   return 0;
 }
@@ -283,7 +283,7 @@ int genconstr_delete_range(localenv *env, lpproblem *lp, int kind, int32_t begin
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   const int32_t n = genconstr_count_by_kind(env, lp, nullptr, kind);
-  if (begin < 0 || end >= n || begin > end) return 1200;
+  if (begin < 0 || end >= n || begin > end) return ZRVERR_INDEX_RANGE;
   genconstr_delete_records(env, lp, kind, begin, end);
   lpq_invalidate_on_change(env, lp, PROBCHG_GENCONSTR);
   prob_type_code(lp);
@@ -295,7 +295,7 @@ int indicator_delete_range(localenv *env, lpproblem *lp, int32_t begin, int32_t 
   if (st != 0) return st;
   if (lp->lp->gencons == nullptr || begin < 0 || end >= indicator_count(env, lp) || begin > end) {
     prob_type_code(lp);
-    return 1200;
+    return ZRVERR_INDEX_RANGE;
   }
   genconstr_delete_records(env, lp, GC_KIND_INDICATOR, begin, end);
   if (lp->dblannos != nullptr) anno_delete_range(lp->dblannos, 4, begin, end);

@@ -7,7 +7,7 @@
 int indicator_slacks(localenv *env, lpproblem *lp, const double *x, double *slack, int32_t begin, int32_t end) {
   int32_t count = indicator_count(env, lp);
   if (begin > end) return 0;
-  if (begin < 0 || end >= count) return 1200;
+  if (begin < 0 || end >= count) return ZRVERR_INDEX_RANGE;
   double *own = nullptr;
   if (x == nullptr) {
     int32_t n = lp->lp->cols;

@@ -107,7 +107,7 @@ int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt,
   // Entries run from beg[0] on, as the caller's begin array says.
   const int64_t base = beg[0];
   for (int64_t k = base; k < nzcnt; ++k)
-    if (ind[k] < 0 || ind[k] >= ncols) return 1200;
+    if (ind[k] < 0 || ind[k] >= ncols) return ZRVERR_INDEX_RANGE;
   int st = mipsup_mipdata_ensure(env, lp);
   if (st != 0) return st;
   const startset *old = set_of(lp);
@@ -161,7 +161,8 @@ int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt,
 int mipdata_mipstarts_delete(localenv *env, lpproblem *lp, int first, int last) {
   const startset *old = set_of(lp);
   int32_t oc = old != nullptr ? old->count : 0;
-  if (first < 0 || last >= oc || first > last) return first == last + 1 && first >= 0 && first <= oc ? 0 : 1200;
+  if (first < 0 || last >= oc || first > last)
+    return first == last + 1 && first >= 0 && first <= oc ? 0 : ZRVERR_INDEX_RANGE;
   view o = carve(const_cast<startset *>(old));
   int64_t cut = o.beg[last + 1] - o.beg[first];
   void *block = new_block(env, oc - (last - first + 1), old->nnz - cut, old->namebytes);
@@ -191,7 +192,7 @@ int mipdata_mipstarts_get(localenv *, lpproblem *lp, int64_t *nzcnt, int64_t *be
                           int32_t *effort, int64_t space, int64_t *surplus, int begin, int end) {
   const startset *s = set_of(lp);
   int32_t count = s != nullptr ? s->count : 0;
-  if (begin < 0 || end >= count || begin > end + 1) return 1200;
+  if (begin < 0 || end >= count || begin > end + 1) return ZRVERR_INDEX_RANGE;
   if (begin > end) {
     if (nzcnt) *nzcnt = 0;
     if (surplus) *surplus = space;

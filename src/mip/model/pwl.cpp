@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int PROBCHG_GENCONSTR = 11;
-constexpr int PWL_BAD_POINTS = 1213;
 constexpr double INF = 1e20;
 
 pwlcon *pwlcon_create(localenv *env, int32_t capacity) {
@@ -64,23 +63,23 @@ int pwl_build_points(pwlcon *c, int32_t n, const double *bx, const double *by, d
     double e = q;
     if (k + 1 < n) e = bx[k + 1] != bx[k] ? (by[k + 1] - by[k]) / (bx[k + 1] - bx[k]) : by[k + 1] - by[k];
     int32_t m = c->count;
-    if (m > 0 && h < c->px[m - 1]) return PWL_BAD_POINTS;
+    if (m > 0 && h < c->px[m - 1]) return ZRVERR_BAD_PWL;
     if (h == -INF) {
-      if (m != 0) return PWL_BAD_POINTS;
+      if (m != 0) return ZRVERR_BAD_PWL;
       g = e > 0 ? -INF : e < 0 ? INF : g;
     }
     if (h == INF) g = e < 0 ? -INF : e > 0 ? INF : g;
-    if (m > 0 && c->px[m - 1] == INF && h == INF) return PWL_BAD_POINTS;
+    if (m > 0 && c->px[m - 1] == INF && h == INF) return ZRVERR_BAD_PWL;
     if (m > 0 && h == c->px[m - 1] && g == c->py[m - 1]) {
       c->slope[m - 1] = e;
       continue;
     }
-    if (m >= 2 && c->px[m - 2] == h && c->px[m - 1] == h) return PWL_BAD_POINTS;
+    if (m >= 2 && c->px[m - 2] == h && c->px[m - 1] == h) return ZRVERR_BAD_PWL;
     put_point(c, h, g, e);
   }
   if (q != INF && bx[n - 1] < INF) {
     double g = q > 0 ? INF : q < 0 ? -INF : by[n - 1];
-    if (c->count > 0 && c->px[c->count - 1] == INF) return PWL_BAD_POINTS;
+    if (c->count > 0 && c->px[c->count - 1] == INF) return ZRVERR_BAD_PWL;
     put_point(c, INF, g, q);
   }
   return 0;
@@ -106,11 +105,11 @@ int genconstr_add_pwl(localenv *env, lpproblem *lp, int32_t vary, int32_t varx, 
                       int32_t nbreaks, const double *breakx, const double *breaky, const char *name) {
   int st = prob_entry_checks(env, lp);
   if (st != 0) return st;
-  if (nbreaks <= 0) return PWL_BAD_POINTS;
+  if (nbreaks <= 0) return ZRVERR_BAD_PWL;
   if (breakx == nullptr || breaky == nullptr) return ZRVERR_NULL_POINTER;
   const int32_t ncols = lp->lp->cols;
-  if (varx < 0 || varx >= ncols || vary < 0 || vary >= ncols) return 1200;
-  if (nbreaks > INT32_MAX - 2) return 1012;
+  if (varx < 0 || varx >= ncols || vary < 0 || vary >= ncols) return ZRVERR_INDEX_RANGE;
+  if (nbreaks > INT32_MAX - 2) return ZRVERR_LIMITS_TOO_BIG;
   lpq_invalidate_on_change(env, lp, PROBCHG_GENCONSTR);
   pwlcon *c = pwlcon_create(env, nbreaks + 2);
   if (c == nullptr) return ZRVERR_NO_MEMORY;
@@ -139,7 +138,7 @@ int genconstr_pwl_has_names(const lpproblem *lp) {
 int genconstr_pwl_view(localenv *, lpproblem *lp, int32_t which, int32_t *vary, int32_t *varx, double *preslope,
                        double *postslope, int32_t *nbreaks, const double **x, const double **y) {
   const pwlcon *c = payload_of(lp, which);
-  if (c == nullptr) return 1200;
+  if (c == nullptr) return ZRVERR_INDEX_RANGE;
   const int32_t m = c->count;
   bool left = m > 0 && c->px[0] <= -INF;
   bool right = m > 0 && c->px[m - 1] >= INF && !(left && m == 1);
@@ -162,7 +161,7 @@ int genconstr_get_pwl(localenv *env, lpproblem *lp, int32_t which, int32_t *vary
   if (st != 0) return st;
   if (nbreaks != nullptr) *nbreaks = n;
   if (surplus != nullptr) *surplus = breakspace - n;
-  if (breakspace < n) return 1207;
+  if (breakspace < n) return ZRVERR_ARRAY_TOO_SHORT;
   if (n > 0 && (breakx == nullptr || breaky == nullptr)) return ZRVERR_NULL_POINTER;
   if (n > 0) {
     std::memcpy(breakx, x, size_t(n) * sizeof(double));

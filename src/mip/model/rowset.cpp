@@ -39,7 +39,7 @@ int rows_checked(localenv *env, const lpproblem *lp, int32_t rcnt, int64_t nzcnt
   // Begins and column indices are checked on every call: the rows are read back by index.
   int st = prob_check_matrix_indices(env, 'c', ncols, rcnt, nzcnt, beg, ind);
   if (st != 0) return st;
-  if (beg[0] < 0) return 1200;
+  if (beg[0] < 0) return ZRVERR_INDEX_RANGE;
   if (env->gen != nullptr && env->gen->Read_DataCheck != 0) {
     if ((st = prob_check_senses(env, rcnt, sense)) != 0) return st;
     if ((st = prob_check_nan_inf(env, rcnt, rhs)) != 0) return st;
@@ -47,8 +47,8 @@ int rows_checked(localenv *env, const lpproblem *lp, int32_t rcnt, int64_t nzcnt
     for (int32_t i = 0; i < rcnt; ++i)
       if (sense[i] == 'R') {
         tickdummyguard quiet(env->ticks);
-        chan_printf(env, env->channels[CHAN_ERROR], err_format(env, 1215), static_cast<long long>(i));
-        return -1215;
+        chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_BAD_SENSE), static_cast<long long>(i));
+        return -ZRVERR_BAD_SENSE;
       }
   }
   return 0;
@@ -74,7 +74,7 @@ int append(localenv *env, lpproblem *lp, S **slot, int32_t rcnt, int64_t nzcnt, 
   const int64_t oldnz = s->begin != nullptr ? s->begin[s->count] : 0;
   const int64_t add = nzcnt - beg[0];
   const int64_t rows = int64_t(s->count) + rcnt;
-  if (rows > INT32_MAX) st = 1012;
+  if (rows > INT32_MAX) st = ZRVERR_LIMITS_TOO_BIG;
   if (st == 0) st = grow(env, &s->rhs, rows);
   if (st == 0) st = grow(env, &s->sense, rows);
   if (st == 0) st = grow(env, &s->begin, rows + 1);
@@ -152,8 +152,8 @@ int one_name(localenv *env, lpproblem *lp, const rowset *s, char *buf, int64_t s
   if (surplus != nullptr) *surplus = 0;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
-  if (index < 0 || index >= (s != nullptr ? s->count : 0)) return 1200;
-  if (s->names == nullptr) return 1219;
+  if (index < 0 || index >= (s != nullptr ? s->count : 0)) return ZRVERR_INDEX_RANGE;
+  if (s->names == nullptr) return ZRVERR_NO_NAMES;
   return names_get_text(s->names, buf, space, surplus, index);
 }
 
@@ -235,11 +235,11 @@ void mipdata_lazy_free(localenv *env, lpproblem *lp) {
 }
 
 int mipdata_usercut_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t *surplus, int32_t index) {
-  if (!lpq_prob_is_valid(lp)) return 1219;
+  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_NAMES;
   return one_name(env, lp, lp->lp->usercuts, buf, space, surplus, index);
 }
 
 int mipdata_lazy_name(localenv *env, lpproblem *lp, char *buf, int64_t space, int64_t *surplus, int32_t index) {
-  if (!lpq_prob_is_valid(lp)) return 1219;
+  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_NAMES;
   return one_name(env, lp, lp->lp->lazycons, buf, space, surplus, index);
 }

@@ -5,13 +5,13 @@
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "mip/node/node.h"
+#include "zorva.h"
 
 namespace {
-constexpr int kNoPool = 3024;
 
 int member_status(lpproblem *lp, int index) {
-  if (lp->pool == nullptr) return kNoPool;
-  return index >= solnpool_prob_num_solns(nullptr, lp) ? 1200 : 0;
+  if (lp->pool == nullptr) return ZRVERR_NO_SOLUTION_POOL;
+  return index >= solnpool_prob_num_solns(nullptr, lp) ? ZRVERR_INDEX_RANGE : 0;
 }
 } // namespace
 
@@ -19,13 +19,13 @@ int solnpool_prob_num_solns(localenv *, lpproblem *) { return 0; }
 
 int solnpool_get_x(localenv *env, lpproblem *lp, int index, double *x, int begin, int end) {
   if (index == -1) return sol_get_x(env, lp, x, begin, end);
-  if (index < -1) return 1200;
+  if (index < -1) return ZRVERR_INDEX_RANGE;
   return member_status(lp, index);
 }
 
 int solnpool_get_objval(localenv *env, lpproblem *lp, int index, double *objval) {
   if (index == -1) return sol_get_objval(env, lp, objval);
-  if (index < -1) return 1200;
+  if (index < -1) return ZRVERR_INDEX_RANGE;
   return member_status(lp, index);
 }
 

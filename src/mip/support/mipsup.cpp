@@ -37,7 +37,7 @@ void mipsup_free_mipdata_parts(localenv *env, lpproblem *lp, int flags) {
 int mipsup_row_slacks(localenv *env, lpproblem *lp, const double *x, double **out) {
   const lpdata *d = lp->lp;
   double *s = static_cast<double *>(mem_env_alloc(env, uint64_t(d->rows > 0 ? d->rows : 1) * sizeof(double)));
-  if (s == nullptr) return 1001;
+  if (s == nullptr) return ZRVERR_NO_MEMORY;
   const double *rs = d->rowscale_inuse, *cs = d->colscale_inuse;
   bool scaled = rs != nullptr && cs != nullptr;
   for (int i = 0; i < d->rows; ++i) s[i] = 0.0;
@@ -67,7 +67,7 @@ int mipsup_extract_incumbent(localenv *env, lpproblem *lp, double *objval, doubl
     for (int j = cbegin; j <= cend; ++j) x[j - cbegin] = cs ? inc.x[j] / cs[j] : inc.x[j];
   if (slack != nullptr && rbegin <= rend) {
     double *full = static_cast<double *>(mem_env_alloc(env, uint64_t(d->cols > 0 ? d->cols : 1) * sizeof(double)));
-    if (full == nullptr) return 1001;
+    if (full == nullptr) return ZRVERR_NO_MEMORY;
     for (int j = 0; j < d->cols; ++j) full[j] = cs ? inc.x[j] / cs[j] : inc.x[j];
     double *rows = nullptr;
     int st = mipsup_row_slacks(env, lp, full, &rows);
@@ -82,13 +82,13 @@ int mipsup_extract_incumbent(localenv *env, lpproblem *lp, double *objval, doubl
 int mipsup_mipdata_ensure(localenv *env, lpproblem *lp) {
   if (lp->mip != nullptr) return 0;
   lp->mip = static_cast<mipdatarec *>(mem_env_calloc(env, 1, sizeof(mipdatarec)));
-  return lp->mip != nullptr ? 0 : 1001;
+  return lp->mip != nullptr ? 0 : ZRVERR_NO_MEMORY;
 }
 
 int mipsup_create_ctype(localenv *env, lpproblem *lp) {
   lpdata *d = lp->lp;
   char *t = static_cast<char *>(mem_env_alloc(env, uint64_t(d->colcap > 0 ? d->colcap : 1)));
-  if (t == nullptr) return 1001;
+  if (t == nullptr) return ZRVERR_NO_MEMORY;
   std::memset(t, 'C', size_t(d->colcap > 0 ? d->colcap : 1));
   mem_env_free(env, &d->ctype);
   d->ctype = t;

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kNoOrder = 3016;
-constexpr int kNoSpace = 1207;
-
 void print_code(localenv *env, int code, long long arg) {
   if (env == nullptr || env->channels[CHAN_ERROR] == nullptr) return;
   tickdummyguard guard(env->ticks);
@@ -29,7 +26,7 @@ void print_code(localenv *env, int code, long long arg) {
 
 bool data_check_on(localenv *env) {
   int v = 0;
-  return param_get_int(env, 1056, &v) == 0 && v != 0;
+  return param_get_int(env, PARAM_Read_DataCheck, &v) == 0 && v != 0;
 }
 
 int32_t *int_array(localenv *env, int64_t n) {
@@ -53,12 +50,12 @@ int check_order(localenv *env, const lpproblem *lp, int32_t count, const int32_t
   for (int32_t k = 0; priorities != nullptr && k < count; ++k)
     if (priorities[k] < 0) {
       print_code(env, 3006, k);
-      return -3006;
+      return -ZRVERR_NEGATIVE_PRIORITY;
     }
   for (int32_t k = 0; directions != nullptr && k < count; ++k)
     if (directions[k] < -1 || directions[k] > 1) {
       print_code(env, 3007, k);
-      return -3007;
+      return -ZRVERR_BAD_DIRECTION;
     }
   return 0;
 }
@@ -203,7 +200,7 @@ const priorder *mipsup_order_of(const lpproblem *lp) {
 
 int mipsup_copyorder(localenv *env, lpproblem *lp, int32_t count, const int32_t *columns, const int32_t *priorities,
                      const int32_t *directions) {
-  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  if (lp == nullptr || lp->lp == nullptr) return ZRVERR_NO_PROBLEM;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   if ((st = mipsup_mipdata_ensure(env, lp)) != 0) return st;
@@ -245,12 +242,12 @@ int mipsup_generate_order(localenv *env, lpproblem *lp, int rule, int32_t *count
                           int32_t **priorities, int32_t **directions) {
   *count = 0;
   *columns = *priorities = *directions = nullptr;
-  if (lp == nullptr || lp->lp == nullptr) return 1009;
+  if (lp == nullptr || lp->lp == nullptr) return ZRVERR_NO_PROBLEM;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   if (rule < 1 || rule > 3) return ZRVERR_BAD_ARGUMENT;
   const lpdata *d = lp->lp;
-  if (d->ctype == nullptr) return 3003;
+  if (d->ctype == nullptr) return ZRVERR_NOT_MIP;
   const int32_t n = d->cols;
   genwork w{env};
   w.columns = int_array(env, n);
@@ -273,7 +270,7 @@ int mipsup_generate_order(localenv *env, lpproblem *lp, int rule, int32_t *count
   else
     cost_levels(env, d, rule, w);
   int display = 0;
-  if (param_get_int(env, 2012, &display) == 0 && display != 0 && env->channels[CHAN_RESULTS] != nullptr) {
+  if (param_get_int(env, PARAM_MIP_Display, &display) == 0 && display != 0 && env->channels[CHAN_RESULTS] != nullptr) {
     tickdummyguard guard(env->ticks);
     chan_printf(env, env->channels[CHAN_RESULTS], "%s",
                 rule == 1   ? "Generated priority order by decreasing cost.\n"
@@ -301,16 +298,16 @@ int mipsup_getorder(localenv *env, lpproblem *lp, int32_t *count, int32_t *colum
                     int32_t *directions, int32_t space, int32_t *surplus) {
   if (count != nullptr) *count = 0;
   if (surplus != nullptr) *surplus = 0;
-  if (!lpq_prob_is_mip(lp)) return 3003;
+  if (!lpq_prob_is_mip(lp)) return ZRVERR_NOT_MIP;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   if (surplus == nullptr) return ZRVERR_NULL_POINTER;
   int type = 0;
-  if (param_get_int(env, 2032, &type) != 0) type = 0;
+  if (param_get_int(env, PARAM_MIP_OrderType, &type) != 0) type = 0;
   const priorder *stored = mipsup_order_of(lp);
   priorder made{};
   if (stored == nullptr) {
-    if (type <= 0) return kNoOrder;
+    if (type <= 0) return ZRVERR_NO_PRIORITY_ORDER;
     if ((st = mipsup_generate_order(env, lp, type, &made.count, &made.columns, &made.priorities,
                                     &made.directions)) != 0)
       return st;
@@ -319,7 +316,7 @@ int mipsup_getorder(localenv *env, lpproblem *lp, int32_t *count, int32_t *colum
   const int32_t n = stored->count;
   *surplus = space - n;
   if (*surplus < 0) {
-    st = kNoSpace;
+    st = ZRVERR_ARRAY_TOO_SHORT;
   } else if (space != 0 || n != 0) {
     if (count == nullptr || columns == nullptr) {
       st = ZRVERR_NULL_POINTER;

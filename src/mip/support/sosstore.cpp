@@ -36,9 +36,9 @@ int sort_sets(localenv *env, sosset *s, int32_t first, int32_t last) {
     sort_double_with_int(e - a, s->weights + a, s->members + a, tc);
     for (int64_t k = a + 1; k < e; ++k)
       if (s->weights[k] - s->weights[k - 1] < 1e-10) {
-        int code = 3010;
+        int code = ZRVERR_SOS_WEIGHTS_NOT_UNIQUE;
         err_report(env, &code);
-        return -3010;
+        return -ZRVERR_SOS_WEIGHTS_NOT_UNIQUE;
       }
   }
   return 0;
@@ -56,7 +56,7 @@ int check_sets(localenv *env, const lpproblem *lp, int32_t count, int64_t nz, co
   // out of bounds by every later user of the sets.
   int st = prob_check_matrix_indices(env, 'c', ncols, count, nz, begin, members);
   if (st != 0) return st;
-  if (begin[0] < 0 || begin[0] > nz) return 1200;
+  if (begin[0] < 0 || begin[0] > nz) return ZRVERR_INDEX_RANGE;
   if (data_check_on(env)) {
     if ((st = prob_check_matrix_unique(env, 'c', ncols, count, nz, begin, members, weights)) != 0) return st;
     if ((st = prob_check_sos_types(env, count, types)) != 0) return st;
@@ -159,7 +159,7 @@ int mipsup_sos_count(localenv *, lpproblem *lp) {
 
 int mipsup_sos_count_checked(localenv *env, lpproblem *lp) {
   int st = env_check(env, lp);
-  if ((st != 0 && st != 1804) || prob_refresh(env, lp) != 0) return 0;
+  if ((st != 0 && st != ZRVERR_IN_INFOCALLBACK) || prob_refresh(env, lp) != 0) return 0;
   return mipsup_sos_count(env, lp);
 }
 
@@ -193,9 +193,9 @@ int mipsup_getsosindex(localenv *env, lpproblem *lp, const char *name, int32_t *
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   const sosset *s = lp->lp->sos;
-  if (s == nullptr || s->names == nullptr || name == nullptr) return 1210;
+  if (s == nullptr || s->names == nullptr || name == nullptr) return ZRVERR_NAME_NOT_FOUND;
   int32_t k = names_find(s->names, name);
-  if (k < 0) return 1210;
+  if (k < 0) return ZRVERR_NAME_NOT_FOUND;
   *index = k;
   return 0;
 }
@@ -208,7 +208,7 @@ int mipsup_getsos(localenv *env, lpproblem *lp, int64_t *nzout, char *types, int
   if (nzout != nullptr) *nzout = 0;
   const sosset *s = lp->lp->sos;
   if (s == nullptr || s->nsets < 1) return 0;
-  if (begin < 0 || end >= s->nsets || begin > end) return 1200;
+  if (begin < 0 || end >= s->nsets || begin > end) return ZRVERR_INDEX_RANGE;
   int64_t need = s->begin[end + 1] - s->begin[begin];
   if (surplus != nullptr) *surplus = space - need;
   if (space - need < 0 || space == 0) {
@@ -216,7 +216,7 @@ int mipsup_getsos(localenv *env, lpproblem *lp, int64_t *nzout, char *types, int
       if (beginout != nullptr) beginout[i - begin] = 0;
       if (types != nullptr) types[i - begin] = s->types[i];
     }
-    return space - need < 0 ? 1207 : 0;
+    return space - need < 0 ? ZRVERR_ARRAY_TOO_SHORT : 0;
   }
   if (nzout == nullptr || types == nullptr || beginout == nullptr || members == nullptr || weights == nullptr)
     return ZRVERR_NULL_POINTER;
@@ -249,7 +249,7 @@ int mipsup_addsos(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const
   sosset *s = d->sos;
   const int32_t f = s->nsets;
   const int64_t F = s->begin[f], add = nz - begin[0];
-  if (int64_t(f) + count > INT32_MAX) return 1012;
+  if (int64_t(f) + count > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   // Grown arrays keep the old sets whatever happens next; the count changes only at the end.
   if ((st = grow(env, &s->types, int64_t(f) + count)) != 0) return st;
   if ((st = grow(env, &s->begin, int64_t(f) + count + 1)) != 0) return st;
@@ -354,8 +354,8 @@ int mipsup_getsosname(localenv *env, lpproblem *lp, char **ptrs, char *buf, int6
   if (st == 0) st = prob_refresh(env, p);
   if (st != 0) return st;
   const sosset *s = p->lp->sos;
-  if (!err_check_begin_end(env, "ZRVgetsosname", begin, end, 0, s != nullptr ? s->nsets : 0)) return 1200;
-  if (s->names == nullptr) return 1219;
+  if (!err_check_begin_end(env, "ZRVgetsosname", begin, end, 0, s != nullptr ? s->nsets : 0)) return ZRVERR_INDEX_RANGE;
+  if (s->names == nullptr) return ZRVERR_NO_NAMES;
   return names_copy_out(s->names, ptrs, buf, space, surplus, begin, end);
 }
 

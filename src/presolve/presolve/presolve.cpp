@@ -35,7 +35,7 @@ int presolve_slackfromx(localenv *env, lpproblem *lp, const double *x, double *s
 }
 
 int presolve_djfrompi(localenv *env, lpproblem *lp, const double *pi, double *dj) {
-  if (lp->qobj != nullptr) return 1018;
+  if (lp->qobj != nullptr) return ZRVERR_NOT_FOR_QP;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   const lpdata *d = lp->lp;

@@ -184,7 +184,7 @@ TEST_F(NamesSav, EveryCutOfASectionFails) {
   ASSERT_GT(bytes.size(), 8192u);
   for (size_t k = 0; k < bytes.size(); k += (k < 64 || k + 64 > bytes.size()) ? 1 : 13) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(read(bytes.substr(0, k)), SAV_ERR_NOT_ENOUGH_DATA);
+    EXPECT_EQ(read(bytes.substr(0, k)), ZRVERR_SAV_FILE_DATA);
     EXPECT_EQ(back, nullptr);
   }
 }
@@ -201,31 +201,31 @@ TEST_F(NamesSav, DamagedSectionsAnswerTheirStatus) {
   std::string seq_too_long = list(1, 4, {"abc"});
   seq_too_long[seq_too_long.size() - 6] = 0x40;
   const Damaged cases[] = {
-      {"wrong section tag", ber_app(21, ""), SAV_ERR_NOT_ENOUGH_DATA},
+      {"wrong section tag", ber_app(21, ""), ZRVERR_SAV_FILE_DATA},
       {"wrong list tag", ber_app(20, ber_int(1) + ber_int(2) + ber_int(1) + ber_utf8("x") + ber_app(18, "")),
-       SAV_ERR_NOT_ENOUGH_DATA},
-      {"text length past the end", section(item_too_long), SAV_ERR_NOT_ENOUGH_DATA},
-      {"sequence length past the end", section(seq_too_long), SAV_ERR_NOT_ENOUGH_DATA},
-      {"fewer texts than the count", section(list(3, 10, {"a", "b"})), SAV_ERR_NOT_ENOUGH_DATA},
-      {"texts beyond the bytes in use", section(list(2, 3, {"ab", "cd"})), SAV_ERR_BAD_DATA},
-      {"last text cut by the bytes in use", section(list(2, 5, {"ab", "cd"})), SAV_ERR_BAD_DATA},
-      {"store used up before the last text", section(list(2, 2, {"ab", "c"})), SAV_ERR_BAD_DATA},
-      {"more names than bytes", section(list(3, 2, {"", "", ""})), SAV_ERR_BAD_DATA},
-      {"negative bytes in use", section(list(1, -1, {""})), SAV_ERR_BAD_DATA},
-      {"bytes in use above the limit", section(list(1, 9223372036800000000LL, {"a"})), SAV_ERR_BAD_DATA},
-      {"NUL inside a text", section(list(2, 6, {std::string("a\0b", 3), "c"})), SAV_ERR_BAD_DATA},
-      {"NUL inside the last text", section(list(1, 6, {std::string("a\0b", 3)})), SAV_ERR_BAD_DATA},
+       ZRVERR_SAV_FILE_DATA},
+      {"text length past the end", section(item_too_long), ZRVERR_SAV_FILE_DATA},
+      {"sequence length past the end", section(seq_too_long), ZRVERR_SAV_FILE_DATA},
+      {"fewer texts than the count", section(list(3, 10, {"a", "b"})), ZRVERR_SAV_FILE_DATA},
+      {"texts beyond the bytes in use", section(list(2, 3, {"ab", "cd"})), ZRVERR_SAV_DATA},
+      {"last text cut by the bytes in use", section(list(2, 5, {"ab", "cd"})), ZRVERR_SAV_DATA},
+      {"store used up before the last text", section(list(2, 2, {"ab", "c"})), ZRVERR_SAV_DATA},
+      {"more names than bytes", section(list(3, 2, {"", "", ""})), ZRVERR_SAV_DATA},
+      {"negative bytes in use", section(list(1, -1, {""})), ZRVERR_SAV_DATA},
+      {"bytes in use above the limit", section(list(1, 9223372036800000000LL, {"a"})), ZRVERR_SAV_DATA},
+      {"NUL inside a text", section(list(2, 6, {std::string("a\0b", 3), "c"})), ZRVERR_SAV_DATA},
+      {"NUL inside the last text", section(list(1, 6, {std::string("a\0b", 3)})), ZRVERR_SAV_DATA},
       {"count wider than 32 bits",
        ber_app(20, ber_int(1) + ber_int(2) + ber_int(1) + ber_utf8("x") +
                        ber_app(19, ber_int(1LL << 32) + ber_int(2) + ber_seq(ber_utf8("a")))),
-       SAV_ERR_BAD_DATA},
+       ZRVERR_SAV_DATA},
       {"bytes in use wider than 64 bits",
        ber_app(20, ber_int(1) + ber_int(2) + ber_int(1) + ber_utf8("x") +
                        ber_app(19, ber_int(1) + ber_tlv(0x02, std::string("\x01\x00\x00\x00\x00\x00\x00\x00\x02", 9)) +
                                        ber_seq(ber_utf8("a")))),
-       SAV_ERR_BAD_DATA},
-      {"growth step wider than 32 bits", section(list(0, 0, {}), 1LL << 32), SAV_ERR_BAD_DATA},
-      {"letter missing", ber_app(20, ber_int(1) + ber_int(2) + ber_int(1) + list(0, 0, {})), SAV_ERR_NOT_ENOUGH_DATA},
+       ZRVERR_SAV_DATA},
+      {"growth step wider than 32 bits", section(list(0, 0, {}), 1LL << 32), ZRVERR_SAV_DATA},
+      {"letter missing", ber_app(20, ber_int(1) + ber_int(2) + ber_int(1) + list(0, 0, {})), ZRVERR_SAV_FILE_DATA},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,7 +238,7 @@ TEST_F(NamesSav, DamagedSectionsAnswerTheirStatus) {
   char **ptrs = reinterpret_cast<char **>(1);
   int64_t used = -1;
   char *store = reinterpret_cast<char *>(1);
-  EXPECT_EQ(names_sav_read_list(&r.ctx, &count, &ptrs, &used, &store, 19), SAV_ERR_BAD_DATA);
+  EXPECT_EQ(names_sav_read_list(&r.ctx, &count, &ptrs, &used, &store, 19), ZRVERR_SAV_DATA);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(ptrs, nullptr);
   EXPECT_EQ(used, 0);
@@ -257,20 +257,20 @@ TEST_F(NamesSav, LayoutCheckOfNamesFromAFile) {
   };
   const Case cases[] = {
       {"in order with a gap", {s, s + 3, s + 6}, 11, 0},
-      {"repeated start", {s, s}, 11, SAV_ERR_BAD_DATA},
-      {"out of order", {s + 3, s}, 11, SAV_ERR_BAD_DATA},
-      {"inside the name before", {s, s + 1}, 11, SAV_ERR_BAD_DATA},
-      {"past the store", {s, s + 11}, 11, SAV_ERR_BAD_DATA},
-      {"before the store", {s - 1}, 11, SAV_ERR_BAD_DATA},
-      {"NUL beyond the bytes in use", {s, s + 7}, 10, SAV_ERR_BAD_DATA},
-      {"null pointer", {s, nullptr}, 11, SAV_ERR_BAD_DATA},
+      {"repeated start", {s, s}, 11, ZRVERR_SAV_DATA},
+      {"out of order", {s + 3, s}, 11, ZRVERR_SAV_DATA},
+      {"inside the name before", {s, s + 1}, 11, ZRVERR_SAV_DATA},
+      {"past the store", {s, s + 11}, 11, ZRVERR_SAV_DATA},
+      {"before the store", {s - 1}, 11, ZRVERR_SAV_DATA},
+      {"NUL beyond the bytes in use", {s, s + 7}, 10, ZRVERR_SAV_DATA},
+      {"null pointer", {s, nullptr}, 11, ZRVERR_SAV_DATA},
       {"nothing", {}, 0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(names_check_layout(int32_t(c.ptrs.size()), c.ptrs.data(), store, c.used), c.expect);
   }
-  EXPECT_EQ(names_check_layout(-1, nullptr, store, 0), SAV_ERR_BAD_DATA);
+  EXPECT_EQ(names_check_layout(-1, nullptr, store, 0), ZRVERR_SAV_DATA);
 }
 
 TEST_F(NamesSav, OutOfMemoryLeavesNothing) {

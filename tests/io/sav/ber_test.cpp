@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/sav/bermem.h"
+#include "zorva.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST(BerStreams, UnitsAreHandedOverWhole) {
   int32_t v = 0;
   ASSERT_EQ(sav_read_int(&ctx, &v), 0);
   EXPECT_EQ(v, 7);
-  EXPECT_EQ(sav_read_int(&ctx, &v), SAV_ERR_NOT_ENOUGH_DATA);  // the element holds no more
+  EXPECT_EQ(sav_read_int(&ctx, &v), ZRVERR_SAV_FILE_DATA);  // the element holds no more
   ASSERT_EQ(sav_read_end(&ctx, 2), 0);
   EXPECT_EQ(ctx.additional, 0);
   ASSERT_EQ(sav_read_end(&ctx, 1), 0);
@@ -185,7 +186,7 @@ TEST(BerStreams, FailingWriteOrFlush) {
   c.mem.fail_write = true;
   int st = 0;
   for (int k = 0; k < 5000 && st == 0; ++k) st = sav_write_int(&c.ctx, 1000);
-  EXPECT_EQ(st, SAV_ERR_NOT_ENOUGH_DATA);
+  EXPECT_EQ(st, ZRVERR_SAV_FILE_DATA);
 }
 
 TEST(BerText, TextsAndStorage) {
@@ -280,9 +281,9 @@ TEST(BerDamaged, AnsweredWithAStatus) {
   savmemreader wide(ber_app(3, unhex("02 05 01 00 00 00 00")));
   int32_t v = 0;
   ASSERT_EQ(sav_read_begin(&wide.ctx, 3), 0);
-  EXPECT_EQ(sav_read_int(&wide.ctx, &v), SAV_ERR_BAD_DATA);
+  EXPECT_EQ(sav_read_int(&wide.ctx, &v), ZRVERR_SAV_DATA);
   savmemreader other(ber_app(4, ""));
-  EXPECT_EQ(sav_read_begin(&other.ctx, 3), SAV_ERR_NOT_ENOUGH_DATA);
+  EXPECT_EQ(sav_read_begin(&other.ctx, 3), ZRVERR_SAV_FILE_DATA);
   // An element that claims more than its parent holds is refused when the parent is closed.
   std::string claims = ber_app(3, ber_app(4, "")) + ber_int(5);
   claims[1] = 1;
@@ -290,7 +291,7 @@ TEST(BerDamaged, AnsweredWithAStatus) {
   ASSERT_EQ(sav_read_begin(&over.ctx, 3), 0);
   ASSERT_EQ(sav_read_begin(&over.ctx, 4), 0);
   EXPECT_EQ(sav_read_end(&over.ctx, 4), 0);
-  EXPECT_EQ(sav_read_end(&over.ctx, 3), SAV_ERR_BAD_DATA);
+  EXPECT_EQ(sav_read_end(&over.ctx, 3), ZRVERR_SAV_DATA);
 }
 
 TEST(BerElements, CharactersAndTheAdditionalDataFlag) {
