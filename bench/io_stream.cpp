@@ -11,6 +11,7 @@
 
 #include "core/env/memory.h"
 #include "io/stream/stream.h"
+#include "io/stream/lineread.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "api/datacheck/dcinternal.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "quadratic/qcp/qcp.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "core/queries/queries.h"
 #include "core/util/sort.h"
 #include "mip/model/mipmodel.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "api/warn/warn.h"
 #include "core/params/params.h"
 #include "io/stream/stream.h"
+#include "io/stream/convert.h"
 
 namespace {
 

@@ -16,11 +16,17 @@
 #include "core/env/pools.h"
 #include "core/env/status.h"
 #include "core/env/ticks.h"
-#include "core/params/params.h"
 #include "core/text/chan.h"
 #include "zorva.h"
 
-// Records of neighbouring modules, reached through pointers only.
+// Records of neighbouring modules, reached through pointers only (the parameter blocks are
+// defined in core/params/params.h).
+struct genparams;
+struct mipparams;
+struct barparams;
+struct qpparams;
+struct netparams;
+struct bendersparams;
 struct threadctx;
 struct zrvjni;
 struct kindops;

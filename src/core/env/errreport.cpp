@@ -5,6 +5,7 @@
 #include "api/dispatch/dispatch.h"
 #include "core/env/env.h"
 #include "core/util/sort.h"
+#include "core/params/params.h"
 
 namespace {
 

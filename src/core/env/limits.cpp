@@ -5,6 +5,7 @@
 
 #include "core/env/env.h"
 #include "core/threads/threads.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "io/stream/stream.h"
+#include "io/stream/convert.h"
 
 void param_blocks_copy(localenv *dst, const localenv *src) {
   for (int b = 0; b < PARAMBLOCK_COUNT; ++b) {

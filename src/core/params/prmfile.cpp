@@ -11,6 +11,7 @@
 #include "core/text/chan.h"
 #include "core/text/numtext.h"
 #include "io/stream/stream.h"
+#include "io/stream/lineread.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "presolve/presolve/presolve.h"
+#include "core/params/params.h"
 
 using namespace probi;
 

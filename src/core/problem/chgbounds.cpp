@@ -11,6 +11,7 @@
 #include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "presolve/presolve/presolve.h"
+#include "core/params/params.h"
 
 using namespace probi;
 using namespace modi;

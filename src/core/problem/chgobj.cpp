@@ -9,6 +9,7 @@
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "presolve/presolve/presolve.h"
+#include "core/params/params.h"
 
 using namespace probi;
 using namespace modi;

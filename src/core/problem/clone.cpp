@@ -11,6 +11,7 @@
 #include "mip/support/mipsup.h"
 #include "quadratic/qcp/qcp.h"
 #include "quadratic/qp/qp.h"
+#include "core/params/params.h"
 
 using namespace probi;
 

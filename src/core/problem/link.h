@@ -8,6 +8,7 @@
 
 #include "core/env/env.h"
 #include "zorva.h"
+#include "core/params/params.h"
 
 struct lpproblem;
 

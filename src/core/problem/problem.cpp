@@ -5,6 +5,7 @@
 
 #include "core/problem/link.h"
 #include "core/queries/queries.h"
+#include "core/params/params.h"
 
 using namespace probi;
 

@@ -8,6 +8,7 @@
 #include "core/env/env.h"
 #include "core/text/text.h"
 #include "io/stream/stream.h"
+#include "io/stream/lineread.h"
 
 namespace {
 constexpr uint64_t LINE_CHUNK = 8192;

@@ -12,6 +12,7 @@
 #include "core/env/env.h"
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
+#include "io/stream/convert.h"
 
 namespace {
 

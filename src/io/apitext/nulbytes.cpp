@@ -2,6 +2,7 @@
 #include "core/env/env.h"
 #include "io/apitext/apitext.h"
 #include "io/stream/stream.h"
+#include "io/stream/convert.h"
 
 int fileio_api_nul_bytes(localenv *env, int *count) {
   int status = env_check(env, nullptr);

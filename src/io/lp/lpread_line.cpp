@@ -12,6 +12,7 @@
 #include "io/lp/lpread_internal.h"
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"
+#include "io/stream/lineread.h"
 
 void lpread_char_classes(uint32_t *cls) {
   for (int c = 0; c < 256; ++c) cls[c] = 0;

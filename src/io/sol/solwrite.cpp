@@ -21,6 +21,7 @@
 #include "mip/model/mipstarts.h"
 #include "mip/node/node.h"
 #include "quadratic/qcp/qcp.h"
+#include "core/params/params.h"
 
 namespace {
 

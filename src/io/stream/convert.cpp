@@ -2,6 +2,7 @@
 #include <unicode/ucnv.h>
 
 #include "io/stream/stream.h"
+#include "io/stream/convert.h"
 
 UConverter *fileio_open_converter(const char *name, UErrorCode *err) {
   UErrorCode local = U_ZERO_ERROR;

@@ -8,6 +8,7 @@
 #include "io/stream/devkinds.h"
 #include "io/stream/envlink.h"
 #include "zorva.h"
+#include "io/stream/convert.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include <emmintrin.h>
-#include <unicode/ucnv.h>
-
+// The converter is ICU's; its functions are declared in io/stream/convert.h, and the line reader
+// taken inline where lines are read in io/stream/lineread.h, so that users of streams include
+// neither ICU nor the SSE2 intrinsics.
+struct UConverter;
 struct localenv;
 struct memallocator;
 struct iodevice;
@@ -64,8 +65,8 @@ struct encstream {
   char *conv_buffer;
   UConverter *converter;  // null: raw bytes, no conversion either way
   int ascii_compatible;
-  UChar *utf16_buffer;
-  UChar *norm_buffer;
+  char16_t *utf16_buffer;  // ICU's UChar
+  char16_t *norm_buffer;
   int latched;            // first error met (0 while none)
   char *read_buffer;
   uint64_t read_pos;
@@ -131,30 +132,12 @@ void iodev_latch(encstream *s, int status);
 // 3 for ".bz2", 2 for ".gz" or ".z", else 1 (case-insensitive; at least one character before).
 int fileio_compression_of_name(const char *name, uint64_t *name_length, uint64_t *suffix_length);
 
-// ---- converters ----
-// Null, "" or "*" open the platform default (US-ASCII replaced by ISO-8859-1).
-UConverter *fileio_open_converter(const char *name, UErrorCode *err);
-void fileio_close_converter(UConverter *conv);
-int fileio_converter_is_ascii_compatible(UConverter *conv);
-// Bytes of the zero terminator of the converter's encoding: 2 for UTF-16, 4 for UTF-32, else 1.
-int fileio_converter_unit_width(UConverter *conv);
-int fileio_converter_is_utf8(UConverter *conv);
-
 // ---- text input (UTF-8 out) ----
 // Up to and including the delimiter (-1: none), end of input, or size - 1 bytes; zero-ended.
 int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s, int delimiter);
-inline int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s);
-// Every line read but the commonest, which iodev_read_line takes inline.
+// One line, delimiter included, as iodev_read_until with '\n'; taken inline by the readers through
+// io/stream/lineread.h.  This is every line read but the commonest, which that header handles.
 int iodev_read_line_rest(char *buffer, uint64_t size, uint64_t *length, encstream *s);
-// Bit k set when byte p[k] of the 64 bytes at p equals the byte in every lane of d.
-inline uint64_t iodev_equal_bits64(const char *p, __m128i d) {
-  auto *v = reinterpret_cast<const __m128i *>(p);
-  uint64_t m0 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), d)));
-  uint64_t m1 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), d)));
-  uint64_t m2 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), d)));
-  uint64_t m3 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), d)));
-  return m0 | (m1 << 16) | (m2 << 32) | (m3 << 48);
-}
 // The next character as a code point; -1 at end of input.
 int iodev_get_char(encstream *s, int *codepoint);
 // The scans behind text input, for tests: the length of the ASCII prefix of p[0, n), and of the
@@ -172,35 +155,3 @@ int iodev_put_char_repeat(encstream *s, int codepoint, int count);
 // the data-check parameter is the formatter's report flag (1650 for a non-finite value).
 int iodev_write_number(localenv *env, encstream *s, const char *format, double value);
 int iodev_write_number_plain(localenv *env, encstream *s, const char *format, double value);
-
-// The commonest line, taken where it is read (a call per line costs as much as the line): it ends
-// in the block of line feeds found last or in the next block, and 64 bytes from where it starts
-// are text at hand. Such a line is at most 127 bytes long; it is copied as the 64 bytes at its
-// start and the 64 at its end, which may overlap.
-inline int iodev_read_line(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
-  const char *cur = s->conv_cursor;
-  uint64_t count = s->conv_count;
-  if (cur != s->line_next || count < 64 || size <= 64) return iodev_read_line_rest(buffer, size, length, s);
-  const char *base = s->line_base;
-  uint64_t bits = s->line_bits;
-  if (bits == 0) {
-    base += 64;
-    if (static_cast<uint64_t>(base - cur) + 64 > count) return iodev_read_line_rest(buffer, size, length, s);
-    bits = iodev_equal_bits64(base, _mm_set1_epi8('\n'));
-    if (bits == 0) return iodev_read_line_rest(buffer, size, length, s);
-  }
-  const char *end = base + __builtin_ctzll(bits) + 1;
-  uint64_t n = static_cast<uint64_t>(end - cur);
-  if (n >= size) return iodev_read_line_rest(buffer, size, length, s);
-  __builtin_memcpy(buffer, cur, 64);
-  if (n > 64) __builtin_memcpy(buffer + n - 64, end - 64, 64);
-  buffer[n] = '\0';
-  s->conv_cursor = const_cast<char *>(end);
-  s->conv_count = count - n;
-  s->conv_space -= n;
-  s->line_base = base;
-  s->line_bits = bits & (bits - 1);
-  s->line_next = end;
-  if (length) *length = n;
-  return 0;
-}

@@ -10,6 +10,8 @@
 
 #include "io/stream/stream.h"
 #include "zorva.h"
+#include "io/stream/lineread.h"
+#include "io/stream/convert.h"
 
 namespace {
 

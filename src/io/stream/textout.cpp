@@ -13,6 +13,7 @@
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
 #include "zorva.h"
+#include "io/stream/convert.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "core/problem/problem.h"
 #include "core/util/sort.h"
 #include "io/stream/stream.h"
+#include "io/stream/lineread.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "core/env/env.h"
 #include "core/problem/parts.h"
 #include "core/problem/problem.h"
+#include "core/params/params.h"
 
 void benders_free_record(localenv *env, bendersrec **rec) { mem_env_free(env, rec); }
 

@@ -10,6 +10,7 @@
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
+#include "core/params/params.h"
 
 namespace {
 

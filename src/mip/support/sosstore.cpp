@@ -9,6 +9,7 @@
 #include "core/queries/queries.h"
 #include "core/util/sort.h"
 #include "mip/support/mipsup.h"
+#include "core/params/params.h"
 
 namespace {
 

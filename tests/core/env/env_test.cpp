@@ -12,6 +12,7 @@
 #include "envfixture.h"
 #include "support/failalloc.h"
 #include "zorva.h"
+#include "core/params/params.h"
 
 namespace {
 

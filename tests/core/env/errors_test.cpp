@@ -6,6 +6,7 @@
 
 #include "core/env/env.h"
 #include "envfixture.h"
+#include "core/params/params.h"
 
 namespace {
 

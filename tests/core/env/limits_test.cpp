@@ -4,6 +4,7 @@
 #include "core/env/env.h"
 #include "envfixture.h"
 #include "support/failalloc.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "../../support/capture.h"
 #include "core/text/chan.h"
 #include "params_fixture.h"
+#include "core/params/params.h"
 
 namespace {
 

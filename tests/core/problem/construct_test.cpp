@@ -10,6 +10,7 @@
 #include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "probfixture.h"
+#include "core/params/params.h"
 
 namespace {
 

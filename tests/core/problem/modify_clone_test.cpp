@@ -6,6 +6,7 @@
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 #include "probfixture.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "core/problem/modify.h"
 #include "mip/support/mipsup.h"
 #include "probfixture.h"
+#include "core/params/params.h"
 
 namespace {
 

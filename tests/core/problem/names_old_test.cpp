@@ -9,6 +9,7 @@
 #include "core/problem/names.h"
 #include "io/oldsav/oldsav.h"
 #include "io/stream/stream.h"
+#include "io/stream/convert.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/env/env.h"
 #include "io/apitext/apitext.h"
 #include "io/stream/stream.h"
+#include "io/stream/convert.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "io/filetype/filetype.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
+#include "core/params/params.h"
 
 namespace {
 

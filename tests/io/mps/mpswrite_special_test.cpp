@@ -10,6 +10,7 @@
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 #include "support/failalloc.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "io/sol/solxml.h"
 #include "solfixture.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "solfixture.h"
+#include "core/params/params.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "io/stream/stream.h"
 #include "io/io_fixture.h"
 #include "support/capture.h"
+#include "io/stream/lineread.h"
 
 namespace {
 

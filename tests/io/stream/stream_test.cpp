@@ -13,6 +13,8 @@
 #include "io/stream/stream.h"
 #include "io/io_fixture.h"
 #include "support/failalloc.h"
+#include "io/stream/lineread.h"
+#include "io/stream/convert.h"
 
 namespace {
 

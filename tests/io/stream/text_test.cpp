@@ -12,6 +12,7 @@
 #include "io/device/device.h"
 #include "io/stream/stream.h"
 #include "io/io_fixture.h"
+#include "io/stream/lineread.h"
 
 namespace {
 

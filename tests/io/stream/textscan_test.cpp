@@ -15,6 +15,7 @@
 #include "core/env/memory.h"
 #include "io/stream/stream.h"
 #include "io/io_fixture.h"
+#include "io/stream/lineread.h"
 
 namespace {
 
