@@ -149,15 +149,15 @@ int prob_chgbds(localenv *env, lpproblem *p, int64_t count, const int32_t *indic
       lpq_invalidate_on_change(env, p, PROBCHG_BOUNDS);
       kinddone = true;
     }
-    simplexwork *w = lpq_prob_simplex_saved_valid(p) && p->splx->colclass != nullptr ? p->splx : nullptr;
+    simplexwork *w = lpq_prob_simplex_saved_valid(p) && p->splx->marks != nullptr ? p->splx : nullptr;
     if (w != nullptr && j < d->basecols) {
-      if (w->colclass[j] == 2) {
-        w->reset_l1 += d->matcnt[j];
-        w->word_a -= 1;
+      if (w->marks[j] == 2) {
+        w->keptnz += d->matcnt[j];
+        w->nfixed -= 1;
       } else if (d->lb[j] <= -kInf && d->ub[j] >= kInf) {
-        w->word_b -= 1;
+        w->nfree -= 1;
       }
-      w->colclass[j] = 0;
+      w->marks[j] = 0;
     }
     const bool wasfixed = is_fixed(d->lb[j], d->ub[j]);
     const double factor = sc ? d->colscale_inuse[j] : 1.0;
@@ -183,14 +183,14 @@ int prob_chgbds(localenv *env, lpproblem *p, int64_t count, const int32_t *indic
     }
     if (w != nullptr && j < d->basecols && lpq_prob_simplex_saved_valid(p)) {
       if (d->lb[j] <= -kInf && d->ub[j] >= kInf) {
-        w->word_b += 1;
+        w->nfree += 1;
       } else if (d->ub[j] - d->lb[j] < kTiny) {
         if (d->ub[j] - d->lb[j] < -kTiny) {
           prob_simplex_work_clear_a(p);
         } else {
-          w->colclass[j] = 2;
-          w->word_a += 1;
-          w->reset_l1 -= d->matcnt[j];
+          w->marks[j] = 2;
+          w->nfixed += 1;
+          w->keptnz -= d->matcnt[j];
         }
       }
     }
@@ -215,7 +215,7 @@ int prob_tightenbds(localenv *env, lpproblem *p, int32_t count, const int32_t *i
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   int32_t keep = 0;
   if (p->soln != nullptr && p->soln->cstat != nullptr && p->rowwise != nullptr) {
-    keep = p->rowwise->state;
+    keep = p->rowwise->valid;
     const lpdata *d = p->lp;
     for (int32_t k = 0; k < count && keep != 0; ++k) {
       const int32_t j = indices[k];
@@ -224,7 +224,7 @@ int prob_tightenbds(localenv *env, lpproblem *p, int32_t count, const int32_t *i
     }
   }
   st = prob_chgbds(env, p, count, indices, letters, values);
-  if (st == 0 && p->rowwise != nullptr) p->rowwise->state = keep;
+  if (st == 0 && p->rowwise != nullptr) p->rowwise->valid = keep;
   return st;
 }
 

@@ -49,8 +49,8 @@ int chgcoef_matrix(localenv *env, lpproblem *p, int32_t i, int32_t j, double v) 
     } else {
       remove_entry(d, j, pos, ticks(env));
       simplexwork *w = p->splx;
-      if (lpq_prob_simplex_saved_valid(p) && w->colclass != nullptr && j < d->basecols && w->colclass[j] != 2)
-        w->reset_l1 -= 1;
+      if (lpq_prob_simplex_saved_valid(p) && w->marks != nullptr && j < d->basecols && w->marks[j] != 2)
+        w->keptnz -= 1;
     }
   } else if (s != 0.0 || cache_has_nzs(p)) {
     return prob_cache_new_nzs(env, p, 1, &i, &j, &v);

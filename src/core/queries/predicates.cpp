@@ -256,16 +256,15 @@ int lpq_prob_has_factor_data(const lpproblem *lp) {
 }
 
 int lpq_prob_simplex_modified(const lpproblem *lp) {
-  if (lp->primal != nullptr && lp->primal->perturbed != 0) return 1;
-  if (lp->dual != nullptr && lp->dual->perturbed != 0) return 1;
+  if (primal_state_perturbed(lp) || dual_state_perturbed(lp)) return 1;
   if (lp->qpwork != nullptr && lp->qpwork->perturbed != 0) return 1;
   return 0;
 }
 
-int lpq_prob_simplex_saved_valid(const lpproblem *lp) { return lp->splx != nullptr && lp->splx->savedidx != 0; }
+int lpq_prob_simplex_saved_valid(const lpproblem *lp) { return lp->splx != nullptr && lp->splx->classified != 0; }
 
 int lpq_prob_dual_norms_valid(const lpproblem *lp) {
-  return lp->dual != nullptr && lp->dual->norms != nullptr && lp->dual->norms->valid != 0;
+  return dual_norms_valid(lp);
 }
 
 int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp) {
@@ -274,15 +273,7 @@ int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp) {
          opt = prm_dbl(env, PARAM_Simplex_Tolerances_Optimality),
          mark = prm_dbl(env, PARAM_Simplex_Tolerances_Markowitz);
   double stopt, stfeas;
-  if (lp->primal != nullptr) {
-    stopt = lp->primal->opttol;
-    stfeas = lp->primal->feastol;
-  } else if (lp->dual != nullptr) {
-    stopt = lp->dual->opttol;
-    stfeas = lp->dual->feastol;
-  } else {
-    return 0;
-  }
+  if (!splx_state_tolerances(lp, &stopt, &stfeas)) return 0;
   if (stfeas > feas || stopt > opt) return 0;
   if (lp->splx->markowitz - 1e-10 > mark || stopt - 1e-10 > opt || stfeas - 1e-10 > feas) return 0;
   return 1;

@@ -1,26 +1,199 @@
-// Primal simplex, crossover and the row-wise copy of the nonbasic matrix. Only the records' heads
-// and their free/mark routines exist so far; the optimizer joins this module later.
+// Primal simplex, crossover and the row-wise copy of the nonbasic matrix: the primal state a
+// problem keeps between runs, its pricing records, the row-wise copy with its products, the
+// pricing keys and the primal basic solution.
 #pragma once
 
 #include <cstdint>
 
+#include "core/util/minselect.h"
+#include "lp/splx/splx.h"
+
 struct localenv;
 struct lpproblem;
 
+// Partial pricing (kinds -1 and 0): interleaved sections of columns, a sorted candidate list.
+struct partialpricerec {
+  int32_t keep;        // candidates that survive to the next call
+  int32_t target;      // target list length
+  int32_t sections;
+  int32_t next;        // next section to scan
+  int32_t length;
+  int32_t cand[35];    // candidate list the primal state points to
+  double *cost;        // one per matrix column
+  int32_t *order;
+  char *dir;           // 'I' or 'D' per listed column
+  int32_t *cols;
+  double *score;
+  int32_t listcap;
+  double bestkey;
+  pricingweights *weights;
+  int32_t stale;
+};
+
+// Full pricing (kind 4): every key through a selector.
+struct fullpricerec {
+  int64_t word;
+  int32_t pos;
+  int32_t nfree;
+  int32_t *freelist;   // n + 1: columns with status 3
+  int32_t cand[36];
+  double *keys;        // n cost keys
+  packedvec pv;        // over the rows
+  sparsevec row;       // over n: the pivot row
+  minselect sel;
+};
+
+// Devex (kind 1): reference weights and key/weight ratios through a selector.
+struct devexrec {
+  int64_t word;
+  int32_t pos;
+  int32_t nfree;
+  int32_t *freelist;   // n + 1
+  int32_t cand[36];
+  double *keys;        // n
+  double *refw;        // n reference weights
+  double *ratio;       // n: key / weight
+  packedvec pv;        // over the rows
+  sparsevec row;       // over n: the pivot row
+  minselect sel;
+  int32_t rebuild;
+};
+
+// Steepest edge (kinds 2 and 3): kept by the steepest-edge code; the key array is shared here.
+struct steepedgerec {
+  double *keys;
+  double *weights;
+};
+
 struct primalstate {
-  int32_t phase;      // 0 undecided, 1 phase 1, 2 phase 2
-  int32_t residflag;  // set by the first residual-based tolerance change in phase 1
-  int32_t perturbed;  // non-zero while a perturbation is in force
-  double opttol;      // optimality tolerance in use
-  double feastol;     // feasibility tolerance in use
+  int32_t phase;        // 0 undecided, 1 phase 1, 2 phase 2
+  int32_t dualrun;      // set by the dual driver before its primal pass
+  int32_t pricing;      // -1, 0 partial, 1 devex, 2, 3 steepest edge, 4 full
+  int32_t rejected;     // candidates carrying mark 33
+  int32_t zero;
+  int32_t entering;     // 2100000000: none, refresh the duals first
+  perturbstate pert;
+  double feastol;       // feasibility tolerance in use
+  double basefeas;      // base feasibility tolerance
+  double ratiofeas;     // feasibility tolerance of the ratio test
+  double opttol;
+  double p1tol;         // 1e-7 at creation
+  int32_t residflag;
+  stallctl stall;
+  double *lb;           // copies of the structural bounds
+  double *ub;
+  double *rhs;          // copy of the right-hand side
+  packedvec pv;         // over the rows: cost changes
+  partialpricerec *partial;
+  fullpricerec *full;
+  devexrec *devex;
+  steepedgerec *se;
+  int32_t candlen;      // candidate-list length and the list inside the current record
+  int32_t *cand;
+  ratiowork *ratio;
+  int32_t pgradient;    // copy of the primal pricing parameter
+  int64_t counters[3];
+  int32_t words[5];
+  pricingweights weights;  // one per variable, arrays behind the record in its block
+  int32_t ns, m;        // dimensions at creation
 };
 
+// Row-wise copy of the nonbasic part of [A I] (dynamic, blocked or structural kind).
 struct rowcopy {
-  int32_t state;        // 0 = stale
-  int32_t companion[2]; // flags of the companion record; -1 after invalidation
+  int32_t valid;
+  int64_t capacity;
+  int32_t rows;
+  int32_t blocks;       // 0 dynamic and structural, at least 1 blocked
+  int64_t *blocktab;    // (blocks + 1) x rows entry positions
+  uint8_t *unitrow;     // blocked kind, optional
+  int64_t *start;
+  int64_t *end;
+  int32_t *var;
+  double *val;
+  long double *acc;     // extended accumulator, one per variable, zero between products
+  int32_t nvars;        // variables the accumulator covers
 };
 
+// Candidate-list length and repair depth by the row count.
+int32_t primal_candidate_size(int32_t m);
+int32_t primal_repair_depth(int32_t m, int32_t singlimit);
+// Limits, list length and objective limit of the work record from the parameters.
+void primal_work_settings(localenv *env, lpproblem *lp);
+int primal_state_create(localenv *env, lpproblem *lp);
 void primal_state_free(localenv *env, lpproblem *lp);
+void primal_state_settings(localenv *env, lpproblem *lp, int32_t pricing);
+int primal_limit_status(lpproblem *lp, int code);
+int primal_tolerance_retry(localenv *env, lpproblem *lp, int32_t *retries, int skip);
+int primal_state_perturbed(const lpproblem *lp);
+// The working optimality and feasibility tolerances of the primal state, else the dual state's;
+// 0 when the problem has neither.
+int splx_state_tolerances(const lpproblem *lp, double *opt, double *feas);
+
+// Row-wise copy.
+int primal_rowwise_build(localenv *env, lpproblem *lp);
+int primal_rowwise_fill(localenv *env, rowcopy *rc, lpproblem *lp, const double *lb, const double *ub, int32_t mode);
+rowcopy *primal_rowwise_alloc(localenv *env, int32_t rows, int64_t capacity, int *status);
+int primal_rowwise_extended_alloc(localenv *env, lpproblem *lp);
+int primal_rowwise_create_empty(localenv *env, lpproblem *lp, int64_t capacity);
 void primal_rowwise_free(localenv *env, lpproblem *lp);
-void primal_rowwise_invalidate(lpproblem *lp);
+void primal_rowwise_release(localenv *env, rowcopy **rc);
 void primal_rowwise_mark_stale(lpproblem *lp);
+void primal_rowwise_invalidate(lpproblem *lp);
+void primal_rowwise_insert_column(lpproblem *lp, int32_t j, tickcounter *tc);
+void primal_rowwise_remove_column(lpproblem *lp, int32_t j, tickcounter *tc);
+void primal_rowwise_flip_column(lpproblem *lp, int32_t j, tickcounter *tc);
+void primal_rowwise_flip_columns(lpproblem *lp, int32_t count, const int32_t *list, int32_t *marks, tickcounter *tc);
+// Kind of a build: 1 blocked for wide models with many nonzeros per row (unitrows < 0: before the
+// unit rows are counted), else 0 dynamic.
+int rowcopy_kind(int32_t ns, int32_t rows, int64_t nnz, int32_t unitrows);
+// Forces the kind of the next build (-1 automatic, 0 dynamic, 1 blocked); for tests and tuning.
+void primal_rowwise_force_kind(int kind);
+
+// Products over the copy.
+int primal_duals_reduced_costs(localenv *env, lpproblem *lp, double *y, double *rc, const double *keys,
+                               tickcounter *tc);
+void primal_reduced_costs_from_duals(const lpproblem *lp, const double *y, double *rc, const double *keys,
+                                     tickcounter *tc);
+void splx_row_of_tableau(sparsevec *result, const packedvec *rho, rowcopy *rc, const int32_t *status,
+                         int64_t *counter, tickcounter *tc);
+int32_t rowcopy_product_packed(int32_t n, double *out, const double *start, const packedvec *w, const int64_t *rs,
+                               const int64_t *re, const int32_t *var, const double *val, tickcounter *tc);
+void rowcopy_product_dense(int32_t m, int32_t n, double *out, const double *start, const double *w,
+                           const int64_t *rs, const int64_t *re, const int32_t *var, const double *val,
+                           tickcounter *tc);
+
+// Pricing records.
+int primal_partial_setup(localenv *env, lpproblem *lp);
+int primal_devex_setup(localenv *env, lpproblem *lp);
+int primal_fullprice_setup(localenv *env, lpproblem *lp);
+void primal_partial_free(localenv *env, lpproblem *lp);
+void primal_devex_free(localenv *env, lpproblem *lp);
+void primal_fullprice_free(localenv *env, lpproblem *lp);
+void primal_partial_free_of(localenv *env, primalstate *ps);
+void primal_devex_free_of(localenv *env, primalstate *ps);
+void primal_fullprice_free_of(localenv *env, primalstate *ps);
+void primal_weights_reset(lpproblem *lp, tickcounter *tc);
+double primal_price_column(const lpproblem *lp, int32_t j, double *out, const double *y, tickcounter *tc);
+// Section size and count of partial pricing for c matrix columns and m rows (pricing limit p, 0
+// automatic; n variables).
+void primal_partial_sections(int32_t c, int32_t m, int32_t n, int32_t limit, int32_t *size, int32_t *count);
+// Devex weights after a basis change (alpha the entering column's solve, r the leaving position
+// with its pivot element, row the pivot row).
+void primal_devex_update(lpproblem *lp, const sparsevec *alpha, int32_t r, int32_t leaving, int32_t entering,
+                         const sparsevec *row, tickcounter *tc);
+
+// Pricing keys and rejected marks.
+void primal_keys_refresh(lpproblem *lp, tickcounter *tc);
+void primal_keys_refresh_one(lpproblem *lp, int32_t j);
+void primal_dual_keys_refresh(lpproblem *lp, tickcounter *tc);
+void primal_clear_rejected_marks(lpproblem *lp, tickcounter *tc);
+
+// Primal basic solution, phase and objective.
+int primal_pass_setup(localenv *env, lpproblem *lp, int32_t pricing);
+void primal_basic_rhs(const lpproblem *lp, double *out, tickcounter *tc);
+int primal_refactor_reload(localenv *env, lpproblem *lp);
+int primal_basic_feasible(const lpproblem *lp, tickcounter *tc, double tol);
+double primal_phase_decide(lpproblem *lp, int32_t fresh, tickcounter *tc, double tol);
+void primal_load_basic_costs_bounds(lpproblem *lp, tickcounter *tc);
+void primal_phase1_position(lpproblem *lp, int32_t pos);
+double primal_current_objective(const lpproblem *lp, int32_t internal, int32_t phase, tickcounter *tc);

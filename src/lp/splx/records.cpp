@@ -39,12 +39,12 @@ void prob_simplex_work_free(localenv *env, lpproblem *p) {
   release(env, &w->list_d1);
   release(env, &w->list_i2);
   release(env, &w->list_i1);
-  release(env, &w->colclass);
+  release(env, &w->marks);
   release(env, &w->rowarr);
-  release(env, &w->saveidx);
-  release(env, &w->save1);
-  release(env, &w->save2);
-  release(env, &w->save3);
+  release(env, &w->savecols);
+  release(env, &w->savelb);
+  release(env, &w->saveub);
+  release(env, &w->saverhs);
   splx_sparsevec_free(env, &w->svec);
   release(env, &p->splx);
 }
@@ -58,11 +58,11 @@ void prob_clear_solution_present(lpproblem *p) {
 }
 
 void prob_simplex_work_clear_a(lpproblem *p) {
-  if (p != nullptr && p->splx != nullptr) p->splx->savedidx = 0;
+  if (p != nullptr && p->splx != nullptr) p->splx->classified = 0;
 }
 
 void prob_simplex_work_clear_b(lpproblem *p) {
-  if (p != nullptr && p->splx != nullptr) p->splx->fixedout = 0;
+  if (p != nullptr && p->splx != nullptr) p->splx->fixedvalid = 0;
 }
 
 namespace {
@@ -175,7 +175,7 @@ int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double
     const lpdata *d = p->lp;
     int64_t ls = listsize > 0 ? listsize : 1;
     w->worktol = 1e-7;
-    w->colclass = alloc_array<int32_t>(env, d->basecols > 0 ? d->basecols : 1);
+    w->marks = alloc_array<int32_t>(env, d->basecols > 0 ? d->basecols : 1);
     w->rowarr = alloc_array<double>(env, d->rows > 0 ? d->rows : 1);
     w->list_i1 = alloc_array<int32_t>(env, ls);
     w->list_i2 = alloc_array<int32_t>(env, ls);
@@ -183,17 +183,17 @@ int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double
     w->list_d2 = alloc_array<double>(env, ls);
     w->list_d3 = alloc_array<double>(env, ls);
     w->list_i3 = alloc_array<int32_t>(env, ls);
-    if (!w->colclass || !w->rowarr || !w->list_i1 || !w->list_i2 || !w->list_d1 || !w->list_d2 ||
+    if (!w->marks || !w->rowarr || !w->list_i1 || !w->list_i2 || !w->list_d1 || !w->list_d2 ||
         !w->list_d3 || !w->list_i3 || splx_sparsevec_alloc(env, &w->svec, d->rows) != 0) {
       prob_simplex_work_free(env, p);
       return ZRVERR_NO_MEMORY;
     }
   }
   w->listsize = listsize;
-  w->reset_l1 = w->reset_l2 = w->reset_l3 = 0;
+  w->keptnz = w->reset_l2 = w->reset_l3 = 0;
   w->reset_w1 = w->reset_w2 = w->reset_w3 = 0;
-  w->fixedobj = 0;
-  w->reset_m1 = w->reset_m2 = w->reset_m3 = w->reset_m4 = -1;
+  w->objoffset = 0;
+  w->entering = w->leaving = w->leavepos = w->reset_m4 = -1;
   w->reset_w4 = 0;
   for (int32_t &t : w->tail) t = 0;
   w->markowitz = markowitz;

@@ -244,7 +244,89 @@ void splx_name_without_extension(char *dest, const char *name);
 int32_t splx_drop_added_logicals(lpproblem *p);
 
 // ---------------------------------------------------------------------------------------------
+// Perturbation, stall control and shifting. One of each lives in the dual and the primal state.
+
+constexpr int64_t SPLX_NO_LIMIT = 9223372036800000000LL;
+
+struct perturbstate {
+  int32_t perturbed;
+  int64_t count;       // perturbations started in this run
+  int32_t shiftok;     // shifting allowed
+  int64_t shifts;      // costs or bounds shifted so far
+  int64_t removal;     // loop shifting runs while shifts < removal
+  double magnitude;
+  double savedoffset;  // objective offset to restore when the perturbation goes
+};
+
+struct stallctl {
+  double reference;    // objective of the last progress, with a margin
+  int64_t lastcheck;
+  int64_t mark;        // iteration of the last progress
+  int32_t markphase;
+  int32_t limit;       // iterations without progress before perturbing
+  int64_t interval;
+  double rate;         // objective change per iteration at the last check
+};
+
+// The ratio-test record: its capacity and how many iterations use the partial-sort ratio test.
+struct ratiowork {
+  int32_t capacity;
+  int64_t sortlimit;
+};
+ratiowork *splx_ratio_create(localenv *env, int32_t n, int *status);
+void splx_ratio_free(localenv *env, ratiowork **r);
+
+void splx_perturb_state_init(perturbstate *ps, localenv *env);
+void splx_stall_control_init(stallctl *sc, localenv *env, lpproblem *p);
+void splx_stall_mark(stallctl *sc, lpproblem *p);
+int splx_stall_progress(stallctl *sc, lpproblem *p, tickcounter *tc);
+int splx_stall_control_step(stallctl *sc, localenv *env, lpproblem *p);
+void splx_dual_perturb(perturbstate *ps, localenv *env, lpproblem *p);
+void splx_primal_perturb(perturbstate *ps, localenv *env, lpproblem *p);
+void splx_dual_unperturb(perturbstate *ps, localenv *env, lpproblem *p);
+void splx_primal_unperturb(perturbstate *ps, localenv *env, lpproblem *p);
+void splx_remove_perturbation(stallctl *sc, localenv *env, lpproblem *p);
+void splx_sync_tolerances(int64_t *refcount, localenv *env, lpproblem *p);
+void splx_set_once(int64_t *slot, int64_t value);
+void splx_adapt_tolerance_after_run(int64_t refcount, localenv *env, lpproblem *p);
+
+void splx_shift_reset(perturbstate *ps, int32_t allowed);
+int splx_dual_shift_column(perturbstate *ps, lpproblem *p, int32_t j);
+void splx_dual_shift_costs(perturbstate *ps, lpproblem *p, tickcounter *tc);
+void splx_dual_shift_add(perturbstate *ps, lpproblem *p, int32_t j, double x);
+int splx_primal_shift_row(perturbstate *ps, lpproblem *p, int32_t i);
+void splx_primal_shift_bounds(perturbstate *ps, lpproblem *p, tickcounter *tc);
+void splx_primal_shift_superbasics(perturbstate *ps, lpproblem *p, tickcounter *tc);
+void splx_dual_perturb_column(perturbstate *ps, localenv *env, lpproblem *p, int32_t j);
+void splx_primal_perturb_column(perturbstate *ps, localenv *env, lpproblem *p, int32_t j);
+
+// ---------------------------------------------------------------------------------------------
+// Fixed columns, bound classification, final checks, logical columns.
+
+int splx_classify_bounds(localenv *env, lpproblem *p, int32_t *flags);
+int splx_shift_fixed_columns(localenv *env, lpproblem *p, double *lb, double *ub, double *rhs, double base);
+void splx_unshift_fixed_columns(lpproblem *p, int32_t h1017, tickcounter *tc);
+void splx_check_unscaled_infeas(localenv *env, lpproblem *p);
+int splx_solution_from_start(localenv *env, lpproblem *p);
+int32_t splx_find_row_logical(const lpproblem *p, int32_t row, tickcounter *tc);
+int32_t splx_find_or_add_row_logical(lpproblem *p, int32_t row, tickcounter *tc);
+double splx_primal_degeneracy(localenv *env, const lpproblem *p);
+double splx_dual_degeneracy(localenv *env, const lpproblem *p);
+
+// ---------------------------------------------------------------------------------------------
+// Start saving and the basis recovery file.
+
+int splx_save_start(localenv *env, lpproblem *p, const double *dualnorms);
+int splx_save_start_basis(localenv *env, lpproblem *p, const double *dualnorms, int withvalues);
+int splx_save_dual_norms(localenv *env, lpproblem *p, const double *dualnorms);
+// 'X' writes the recovery file from the saved start, 'x' the current basis.
+void splx_write_basis_snapshot(localenv *env, lpproblem *p, int mode);
+
+// ---------------------------------------------------------------------------------------------
 // The solution record and the simplex work record of a problem (its `soln` and `splx`).
+
+// Index of the iteration count among the solution record's counters.
+constexpr int SOLN_ITCOUNT = 4;
 
 struct solnrec {
   void *block;           // value block; the value pointers are carved from it
@@ -255,8 +337,10 @@ struct solnrec {
   int32_t word_a, word_b;
   int64_t counters[10];  // [4] iteration count; [6..9] crossover counters
   int32_t word_c;        // -1 on (re)initialisation
-  double objval;         // first of four doubles
+  double objval;
   double dbl_b, dbl_c, dbl_d;
+  double infeas[4];      // largest infeasibility: primal unscaled, primal scaled, dual unscaled, scaled
+  int32_t dualstale;     // the duals must be recomputed
   int64_t word_d;
   // Value pointers 1..10 (see prob_solution_init for the carving by method).
   int32_t *cstat;        // 1: statuses of the column space
@@ -280,20 +364,24 @@ struct solnrec {
 
 struct simplexwork {
   int32_t listsize;
-  int32_t *colclass;     // base column count entries; fixed columns are 2
-  int32_t savedidx;      // saved index array valid
-  int32_t word_a, word_b;
-  double *rowarr;        // m
-  int64_t reset_l1, reset_l2;
+  int32_t *marks;        // per column up to the logical boundary: 2 fixed and taken out of the run,
+                         // 32 set aside for singularity, 33 rejected as entering candidate
+  int32_t classified;    // the bounds were classified (fixed and free counts valid)
+  int32_t nfixed;        // matrix columns fixed and taken out of the run
+  int32_t nfree;         // matrix columns free on both sides
+  double *rowarr;        // m: right-hand side of the basic system
+  int64_t keptnz;        // nonzeros of the columns left in the run, plus one per 'L'/'G' logical
+  int64_t reset_l2;
   int32_t reset_w1, reset_w2, reset_w3;
-  int32_t fixedout;      // fixed columns taken out of the run
-  int32_t savecap;
+  int32_t fixedvalid;    // the saved list of fixed columns matches the classification
+  int32_t savecap;       // capacity of the three save arrays
   int32_t nfixedout;
-  int32_t *saveidx;
-  double *save1, *save2, *save3;
-  double fixedobj;
-  sparsevec svec;        // dimension m; count -1 after a reset
-  int32_t reset_m1, reset_m2, reset_m3;
+  int32_t *savecols;     // fixed columns with their bounds before the shift
+  double *savelb, *saveub;
+  double *saverhs;       // m: right-hand side before the shift
+  double objoffset;      // objective offset (with the fixed columns' part while they are shifted)
+  sparsevec svec;        // dimension m: the solved entering column; count -1 after a reset
+  int32_t entering, leaving, leavepos;  // -1 when absent
   int32_t *list_i1, *list_i2;
   double *list_d1, *list_d2, *list_d3;
   int32_t *list_i3;
@@ -305,6 +393,16 @@ struct simplexwork {
   int32_t reset_w4;
   double tol2;           // 1e-8 on every reset
   int32_t tail[4];       // tail[1]: tolerance-reset request
+  double objlimit;       // objective limit of the run
+  int64_t refactors;     // raised by every factorization
+  int64_t itlimit;
+  int32_t tolraises;     // tolerance raises of the run
+  int32_t fliprequest;   // flip boxed dual-infeasible columns at the next set-up
+  int32_t candlen;       // candidate-list length of the primal pricing records
+  int32_t repairdepth;
+  double timelimit;
+  double singtol;
+  int32_t singlimit;
 };
 
 // Solution record for a run of the method; a kept record of a compatible method only has its

@@ -34,8 +34,8 @@ bool unitmode(int32_t mode) { return mode == 0 || mode == 3 || mode == 4; }
 double scale_of(const lpproblem *p) {
   const simplexwork *sw = p->splx;
   const lpdata *d = p->lp;
-  const int64_t W = sw != nullptr ? sw->reset_l1 : 0;
-  const int32_t F = sw != nullptr ? sw->word_a : 0;
+  const int64_t W = sw != nullptr ? sw->keptnz : 0;
+  const int32_t F = sw != nullptr ? sw->nfixed : 0;
   const int32_t nc = d->cols;
   if (sw == nullptr || W <= 0 || F >= nc) return 1.0;
   double s = (static_cast<double>(W) + nc - d->basecols) * 0.5 / static_cast<double>(nc - F);

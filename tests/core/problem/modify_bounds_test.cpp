@@ -150,12 +150,12 @@ TEST_F(ModifyBounds, TighteningKeepsTheRowWiseCopyOnlyForBasicUnfixedColumns) {
     p->soln->cstat[0] = c.status;
     p->rowwise = static_cast<rowcopy *>(mem_env_calloc(env, 1, sizeof(rowcopy)));
     ASSERT_NE(p->rowwise, nullptr);
-    p->rowwise->state = 1;
+    p->rowwise->valid = 1;
     int j = 0;
     char u = 'U';
     double v = 3;
     ASSERT_EQ(prob_tightenbds(env, p, 1, &j, &u, &v), 0);
-    EXPECT_EQ(p->rowwise->state, c.kept);
+    EXPECT_EQ(p->rowwise->valid, c.kept);
     EXPECT_EQ(p->lp->ub[0], 3);
     prob_free(env, &p);
   }

@@ -112,7 +112,7 @@ std::set<std::string> expand(const std::string &text) {
 // What can be seen of the derived parts of a problem.
 struct view {
   int fixed, node, solstat, primal, dual, dualflag, dualnorms, work, savedidx, fixedout, factor, factorstate, soln,
-      basicdata, presentword, rowwise, rowstate, rowcomp, infeas, presolve, barrier, mipsearch, mipshared, miporder,
+      basicdata, presentword, rowwise, rowstate, infeas, presolve, barrier, mipsearch, mipshared, miporder,
       kkt, kktvalid, kktstat, qfactors, sift, benders, unitclass, maps, start, protect, scaled, filters, filterct,
       pool, poolstale;
   bool operator==(const view &) const = default;
@@ -124,7 +124,7 @@ std::string show(const view &v) {
     << v.dual << " dualflag " << v.dualflag << " dualnorms " << v.dualnorms << " work " << v.work << " savedidx "
     << v.savedidx << " fixedout " << v.fixedout << " factor " << v.factor << " factorstate " << v.factorstate
     << " soln " << v.soln << " basicdata " << v.basicdata << " present " << v.presentword << " rowwise "
-    << v.rowwise << " rowstate " << v.rowstate << " rowcomp " << v.rowcomp << " infeas " << v.infeas
+    << v.rowwise << " rowstate " << v.rowstate << " infeas " << v.infeas
     << " presolve " << v.presolve << " barrier " << v.barrier << " mipsearch " << v.mipsearch << " mipshared "
     << v.mipshared << " miporder " << v.miporder << " kkt " << v.kkt << " kktvalid " << v.kktvalid << " kktstat "
     << v.kktstat << " qfactors " << v.qfactors << " sift " << v.sift << " benders " << v.benders << " unitclass "
@@ -141,19 +141,18 @@ view observe(const lpproblem *p) {
   v.solstat = p->solstat;
   v.primal = p->primal != nullptr;
   v.dual = p->dual != nullptr;
-  v.dualflag = p->dual ? p->dual->flag : -9;
-  v.dualnorms = p->dual ? p->dual->norms->valid : -9;
+  v.dualflag = p->dual ? p->dual->keysvalid : -9;
+  v.dualnorms = p->dual ? p->dual->normrec->valid : -9;
   v.work = p->splx != nullptr;
-  v.savedidx = p->splx ? p->splx->savedidx : -9;
-  v.fixedout = p->splx ? p->splx->fixedout : -9;
+  v.savedidx = p->splx ? p->splx->classified : -9;
+  v.fixedout = p->splx ? p->splx->fixedvalid : -9;
   v.factor = p->factor != nullptr;
   v.factorstate = p->factor ? p->factor->state1 + p->factor->state2 + p->factor->dim : -9;
   v.soln = p->soln != nullptr;
   v.basicdata = p->soln ? p->soln->basicdata : -9;
   v.presentword = p->soln ? p->soln->present : -9;
   v.rowwise = p->rowwise != nullptr;
-  v.rowstate = p->rowwise ? p->rowwise->state : -9;
-  v.rowcomp = p->rowwise ? p->rowwise->companion[0] : -9;
+  v.rowstate = p->rowwise ? p->rowwise->valid : -9;
   v.infeas = p->infeas != nullptr;
   v.presolve = p->presolve != nullptr;
   v.barrier = p->barrier != nullptr;
@@ -199,7 +198,6 @@ view expected(const std::set<std::string> &a) {
   v.presentword = v.soln ? (has("SP") ? 0 : 1) : -9;
   v.rowwise = !has("RF");
   v.rowstate = v.rowwise ? (has("RI") || has("RS") ? 0 : 1) : -9;
-  v.rowcomp = v.rowwise ? (has("RI") ? -1 : 5) : -9;
   v.infeas = !has("IA");
   v.presolve = !has("PR");
   v.barrier = !has("BA");
@@ -234,12 +232,12 @@ struct QueriesInvalidate : QueriesFixture {
     p->nodelp = empty("node");
     p->primal = calloc_rec<primalstate>();
     p->dual = calloc_rec<dualstate>();
-    p->dual->flag = 1;
-    p->dual->norms = calloc_rec<dualnormrec>();
-    p->dual->norms->valid = 1;
+    p->dual->keysvalid = 1;
+    p->dual->normrec = calloc_rec<dualnormrec>();
+    p->dual->normrec->valid = 1;
     EXPECT_EQ(prob_simplex_work_init(env, p, 1, 0.01), 0);
-    p->splx->savedidx = 1;
-    p->splx->fixedout = 1;
+    p->splx->classified = 1;
+    p->splx->fixedvalid = 1;
     p->factor = calloc_rec<factorobj>();
     p->factor->state1 = 1;
     p->factor->state2 = 1;
@@ -248,8 +246,7 @@ struct QueriesInvalidate : QueriesFixture {
     p->soln->basicdata = 1;
     p->soln->present = 1;
     p->rowwise = calloc_rec<rowcopy>();
-    p->rowwise->state = 1;
-    p->rowwise->companion[0] = p->rowwise->companion[1] = 5;
+    p->rowwise->valid = 1;
     p->infeas = calloc_rec<infeasrec>();
     p->presolve = calloc_rec<presolverec>();
     p->barrier = calloc_rec<barrierrec>();

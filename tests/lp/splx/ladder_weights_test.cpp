@@ -186,8 +186,8 @@ TEST(Weights, PrimalWeightsStayPositiveOnSparseModels) {
             0);
   ASSERT_EQ(prob_refresh(env, p), 0);
   ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
-  p->splx->reset_l1 = 1;
-  p->splx->word_a = 0;
+  p->splx->keptnz = 1;
+  p->splx->nfixed = 0;
   const int32_t N = p->lp->basecols;
   ASSERT_EQ(N, 11);
   std::vector<char> area(splx_weights_size(N));
