@@ -26,6 +26,7 @@ void sift_discard(localenv *env, lpproblem *lp, int) { sift_state_free(env, lp);
 
 const probpartops dual_part = {"dual state", dual_release, dual_discard, nullptr};
 const probpartops sift_part = {"sifting state", sift_state_free, sift_discard, nullptr};
-const bool registered = prob_part_register(PART_DUAL, &dual_part) && prob_part_register(PART_SIFT, &sift_part);
+const bool registered = prob_part_register(PART_DUAL, &dual_part) && prob_part_register(PART_SIFT, &sift_part) &&
+                        splx_register_dual_side(dual_current_objective, dual_setup_basic_solution);
 
 }  // namespace

@@ -5,89 +5,10 @@
 
 #include <cstdint>
 
-#include "core/util/minselect.h"
-#include "lp/splx/splx.h"
+#include "lp/splx/states.h"
 
 struct localenv;
 struct lpproblem;
-
-// Plain dual pricing record (modes 1 and 6): a selector over the rows, no norms.
-struct dualplainrec {
-  int32_t valid;
-  int32_t counter;
-  int32_t pos[2];
-  double *infeas;    // one per row
-  int32_t *active;   // rows + 1
-  minselect sel;
-};
-
-// Dual pricing record with one norm per basis position (modes 0, 2 to 5).
-struct dualnormrec {
-  int32_t valid;      // the norms belong to the current basis
-  int32_t mode;
-  int32_t setup;
-  int32_t special;    // special-structure rows (devex-like weights)
-  int32_t counter;
-  int32_t pos[2];
-  int64_t counters[8];
-  int32_t words[2];
-  int64_t longs[3];
-  double *infeas;     // one per row
-  int32_t *active;    // rows + 1
-  double *norms;      // one per basis position; 1e-13 stands for a computed zero
-  double *update;     // one per row, zero at creation
-  minselect sel;
-};
-
-struct dualstate {
-  int32_t phase;        // 0 undecided, 1 dual phase 1, 2 dual phase 2
-  int32_t p1return;     // set by the primal driver: return as soon as the dual is in phase 1
-  int32_t pricing;      // dual pricing mode of the run (0 to 6)
-  int32_t tabucount;
-  int32_t hold;
-  int32_t recompute;    // 2100000000 asks for the basic values to be recomputed
-  int32_t *tabu;        // per row: 33 rejected pivot row, 32 dual fixed by a singular basis
-  int64_t work[2];
-  double feastol;
-  double p1tol;
-  int32_t residflag;
-  double opttol;
-  double ta, td;        // working dual tolerances
-  int32_t keysvalid;
-  int64_t refactormark;
-  void *aux;
-  ratiowork *ratio;
-  sparsevec vn;         // dimension n
-  double *cost;         // working costs (after perturbation)
-  double *keys;         // signed cost keys (1e37 for basic and excluded columns)
-  double *p1value;
-  int32_t *p1feas;
-  int32_t *p1infeas;
-  int32_t *iwork;       // max(n, m)
-  packedvec pm;         // capacity m
-  int32_t flipmode;     // copy of the bound-flipping setting
-  packedvec flipped;    // capacity n: columns whose bound status flipped
-  perturbstate pert;
-  stallctl stall;
-  packedvec rho;        // capacity m: a row of the basis inverse
-  sparsevec vm;         // dimension m
-  sparsevec trow;       // dimension n: a row of the tableau
-  int32_t warmstart;
-  dualplainrec *plain;
-  dualnormrec *normrec;
-  int32_t unitstart;    // start from unit norms (a basis record loaded with warm starts on)
-  int32_t quietsteep;   // no steep-norm message
-  int32_t *active;      // the current record's pricing array
-  int32_t activelen;
-  pricingweights weights;
-  minselect colsel;     // over the matrix columns
-  int32_t n, m, nm;     // dimensions at creation
-  void *block;          // the record's own block (weights and selector arrays behind it)
-};
-
-struct siftstate {
-  int32_t active;
-};
 
 // Creates the problem's dual state on the first run, resets it on later ones. 0 or 1001 (then no
 // dual state is left).

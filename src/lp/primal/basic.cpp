@@ -8,7 +8,6 @@
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
-#include "lp/dual/dual.h"
 #include "lp/primal/primal.h"
 
 namespace {
@@ -249,7 +248,7 @@ int primal_pass_setup(localenv *env, lpproblem *p, int32_t pricing) {
     case 4: st = primal_fullprice_setup(env, p); break;
     case 2:
     case 3: st = ZRVERR_UNSUPPORTED_OPERATION; break;  // steepest-edge pricing is not built yet
-    default: return 1257;
+    default: return ZRVERR_BAD_PRICING_USE;
   }
   return st;
 }

@@ -5,7 +5,6 @@
 
 #include "core/env/env.h"
 #include "core/problem/problem.h"
-#include "lp/dual/dual.h"
 #include "lp/primal/primal.h"
 
 namespace {

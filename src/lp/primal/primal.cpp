@@ -20,7 +20,9 @@ void rowwise_discard(localenv *env, lpproblem *lp, int action) {
 
 const probpartops primal_part = {"primal state", primal_state_free, primal_discard, nullptr};
 const probpartops rowwise_part = {"row-wise copy", primal_rowwise_free, rowwise_discard, nullptr};
-const bool registered =
-    prob_part_register(PART_PRIMAL, &primal_part) && prob_part_register(PART_ROWWISE, &rowwise_part);
+const bool registered = prob_part_register(PART_PRIMAL, &primal_part) &&
+                        prob_part_register(PART_ROWWISE, &rowwise_part) &&
+                        splx_register_primal_side(primal_current_objective, primal_refactor_reload,
+                                                  primal_keys_refresh_one);
 
 }  // namespace

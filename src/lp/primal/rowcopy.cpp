@@ -9,7 +9,6 @@
 #include "core/env/env.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
-#include "lp/dual/dual.h"
 #include "lp/primal/primal.h"
 
 namespace {

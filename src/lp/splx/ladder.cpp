@@ -7,8 +7,7 @@
 
 #include "core/env/env.h"
 #include "core/problem/problem.h"
-#include "lp/dual/dual.h"
-#include "lp/primal/primal.h"
+#include "lp/splx/states.h"
 #include "lp/splx/splx.h"
 
 namespace {

@@ -9,8 +9,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
-#include "lp/dual/dual.h"
-#include "lp/primal/primal.h"
+#include "lp/splx/states.h"
 #include "lp/splx/splx.h"
 
 namespace {
@@ -49,8 +48,8 @@ double objective_limit(localenv *env, const lpproblem *p, bool dual) {
 }
 
 double current_objective(lpproblem *p, tickcounter *tc) {
-  return dual_side(p) ? dual_current_objective(p, 1, active_phase(p), tc)
-                      : primal_current_objective(p, 1, active_phase(p), tc);
+  return dual_side(p) ? splx_side_ops()->dual_objective(p, 1, active_phase(p), tc)
+                      : splx_side_ops()->primal_objective(p, 1, active_phase(p), tc);
 }
 
 // The objective passes the reference by more than g.
@@ -171,7 +170,7 @@ int splx_stall_control_step(stallctl *sc, localenv *env, lpproblem *p) {
     else
       splx_primal_perturb(ps, env, p);
     if (ps->count > 1 && ps->magnitude <= 1e-6) sc->limit *= 2;
-    int st = dual ? dual_setup_basic_solution(env, p) : primal_refactor_reload(env, p);
+    int st = dual ? splx_side_ops()->dual_setup(env, p) : splx_side_ops()->primal_reload(env, p);
     if (st != 0) return st;
     splx_stall_mark(sc, p);
     return 0;

@@ -6,8 +6,7 @@
 
 #include "core/env/env.h"
 #include "core/problem/problem.h"
-#include "lp/dual/dual.h"
-#include "lp/primal/primal.h"
+#include "lp/splx/states.h"
 #include "lp/splx/splx.h"
 
 namespace {
@@ -53,7 +52,7 @@ int splx_dual_shift_column(perturbstate *ps, lpproblem *p, int32_t j) {
     }
   }
   if (ds->phase == 1 && std::fabs(old) >= ds->td) s->objval -= std::fabs(old);
-  primal_keys_refresh_one(p, j);
+  splx_side_ops()->key_refresh_one(p, j);
   ++ps->shifts;
   return 1;
 }

@@ -27,6 +27,34 @@ const splxfactorops *g_ops = &kDefaultOps;
 
 }  // namespace
 
+namespace {
+
+double stored_objective(lpproblem *p, int, int32_t, tickcounter *) { return p->soln->objval; }
+double stored_objective_c(const lpproblem *p, int32_t, int32_t, tickcounter *) { return p->soln->objval; }
+int no_side(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+void no_refresh(lpproblem *, int32_t) {}
+
+splxsideops g_side = {stored_objective, no_side, stored_objective_c, no_side, no_refresh};
+
+}  // namespace
+
+const splxsideops *splx_side_ops() { return &g_side; }
+
+bool splx_register_dual_side(double (*objective)(lpproblem *, int, int32_t, tickcounter *),
+                             int (*setup)(localenv *, lpproblem *)) {
+  g_side.dual_objective = objective;
+  g_side.dual_setup = setup;
+  return true;
+}
+
+bool splx_register_primal_side(double (*objective)(const lpproblem *, int32_t, int32_t, tickcounter *),
+                               int (*reload)(localenv *, lpproblem *), void (*key_refresh_one)(lpproblem *, int32_t)) {
+  g_side.primal_objective = objective;
+  g_side.primal_reload = reload;
+  g_side.key_refresh_one = key_refresh_one;
+  return true;
+}
+
 const splxfactorops *splx_factor_ops() { return g_ops; }
 
 const splxfactorops *splx_factor_ops_install(const splxfactorops *ops) {

@@ -234,6 +234,23 @@ const splxfactorops *splx_factor_ops();
 const splxfactorops *splx_factor_ops_install(const splxfactorops *ops);
 
 // ---------------------------------------------------------------------------------------------
+// Calls from the kit into the dual and primal simplex (stall control, shifting), registered by
+// those modules when the library is loaded.
+
+struct splxsideops {
+  double (*dual_objective)(lpproblem *p, int flag, int32_t phase, tickcounter *tc);
+  int (*dual_setup)(localenv *env, lpproblem *p);
+  double (*primal_objective)(const lpproblem *p, int32_t internal, int32_t phase, tickcounter *tc);
+  int (*primal_reload)(localenv *env, lpproblem *p);
+  void (*key_refresh_one)(lpproblem *p, int32_t j);
+};
+const splxsideops *splx_side_ops();
+bool splx_register_dual_side(double (*objective)(lpproblem *, int, int32_t, tickcounter *),
+                             int (*setup)(localenv *, lpproblem *));
+bool splx_register_primal_side(double (*objective)(const lpproblem *, int32_t, int32_t, tickcounter *),
+                               int (*reload)(localenv *, lpproblem *), void (*key_refresh_one)(lpproblem *, int32_t));
+
+// ---------------------------------------------------------------------------------------------
 // Basis recovery file name.
 
 // The base of a file name: a compression suffix removed when present, else the last extension
