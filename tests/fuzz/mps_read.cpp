@@ -3,13 +3,22 @@
 #include <cstdint>
 
 #include "core/env/env.h"
+#include "core/params/params.h"
 #include "io/mps/mps.h"
 #include "io/stream/stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static localenv *env = [] {
     int status = 0;
-    return env_open_top(&status);
+    localenv *e = env_open_top(&status);
+    // Capacity hints of 1: a run does not start by building tables for tens of thousands of names.
+    if (e != nullptr) {
+      param_set_int(e, 1021, 1);
+      param_set_int(e, 1023, 1);
+      param_set_long(e, 1024, 1);
+      param_set_long(e, 4001, 1);
+    }
+    return e;
   }();
   if (env == nullptr) return 0;
   encstream *s = nullptr;

@@ -6,6 +6,7 @@
 
 #include "api/dispatch/dispatch.h"
 #include "core/env/status.h"
+#include "core/problem/handles.h"
 
 namespace {
 
@@ -37,11 +38,27 @@ template <typename... T> void dispatch_clear_outputs(T **...p) {
   ((p != nullptr ? (void)(*p = nullptr) : (void)0), ...);
 }
 
+// A problem handle of a local environment that is no live problem (freed, or never made) goes on
+// as a null handle: the entry answers "No problem exists" without reading through it.
+template <typename A> A dispatch_live(bool local, A a) {
+  if constexpr (std::is_same_v<A, ZRVLPptr> || std::is_same_v<A, ZRVCLPptr>) {
+    if (local && a != nullptr && !prob_handle_is_live(a)) return nullptr;
+  }
+  return a;
+}
+
+template <typename F, typename... A> decltype(auto) dispatch_call(const zrvenv *h, F f, A... a) {
+  const bool local = h->kind == ZRV_KIND_LOCAL;
+  return f(dispatch_live(local, a)...);
+}
+
 template <typename Table> const Table *dispatch_table_as(const zrvenv *h, int family, int group) {
   return static_cast<const Table *>(dispatch_table_of(h, family, group));
 }
 
 } // namespace
+
+#define ZRV_LEAD_COMMA(...) __VA_OPT__(, ) __VA_ARGS__
 
 // The part every dispatcher shares: find the table of the handle's record and call the slot,
 // or answer `missing` after the 1811 report.
@@ -52,7 +69,7 @@ template <typename Table> const Table *dispatch_table_as(const zrvenv *h, int fa
     (void)s_;                                                                     \
     return missing;                                                               \
   }                                                                               \
-  return t_->slot args;
+  return dispatch_call(h_, t_->slot ZRV_LEAD_COMMA args);
 
 #define ZRV_DISPATCH_U(table, family, group, xname, slot, ret, params, args, envx, aux)
 #define ZRV_DISPATCH_S(table, family, group, xname, slot, ret, params, args, envx, aux) \
@@ -216,6 +233,8 @@ struct chanhead {
 
 const zrvenv *dispatch_env_of_problem(const void *lp) {
   if (lp == nullptr) return nullptr;
+  // A freed problem's memory is not read: only live problems are asked for their environment.
+  if (!prob_handle_is_live(lp)) return nullptr;
   const auto *head = static_cast<const probhead *>(lp);
   if (head->self != lp) return nullptr;
   return head->env;

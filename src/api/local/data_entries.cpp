@@ -26,8 +26,10 @@ int matrix_slice(ZRVCENVptr handle, ZRVCLPptr handle_lp, int *nzcnt_p, int *beg,
   if (status == 0) {
     int64_t nz = 0, surplus = 0;
     sliceop op = rows ? lpq_get_rows : lpq_get_cols;
-    status = op(env, lp, nzcnt_p ? &nz : nullptr, wide.get(), ind, val, space, surplus_p ? &surplus : nullptr, begin,
-                end);
+    // An empty range has no starts to widen; the caller's array is still there, not missing.
+    int64_t no_starts = 0;
+    int64_t *starts = wide.get() != nullptr || beg == nullptr ? wide.get() : &no_starts;
+    status = op(env, lp, nzcnt_p ? &nz : nullptr, starts, ind, val, space, surplus_p ? &surplus : nullptr, begin, end);
     status = frame_narrow_results(status, surplus, surplus_p, nz, nzcnt_p, &wide);
   }
   return frame_report_unless_size_query(env, status, space);
@@ -43,36 +45,38 @@ int name_range(ZRVCENVptr handle, ZRVCLPptr handle_lp, char **name, char *namest
   lpproblem *lp = frame_resolve(env, handle_lp, &status);
   const char *routine = rows ? "ZRVgetrowname" : "ZRVgetcolname";
   if (status == 0 && storespace < 0) status = ZRVERR_BAD_ARGUMENT;
-  if (status == 0 && storespace > 0 && name != nullptr && namestore == nullptr) status = ZRVERR_NULL_POINTER;
   if (status == 0) {
     int n = rows ? lpq_get_numrows(env, lp) : lpq_get_numcols(env, lp);
     if (!err_check_begin_end(env, routine, begin, end, 0, n)) status = ZRVERR_INDEX_RANGE;
   }
+  const bool size_query = storespace == 0 && surplus_p != nullptr;
+  if (status == 0 && !size_query && (name == nullptr || namestore == nullptr || surplus_p == nullptr))
+    status = ZRVERR_NULL_POINTER;
   const int64_t count = (status == 0 && begin <= end) ? int64_t(end) - begin + 1 : 0;
-  // UTF-8 scratch: the pointers and a store with room for the longest encodings.
-  const int64_t utf8size = (name != nullptr && storespace > 0) ? 4 * (int64_t(storespace) + 10 * count) : 0;
+  // Every name of the range in UTF-8 (the engine's size query gives the exact room), so that the
+  // surplus in the API encoding is exact too, for a size query as for a short store.
   char **utf8names = nullptr;
   char *utf8store = nullptr;
-  if (status == 0 && name != nullptr && count > 0) {
-    utf8names = static_cast<char **>(mem_env_calloc(env, uint64_t(count), sizeof(char *)));
-    if (utf8names == nullptr) status = ZRVERR_NO_MEMORY;
-  }
-  if (status == 0 && utf8size > 0) {
-    utf8store = static_cast<char *>(mem_env_alloc(env, uint64_t(utf8size)));
-    if (utf8store == nullptr) status = ZRVERR_NO_MEMORY;
+  namesop op = rows ? lpq_get_rowname : lpq_get_colname;
+  int64_t utf8size = 0, utf8surplus = 0;
+  if (status == 0 && count > 0) {
+    status = op(env, lp, nullptr, nullptr, 0, &utf8surplus, begin, end);
+    if (status == ZRVERR_ARRAY_TOO_SHORT) status = 0;
+    utf8size = -utf8surplus;
   }
   if (status == 0 && count > 0) {
-    int64_t utf8surplus = 0;
-    namesop op = rows ? lpq_get_rowname : lpq_get_colname;
-    status = op(env, lp, utf8names, utf8store, utf8size, &utf8surplus, begin, end);
-    if (status == 0 || status == ZRVERR_ARRAY_TOO_SHORT) {
-      int64_t surplus = 0;
-      status = fileio_utf8_names_to_api_store(env, name, namestore, storespace, &surplus, utf8names, count, utf8store,
-                                              utf8size, utf8surplus);
-      if (status == 0 && surplus < 0) status = ZRVERR_ARRAY_TOO_SHORT;  // a negative surplus is a short area
-      if (status == 0 || status == ZRVERR_ARRAY_TOO_SHORT)
-        status = frame_narrow_results(status, surplus, surplus_p, 0, nullptr, nullptr);
-    }
+    utf8names = static_cast<char **>(mem_env_calloc(env, uint64_t(count), sizeof(char *)));
+    utf8store = static_cast<char *>(mem_env_alloc(env, uint64_t(utf8size > 0 ? utf8size : 1)));
+    if (utf8names == nullptr || utf8store == nullptr) status = ZRVERR_NO_MEMORY;
+  }
+  if (status == 0 && count > 0) status = op(env, lp, utf8names, utf8store, utf8size, &utf8surplus, begin, end);
+  if (status == 0 && count > 0) {
+    int64_t surplus = 0;
+    status = fileio_utf8_names_to_api_store(env, name, namestore, storespace, &surplus, utf8names, count, utf8store,
+                                            utf8size, utf8surplus);
+    if (status == 0 && surplus < 0) status = ZRVERR_ARRAY_TOO_SHORT;  // a negative surplus is a short area
+    if (status == 0 || status == ZRVERR_ARRAY_TOO_SHORT)
+      status = frame_narrow_results(status, surplus, surplus_p, 0, nullptr, nullptr);
   }
   mem_env_free(env, &utf8store);
   mem_env_free(env, &utf8names);

@@ -121,6 +121,8 @@ int dbl_get(const paramdesc *d, localenv *env, void *out) {
   return 0;
 }
 int dbl_check(const paramdesc *d, localenv *env, double v) {
+  // A NaN passes every comparison below and would be written to parameter files as such.
+  if (std::isnan(v)) return ZRVERR_BAD_ARGUMENT;
   // Equal bounds mark the parameters that take any value.
   if (d->dmin != d->dmax) {
     if (v < d->dmin) return ZRVERR_PARAM_TOO_SMALL;

@@ -384,6 +384,20 @@ int prm_read(localenv *env, const char *name, encstream *device, paramset **setp
     if (status != 0 || len == 0) break;
     ++lineno;
     tick_env_charge(env, len);
+    if (len >= PRM_READ_SIZE - 1 && b.line[len - 1] != '\n') {
+      // The rest of an over-long line would be read as a line of its own: a comment's tail could
+      // set a parameter, and endless input (a device of zeros) would never end.
+      tickdummyguard quiet(env->ticks);
+      chan_printf(env, chan(env, CHAN_ERROR), err_format(env, 1465), lineno, int(PRM_READ_SIZE - 1));
+      status = -1465;
+      break;
+    }
+    if (iodev_line_was_repaired(device, b.line, len)) {
+      const char *encoding = iodev_encoding_name(device);
+      tickdummyguard quiet(env->ticks);
+      chan_printf(env, chan(env, CHAN_WARNING), "Warning, line %lld: Bytes not valid in encoding '%s' replaced.\n",
+                  lineno, encoding != nullptr ? encoding : "");
+    }
     cut_comment(b.line);
     if (!header) {
       if (b.line[0] == '\0') continue;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/problem/handles.h"
 #include "core/problem/link.h"
 #include "core/queries/queries.h"
 #include "core/params/params.h"
@@ -37,6 +38,8 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
     return fail(ZRVERR_NO_MEMORY);
   }
   p->lp = d;
+  // From here on the release below takes the address out of the record again.
+  st = prob_handle_register(p);
 
   auto take = [](auto **from, auto *&to) {
     if (from != nullptr) {
@@ -87,7 +90,8 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
   if (ctype != nullptr && *ctype != nullptr) {
     char *types = *ctype;
     *ctype = nullptr;
-    st = prob_set_ctype(env, p, types);
+    int typed = prob_set_ctype(env, p, types);  // it takes the array over in any case
+    if (st == 0) st = typed;
   }
   if (st == 0) {
     if (d->name == nullptr || d->obj == nullptr || d->rhs == nullptr || d->sense == nullptr ||

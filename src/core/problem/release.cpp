@@ -1,6 +1,7 @@
 // Releasing a problem in its fixed order, releasing single parts of it, and the start record.
 #include <cstring>
 
+#include "core/problem/handles.h"
 #include "core/problem/link.h"
 #include "core/problem/parts.h"
 #include "core/problem/problem.h"
@@ -120,6 +121,7 @@ void prob_release_all(localenv *env, lpproblem **pp, int flag) {
   free_lpdata(env, p);
   if (flag != 0) {
     p->self = nullptr;
+    prob_handle_unregister(p);
     release(env, pp);
   }
 }

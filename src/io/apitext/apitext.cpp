@@ -241,12 +241,20 @@ int fileio_utf8_names_to_api_store(localenv *env, char **names_out, char *store,
       status = ZRVERR_ENCODING_CONVERSION;
       break;
     }
-    names_out[i] = store + pos;
+    // A name gets a pointer only when it starts inside the store (a size query clears them all).
+    if (names_out != nullptr) {
+      if (pos < store_size)
+        names_out[i] = store + pos;
+      else if (store_size == 0)
+        names_out[i] = nullptr;
+    }
     std::memset(work + pos + produced, 0, static_cast<size_t>(width));
     pos += produced + width;
   }
   if (status == 0) {
-    if (pos <= store_size) std::memcpy(store, work, static_cast<size_t>(pos));
+    // What fits is copied: the names that fit whole, then the start of the first that does not.
+    int64_t fits = pos < store_size ? pos : store_size;
+    if (fits > 0) std::memcpy(store, work, static_cast<size_t>(fits));
     if (surplus) *surplus = store_size - pos;
     if (store_size - pos < 0) status = ZRVERR_ARRAY_TOO_SHORT;
   }

@@ -14,6 +14,14 @@
 #include "io/tok/tok.h"
 #include "io/stream/lineread.h"
 
+namespace {
+const char *repaired_encoding(encstream *s) {
+  const char *name = iodev_encoding_name(s);
+  return name != nullptr ? name : "";
+}
+}  // namespace
+
+
 void lpread_char_classes(uint32_t *cls) {
   for (int c = 0; c < 256; ++c) cls[c] = 0;
   for (int c = 1; c < 32; ++c) cls[c] = LC_BLANK;
@@ -97,6 +105,10 @@ int read_piece(lpreader *r, int *complete) {
   }
   uint64_t total = carried + length;
   tick_env_charge(r->env, length);
+  // Bytes that were no text in the file's encoding may have made two different names one.
+  if (iodev_line_was_repaired(r->stream, line + carried, length))
+    lpread_warn(r, "Warning, line %lld: Bytes not valid in encoding '%s' replaced.\n",
+                static_cast<long long>(r->lineno + 1), repaired_encoding(r->stream));
   if (total == 0) {
     ++r->lineno;
     return 0;

@@ -99,9 +99,10 @@ int lpwrite_sos(localenv *env, lpproblem *lp, encstream *s, int check, char *con
   linebuf b;
   linebuf_init(&b, env, s, lpwrite_label_width(names, count));
   for (int32_t i = 0; i < count; ++i) {
-    label(&b, names[i]);
+    // Name and type form one token: the reader takes "name:" and the type on one line only.
     char *e = linebuf_end(&b);
-    int n = copy_text(e, " S");
+    int n = lpwrite_label(e, b.indent, names[i]);
+    n += copy_text(e + n, " S");
     e[n++] = sos->types[i];
     n += copy_text(e + n, " ::");
     linebuf_append(&b, n);

@@ -158,6 +158,10 @@ int mps_read_ranges(mpsreadstate *s) {
         }
         return tok_report(env, ZRVERR_ROW_UNKNOWN, row, s->lineno);
       }
+      // User cuts and lazy constraints take no range: a ranged one would be written with a sense
+      // that no reader takes.
+      if ((i >= s->uc_first && i < s->uc_end) || (i >= s->lc_first && i < s->lc_end))
+        return tok_report(env, 1448, row, s->lineno);
       if (!selected) continue;
       char sense = s->sense[i];
       if (sense == 'N') {

@@ -194,6 +194,7 @@ int iodev_stream_open(memallocator *a, localenv *env, const char *name, const vo
   dev->alloc = a;
   dev->converter = conv;
   dev->ascii_compatible = ascii;
+  iodev_count_repairs(dev);
   dev->utf16_buffer = static_cast<UChar *>(mem_alloc(a, IODEV_UTF16_UNITS * sizeof(UChar)));
   dev->norm_buffer = dev->utf16_buffer ? static_cast<UChar *>(mem_alloc(a, IODEV_NORM_UNITS * sizeof(UChar))) : nullptr;
   dev->raw_chunk = dev->norm_buffer ? static_cast<char *>(mem_alloc(a, IODEV_RAW_CHUNK)) : nullptr;
@@ -367,6 +368,7 @@ int iodev_set_encoding(encstream *s, const char *encoding) {
   if (conv == nullptr) return ZRVERR_ENCODING_CONVERSION;
   s->converter = conv;
   s->ascii_compatible = fileio_converter_is_ascii_compatible(conv);
+  iodev_count_repairs(s);
   return 0;
 }
 

@@ -90,6 +90,8 @@ struct encstream {
   const char *line_base;
   uint64_t line_bits;
   const char *line_next;
+  // Malformed input sequences the converter replaced by U+FFFD so far.
+  uint64_t repairs;
 };
 
 // ---- opening and closing ----
@@ -138,6 +140,11 @@ int iodev_read_until(char *buffer, uint64_t size, uint64_t *length, encstream *s
 // One line, delimiter included, as iodev_read_until with '\n'; taken inline by the readers through
 // io/stream/lineread.h.  This is every line read but the commonest, which that header handles.
 int iodev_read_line_rest(char *buffer, uint64_t size, uint64_t *length, encstream *s);
+// 1 when the line holds U+FFFD and the converter has replaced malformed input by it: the line had
+// bytes that are not text in the stream's encoding. A reader warns with its line number.
+int iodev_line_was_repaired(const encstream *s, const char *line, uint64_t length);
+// Makes the stream's converter count the malformed sequences it replaces.
+void iodev_count_repairs(encstream *s);
 // The next character as a code point; -1 at end of input.
 int iodev_get_char(encstream *s, int *codepoint);
 // The scans behind text input, for tests: the length of the ASCII prefix of p[0, n), and of the

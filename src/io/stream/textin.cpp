@@ -1,5 +1,7 @@
 // Text input: raw bytes are gathered in the raw chunk, decoded to UTF-16, normalised to NFC and
 // encoded as UTF-8 into the converted buffer, from which characters, tokens and lines are taken.
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
@@ -893,6 +895,26 @@ uint64_t iodev_stable_utf8_prefix(const char *p, uint64_t n, int wide) {
 int iodev_read_line_rest(char *buffer, uint64_t size, uint64_t *length, encstream *s) {
   if (read_line_fast(buffer, size, length, s)) return 0;
   return iodev_read_until(buffer, size, length, s, '\n');
+}
+
+namespace {
+// The converter's substitution, counted: a malformed sequence still becomes U+FFFD.
+void count_repair(const void *context, UConverterToUnicodeArgs *args, const char *units, int32_t length,
+                  UConverterCallbackReason reason, UErrorCode *err) {
+  if (reason <= UCNV_IRREGULAR) ++static_cast<encstream *>(const_cast<void *>(context))->repairs;
+  UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, reason, err);
+}
+}  // namespace
+
+void iodev_count_repairs(encstream *s) {
+  if (s == nullptr || s->converter == nullptr) return;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_setToUCallBack(s->converter, count_repair, s, nullptr, nullptr, &err);
+}
+
+int iodev_line_was_repaired(const encstream *s, const char *line, uint64_t length) {
+  if (s == nullptr || s->repairs == 0 || length < 3) return 0;
+  return memmem(line, length, "\xef\xbf\xbd", 3) != nullptr ? 1 : 0;
 }
 
 int iodev_get_char(encstream *s, int *codepoint) {

@@ -12,6 +12,14 @@
 #include "io/stream/lineread.h"
 
 namespace {
+const char *repaired_encoding(encstream *s) {
+  const char *name = iodev_encoding_name(s);
+  return name != nullptr ? name : "";
+}
+}  // namespace
+
+
+namespace {
 
 msgchannel *tok_channel(localenv *env, int which) {
   return env != nullptr ? env->channels[which] : nullptr;
@@ -81,6 +89,10 @@ int tok_read_line(localenv *env, encstream *stream, char *buffer, const unsigned
       buffer[0] = '\0';
       return 0;
     }
+    // Bytes that were no text in the file's encoding may have made two different names one.
+    if (iodev_line_was_repaired(stream, buffer, length))
+      tok_warning(env, "Warning, line %lld: Bytes not valid in encoding '%s' replaced.\n",
+                  static_cast<long long>(*lineno), repaired_encoding(stream));
     unsigned char first = static_cast<unsigned char>(buffer[0]);
     if (cls[first] & CC_COMMENT) continue;
     bool any = false;

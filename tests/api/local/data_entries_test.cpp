@@ -1,5 +1,6 @@
 // Problem data getters through the public header: values, slices, names, size queries and the
 // messages of their failures.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +157,58 @@ TEST_F(DataEntries, NamesGoOutInTheApiEncoding) {
   EXPECT_EQ(index, 1);
   EXPECT_EQ(ZRVgetrowindex(env, lp, "r9", &index), 1210);
   EXPECT_EQ(errors, "");  // a missing name is an answer
+}
+
+// The surplus of a range of names is exact in the API encoding; a short store gets the names that
+// fit, and no pointer at or past its end.
+TEST_F(DataEntries, NameStoreSurplusAndPointers) {
+  char *const unset = reinterpret_cast<char *>(0x1);
+  char *names[3] = {unset, unset, unset};
+  char store[16];
+  int surplus = 0;
+  EXPECT_EQ(ZRVgetcolname(env, lp, names, nullptr, 0, &surplus, 0, 2), 1207);
+  EXPECT_EQ(surplus, -11);  // "x0", "caf\xe9" and "x2" with their zero bytes
+  for (char *p : names) EXPECT_EQ(p, nullptr);
+  struct row {
+    int space, status, surplus, pointed;
+  } rows[] = {{4, 1207, -7, 2}, {10, 1207, -1, 3}, {11, 0, 0, 3}};
+  for (const row &r : rows) {
+    std::fill(std::begin(names), std::end(names), unset);
+    std::memset(store, '#', sizeof store);
+    EXPECT_EQ(ZRVgetcolname(env, lp, names, store, r.space, &surplus, 0, 2), r.status) << r.space;
+    EXPECT_EQ(surplus, r.surplus) << r.space;
+    const int starts[] = {0, 3, 8};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(names[k], k < r.pointed ? store + starts[k] : unset) << r.space;
+    EXPECT_EQ(std::string(store, size_t(r.space)), std::string("x0\0caf\xe9\0x2\0", size_t(r.space)));
+    EXPECT_EQ(store[r.space], '#') << r.space;
+  }
+  errors.clear();
+  EXPECT_EQ(ZRVgetcolname(env, lp, nullptr, store, 8, &surplus, 0, 2), 1004);
+  errors.clear();
+}
+
+// An empty range (begin = end + 1) of columns or rows is an answer with nothing in it, also on a
+// problem without columns or rows.
+TEST_F(DataEntries, EmptySlicesAnswerNothing) {
+  int status = 0;
+  ZRVLPptr empty = ZRVcreateprob(env, &status, "empty");
+  ASSERT_NE(empty, nullptr);
+  struct row {
+    ZRVLPptr p;
+    int begin, end;
+  } rows[] = {{lp, 2, 1}, {lp, 0, -1}, {empty, 0, -1}};
+  for (const row &r : rows) {
+    for (bool by_rows : {false, true}) {
+      int nz = -1, surplus = -1, beg[1] = {-1}, ind[4];
+      double val[4];
+      auto get = by_rows ? ZRVgetrows : ZRVgetcols;
+      EXPECT_EQ(get(env, r.p, &nz, beg, ind, val, 4, &surplus, r.begin, r.end), 0) << r.begin << by_rows;
+      EXPECT_EQ(nz, 0);
+      EXPECT_EQ(surplus, 4);
+    }
+  }
+  EXPECT_EQ(errors, "");
+  ZRVfreeprob(env, &empty);
 }
 
 TEST_F(DataEntries, ProblemWithoutNames) {

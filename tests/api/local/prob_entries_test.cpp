@@ -1,7 +1,9 @@
 // Problem creation and modification entry points, and handle tokens, through the public header.
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,33 @@ TEST_F(ProbEntries, FreeRefusesForeignAndGarbageHandles) {
   ZRVLPptr fake = reinterpret_cast<ZRVLPptr>(garbage);
   EXPECT_EQ(ZRVfreeprob(env, &fake), 1806);
   EXPECT_EQ(ZRVcloseZORVA(&other), 0);
+}
+
+// A freed problem's handle is refused without being read. The freed block is taken again and
+// filled with the old address, so that a check that read it would find a problem where none is.
+TEST_F(ProbEntries, FreedHandleIsRefusedWithoutReadingIt) {
+  int status = 0;
+  ZRVLPptr gone = ZRVcreateprob(env, &status, "gone");
+  ASSERT_NE(gone, nullptr);
+  ZRVLPptr stale = gone;
+  ASSERT_EQ(ZRVfreeprob(env, &gone), 0);
+  std::vector<void *> reused;
+  for (size_t extra = 0; extra <= 64; extra += 8) {
+    void *block = std::malloc(sizeof(lpproblem) + extra);
+    auto *words = static_cast<void **>(block);
+    for (size_t k = 0; k < (sizeof(lpproblem) + extra) / sizeof(void *); ++k) words[k] = stale;
+    reused.push_back(block);
+  }
+  errors.clear();
+  double x = 0;
+  const double one = 1;
+  EXPECT_EQ(ZRVgetnumcols(env, stale), 0);
+  EXPECT_EQ(ZRVgetobj(env, stale, &x, 0, 0), 1009);
+  EXPECT_EQ(ZRVnewcols(env, stale, 1, &one, nullptr, nullptr, nullptr, nullptr), 1009);
+  EXPECT_EQ(ZRVchgprobname(env, stale, "again"), 1009);
+  EXPECT_EQ(ZRVfreeprob(env, &stale), 1806);
+  EXPECT_NE(errors.find("ZORVA Error  1009: No problem exists.\n"), std::string::npos);
+  for (void *block : reused) std::free(block);
 }
 
 TEST_F(ProbEntries, CountsAreCheckedBeforePointers) {

@@ -84,6 +84,21 @@ TEST_F(ParamAccess, RangeChecksLeaveTheValue) {
   }
 }
 
+// A NaN is no value for any double parameter, ranged or not, through either setter.
+TEST_F(ParamAccess, NanIsRefusedForEveryDoubleParameter) {
+  const double nan = std::nan("");
+  for (const paramdesc &d : param_table) {
+    if (param_desc_type(&d) != PARAMTYPE_DOUBLE) continue;
+    double before = 0, after = 0;
+    ASSERT_EQ(param_get_double(env, d.number, &before), 0);
+    EXPECT_EQ(param_api_set_double(env, d.number, nan), ZRVERR_BAD_ARGUMENT) << d.number;
+    int changed = 0;
+    EXPECT_EQ(param_set_double_if_default(env, d.number, nullptr, nan, &changed), ZRVERR_BAD_ARGUMENT) << d.number;
+    ASSERT_EQ(param_get_double(env, d.number, &after), 0);
+    EXPECT_EQ(after, before) << d.number;
+  }
+}
+
 TEST_F(ParamAccess, IncompatibleSettings) {
   // Polishing by time against polishing after a gap.
   EXPECT_EQ(param_set_double(env, 2127, 0.01), 0);

@@ -119,6 +119,28 @@ TEST_F(ParamFile, OneBadLineChangesNothing) {
   ASSERT_EQ(param_set_int(env, 1035, 0), 0);
 }
 
+// A line longer than the reader's buffer is refused whole: its tail never becomes a line of its
+// own, and endless input without a newline ends.
+TEST_F(ParamFile, OverlongLineIsRefused) {
+  chancapture err(env, CHAN_ERROR);
+  const std::string message = "ZORVA Error  1465: Line 2: Line longer than limit of 40039 bytes.\n";
+  for (const std::string &body : {"#" + std::string(40038, 'c') + "ZRVPARAM_Threads 5\n",
+                                   "ZRVPARAM_WorkDir \"" + std::string(40100, 'd') + "\"\n"}) {
+    put(path("long.prm"), header() + body);
+    EXPECT_EQ(prm_readcopy_file(env, path("long.prm").c_str()), -1465);
+    EXPECT_EQ(err.take(), message);
+    EXPECT_EQ(env->gen->Threads, 0);
+    EXPECT_STREQ(env->gen->WorkDir, ".");
+  }
+  // A line that fits with its newline is read.
+  put(path("fits.prm"), header() + "#" + std::string(40037, 'c') + "\nZRVPARAM_Threads 5\n");
+  EXPECT_EQ(prm_readcopy_file(env, path("fits.prm").c_str()), 0);
+  EXPECT_EQ(env->gen->Threads, 5);
+  EXPECT_EQ(prm_readcopy_file(env, "/dev/zero"), -1465);
+  EXPECT_EQ(err.take(), "ZORVA Error  1465: Line 1: Line longer than limit of 40039 bytes.\n");
+  EXPECT_EQ(env->gen->Threads, 5);
+}
+
 TEST_F(ParamFile, EmptyFilesResetToDefaultsButKeepScreenOutput) {
   ASSERT_EQ(param_set_double(env, 1039, 50), 0);
   for (const std::string &body : {std::string(), header(), std::string("\n# only\n\n")}) {

@@ -314,3 +314,19 @@ TEST_F(LpReadTest, AssemblyRefusesColumnsOutOfRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that are no UTF-8 become U+FFFD, so that "x\xfe" and "x\xff" read as one name: the line of
+// each is named in a warning, in the LP and in the MPS reader.
+TEST_F(LpReadTest, BytesNotValidInTheEncodingAreNamedByLine) {
+  ASSERT_EQ(read("min\n obj: x\xfe + x\xff\nst\n c1: y >= 1\n c2: x\xfe + y >= 2\nend\n"), 0) << err_;
+  EXPECT_NE(warn_.find("Warning, line 2: Bytes not valid in encoding 'UTF-8' replaced.\n"), std::string::npos) << warn_;
+  EXPECT_NE(warn_.find("Warning, line 5: Bytes not valid in encoding 'UTF-8' replaced.\n"), std::string::npos) << warn_;
+  EXPECT_EQ(warn_.find("line 4:"), std::string::npos) << warn_;
+  // A U+FFFD that the file itself holds is text like any other.
+  ASSERT_EQ(read("min\n obj: x\xef\xbf\xbd\nst\n c1: x\xef\xbf\xbd >= 1\nend\n"), 0) << err_;
+  EXPECT_EQ(warn_.find("not valid"), std::string::npos) << warn_;
+}
+
+}  // namespace

@@ -297,3 +297,15 @@ TEST_F(MpsReadTest, QuadraticSectionIsAClearError) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MpsReadTest, BytesNotValidInTheEncodingAreNamedByLine) {
+  ASSERT_EQ(read("NAME t\nROWS\n N obj\n L c\xfe\nCOLUMNS\n x obj 1 c\xfe 1\nRHS\n rhs c\xfe 4\nENDATA\n"), 0) << err_;
+  for (int line : {4, 6, 8})
+    EXPECT_NE(warn_.find("Warning, line " + std::to_string(line) + ": Bytes not valid in encoding 'UTF-8' replaced.\n"),
+              std::string::npos)
+        << warn_;
+}
+
+}  // namespace

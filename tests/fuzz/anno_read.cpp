@@ -1,0 +1,11 @@
+// Fuzz target: any bytes read as an annotation file into a small named problem end in a status,
+// never in a crash; the problem keeps its size.
+#include "fuzz_api.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static ZRVLPptr lp = fuzzapi::small_problem();
+  if (lp == nullptr) return 0;
+  ZRVEreadcopyannotations(fuzzapi::env(), lp, "fuzz.ann", reinterpret_cast<const char *>(data), ZRVINT64(size));
+  fuzzapi::require(ZRVgetnumcols(fuzzapi::env(), lp) == 3 && ZRVgetnumrows(fuzzapi::env(), lp) == 2);
+  return 0;
+}
