@@ -23,10 +23,10 @@ inline ZRVENVptr env() {
     int status = 0;
     ZRVENVptr opened = ZRVopenZORVA(&status);
     if (opened == nullptr) std::abort();
-    ZRVsetintparam(opened, 1021, 1);  // rows expected by a reader
-    ZRVsetintparam(opened, 1023, 1);  // columns
-    ZRVsetlongparam(opened, 1024, 1);  // nonzeros
-    ZRVsetlongparam(opened, 4001, 1);  // quadratic nonzeros
+    ZRVsetintparam(opened, ZRVPARAM_Read_Constraints, 1);
+    ZRVsetintparam(opened, ZRVPARAM_Read_Variables, 1);
+    ZRVsetlongparam(opened, ZRVPARAM_Read_Nonzeros, 1);
+    ZRVsetlongparam(opened, ZRVPARAM_Read_QPNonzeros, 1);
     ZRVCHANNELptr results = nullptr, warning = nullptr, error = nullptr, log = nullptr;
     if (ZRVgetchannels(opened, &results, &warning, &error, &log) == 0 && warning != nullptr)
       ZRVaddfuncdest(opened, warning, nullptr, count_message);

@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     localenv *e = env_open_top(&status);
     // Capacity hints of 1: a run does not start by building tables for tens of thousands of names.
     if (e != nullptr) {
-      param_set_int(e, 1021, 1);
-      param_set_int(e, 1023, 1);
-      param_set_long(e, 1024, 1);
-      param_set_long(e, 4001, 1);
+      param_set_int(e, ZRVPARAM_Read_Constraints, 1);
+      param_set_int(e, ZRVPARAM_Read_Variables, 1);
+      param_set_long(e, ZRVPARAM_Read_Nonzeros, 1);
+      param_set_long(e, ZRVPARAM_Read_QPNonzeros, 1);
     }
     return e;
   }();

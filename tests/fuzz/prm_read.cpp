@@ -7,9 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ZRVENVptr env = fuzzapi::env();
   int threads = 0;
-  ZRVsetintparam(env, 1067, 3);
+  ZRVsetintparam(env, ZRVPARAM_Threads, 3);
   int status = ZRVEreadcopyparam(env, "fuzz.prm", reinterpret_cast<const char *>(data), ZRVINT64(size));
-  ZRVgetintparam(env, 1067, &threads);
+  ZRVgetintparam(env, ZRVPARAM_Threads, &threads);
   if (status != 0) fuzzapi::require(threads == 3);
   if (status == 0) {
     ZRVIODEVICEptr dev = nullptr;
@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   ZRVsetdefaults(env);
   // The harness's own settings come back after the defaults.
-  ZRVsetintparam(env, 1021, 1);
-  ZRVsetintparam(env, 1023, 1);
-  ZRVsetlongparam(env, 1024, 1);
-  ZRVsetlongparam(env, 4001, 1);
+  ZRVsetintparam(env, ZRVPARAM_Read_Constraints, 1);
+  ZRVsetintparam(env, ZRVPARAM_Read_Variables, 1);
+  ZRVsetlongparam(env, ZRVPARAM_Read_Nonzeros, 1);
+  ZRVsetlongparam(env, ZRVPARAM_Read_QPNonzeros, 1);
   return 0;
 }

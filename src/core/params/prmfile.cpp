@@ -388,8 +388,8 @@ int prm_read(localenv *env, const char *name, encstream *device, paramset **setp
       // The rest of an over-long line would be read as a line of its own: a comment's tail could
       // set a parameter, and endless input (a device of zeros) would never end.
       tickdummyguard quiet(env->ticks);
-      chan_printf(env, chan(env, CHAN_ERROR), err_format(env, 1465), lineno, int(PRM_READ_SIZE - 1));
-      status = -1465;
+      chan_printf(env, chan(env, CHAN_ERROR), err_format(env, ZRVERR_LINE_TOO_LONG), lineno, int(PRM_READ_SIZE - 1));
+      status = -ZRVERR_LINE_TOO_LONG;
       break;
     }
     if (iodev_line_was_repaired(device, b.line, len)) {

@@ -161,7 +161,7 @@ int mps_read_ranges(mpsreadstate *s) {
       // User cuts and lazy constraints take no range: a ranged one would be written with a sense
       // that no reader takes.
       if ((i >= s->uc_first && i < s->uc_end) || (i >= s->lc_first && i < s->lc_end))
-        return tok_report(env, 1448, row, s->lineno);
+        return tok_report(env, ZRVERR_ROW_UNKNOWN, row, s->lineno);
       if (!selected) continue;
       char sense = s->sense[i];
       if (sense == 'N') {
