@@ -8,6 +8,7 @@
 #include "io/flt/flt.h"
 #include "io/lp/lp.h"
 #include "io/mps/mpswrite.h"
+#include "io/sav/sav.h"
 #include "io/ord/ord.h"
 #include "io/readfront/readfront.h"
 #include "io/sol/solxml.h"
@@ -99,6 +100,29 @@ int local_Edualwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVI
                         double *objshift_p) {
   return device_writer(env, lp, device, [&](localenv *e, lpproblem *p) {
     return dua_write_dev(e, p, filename, device_of(device), objshift_p);
+  });
+}
+
+int local_savwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str) {
+  return valid_named(env, lp, filename_str, false,
+                     [&](localenv *e, lpproblem *p) { return sav_write_file(e, p, filename_str); });
+}
+int local_pperwrite(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, double epsilon) {
+  return resolved_named(env, lp, filename_str, false,
+                        [&](localenv *e, lpproblem *p) { return pper_write(e, p, filename_str, epsilon); });
+}
+int local_dperwrite(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, double epsilon) {
+  return resolved_named(env, lp, filename_str, false,
+                        [&](localenv *e, lpproblem *p) { return dper_write(e, p, filename_str, epsilon); });
+}
+int local_Epperwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double epsilon) {
+  return device_writer(env, lp, device, [&](localenv *e, lpproblem *p) {
+    return pper_write_dev(e, p, filename, device_of(device), epsilon);
+  });
+}
+int local_Edperwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double epsilon) {
+  return device_writer(env, lp, device, [&](localenv *e, lpproblem *p) {
+    return dper_write_dev(e, p, filename, device_of(device), epsilon);
   });
 }
 

@@ -144,6 +144,11 @@ int local_readcopybase(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str);
 int local_mbasewrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
 int local_Embasewritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device);
 int local_dualwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str, double *objshift_p);
+int local_savwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);
+int local_pperwrite(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, double epsilon);
+int local_dperwrite(ZRVCENVptr env, ZRVLPptr lp, const char *filename_str, double epsilon);
+int local_Epperwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double epsilon);
+int local_Edperwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double epsilon);
 int local_Edualwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device,
                         double *objshift_p);
 int local_ordwrite(ZRVCENVptr env, ZRVCLPptr lp, const char *filename_str);

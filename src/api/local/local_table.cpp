@@ -7,6 +7,7 @@
 namespace {
 
 const apitable_extended_int local_ext_int = {
+    .dperwritedev = local_Edperwritedev,
     .dualwritedev = local_Edualwritedev,
     .encodedstrparam = local_encodedstrparam,
     .fltwritedev = local_Efltwritedev,
@@ -14,6 +15,7 @@ const apitable_extended_int local_ext_int = {
     .getnulbytes = local_getnulbytes,
     .mbasewritedev = local_Embasewritedev,
     .ordwritedev = local_Eordwritedev,
+    .pperwritedev = local_Epperwritedev,
     .readcopyannotations = local_Ereadcopyannotations,
     .readcopyprob = local_Ereadcopyprob,
     .setasyncterminate = local_setasyncterminate,
@@ -72,6 +74,7 @@ const apitable_main_int local_main_int = {
     .delsetrows = local_delsetrows,
     .disconnectchannel = local_disconnectchannel,
     .djfrompi = local_djfrompi,
+    .dperwrite = local_dperwrite,
     .dualwrite = local_dualwrite,
     .flushchannel = local_flushchannel,
     .flushstdchannels = local_flushstdchannels,
@@ -158,11 +161,13 @@ const apitable_main_int local_main_int = {
     .newdblannotation = local_newdblannotation,
     .newlongannotation = local_newlongannotation,
     .newrows = local_newrows,
+    .pperwrite = local_pperwrite,
     .readcopyannotations = local_readcopyannotations,
     .readcopybase = local_readcopybase,
     .readcopyparam = local_readcopyparam,
     .readcopyprob = local_readcopyprob,
     .readcopysol = local_readcopysol,
+    .savwrite = local_savwrite,
     .setdblannotations = local_setdblannotations,
     .setdblparam = local_setdblparam,
     .setdefaults = local_setdefaults,

@@ -243,6 +243,7 @@ void env_params_init(localenv *env) {
   m->mipcallback = m->infocallback = paramcallback{};
   for (paramcallback &c : m->mipslots) c = paramcallback{};
   for (int32_t &v : m->saved_display) v = 0;
+  m->savestarts = 0;
   env->net->netcallback = paramcallback{};
   env->logfile = nullptr;
   param_reset_to_defaults(env, 1);

@@ -96,6 +96,7 @@ struct mipparams {
   paramcallback infocallback;
   paramcallback mipslots[24];  // further MIP callback slots
   int32_t saved_display[5];    // display levels saved around a MIP solve
+  int32_t savestarts;          // MIP starts go into SAV files (not a user parameter)
   PARAM_FIELDS
 };
 #undef PARAM_IN_mip

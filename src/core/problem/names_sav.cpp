@@ -93,18 +93,13 @@ int names_sav_read_list(savctx *ctx, int32_t *count, char ***ptrs, int64_t *used
   }
   // Every name takes at least its NUL, and no array holds more than the byte limit.
   if (st == 0 && (bytes < 0 || bytes > NAMES_MAX_BYTES || n > bytes)) st = ZRVERR_SAV_DATA;
-  if (st == 0) {
-    // One byte beyond the bytes in use: a text that runs into it did not fit the declared size,
-    // and the layout check below refuses it instead of keeping it cut. The store is not cleared:
-    // a damaged size must not make memory be touched that no text fills.
-    p = alloc_array<char *>(env, std::max(n, 1));
-    s = alloc_array<char>(env, bytes + 1);
-    if (p == nullptr || s == nullptr) st = ZRVERR_NO_MEMORY;
-  }
+  // The declared size is only an upper bound: the store grows with the names actually read, so a
+  // damaged size asks for no memory that the data do not fill.
   int64_t filled = 0;
-  if (st == 0) st = sav_read_stringarray(ctx, n, p, bytes + 1, s, &filled);
-  if (st == 0) st = names_check_layout(n, p, s, bytes);
+  if (st == 0) st = sav_read_stringarray_new(ctx, n, bytes, &p, &s, &filled);
+  if (st == 0) st = names_check_layout(n, p, s, filled);
   if (st == 0) st = check_packed(n, p, s, filled);
+  if (st == 0) bytes = filled;
   if (st == 0) st = sav_read_end(ctx, tag);
   if (st != 0) {
     release(env, &p);

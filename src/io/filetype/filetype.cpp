@@ -66,7 +66,7 @@ bool old_sav_header(encstream *raw) {
 
 int detect_by_content(localenv *env, encstream *raw, encstream *enc, char *type) {
   if (raw != nullptr) {
-    if (sav_is_ber_file(env, raw)) {
+    if (sav_probe(env, raw)) {
       *type = FILETYPE_SAV;
       return 0;
     }
@@ -185,8 +185,9 @@ int fileio_read_model(localenv *env, lpproblem *lp, const char *name, encstream 
     case FILETYPE_LP:
       return lpread_read_problem(env, lp, name, stream);
     case FILETYPE_SAV:
+      return sav_read_dispatch(env, lp, name, stream);
     case FILETYPE_NET:
-      // The readers of these formats are not linked into the front end yet.
+      // The network reader is not linked into the front end yet.
       return kNoReader;
     default:
       return ZRVERR_BAD_FILETYPE;
@@ -247,8 +248,9 @@ int write_by(localenv *env, lpproblem *lp, const char *name, iodevice *device, b
       return to_device ? lpfile_rewrite_dev(env, lp, name, device) : lpfile_rewrite(env, lp, name);
     case FILEWRITER_LP_ALP:
       return to_device ? lpfile_write_annotated_dev(env, lp, name, device) : lpfile_write_annotated(env, lp, name);
+    case FILEWRITER_SAV:
+      return to_device ? sav_write_dev(env, lp, name, device) : sav_write_file(env, lp, name);
     default:
-      // The SAV writer is not linked into the front end yet.
       return kNoReader;
   }
 }

@@ -7,6 +7,7 @@
 
 struct localenv;
 struct encstream;
+struct lpproblem;
 
 struct oldsav_stream {
   encstream *dev;    // raw bytes
@@ -25,3 +26,7 @@ int oldsav_read_bytes(localenv *env, oldsav_stream *s, int64_t n, char **out, in
 // Converts n NUL-terminated texts (pointers into *store) from the stream's character set to NFC
 // UTF-8 in a new store, replacing the pointers, the store and its size; 1235, 1001.
 int oldsav_convert_names(localenv *env, oldsav_stream *s, int64_t n, char **ptrs, int64_t *used, char **store);
+
+// Reads a file of the older layout from the stream into the problem (the read front end's reader
+// for SAV files that are not BER-encoded).
+int oldsav_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream);

@@ -93,6 +93,8 @@ int parse_header(const berreader *r, header *h) {
     for (;;) {
       if (at >= r->fill) return BER_SHORTDATA;
       unsigned char d = r->buffer[at++];
+      // A number beyond 32 bits would wrap and pass for another tag.
+      if ((h->tag >> 25) != 0) return BER_BADVALUE;
       h->tag = (h->tag << 7) | (d & 0x7f);
       if ((d & 0x80) == 0) break;
     }
@@ -105,14 +107,12 @@ int parse_header(const berreader *r, header *h) {
     h->length = x;
   } else {
     int k = x & 0x7f;
+    // More octets than a 64-bit length has would wrap; they are never written.
+    if (k > 8) return BER_BADVALUE;
     if (r->fill - at < k) return BER_SHORTDATA;
     uint64_t length = 0;
-    for (int i = 0; i < k; ++i) {
-      // A length past what any stream can hold can never be satisfied.
-      if (length > (static_cast<uint64_t>(INT64_MAX) >> 8)) return BER_SHORTDATA;
-      length = (length << 8) | r->buffer[at++];
-    }
-    if (length > static_cast<uint64_t>(INT64_MAX) - static_cast<uint64_t>(r->base + at)) return BER_SHORTDATA;
+    for (int i = 0; i < k; ++i) length = (length << 8) | r->buffer[at++];
+    if (length > static_cast<uint64_t>(INT64_MAX) - static_cast<uint64_t>(r->base + at)) return BER_BADVALUE;
     h->length = static_cast<int64_t>(length);
   }
   h->octets = at - r->pos;
@@ -147,18 +147,31 @@ int reach(berreader *r, int64_t p) {
   }
 }
 
-int skip_rest(berreader *r, int nest) {
-  if (nest > MAX_NEST) return BER_BADVALUE;
-  for (;;) {
+// The rest of an indefinite element: elements are read and passed over until the end-of-contents
+// of the level it began on. Nested indefinite elements open a level; the count is capped, so a
+// crafted nest cannot exhaust anything.
+int skip_rest(berreader *r) {
+  int depth = 1;
+  while (depth > 0) {
     int cls = 0, constructed = 0;
     uint32_t tag = 0;
     int64_t end = 0;
     int st = ber_read_header(r, -1, &cls, &constructed, &tag, &end);
     if (st != BER_OK) return st;
-    st = end == -1 ? skip_rest(r, nest + 1) : reach(r, end);
-    if (st != BER_OK) return st;
-    if (tag == 0) return BER_OK;
+    if (tag == 0 && cls == 0) {
+      // Only the two octets 00 00 close a level.
+      if (constructed || end != r->base + r->pos) return BER_WRONGTAG;
+      --depth;
+      continue;
+    }
+    if (end == -1) {
+      if (!constructed) return BER_WRONGTAG;
+      if (++depth > BER_MAX_NEST) return BER_WRONGTAG;
+      continue;
+    }
+    if ((st = reach(r, end)) != BER_OK) return st;
   }
+  return BER_OK;
 }
 
 }  // namespace
@@ -256,8 +269,10 @@ int ber_read_header(berreader *r, int64_t limit, int *cls, int *constructed, uin
   if (st != BER_OK) return st;
   header h{};
   if ((st = parse_header(r, &h)) != BER_OK) return st;
+  int64_t e = h.length < 0 ? -1 : r->base + r->pos + h.octets + h.length;
+  // An element reaching past the one that encloses it mis-frames everything after it.
+  if (e != -1 && limit != -1 && e > limit) return BER_BADVALUE;
   r->pos += h.octets;
-  int64_t e = h.length < 0 ? -1 : r->base + r->pos + h.length;
   if ((st = refill_tail(r)) != BER_OK) return st;
   if (e != -1 && e - r->base > r->fill && r->fill - r->pos < BER_UNIT) return BER_SHORTDATA;
   *cls = h.cls;
@@ -298,4 +313,44 @@ int ber_peek_tag(berreader *r, int64_t limit, int *cls, uint32_t *tag) {
   return ber_peek_header(r, limit, cls, &constructed, tag, &length);
 }
 
-int ber_skip_to(berreader *r, int64_t end) { return end == -1 ? skip_rest(r, 0) : reach(r, end); }
+int ber_skip_to(berreader *r, int64_t end) { return end == -1 ? skip_rest(r) : reach(r, end); }
+
+int ber_peek_length(berreader *r, int64_t limit, int64_t *length) {
+  if (limit != -1 && r->base + r->pos >= limit) return BER_NOMORE;
+  int cls = 0, constructed = 0;
+  uint32_t tag = 0;
+  return ber_peek_header(r, limit, &cls, &constructed, &tag, length);
+}
+
+int ber_skip_element(berreader *r, int64_t limit) {
+  int cls = 0, constructed = 0;
+  uint32_t tag = 0;
+  int64_t end = 0;
+  int st = ber_read_header(r, limit, &cls, &constructed, &tag, &end);
+  if (st != BER_OK) return st;
+  if (tag == 0) return BER_NOMORE;
+  return ber_skip_to(r, end);
+}
+
+int ber_encode_null_tagged(berwriter *w, int cls, uint32_t tag) {
+  unsigned char e[8];
+  int n = put_identifier(e, cls, 0, tag);
+  e[n++] = 0;
+  if (!append(w, e, n)) return BER_IOERROR;
+  return hand_over(w);
+}
+
+int ber_encode_null(berwriter *w) { return ber_encode_null_tagged(w, BER_CLASS_UNIVERSAL, BER_TAG_NULL); }
+
+int ber_decode_null_tagged(berreader *r, int64_t limit, int cls, uint32_t tag) {
+  int c = 0, constructed = 0;
+  uint32_t t = 0;
+  int64_t end = 0;
+  int st = ber_read_header(r, limit, &c, &constructed, &t, &end);
+  if (st != BER_OK) return st;
+  return c == cls && t == tag && !constructed ? BER_OK : BER_WRONGTAG;
+}
+
+int ber_decode_null(berreader *r, int64_t limit) {
+  return ber_decode_null_tagged(r, limit, BER_CLASS_UNIVERSAL, BER_TAG_NULL);
+}

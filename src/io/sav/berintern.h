@@ -8,9 +8,7 @@
 
 namespace beri {
 
-// Deeper nesting of constructed texts or indefinite elements is refused: only damaged input
-// nests this far, and the walks over it recurse.
-constexpr int MAX_NEST = 64;
+constexpr int MAX_NEST = BER_MAX_NEST;
 
 // Appends n bytes; the callers keep within the headroom above the hand-over threshold, so a
 // refusal only guards against misuse.
@@ -48,5 +46,44 @@ struct header {
 // Parses the header at the read position without consuming it and without reading beyond the
 // buffered bytes.
 int parse_header(const berreader *r, header *h);
+
+// Appends the identifier of a primitive element and its definite length octets.
+inline bool append_head(berwriter *w, int cls, uint32_t tag, uint64_t length) {
+  unsigned char head[16];
+  int n = put_identifier(head, cls, 0, tag);
+  n += put_length(head + n, length);
+  return append(w, head, n);
+}
+
+// Reads the header of a primitive element of the given class and tag whose content lies whole in
+// the buffer (values of a few octets): *content points at it, *n is its length. The read position
+// stands on the content afterwards.
+inline int read_small_primitive(berreader *r, int64_t limit, int cls, uint32_t tag, int64_t *end) {
+  int c = 0, constructed = 0;
+  uint32_t t = 0;
+  int st = ber_read_header(r, limit, &c, &constructed, &t, end);
+  if (st != BER_OK) return st;
+  if (c != cls || t != tag || constructed) return BER_WRONGTAG;
+  // A primitive value needs a definite length; one longer than the buffer holds is no value the
+  // codec writes.
+  if (*end == -1) return BER_WRONGTAG;
+  if (*end > r->base + r->fill) return BER_BADVALUE;
+  return BER_OK;
+}
+
+// The limit for the items of an array element: its own end when definite and inside the caller's
+// limit, else the caller's limit.
+inline int64_t item_limit(int64_t end, int64_t limit) {
+  return end != -1 && (limit == -1 || end < limit) ? end : limit;
+}
+
+// Opens an array element: a constructed element of the given class and tag.
+inline int read_array_head(berreader *r, int64_t limit, int cls, uint32_t tag, int64_t *end) {
+  int c = 0, constructed = 0;
+  uint32_t t = 0;
+  int st = ber_read_header(r, limit, &c, &constructed, &t, end);
+  if (st != BER_OK) return st;
+  return c == cls && t == tag && constructed ? BER_OK : BER_WRONGTAG;
+}
 
 }  // namespace beri

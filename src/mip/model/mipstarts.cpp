@@ -212,6 +212,15 @@ int mipdata_mipstarts_get(localenv *, lpproblem *lp, int64_t *nzcnt, int64_t *be
   return space < needed ? ZRVERR_ARRAY_TOO_SHORT : 0;
 }
 
+int mipdata_mipstarts_have_names(const lpproblem *lp) {
+  const startset *s = set_of(lp);
+  if (s == nullptr) return 0;
+  view v = carve(const_cast<startset *>(s));
+  for (int32_t k = 0; k < s->count; ++k)
+    if (v.nameoff[k] >= 0) return 1;
+  return 0;
+}
+
 const char *mipdata_mipstart_name(const lpproblem *lp, int index, char *buf) {
   const startset *s = set_of(lp);
   if (s != nullptr && index >= 0 && index < s->count) {

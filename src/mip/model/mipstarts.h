@@ -24,6 +24,8 @@ int mipdata_mipstarts_add(localenv *env, lpproblem *lp, int mcnt, int64_t nzcnt,
 // *surplus = space - needed (1207 when short, as much as fits written). 1200 for a bad range.
 int mipdata_mipstarts_get(localenv *env, lpproblem *lp, int64_t *nzcnt, int64_t *beg, int32_t *ind, double *val,
                           int32_t *effort, int64_t space, int64_t *surplus, int begin, int end);
+// True when some start carries a name of its own.
+int mipdata_mipstarts_have_names(const lpproblem *lp);
 // The start's name, or the default "m<index+1>" written into buf (at least 16 bytes).
 const char *mipdata_mipstart_name(const lpproblem *lp, int index, char *buf);
 // A copy of the column types in which a continuous member of a special ordered set reads 'c'

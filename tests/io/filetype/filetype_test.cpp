@@ -1,4 +1,5 @@
 // Model-file type detection by type text, name and content, and the writer choice.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -178,7 +179,11 @@ TEST_F(IoModelFiles, ReadDispatchAnswersByType) {
   EXPECT_EQ(fileio_readcopyprob_mem(env_, lp_, "m", text.data(), -5, nullptr), 1424);
   EXPECT_EQ(fileio_writeprob(env_, lp_, nullptr, nullptr), 1421);
   EXPECT_EQ(fileio_writeprob(env_, lp_, "m.txt", nullptr), 1424);
-  EXPECT_EQ(fileio_writeprob(env_, lp_, path("m.sav").c_str(), nullptr), ZRVERR_UNSUPPORTED_OPERATION);
+  // SAV files are written and found again by their content.
+  EXPECT_EQ(fileio_writeprob(env_, lp_, path("m.sav").c_str(), nullptr), 0);
+  std::rename(path("m.sav").c_str(), path("m.dat").c_str());
+  EXPECT_EQ(fileio_readcopyprob(env_, lp_, path("m.dat").c_str(), nullptr), 0);
+  EXPECT_EQ(lp_->lp->cols, 1);
   EXPECT_EQ(fileio_writeprob_dev(env_, lp_, "m.lp", nullptr, nullptr), 1004);
 }
 

@@ -257,17 +257,17 @@ TEST(BerDamaged, AnsweredWithAStatus) {
       {"one byte", unhex("30"), BER_SHORTDATA},
       {"length octets cut", unhex("30 84 00 01"), BER_SHORTDATA},
       {"content past the end", unhex("30 10 0C 01 61"), BER_SHORTDATA},
-      {"length beyond any stream", unhex("30 89 01 00 00 00 00 00 00 00 00"), BER_SHORTDATA},
-      {"length near the top", unhex("30 88 7F FF FF FF FF FF FF FF 0C 00"), BER_SHORTDATA},
+      {"more length octets than 64 bits", unhex("30 89 01 00 00 00 00 00 00 00 00"), BER_BADVALUE},
+      {"end beyond any position", unhex("30 88 7F FF FF FF FF FF FF FF 0C 00"), BER_BADVALUE},
       {"tag number cut", unhex("3F 81 81 81"), BER_SHORTDATA},
-      {"item past its sequence", unhex("30 03 0C 05 61 62 63 64 65"), BER_TOOFEW},
+      {"item past its sequence", unhex("30 03 0C 05 61 62 63 64 65"), BER_BADVALUE},
       {"item length past the end", unhex("30 80 0C 7F 61"), BER_SHORTDATA},
       {"sequence ends early", ber_seq(ber_utf8("a")), BER_TOOFEW},
       {"not a sequence", ber_utf8("a"), BER_WRONGTAG},
       {"item not a text", ber_seq(ber_int(1) + ber_int(2)), BER_WRONGTAG},
       {"indefinite primitive text", unhex("30 80 0C 80 61 00 00 00 00"), BER_WRONGTAG},
       {"texts nested without end", unhex("30 80") + deep_text, BER_BADVALUE},
-      {"elements nested without end", unhex("30 80 0C 01 61 0C 01 62") + deep_seq, BER_BADVALUE},
+      {"elements nested without end", unhex("30 80 0C 01 61 0C 01 62") + deep_seq, BER_WRONGTAG},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -284,14 +284,13 @@ TEST(BerDamaged, AnsweredWithAStatus) {
   EXPECT_EQ(sav_read_int(&wide.ctx, &v), ZRVERR_SAV_DATA);
   savmemreader other(ber_app(4, ""));
   EXPECT_EQ(sav_read_begin(&other.ctx, 3), ZRVERR_SAV_FILE_DATA);
-  // An element that claims more than its parent holds is refused when the parent is closed.
+  // An element that claims more than its parent holds is refused as soon as its header is read.
   std::string claims = ber_app(3, ber_app(4, "")) + ber_int(5);
   claims[1] = 1;
+  claims[3] = 3;
   savmemreader over(claims);
   ASSERT_EQ(sav_read_begin(&over.ctx, 3), 0);
-  ASSERT_EQ(sav_read_begin(&over.ctx, 4), 0);
-  EXPECT_EQ(sav_read_end(&over.ctx, 4), 0);
-  EXPECT_EQ(sav_read_end(&over.ctx, 3), ZRVERR_SAV_DATA);
+  EXPECT_EQ(sav_read_begin(&over.ctx, 4), ZRVERR_SAV_DATA);
 }
 
 TEST(BerElements, CharactersAndTheAdditionalDataFlag) {
