@@ -10,6 +10,7 @@
 #include "io/lp/lp.h"
 #include "io/mps/mps.h"
 #include "io/mps/mpswrite.h"
+#include "io/oldsav/oldsav.h"
 #include "io/sav/sav.h"
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
@@ -88,6 +89,19 @@ int detect_by_content(localenv *env, encstream *raw, encstream *enc, char *type)
   else if (c == '*' || c == 'N' || c == 'n')
     *type = FILETYPE_MPS;
   return 0;
+}
+
+// SAV files: the version setting and the probe choose between the BER reader and the reader of
+// the older layout.
+int read_sav(localenv *env, lpproblem *lp, const char *name, encstream *stream) {
+  if (sav_file_version(env) >= 1) {
+    int found = sav_probe(env, stream);
+    if (iodev_rewind(stream) != 0) return ZRVERR_FILE_IO;
+    if (found) return sav_read_problem(env, lp, stream);
+  } else if (iodev_rewind(stream) != 0) {
+    return ZRVERR_FILE_IO;
+  }
+  return oldsav_read_problem(env, lp, name, stream);
 }
 
 int readcopy(localenv *env, lpproblem *lp, const char *name, const void *buffer, int64_t length, bool memory,
@@ -185,7 +199,7 @@ int fileio_read_model(localenv *env, lpproblem *lp, const char *name, encstream 
     case FILETYPE_LP:
       return lpread_read_problem(env, lp, name, stream);
     case FILETYPE_SAV:
-      return sav_read_dispatch(env, lp, name, stream);
+      return read_sav(env, lp, name, stream);
     case FILETYPE_NET:
       // The network reader is not linked into the front end yet.
       return kNoReader;

@@ -38,10 +38,6 @@ int sav_write_file(localenv *env, lpproblem *lp, const char *filename);
 // The same onto a caller's device; the name only chooses the compression.
 int sav_write_dev(localenv *env, lpproblem *lp, const char *filename, iodevice *device);
 
-// Read front end for files of type SAV: the version and the probe choose between this reader and
-// the older layout's.
-int sav_read_dispatch(localenv *env, lpproblem *lp, const char *filename, encstream *stream);
-
 // Perturbed copies written as SAV files: the primal form moves right-hand sides and upper bounds,
 // the dual form objective coefficients, by amounts below eps drawn from the generator restarted
 // at the seed parameter. The problem holds its own values again afterwards.

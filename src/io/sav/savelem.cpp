@@ -326,7 +326,13 @@ int sav_read_stringarray_new(savctx *ctx, int64_t n, int64_t maxbytes, char ***p
     st = ber_decode_string_tagged(r, items, BER_CLASS_UNIVERSAL, BER_TAG_UTF8STRING, want, s + used);
     if (st == BER_NOMORE) st = BER_TOOFEW;
     if (st != BER_OK) break;
-    used += static_cast<int64_t>(std::strlen(s + used)) + 1;
+    const auto got = static_cast<int64_t>(std::strlen(s + used));
+    // A NUL inside a text would make it read as a shorter one.
+    if (length >= 0 && got != length) {
+      st = BER_BADVALUE;
+      break;
+    }
+    used += got + 1;
   }
   if (st == BER_OK) st = ber_skip_to(r, end);
   char **p = nullptr;

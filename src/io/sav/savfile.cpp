@@ -14,7 +14,6 @@
 #include "core/problem/names.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
-#include "io/oldsav/oldsav.h"
 #include "io/sav/ber.h"
 #include "io/sav/sav.h"
 #include "io/sav/savelem.h"
@@ -216,17 +215,6 @@ int sav_read_problem(localenv *env, lpproblem *lp, encstream *stream) {
     if (bits & 64) warn(env, "Warning: - additional starting information ignored.\n");
   }
   return st;
-}
-
-int sav_read_dispatch(localenv *env, lpproblem *lp, const char *filename, encstream *stream) {
-  if (sav_file_version(env) >= 1) {
-    int found = sav_probe(env, stream);
-    if (iodev_rewind(stream) != 0) return ZRVERR_FILE_IO;
-    if (found) return sav_read_problem(env, lp, stream);
-  } else if (iodev_rewind(stream) != 0) {
-    return ZRVERR_FILE_IO;
-  }
-  return oldsav_read_problem(env, lp, filename, stream);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Name arrays in the binary SAV file: exact bytes of a section, round trips (UTF-8, empty arrays,
 // garbage in the store, counts that cross many buffer units), and damaged sections that answer
 // their status, leave nothing behind and never read outside the data.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,12 @@ TEST_F(NamesSav, RoundTrips) {
     ASSERT_EQ(read(write(a)), 0);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(texts(back), texts(a));
-    EXPECT_EQ(back->used, a->used);  // garbage counts in the bytes in use as written
-    EXPECT_EQ(back->bytecap, std::max<int64_t>(a->used, 1));
+    // The names come back packed: the bytes in use are those they fill, whatever the file
+    // declared, so that a damaged size never sizes the store.
+    int64_t packed = 0;
+    for (int32_t k = 0; k < a->count; ++k) packed += int64_t(std::strlen(names_get(a, k) ? names_get(a, k) : "")) + 1;
+    EXPECT_EQ(back->used, packed);
+    EXPECT_EQ(back->bytecap, std::max<int64_t>(packed, 1));
     EXPECT_EQ(back->ptrcap, std::max(a->count, 1));
     EXPECT_EQ(back->packed, 1);
     EXPECT_EQ(back->garbage, 0);
@@ -137,7 +142,7 @@ TEST_F(NamesSav, LargeCountsAndOtherTags) {
     char *store = nullptr;
     ASSERT_EQ(names_sav_read_list(&r.ctx, &count, &ptrs, &used, &store, tag), 0);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(used, 10);
+    EXPECT_EQ(used, 9);  // the bytes the names fill
     EXPECT_STREQ(ptrs[2], "c3");
     EXPECT_EQ(ptrs[0], store);
     mem_env_free(env, &ptrs);
@@ -204,8 +209,9 @@ TEST_F(NamesSav, DamagedSectionsAnswerTheirStatus) {
       {"wrong section tag", ber_app(21, ""), ZRVERR_SAV_FILE_DATA},
       {"wrong list tag", ber_app(20, ber_int(1) + ber_int(2) + ber_int(1) + ber_utf8("x") + ber_app(18, "")),
        ZRVERR_SAV_FILE_DATA},
-      {"text length past the end", section(item_too_long), ZRVERR_SAV_FILE_DATA},
-      {"sequence length past the end", section(seq_too_long), ZRVERR_SAV_FILE_DATA},
+      // Elements reaching past the one that encloses them.
+      {"text length past the end", section(item_too_long), ZRVERR_SAV_DATA},
+      {"sequence length past the end", section(seq_too_long), ZRVERR_SAV_DATA},
       {"fewer texts than the count", section(list(3, 10, {"a", "b"})), ZRVERR_SAV_FILE_DATA},
       {"texts beyond the bytes in use", section(list(2, 3, {"ab", "cd"})), ZRVERR_SAV_DATA},
       {"last text cut by the bytes in use", section(list(2, 5, {"ab", "cd"})), ZRVERR_SAV_DATA},
