@@ -14,6 +14,7 @@
 #include "core/problem/names.h"
 #include "core/problem/problem.h"
 #include "io/sav/savsect.h"
+#include "io/stream/convert.h"
 #include "io/stream/stream.h"
 
 namespace {
@@ -500,14 +501,14 @@ int oldsav_read_problem(localenv *env, lpproblem *lp, const char *filename, encs
     UErrorCode err = U_ZERO_ERROR;
     oldsav_stream s{stream, swap != 0 ? 1 : 0, fileio_open_converter(encoding, &err)};
     if (s.conv == nullptr || U_FAILURE(err)) {
-      if (s.conv != nullptr) ucnv_close(s.conv);
+      if (s.conv != nullptr) fileio_close_converter(s.conv);
       return ZRVERR_ENCODING_CONVERSION;
     }
     savmodel m;
     savmodel_init(&m);
     bool refused = false;
     st = read_pass(env, &s, filename, &m, &refused);
-    ucnv_close(s.conv);
+    fileio_close_converter(s.conv);
     if (st == 0) st = savmodel_check(&m);
     if (st == 0) {
       st = savmodel_load(env, lp, &m);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/params/params.h"
 #include "core/problem/names.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
