@@ -21,6 +21,7 @@
 #include "io/io_fixture.h"
 #include "io/sav/ber.h"
 #include "io/sav/sav.h"
+#include "io/sav/savdescribe.h"
 #include "io/sav/savsect.h"
 #include "io/stream/stream.h"
 #include "mip/model/mipmodel.h"
@@ -130,132 +131,6 @@ class SavFileTest : public IoTempDir {
   std::vector<lpproblem *> probs_;
 };
 
-// Everything a problem holds that the SAV file carries, as text, so that two problems compare
-// with one EXPECT_EQ and a difference shows where it is.
-std::string describe(localenv *env, lpproblem *p) {
-  EXPECT_EQ(prob_refresh(env, p), 0);
-  const lpdata *d = p->lp;
-  std::string s;
-  char buf[64];
-  auto num = [&](double v) {
-    std::snprintf(buf, sizeof buf, "%a ", v);
-    s += buf;
-  };
-  s += "n=" + std::to_string(d->cols) + " m=" + std::to_string(d->rows) + " sense=" + std::to_string(d->objsen);
-  s += " objname=" + std::string(d->objname ? d->objname : "(none)") + " offset=";
-  num(d->objoffset + 0.0);  // a zero constant is not written, whatever its sign
-  s += "\nobj ";
-  for (int32_t j = 0; j < d->cols; ++j) num(d->obj[j]);
-  s += "\nbounds ";
-  for (int32_t j = 0; j < d->cols; ++j) {
-    num(d->lb[j]);
-    num(d->ub[j]);
-  }
-  s += "\nrows ";
-  for (int32_t i = 0; i < d->rows; ++i) {
-    s += d->sense[i];
-    num(d->rhs[i]);
-    if (d->sense[i] == 'R') num(d->range[i]);
-  }
-  s += "\ncols";
-  for (int32_t j = 0; j < d->cols; ++j) {
-    s += " |";
-    for (int64_t k = d->matbeg[j]; k < d->matbeg[j] + d->matcnt[j]; ++k) {
-      s += std::to_string(d->matind[k]) + ":";
-      num(d->matval[k]);
-    }
-  }
-  s += "\ntypes ";
-  if (d->ctype) s += std::string(d->ctype, static_cast<size_t>(d->cols));
-  s += "\nnames ";
-  for (int32_t j = 0; d->colname && j < d->cols; ++j) s += std::string(d->colname[j]) + ",";
-  for (int32_t i = 0; d->rowname && i < d->rows; ++i) s += std::string(d->rowname[i]) + ",";
-  if (const sosset *o = d->sos) {
-    s += "\nsos ";
-    for (int32_t k = 0; k < o->nsets; ++k) {
-      s += o->types[k];
-      s += std::string(names_get(o->names, k) ? names_get(o->names, k) : "") + "[";
-      for (int64_t e = o->begin[k]; e < o->begin[k + 1]; ++e) {
-        s += std::to_string(o->members[e]) + ":";
-        num(o->weights[e]);
-      }
-      s += "]";
-    }
-  }
-  for (const rowset *r : {static_cast<const rowset *>(d->usercuts), static_cast<const rowset *>(d->lazycons)}) {
-    s += "\nrowset ";
-    if (r == nullptr) continue;
-    for (int32_t i = 0; i < r->count; ++i) {
-      s += r->sense[i];
-      num(r->rhs[i]);
-      s += std::string(names_get(r->names, i) ? names_get(r->names, i) : "") + "[";
-      for (int64_t e = r->begin[i]; e < r->begin[i + 1]; ++e) {
-        s += std::to_string(r->ind[e]) + ":";
-        num(r->val[e]);
-      }
-      s += "]";
-    }
-  }
-  s += "\nindicators ";
-  for (int32_t i = 0; i < indicator_count(env, p); ++i) {
-    const indconstr *c = indicator_payload(p, i);
-    s += std::to_string(c->indvar) + "/" + std::to_string(c->flags) + c->sense;
-    num(c->rhs);
-    s += indicator_name(p, i, buf);
-    s += "[";
-    for (int32_t e = 0; e < c->nterms; ++e) {
-      s += std::to_string(c->ind[e]) + ":";
-      num(c->val[e]);
-    }
-    s += "]";
-  }
-  s += "\npwl ";
-  for (int32_t k = 0; k < genconstr_num_pwl(env, p); ++k) {
-    int32_t y = 0, x = 0, nb = 0;
-    double pre = 0, post = 0;
-    const double *bx = nullptr, *by = nullptr;
-    EXPECT_EQ(genconstr_pwl_view(env, p, k, &y, &x, &pre, &post, &nb, &bx, &by), 0);
-    s += std::to_string(y) + "," + std::to_string(x) + ",";
-    num(pre);
-    num(post);
-    for (int32_t e = 0; e < nb; ++e) {
-      num(bx[e]);
-      num(by[e]);
-    }
-    s += ";";
-  }
-  s += "\nstarts ";
-  int ns = mipdata_mipstarts_count(env, p, nullptr);
-  if (ns > 0) {
-    std::vector<int64_t> beg(ns + 1);
-    std::vector<int32_t> ind(10000), eff(ns);
-    std::vector<double> val(10000);
-    int64_t nz = 0, surplus = 0;
-    EXPECT_EQ(mipdata_mipstarts_get(env, p, &nz, beg.data(), ind.data(), val.data(), eff.data(), 10000, &surplus, 0,
-                                    ns - 1),
-              0);
-    beg[ns] = nz;
-    for (int k = 0; k < ns; ++k) {
-      s += std::string(mipdata_mipstart_name(p, k, buf)) + "/" + std::to_string(eff[k]) + "[";
-      for (int64_t e = beg[k]; e < beg[k + 1]; ++e) {
-        s += std::to_string(ind[e]) + ":";
-        num(val[e]);
-      }
-      s += "]";
-    }
-  }
-  return s;
-}
-
-// "" when the two descriptions agree, else the text around the first difference.
-std::string differ(const std::string &a, const std::string &b) {
-  if (a == b) return "";
-  size_t k = 0;
-  while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
-  size_t from = k > 60 ? k - 60 : 0;
-  return "\n  " + a.substr(from, 120) + "\n  " + b.substr(from, 120);
-}
-
 std::vector<std::string> model_files() {
   std::vector<std::string> files;
   for (const char *sub : {"netlib", "miplib"}) {
@@ -316,14 +191,14 @@ TEST_F(SavFileTest, EveryModelReadsBackAndWritesTheSameBytes) {
     const std::string first = path("first.sav"), second = path("second.sav.gz"), third = path("third.sav");
     ASSERT_EQ(write(p, first), 0);
     ASSERT_EQ(read(q, first), 0);
-    EXPECT_EQ(differ(describe(env_, p), describe(env_, q)), "");
+    EXPECT_EQ(sav_differ(sav_describe(env_, p), sav_describe(env_, q)), "");
     ASSERT_EQ(write(q, third), 0);
     EXPECT_TRUE(slurp(first) == slurp(third));
     // The compressed form reads to the same problem too.
     ASSERT_EQ(write(q, second), 0);
     lpproblem *z = fresh();
     ASSERT_EQ(read(z, second), 0);
-    EXPECT_EQ(differ(describe(env_, p), describe(env_, z)), "");
+    EXPECT_EQ(sav_differ(sav_describe(env_, p), sav_describe(env_, z)), "");
     for (auto *&x : probs_) prob_free(env_, &x);
     probs_.clear();
   }
@@ -367,9 +242,9 @@ TEST_F(SavFileTest, EverySectionReadsBack) {
   ASSERT_EQ(write(p, first), 0);
   lpproblem *q = fresh();
   ASSERT_EQ(read(q, first), 0);
-  const std::string want = describe(env_, p);
+  const std::string want = sav_describe(env_, p);
   EXPECT_NE(want.find("indicators 0/6L"), std::string::npos) << want;
-  EXPECT_EQ(differ(want, describe(env_, q)), "");
+  EXPECT_EQ(sav_differ(want, sav_describe(env_, q)), "");
   ASSERT_EQ(write(q, again), 0);
   EXPECT_TRUE(slurp(first) == slurp(again));
   // Without the saving flag the starts stay out of the file.
@@ -407,7 +282,7 @@ TEST_F(SavFileTest, ProbeAndVersionChooseTheReader) {
   // Found by content without a telling name.
   lpproblem *q = fresh();
   EXPECT_EQ(read(q, file), 0);
-  EXPECT_EQ(describe(env_, p), describe(env_, q));
+  EXPECT_EQ(sav_describe(env_, p), sav_describe(env_, q));
   const struct {
     const char *value;
     int version;
@@ -459,7 +334,7 @@ TEST_F(SavFileTest, DamagedFilesAnswerWithAStatus) {
   {
     lpproblem *q = fresh();
     ASSERT_EQ(fileio_readcopyprob_mem(env_, q, "good.sav", bytes.data(), int64_t(bytes.size()), "SAV"), 0);
-    EXPECT_EQ(differ(describe(env_, p), describe(env_, q)), "");
+    EXPECT_EQ(sav_differ(sav_describe(env_, p), sav_describe(env_, q)), "");
   }
   chancapture quiet(env_, CHAN_WARNING), errors(env_, CHAN_ERROR);
   for (size_t n = 1; n < bytes.size(); ++n) check(bytes.substr(0, n), "cut at " + std::to_string(n));
@@ -485,9 +360,9 @@ TEST_F(SavFileTest, FailedReadLeavesTheProblemAsItWas) {
   ASSERT_EQ(prob_copylp(env_, q, 1, 0, 1, obj, nullptr, nullptr, beg, cnt, nullptr, nullptr, lb, ub, nullptr,
                         nullptr, nullptr),
             0);
-  const std::string before = describe(env_, q);
+  const std::string before = sav_describe(env_, q);
   EXPECT_NE(read(q, file), 0);
-  EXPECT_EQ(describe(env_, q), before);
+  EXPECT_EQ(sav_describe(env_, q), before);
 }
 
 TEST_F(SavFileTest, FailedWriteLeavesTheOldFile) {
