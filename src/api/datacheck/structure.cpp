@@ -11,19 +11,8 @@
 
 namespace {
 
-// A block of work arrays freed on every path.
-template <typename T> struct dcarray {
-  localenv *env;
-  T *p = nullptr;
-  dcarray(localenv *e, int64_t count) : env(e) {
-    p = static_cast<T *>(mem_env_calloc(env, uint64_t(count < 0 ? 0 : count) + 1, sizeof(T)));
-  }
-  ~dcarray() { mem_env_free(env, &p); }
-  dcarray(const dcarray &) = delete;
-  dcarray &operator=(const dcarray &) = delete;
-  T &operator[](int64_t k) { return p[k]; }
-  explicit operator bool() const { return p != nullptr; }
-};
+// Work arrays are zeroed and have one element more than counted: the prefix sums run one past.
+int64_t dc_room(int64_t count) { return count < 0 ? 1 : count + 1; }
 
 bool infinite_bound(const dcmodel &md, int j) { return md.lb[j] <= -DC_INFBOUND || md.ub[j] >= DC_INFBOUND; }
 
@@ -109,17 +98,19 @@ int recognise(double x, fracguess *g) {
 
 // The rows of the column-wise matrix: per row the entries (column, value) in column order.
 struct rowview {
-  dcarray<int64_t> beg;
-  dcarray<int> col;
-  dcarray<double> val;
+  mem_array<int64_t> beg;
+  mem_array<int> col;
+  mem_array<double> val;
   rowview(const dcmodel &md, bool skip_fixed)
-      : beg(md.env, int64_t(md.m) + 1), col(md.env, md.nz), val(md.env, md.nz) {
+      : beg(md.env, dc_room(int64_t(md.m) + 1), true),
+        col(md.env, dc_room(md.nz), true),
+        val(md.env, dc_room(md.nz), true) {
     if (!beg || !col || !val) return;
     for (int j = 0; j < md.n; ++j)
       if (!(skip_fixed && md.fixed(j)))
         for (int64_t k = md.cbeg[j]; k < md.cbeg[j + 1]; ++k) ++beg[md.cind[k] + 1];
     for (int i = 0; i < md.m; ++i) beg[i + 1] += beg[i];
-    dcarray<int64_t> next(md.env, md.m);
+    mem_array<int64_t> next(md.env, dc_room(md.m), true);
     if (!next) {
       ok = false;
       return;
@@ -155,13 +146,14 @@ int datacheck_bigm(localenv *env, lpproblem *lp) {
   r = std::min(r, 1000.0);
   f = std::max(1e-6, f);
   const int m = md.m;
-  dcarray<int64_t> rbeg(env, int64_t(m) + 1);
-  dcarray<int> rind(env, md.nz);
-  dcarray<double> rval(env, md.nz);
-  dcarray<char> flag(env, m);
+  mem_array<int64_t> rbeg(env, dc_room(int64_t(m) + 1), true);
+  mem_array<int> rind(env, dc_room(md.nz), true);
+  mem_array<double> rval(env, dc_room(md.nz), true);
+  mem_array<char> flag(env, dc_room(m), true);
   if (!rbeg || !rind || !rval || !flag) return ZRVERR_NO_MEMORY;
   int64_t got = 0, surplus = 0;
-  if ((status = lpq_get_rows(env, lp, &got, rbeg.p, rind.p, rval.p, md.nz, &surplus, 0, m - 1)) != 0) return status;
+  if ((status = lpq_get_rows(env, lp, &got, rbeg.get(), rind.get(), rval.get(), md.nz, &surplus, 0, m - 1)) != 0)
+    return status;
   rbeg[m] = got;
 
   // Pass 1: rows whose activity can exceed the right-hand side only through a big binary term.
@@ -244,8 +236,9 @@ int datacheck_symmetry_chains(localenv *env, lpproblem *lp) {
   const int n = md.n, m = md.m;
   rowview rows(md, false);
   // Arcs u -> v (x_u >= x_v) in row order, then by source; degrees, BFS distance and predecessor.
-  dcarray<int> from(env, m), to(env, m), sorted(env, m), outdeg(env, n), indeg(env, n), start(env, int64_t(n) + 1);
-  dcarray<int> dist(env, n), pred(env, n), queue(env, n);
+  mem_array<int> from(env, dc_room(m), true), to(env, dc_room(m), true), sorted(env, dc_room(m), true);
+  mem_array<int> outdeg(env, dc_room(n), true), indeg(env, dc_room(n), true), start(env, dc_room(int64_t(n) + 1), true);
+  mem_array<int> dist(env, dc_room(n), true), pred(env, dc_room(n), true), queue(env, dc_room(n), true);
   if (!rows.ok || !from || !to || !sorted || !outdeg || !indeg || !start || !dist || !pred || !queue)
     return ZRVERR_NO_MEMORY;
   int narcs = 0;
@@ -280,7 +273,7 @@ int datacheck_symmetry_chains(localenv *env, lpproblem *lp) {
   for (int k = 0; k < kept; ++k) ++start[from[k] + 1];
   for (int j = 0; j < n; ++j) start[j + 1] += start[j];
   {
-    dcarray<int> next(env, n);
+    mem_array<int> next(env, dc_room(n), true);
     if (!next) return ZRVERR_NO_MEMORY;
     for (int j = 0; j < n; ++j) next[j] = start[j];
     for (int k = 0; k < kept; ++k) sorted[next[from[k]]++] = to[k];
@@ -327,7 +320,7 @@ int datacheck_scalable_rows(localenv *env, lpproblem *lp) {
   if (status != 0) return status;
   rowview rows(md, true);
   if (!rows.ok) return ZRVERR_NO_MEMORY;
-  dcarray<int64_t> num(env, md.nz), den(env, md.nz);
+  mem_array<int64_t> num(env, dc_room(md.nz), true), den(env, dc_room(md.nz), true);
   if (!num || !den) return ZRVERR_NO_MEMORY;
   for (int i = 0; i < md.m; ++i) {
     int nrec = 0;
@@ -382,7 +375,7 @@ int datacheck_coef_range(localenv *env, lpproblem *lp) {
   param_get_double(env, PARAM_Simplex_Tolerances_Optimality, &opt);
   param_get_double(env, PARAM_Simplex_Tolerances_Feasibility, &feas);
   const double t = std::min(opt, feas) * 1e14;
-  dcarray<double> largest(env, md.m), smallest(env, md.m);
+  mem_array<double> largest(env, dc_room(md.m), true), smallest(env, dc_room(md.m), true);
   if (!largest || !smallest) return ZRVERR_NO_MEMORY;
   for (int i = 0; i < md.m; ++i) smallest[i] = DBL_MAX;
   for (int j = 0; j < md.n; ++j) {

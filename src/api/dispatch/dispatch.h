@@ -84,5 +84,18 @@ const zrvenv *dispatch_env_of_channel(const void *channel);
 // error-string, channel and message slots; silent when any of them is missing.
 void dispatch_report_via_record(const zrvenv *handle, int code);
 
+// The last line before the C boundary: an exception escaping the library's code (an allocation
+// a container could not make, or anything else) is reported as 1001 on the handle's error channel
+// (when there is one) and becomes the entry's failure answer; nothing thrown crosses into C.
+int dispatch_caught(const zrvenv *handle) noexcept;
+template <class R, class F> R dispatch_guarded(const zrvenv *handle, R failed, F &&body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    dispatch_caught(handle);
+    return failed;
+  }
+}
+
 // The slot names of a group in slot order (for listings and the order checks); count through n.
 const char *const *dispatch_slot_names(int group, int *n);

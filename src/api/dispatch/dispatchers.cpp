@@ -62,14 +62,21 @@ template <typename Table> const Table *dispatch_table_as(const zrvenv *h, int fa
 
 // The part every dispatcher shares: find the table of the handle's record and call the slot,
 // or answer `missing` after the 1811 report.
+// An exception thrown below the slot ends as `missing` too, with the status 1001.
 #define ZRV_DISPATCH_TAIL(table, family, group, slot, args, missing)                     \
   const table *t_ = dispatch_table_as<table>(h_, family, group);                         \
-  if (t_ == nullptr || t_->slot == nullptr) {                                     \
-    int s_ = dispatch_unsupported(h_);                                            \
-    (void)s_;                                                                     \
-    return missing;                                                               \
-  }                                                                               \
-  return dispatch_call(h_, t_->slot ZRV_LEAD_COMMA args);
+  int s_ = 0;                                                                            \
+  (void)s_;                                                                              \
+  if (t_ == nullptr || t_->slot == nullptr) {                                            \
+    s_ = dispatch_unsupported(h_);                                                       \
+    return missing;                                                                      \
+  }                                                                                      \
+  try {                                                                                  \
+    return dispatch_call(h_, t_->slot ZRV_LEAD_COMMA args);                              \
+  } catch (...) {                                                                        \
+    s_ = dispatch_caught(h_);                                                            \
+  }                                                                                      \
+  return missing;
 
 #define ZRV_DISPATCH_U(table, family, group, xname, slot, ret, params, args, envx, aux)
 #define ZRV_DISPATCH_S(table, family, group, xname, slot, ret, params, args, envx, aux) \
@@ -184,7 +191,7 @@ extern "C" ZRVLIBAPI int ZRVmsg(ZRVCHANNELptr channel, const char *format, ...) 
   }
   va_list ap;
   va_start(ap, format);
-  int n = t->msg(reinterpret_cast<ZRVCENVptr>(h), channel, format, ap);
+  int n = dispatch_guarded(h, 0, [&] { return t->msg(reinterpret_cast<ZRVCENVptr>(h), channel, format, ap); });
   va_end(ap);
   return n;
 }
@@ -203,6 +210,15 @@ void dispatch_report_via_record(const zrvenv *handle, int code) {
   ZRVCHANNELptr error = nullptr;
   if (t->getchannels(env, nullptr, nullptr, &error, nullptr) != 0 || error == nullptr) return;
   t->msgstr(env, error, line);
+}
+
+int dispatch_caught(const zrvenv *handle) noexcept {
+  try {
+    dispatch_report_via_record(handle, ZRVERR_NO_MEMORY);
+  } catch (...) {
+    // The report is only a courtesy: the status still says what happened.
+  }
+  return ZRVERR_NO_MEMORY;
 }
 
 const void *dispatch_table_of(const zrvenv *handle, int family, int group) {

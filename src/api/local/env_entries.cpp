@@ -9,38 +9,46 @@
 // ---- exported directly ----
 
 extern "C" ZRVLIBAPI ZRVENVptr ZRVopenZORVA(int *status_p) {
-  int status = 0;
-  localenv *env = env_open_top(&status);
+  int status = ZRVERR_NO_MEMORY;
+  localenv *env = dispatch_guarded(nullptr, static_cast<localenv *>(nullptr), [&] { return env_open_top(&status); });
+  if (env == nullptr && status == 0) status = ZRVERR_NO_MEMORY;  // stopped by an exception
   if (status_p != nullptr) *status_p = status;
   return env == nullptr ? nullptr : env_handle(env);
 }
 
 extern "C" ZRVLIBAPI ZRVENVptr ZRVparenv(ZRVCENVptr handle, int *status_p) {
-  localenv *env = frame_env(handle);
-  localenv *child = nullptr;
-  int status = env_check(env, nullptr);
-  if (status == 0) child = env_open_user_child(env, &status);
-  if (status != 0) {
-    child = nullptr;
-    // A child's own refusal is reported on the environment it was asked of.
-    status = frame_report(env, status);
-  }
+  int status = ZRVERR_NO_MEMORY;
+  localenv *child = dispatch_guarded(reinterpret_cast<const zrvenv *>(handle), static_cast<localenv *>(nullptr), [&] {
+    localenv *env = frame_env(handle);
+    localenv *made = nullptr;
+    status = env_check(env, nullptr);
+    if (status == 0) made = env_open_user_child(env, &status);
+    if (status != 0) {
+      made = nullptr;
+      // A child's own refusal is reported on the environment it was asked of.
+      status = frame_report(env, status);
+    }
+    return made;
+  });
+  if (child == nullptr && status == 0) status = ZRVERR_NO_MEMORY;  // stopped by an exception
   if (status_p != nullptr) *status_p = status;
   return child == nullptr ? nullptr : env_handle(child);
 }
 
 extern "C" ZRVLIBAPI int ZRVfreeparenv(ZRVCENVptr handle, ZRVENVptr *child_p) {
-  localenv *env = frame_env(handle);
-  int status = env_check(env, nullptr);
-  if (status == 0 && child_p == nullptr) status = ZRVERR_NULL_POINTER;
-  if (status != 0) return frame_report(env, status);
-  if (*child_p == nullptr) return 0;
-  localenv *child = frame_env(*child_p);
-  // Only a child of this very environment is released; anything else keeps the caller's handle.
-  if (child == nullptr || child->parent != env) return frame_report(env, ZRVERR_BAD_ARGUMENT);
-  *child_p = nullptr;
-  env_free_child(env, &child);
-  return 0;
+  return dispatch_guarded(reinterpret_cast<const zrvenv *>(handle), ZRVERR_NO_MEMORY, [&] {
+    localenv *env = frame_env(handle);
+    int status = env_check(env, nullptr);
+    if (status == 0 && child_p == nullptr) status = ZRVERR_NULL_POINTER;
+    if (status != 0) return frame_report(env, status);
+    if (*child_p == nullptr) return 0;
+    localenv *child = frame_env(*child_p);
+    // Only a child of this very environment is released; anything else keeps the caller's handle.
+    if (child == nullptr || child->parent != env) return frame_report(env, ZRVERR_BAD_ARGUMENT);
+    *child_p = nullptr;
+    env_free_child(env, &child);
+    return 0;
+  });
 }
 
 extern "C" ZRVLIBAPI void ZRVinitialize(void) { env_initialize(); }

@@ -7,9 +7,7 @@
 
 // Names cross the API in the API encoding; the I/O layer's converter passes pure ASCII through
 // without a copy and makes NFC UTF-8 copies of anything else.
-int framename::convert(const char *name) { return fileio_api_to_utf8(env_, name, &utf8_, &owned_); }
-
-framename::~framename() { mem_env_free(env_, &owned_); }
+int framename::convert(const char *name) { return fileio_api_to_utf8(env_, name, &utf8_, owned_.slot()); }
 
 int framenames::convert(char **names, int64_t count) {
   if (names == nullptr || count <= 0) return 0;

@@ -52,44 +52,38 @@ int frame_owns_problem(localenv *env, const void *lp);
 // A 64-bit copy of a caller's 32-bit begin array, freed when the frame ends.
 class framewide {
  public:
-  explicit framewide(localenv *env) : env_(env) {}
-  ~framewide() { mem_env_free(env_, &wide_); }
-  framewide(const framewide &) = delete;
-  framewide &operator=(const framewide &) = delete;
+  explicit framewide(localenv *env) : env_(env), wide_(env) {}
   // 0, or 1001; an absent array stays absent.
   int widen(const int *src, int64_t count) {
     if (src == nullptr || count <= 0) return 0;
-    return mem_widen_int_array(env_, &wide_, src, count);
+    return mem_widen_int_array(env_, wide_.slot(), src, count);
   }
-  const int64_t *get() const { return wide_; }
+  const int64_t *get() const { return wide_.get(); }
 
  private:
   localenv *env_;
-  int64_t *wide_ = nullptr;
+  mem_array<int64_t> wide_;
 };
 
 // A caller's 32-bit output begin array served by a 64-bit work array of the caller's length,
 // copied back with clamping when the frame ends its call.
 class framebegout {
  public:
-  explicit framebegout(localenv *env) : env_(env) {}
-  ~framebegout() { mem_env_free(env_, &wide_); }
-  framebegout(const framebegout &) = delete;
-  framebegout &operator=(const framebegout &) = delete;
+  explicit framebegout(localenv *env) : env_(env), wide_(env) {}
   // 0, or 1001; an absent array stays absent.
   int prepare(int *dst, int64_t count) {
     if (dst == nullptr || count <= 0) return 0;
     dst_ = dst;
     count_ = count;
-    return mem_widen_int_into(env_, &wide_, nullptr, count, 0, 1);
+    return mem_widen_int_into(env_, wide_.slot(), nullptr, count, 0, 1);
   }
-  int64_t *get() const { return wide_; }
+  int64_t *get() const { return wide_.get(); }
   // Copies back and frees; 1810 when a value did not fit (INT_MAX or INT_MIN stored).
-  int finish() { return wide_ == nullptr ? 0 : mem_narrow_int_array(env_, &wide_, dst_, count_); }
+  int finish() { return wide_ ? mem_narrow_int_array(env_, wide_.slot(), dst_, count_) : 0; }
 
  private:
   localenv *env_;
-  int64_t *wide_ = nullptr;
+  mem_array<int64_t> wide_;
   int *dst_ = nullptr;
   int64_t count_ = 0;
 };
@@ -117,17 +111,14 @@ class framenames {
 
 class framename {
  public:
-  explicit framename(localenv *env) : env_(env) {}
-  ~framename();
-  framename(const framename &) = delete;
-  framename &operator=(const framename &) = delete;
+  explicit framename(localenv *env) : env_(env), owned_(env) {}
   int convert(const char *name);
   const char *get() const { return utf8_; }
 
  private:
   localenv *env_;
   const char *utf8_ = nullptr;
-  char *owned_ = nullptr;
+  mem_array<char> owned_;  // the converted copy, when one was made
 };
 
 // Converts a UTF-8 text in place (buffer of `size` bytes) into the environment's API encoding;

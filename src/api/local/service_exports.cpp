@@ -30,12 +30,14 @@ ZRVLIBAPI double ZRVEgetbigreal(void) { return ZRV_BIGREAL; }
 
 // A negative length holds nothing; the handle is checked before anything else is looked at.
 ZRVLIBAPI int ZRVEreadcopyparam(ZRVCENVptr handle, const char *name, const char *buffer, ZRVINT64 length) {
-  localenv *env = frame_env(handle);
-  int status = env_check(env, nullptr);
-  if (status != 0) return status;
-  if (name == nullptr || (buffer == nullptr && length > 0)) status = ZRVERR_NULL_POINTER;
-  if (status == 0) status = prm_readcopy_memory(env, name, buffer != nullptr ? buffer : "", length < 0 ? 0 : length);
-  return frame_report(env, status);
+  return dispatch_guarded(reinterpret_cast<const zrvenv *>(handle), ZRVERR_NO_MEMORY, [&] {
+    localenv *env = frame_env(handle);
+    int status = env_check(env, nullptr);
+    if (status != 0) return status;
+    if (name == nullptr || (buffer == nullptr && length > 0)) status = ZRVERR_NULL_POINTER;
+    if (status == 0) status = prm_readcopy_memory(env, name, buffer != nullptr ? buffer : "", length < 0 ? 0 : length);
+    return frame_report(env, status);
+  });
 }
 
 }  // extern "C"

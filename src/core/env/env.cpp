@@ -45,7 +45,7 @@ uint64_t envblock_size(bool top, uint64_t *alloc_off, uint64_t *ticks_off) {
 }
 
 template <class T> bool alloc_block(localenv *env, T **b) {
-  *b = static_cast<T *>(mem_env_calloc(env, 1, sizeof(T)));
+  *b = mem_env_calloc_array<T>(env, 1);
   return *b != nullptr;
 }
 

@@ -127,6 +127,8 @@ void mem_free_block(memallocator *a, void *block) {
   a->self->release(a->self, raw_of(block));
 }
 
+memallocator *mem_env_allocator(localenv *env) { return env != nullptr ? env->alloc : nullptr; }
+
 void *mem_env_alloc(localenv *env, uint64_t n) { return mem_alloc(env ? env->alloc : nullptr, n); }
 void *mem_env_calloc(localenv *env, uint64_t count, uint64_t size) {
   return mem_calloc(env ? env->alloc : nullptr, count, size);
@@ -290,30 +292,28 @@ void mem_tracked_free_all(memtracked *t) {
 int mem_tracked_is_empty(const memtracked *t) { return t->newest == nullptr ? 1 : 0; }
 
 // ---- thread allocation routing ----
-namespace {
-memallocator *thread_allocator() {
+memallocator *mem_thread_allocator() {
   memallocator *a = tls_allocator_current();
   return (a == nullptr || a == tls_no_allocator()) ? mem_plain_allocator() : a->self;
 }
-}  // namespace
 
 void *mem_thread_alloc(size_t n) {
-  memallocator *a = thread_allocator();
+  memallocator *a = mem_thread_allocator();
   return a->allocate(a, n);
 }
 void *mem_thread_calloc(size_t count, size_t size) {
-  memallocator *a = thread_allocator();
+  memallocator *a = mem_thread_allocator();
   return a->allocate_zeroed(a, count, size);
 }
 void *mem_thread_alloc_aligned(size_t alignment, size_t size) {
-  memallocator *a = thread_allocator();
+  memallocator *a = mem_thread_allocator();
   return a->allocate_aligned(a, alignment, size);
 }
 void *mem_thread_realloc(void *block, size_t n) {
-  memallocator *a = thread_allocator();
+  memallocator *a = mem_thread_allocator();
   return a->reallocate(a, block, n);
 }
 void mem_thread_free(void *block) {
-  memallocator *a = thread_allocator();
+  memallocator *a = mem_thread_allocator();
   a->release(a, block);
 }

@@ -41,23 +41,15 @@ int64_t cap64(int64_t cap, int64_t m, int64_t margin, int64_t defmargin) {
   return 2 * (cap + m);
 }
 
-template <class T> int resize(localenv *env, T **a, int64_t cap) {
-  if (*a == nullptr) {
-    *a = alloc_array<T>(env, cap);
-    return *a == nullptr ? ZRVERR_NO_MEMORY : 0;
-  }
-  return grow_array(env, a, cap);
-}
-
 int grow_cols(localenv *env, rowcolcache *c, int32_t n) {
   if (static_cast<int64_t>(c->ncols) + n <= c->colcap) return 0;
   int64_t cap = c->colcap != 0 ? cap32(c->colcap, n, param_int(env, PARAM_h1047), false)
                                : cap32(0, static_cast<int64_t>(c->ncols) + n, param_int(env, PARAM_h1047), false);
   if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
-  int st = resize(env, &c->obj, cap);
-  if (st == 0) st = resize(env, &c->lb, cap);
-  if (st == 0) st = resize(env, &c->ub, cap);
-  if (st == 0 && c->ctype != nullptr) st = resize(env, &c->ctype, cap);
+  int st = mem_env_resize(env, &c->obj, cap);
+  if (st == 0) st = mem_env_resize(env, &c->lb, cap);
+  if (st == 0) st = mem_env_resize(env, &c->ub, cap);
+  if (st == 0 && c->ctype != nullptr) st = mem_env_resize(env, &c->ctype, cap);
   if (st == 0) c->colcap = static_cast<int32_t>(cap);
   return st;
 }
@@ -67,9 +59,9 @@ int grow_rows(localenv *env, rowcolcache *c, int32_t n) {
   int64_t cap = c->rowcap != 0 ? cap32(c->rowcap, n, param_int(env, PARAM_h1046), false)
                                : cap32(0, static_cast<int64_t>(c->nrows) + n, param_int(env, PARAM_h1046), false);
   if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
-  int st = resize(env, &c->rhs, cap);
-  if (st == 0) st = resize(env, &c->sense, cap);
-  if (st == 0) st = resize(env, &c->range, cap);
+  int st = mem_env_resize(env, &c->rhs, cap);
+  if (st == 0) st = mem_env_resize(env, &c->sense, cap);
+  if (st == 0) st = mem_env_resize(env, &c->range, cap);
   if (st == 0) c->rowcap = static_cast<int32_t>(cap);
   return st;
 }
@@ -79,12 +71,12 @@ int grow_nz(localenv *env, rowcolcache *c, int64_t m) {
   if (c->nzcap - m >= c->nnz) return 0;
   int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long(env, PARAM_h1048), 500)
                               : cap64(0, c->nnz + m, param_long(env, PARAM_h1048), 500);
-  int st = resize(env, &c->val, cap);
+  int st = mem_env_resize(env, &c->val, cap);
   if (st == 0 && c->nzmode == CACHE_NZ_TRIPLETS) {
-    st = resize(env, &c->trow, cap);
-    if (st == 0) st = resize(env, &c->tcol, cap);
+    st = mem_env_resize(env, &c->trow, cap);
+    if (st == 0) st = mem_env_resize(env, &c->tcol, cap);
   } else if (st == 0) {
-    st = resize(env, &c->vecind, cap);
+    st = mem_env_resize(env, &c->vecind, cap);
   }
   if (st == 0) c->nzcap = cap;
   return st;
@@ -95,7 +87,7 @@ int grow_vecs(localenv *env, rowcolcache *c, int32_t n, int margin_param) {
   int64_t cap = c->veccap != 0 ? cap32(c->veccap, n, param_int(env, margin_param), true)
                                : cap32(0, static_cast<int64_t>(c->nvec) + n, param_int(env, margin_param), true);
   if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
-  int st = resize(env, &c->vecbeg, cap);
+  int st = mem_env_resize(env, &c->vecbeg, cap);
   if (st == 0) c->veccap = static_cast<int32_t>(cap);
   return st;
 }
@@ -189,7 +181,7 @@ int32_t count_letter(const rowcolcache *c, char letter, tickcounter *tc) {
 
 int chg_names(localenv *env, lpproblem *p, rowcolcache *c, bool cols, int32_t lpcount, char **lpnames, int32_t k,
               const int32_t *indices, char **texts) {
-  int32_t *pos = alloc_array<int32_t>(env, std::max(k, 1));
+  int32_t *pos = mem_env_alloc_array<int32_t>(env, std::max(k, 1));
   if (pos == nullptr) return ZRVERR_NO_MEMORY;
   int32_t base = cols ? c->basecols : c->baserows;
   for (int32_t q = 0; q < k; ++q) pos[q] = indices[q] - base;
@@ -260,7 +252,7 @@ int prob_cache_new_cols(localenv *env, lpproblem *p, int32_t n, const double *ob
   }
   if (ctype != nullptr) {
     if (c->ctype == nullptr) {
-      if ((c->ctype = alloc_array<char>(env, c->colcap)) == nullptr) return ZRVERR_NO_MEMORY;
+      if ((c->ctype = mem_env_alloc_array<char>(env, c->colcap)) == nullptr) return ZRVERR_NO_MEMORY;
       std::memset(c->ctype, 'C', static_cast<size_t>(c->colcap));
     }
     std::memcpy(c->ctype + h, ctype, static_cast<size_t>(n));
@@ -304,7 +296,7 @@ int prob_cache_new_rows(localenv *env, lpproblem *p, int32_t n, const double *rh
 int prob_cache_vectors_to_triplets(localenv *env, rowcolcache *c) {
   if (c->nzmode != CACHE_NZ_ROWWISE && c->nzmode != CACHE_NZ_COLWISE) return 0;
   int64_t cap = std::max<int64_t>(c->nzcap, 1);
-  int32_t *tr = alloc_array<int32_t>(env, cap), *tc = alloc_array<int32_t>(env, cap);
+  int32_t *tr = mem_env_alloc_array<int32_t>(env, cap), *tc = mem_env_alloc_array<int32_t>(env, cap);
   if (tr == nullptr || tc == nullptr) {
     release(env, &tr);
     release(env, &tc);
@@ -381,8 +373,8 @@ int new_vectors(localenv *env, lpproblem *p, int mode, int32_t first, int32_t n,
     if (c->nzcap < need) {
       int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long(env, PARAM_h1048), 500)
                                   : cap64(0, need, param_long(env, PARAM_h1048), 500);
-      st = resize(env, &c->val, cap);
-      if (st == 0) st = resize(env, &c->vecind, cap);
+      st = mem_env_resize(env, &c->val, cap);
+      if (st == 0) st = mem_env_resize(env, &c->vecind, cap);
       if (st != 0) return st;
       c->nzcap = cap;
     }
@@ -537,7 +529,7 @@ void prob_cache_set_sense(rowcolcache *c, int32_t i, char value) { c->sense[i - 
 
 int prob_cache_set_ctype(localenv *env, rowcolcache *c, int32_t j, char type) {
   if (c->ctype == nullptr) {
-    if ((c->ctype = alloc_array<char>(env, std::max(c->colcap, 1))) == nullptr) return ZRVERR_NO_MEMORY;
+    if ((c->ctype = mem_env_alloc_array<char>(env, std::max(c->colcap, 1))) == nullptr) return ZRVERR_NO_MEMORY;
     std::memset(c->ctype, 'C', static_cast<size_t>(std::max(c->colcap, 1)));
   }
   int32_t k = j - c->basecols;

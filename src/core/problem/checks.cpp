@@ -90,7 +90,7 @@ int matrix_common(localenv *env, int kind, int32_t n, int32_t nvec, int64_t end,
     int64_t e = k + 1 < nvec ? beg[k + 1] : end;
     if (e - beg[k] > longest) longest = e - beg[k];
   }
-  int32_t *scratch = alloc_array<int32_t>(env, longest);
+  int32_t *scratch = mem_env_alloc_array<int32_t>(env, longest);
   if (scratch == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t k = 0; k < nvec && st == 0; ++k) {
     int64_t e = k + 1 < nvec ? beg[k + 1] : end;
@@ -129,7 +129,7 @@ int prob_check_indices_unique(localenv *env, int kind, int32_t n, int64_t count,
   if (idx == nullptr) return ZRVERR_NULL_POINTER;
   int st = prob_check_indices(env, kind, n, count, idx);
   if (st != 0) return st;
-  int32_t *scratch = alloc_array<int32_t>(env, count);
+  int32_t *scratch = mem_env_alloc_array<int32_t>(env, count);
   if (scratch == nullptr) return ZRVERR_NO_MEMORY;
   st = repeats(scratch, idx, count, ticks(env));
   release(env, &scratch);
@@ -191,7 +191,7 @@ int prob_check_matrix_counts(localenv *env, int kind, int32_t n, int32_t nvec, c
     result = -ZRVERR_COUNT_OVERLAP;
   }
   if (result != 0) return result;
-  int32_t *scratch = alloc_array<int32_t>(env, largest);
+  int32_t *scratch = mem_env_alloc_array<int32_t>(env, largest);
   if (scratch == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t j = 0; j < nvec && st == 0; ++j) {
     int64_t b = beg[j], e = beg[j] + cnt[j];
@@ -280,7 +280,7 @@ int prob_check_groups(localenv *env, lpproblem *p, int64_t groups, int64_t entri
   count[3] = d->rows + (d->cache ? d->cache->nrows : 0);
   char *marks[27] = {nullptr};
   for (int k = 1; k <= 26 && st == 0; ++k)
-    if (count[k] > 0 && (marks[k] = calloc_array<char>(env, count[k])) == nullptr) st = ZRVERR_NO_MEMORY;
+    if (count[k] > 0 && (marks[k] = mem_env_calloc_array<char>(env, count[k])) == nullptr) st = ZRVERR_NO_MEMORY;
   for (int64_t e = beg[0]; e < entries && st == 0; ++e) {
     int k = kinds != nullptr ? static_cast<unsigned char>(kinds[e]) : 3;
     int32_t i = ind[e];

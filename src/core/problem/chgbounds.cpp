@@ -105,7 +105,7 @@ void drop_scaling_if_empty(localenv *env, lpproblem *p) {
 int ensure_range_array(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
   if (d->range != nullptr) return 0;
-  d->range = calloc_array<double>(env, std::max(d->rowcap, 1));
+  d->range = mem_env_calloc_array<double>(env, std::max(d->rowcap, 1));
   if (d->range == nullptr) return ZRVERR_NO_MEMORY;
   charge(env, static_cast<uint64_t>(d->rows));
   return 0;

@@ -92,11 +92,11 @@ struct listwork {
 int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t *rows, const int32_t *cols,
                       const double *values, int32_t m, int32_t n) {
   listwork w(env);
-  w.cnt = calloc_array<int32_t>(env, n);
-  w.start = calloc_array<int32_t>(env, static_cast<int64_t>(n) + 1);
-  w.mark = calloc_array<int64_t>(env, m);
-  w.erow = alloc_array<int32_t>(env, count);
-  w.epos = alloc_array<int64_t>(env, count);
+  w.cnt = mem_env_calloc_array<int32_t>(env, n);
+  w.start = mem_env_calloc_array<int32_t>(env, static_cast<int64_t>(n) + 1);
+  w.mark = mem_env_calloc_array<int64_t>(env, m);
+  w.erow = mem_env_alloc_array<int32_t>(env, count);
+  w.epos = mem_env_alloc_array<int64_t>(env, count);
   if (!w.cnt || !w.start || !w.mark || !w.erow || !w.epos) return ZRVERR_NO_MEMORY;
   for (int64_t k = 0; k < count; ++k) {
     if (rows[k] < 0 || rows[k] >= m) {
@@ -144,9 +144,9 @@ int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t 
   if (updates == 0) return prob_cache_new_nzs(env, p, count, rows, cols, values);
   lpq_invalidate_on_change(env, p, PROBCHG_COEFS);
   const int64_t fresh = count - updates;
-  w.nr = alloc_array<int32_t>(env, fresh);
-  w.nc = alloc_array<int32_t>(env, fresh);
-  w.nv = alloc_array<double>(env, fresh);
+  w.nr = mem_env_alloc_array<int32_t>(env, fresh);
+  w.nc = mem_env_alloc_array<int32_t>(env, fresh);
+  w.nv = mem_env_alloc_array<double>(env, fresh);
   if (!w.nr || !w.nc || !w.nv) return ZRVERR_NO_MEMORY;
   // A zero for an entry that is not stored is passed on while the cache holds nonzeros, so that
   // it overrides a held value; for stored and pending columns alike.
@@ -272,8 +272,8 @@ int prob_chgcoeflist(localenv *env, lpproblem *p, int64_t count, const int32_t *
 int prob_clear_objective(localenv *env, lpproblem *p) {
   if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
   const int32_t n = lpq_get_numcols(env, p);
-  double *zeros = calloc_array<double>(env, std::max(n, 1));
-  int32_t *idx = alloc_array<int32_t>(env, std::max(n, 1));
+  double *zeros = mem_env_calloc_array<double>(env, std::max(n, 1));
+  int32_t *idx = mem_env_alloc_array<int32_t>(env, std::max(n, 1));
   if (zeros == nullptr || idx == nullptr) {
     release(env, &zeros);
     release(env, &idx);

@@ -107,8 +107,8 @@ int chg_names(localenv *env, lpproblem *p, bool cols, int32_t n, const int32_t *
   };
   if (held == 0) return prob_replace_names(env, p, cols, n, indices, names);
   if (held == n) return cache_change(n, indices, names);
-  int32_t *hi = alloc_array<int32_t>(env, held), *si = alloc_array<int32_t>(env, n - held);
-  char **hn = alloc_array<char *>(env, held), **sn = alloc_array<char *>(env, n - held);
+  int32_t *hi = mem_env_alloc_array<int32_t>(env, held), *si = mem_env_alloc_array<int32_t>(env, n - held);
+  char **hn = mem_env_alloc_array<char *>(env, held), **sn = mem_env_alloc_array<char *>(env, n - held);
   if (hi != nullptr && si != nullptr && hn != nullptr && sn != nullptr) {
     int32_t a = 0, b = 0;
     for (int32_t k = 0; k < n; ++k) {

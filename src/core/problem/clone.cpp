@@ -112,7 +112,7 @@ int copy_model_parts(localenv *env, lpproblem *dst, const lpproblem *src) {
     return ZRVERR_UNSUPPORTED_OPERATION;
   int st = 0;
   if (d->ctype != nullptr && d->cols > 0) {
-    char *ct = alloc_array<char>(env, std::max(dst->lp->colcap, 1));
+    char *ct = mem_env_alloc_array<char>(env, std::max(dst->lp->colcap, 1));
     if (ct == nullptr) return ZRVERR_NO_MEMORY;
     std::memcpy(ct, d->ctype, static_cast<size_t>(d->cols));
     if ((st = prob_set_ctype(env, dst, ct)) != 0) return st;
@@ -152,7 +152,7 @@ int copy_scaling(localenv *env, lpproblem *dst, const lpproblem *src) {
   if (!lpq_prob_is_scaled(src)) return 0;
   lpdata *d = dst->lp;
   const int32_t rc = std::max(d->rowcap, 1), cc = std::max(d->colcap, 1);
-  double *r = alloc_array<double>(env, rc), *c = alloc_array<double>(env, cc);
+  double *r = mem_env_alloc_array<double>(env, rc), *c = mem_env_alloc_array<double>(env, cc);
   if (r == nullptr || c == nullptr) {
     release(env, &r);
     release(env, &c);
@@ -186,8 +186,8 @@ lpproblem *prob_clone_base(localenv *env, lpproblem *src, int *status) {
   c->probtype = src->probtype;
   if (d->rowmap != nullptr) {
     lpdata *cd = c->lp;
-    cd->colmap = alloc_array<int32_t>(env, std::max(d->colswithranges, 1));
-    cd->rowmap = alloc_array<int32_t>(env, std::max(d->rows, 1));
+    cd->colmap = mem_env_alloc_array<int32_t>(env, std::max(d->colswithranges, 1));
+    cd->rowmap = mem_env_alloc_array<int32_t>(env, std::max(d->rows, 1));
     if (cd->colmap == nullptr || cd->rowmap == nullptr) return fail(env, &c, ZRVERR_NO_MEMORY, status);
     if (d->colmap != nullptr)
       std::memcpy(cd->colmap, d->colmap, static_cast<size_t>(d->colswithranges) * sizeof(int32_t));

@@ -23,8 +23,8 @@ int make_name_block(localenv *env, int32_t cap, int32_t count, int64_t bytes, ch
   int64_t spare = 17 * static_cast<int64_t>(cap - count);
   if (bytes > 9223372036854775804LL - spare) return ZRVERR_NO_MEMORY;
   int64_t total = (bytes + spare + 3) / 4 * 4;
-  *ptrs = alloc_array<char *>(env, std::max(cap, 1));
-  *store = alloc_array<char>(env, std::max<int64_t>(total, 1));
+  *ptrs = mem_env_alloc_array<char *>(env, std::max(cap, 1));
+  *store = mem_env_alloc_array<char>(env, std::max<int64_t>(total, 1));
   if (*ptrs == nullptr || *store == nullptr) {
     release(env, ptrs);
     release(env, store);
@@ -127,7 +127,7 @@ int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objse
                             std::max<int64_t>(nnz + r, 1), colblock ? cnbytes : 0, rowblock ? rnbytes : 0, 0);
   if (st != 0) return st;
   if (range != nullptr && d->range == nullptr) {
-    if ((d->range = alloc_array<double>(env, d->rowcap)) == nullptr) return ZRVERR_NO_MEMORY;
+    if ((d->range = mem_env_alloc_array<double>(env, d->rowcap)) == nullptr) return ZRVERR_NO_MEMORY;
     std::fill(d->range, d->range + m, 0.0);
   }
   bool madecol = false;
@@ -214,7 +214,7 @@ int prob_copyobjname(localenv *env, lpproblem *p, const char *name) {
     release(env, &d->objname);
     return 0;
   }
-  char *copy = alloc_array<char>(env, static_cast<int64_t>(std::strlen(name)) + 1);
+  char *copy = mem_env_alloc_array<char>(env, static_cast<int64_t>(std::strlen(name)) + 1);
   if (copy == nullptr) return ZRVERR_NO_MEMORY;
   text_copy(copy, name);
   release(env, &d->objname);
@@ -225,7 +225,7 @@ int prob_copyobjname(localenv *env, lpproblem *p, const char *name) {
 int prob_chgprobname(localenv *env, lpproblem *p, const char *name) {
   lpdata *d = p->lp;
   int64_t len = name ? static_cast<int64_t>(std::strlen(name)) : 0;
-  if (grow_array(env, &d->name, len + 1) != 0) return ZRVERR_NO_MEMORY;
+  if (mem_env_resize(env, &d->name, len + 1) != 0) return ZRVERR_NO_MEMORY;
   text_copy(d->name, name);
   return 0;
 }

@@ -81,7 +81,7 @@ int prob_names_select(localenv *env, lpproblem *, char **names, int32_t count, i
   *first = -1;
   *last = -1;
   *flags = nullptr;
-  int32_t *f = alloc_array<int32_t>(env, count > 0 ? count : 1);
+  int32_t *f = mem_env_alloc_array<int32_t>(env, count > 0 ? count : 1);
   if (f == nullptr || count < 0) {
     release(env, &f);
     return ZRVERR_NO_MEMORY;

@@ -242,7 +242,7 @@ int prob_delsetrows(localenv *env, lpproblem *p, int32_t *marks) {
   if (marks == nullptr) return ZRVERR_NULL_POINTER;
   lpdata *d = p->lp;
   const int32_t m = d->rows;
-  int32_t *work = alloc_array<int32_t>(env, std::max(m, 1));
+  int32_t *work = mem_env_alloc_array<int32_t>(env, std::max(m, 1));
   if (work == nullptr) return ZRVERR_NO_MEMORY;
   lpq_invalidate_on_change(env, p, PROBCHG_ROWS_DELETED_MARKED);
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
@@ -291,7 +291,7 @@ int prob_delsetcols(localenv *env, lpproblem *p, int32_t *marks) {
   const int32_t n = d->cols;
   // Everything the call needs is allocated before the first column moves, so that the problem
   // can never be left half compacted.
-  int32_t *work = alloc_array<int32_t>(env, std::max(n, 1));
+  int32_t *work = mem_env_alloc_array<int32_t>(env, std::max(n, 1));
   if (work == nullptr) return ZRVERR_NO_MEMORY;
   const int32_t kept = number_marks(marks, work, n);
   // The general constraints first: their update is the one step that may fail.

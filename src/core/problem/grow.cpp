@@ -16,19 +16,19 @@ template <class T> int grow_ref(localenv *env, T **ref, T *current, int64_t coun
   if (ref == nullptr) return required ? ZRVERR_NULL_POINTER : 0;
   if (*ref != current) return ZRVERR_INTERNAL_ARRAY_MISMATCH;
   if (current == nullptr) return required ? ZRVERR_NULL_POINTER : 0;
-  return grow_array(env, ref, count);
+  return mem_env_resize(env, ref, count);
 }
 
 template <class T> int grow_opt(localenv *env, T **field, int64_t count) {
   if (*field == nullptr) return 0;
-  return grow_array(env, field, count);
+  return mem_env_resize(env, field, count);
 }
 
 // Scale factors grow with 1.0 for the new places; the in-use pointer follows its array.
 int grow_factors(localenv *env, double **factors, double **inuse, int32_t oldcap, int32_t newcap) {
   if (*factors == nullptr) return 0;
   bool follows = *inuse == *factors;
-  int st = grow_array(env, factors, newcap);
+  int st = mem_env_resize(env, factors, newcap);
   if (st == 0) std::fill(*factors + oldcap, *factors + newcap, 1.0);
   if (follows) *inuse = *factors;
   return st;
@@ -103,7 +103,7 @@ int prob_grow(localenv *env, lpproblem *p, double **obj, double **rhs, char **se
       st = ZRVERR_INTERNAL_ARRAY_MISMATCH;
     else {
       char *old = d->colnamestore;
-      st = grow_array(env, colnamestore, colnamesize);
+      st = mem_env_resize(env, colnamestore, colnamesize);
       if (st == 0) {
         rebase_names(d->colname, d->cols, old, *colnamestore);
         d->colnamestore = *colnamestore;
@@ -118,7 +118,7 @@ int prob_grow(localenv *env, lpproblem *p, double **obj, double **rhs, char **se
       st = ZRVERR_INTERNAL_ARRAY_MISMATCH;
     else {
       char *old = d->rownamestore;
-      st = grow_array(env, rownamestore, rownamesize);
+      st = mem_env_resize(env, rownamestore, rownamesize);
       if (st == 0) {
         rebase_names(d->rowname, d->rows, old, *rownamestore);
         d->rownamestore = *rownamestore;
@@ -142,7 +142,7 @@ int startrec_resize(localenv *env, startrec *s, int32_t curcols, int32_t currows
   auto fit = [&](auto **a, int32_t cap) -> int {
     if (*a == nullptr) return 0;
     if (cap < 0) return ZRVERR_NO_MEMORY;
-    return grow_array(env, a, cap);
+    return mem_env_resize(env, a, cap);
   };
   int st = 0;
   if (newcols > curcols) {

@@ -24,24 +24,6 @@ inline void *realloc(localenv *env, void *block, uint64_t n) {
 }
 template <class T> inline void release(localenv *env, T **p) { mem_env_free(env, p); }
 
-// Typed array of count elements; null when count * sizeof(T) overflows or memory runs out.
-template <class T> inline T *alloc_array(localenv *env, int64_t count) {
-  if (count < 0 || static_cast<uint64_t>(count) > UINT64_MAX / 2 / sizeof(T)) return nullptr;
-  return static_cast<T *>(alloc(env, static_cast<uint64_t>(count) * sizeof(T)));
-}
-template <class T> inline T *calloc_array(localenv *env, int64_t count) {
-  if (count < 0 || static_cast<uint64_t>(count) > UINT64_MAX / 2 / sizeof(T)) return nullptr;
-  return static_cast<T *>(calloc(env, static_cast<uint64_t>(count), sizeof(T)));
-}
-// Reallocates *p to count elements; 0 or 1001 (the old block stays).
-template <class T> inline int grow_array(localenv *env, T **p, int64_t count) {
-  if (count < 0 || static_cast<uint64_t>(count) > UINT64_MAX / 2 / sizeof(T)) return ZRVERR_NO_MEMORY;
-  void *q = realloc(env, *p, static_cast<uint64_t>(count) * sizeof(T));
-  if (q == nullptr) return ZRVERR_NO_MEMORY;
-  *p = static_cast<T *>(q);
-  return 0;
-}
-
 inline tickcounter *ticks(localenv *env) { return tick_env_counter(env); }
 inline void charge(localenv *env, uint64_t n) { tick_charge(tick_env_counter(env), n); }
 

@@ -70,7 +70,7 @@ int grow_store(localenv *env, namearray *a, int64_t need) {
     cap = NAMES_MAX_BYTES;
   }
   char *old = a->store;
-  if (grow_array(env, &a->store, cap) != 0) return ZRVERR_NO_MEMORY;
+  if (mem_env_resize(env, &a->store, cap) != 0) return ZRVERR_NO_MEMORY;
   a->bytecap = cap;
   rebase(a, old);
   return 0;
@@ -80,7 +80,7 @@ int grow_ptrs(localenv *env, namearray *a, int64_t need) {
   if (need <= a->ptrcap) return 0;
   int64_t cap = a->growmode == 1 ? need + a->namestep : static_cast<int64_t>(static_cast<double>(need) * 1.2 + 100);
   cap = std::min<int64_t>(std::max(cap, need), INT32_MAX);
-  if (grow_array(env, &a->ptr, cap) != 0) return ZRVERR_NO_MEMORY;
+  if (mem_env_resize(env, &a->ptr, cap) != 0) return ZRVERR_NO_MEMORY;
   a->ptrcap = static_cast<int32_t>(cap);
   return 0;
 }
@@ -133,8 +133,8 @@ int add_defaults(localenv *env, namearray *a, int32_t n) {
   if (st != 0) return st;
   if (n == 0) return 0;
   // The texts, packed one after another.
-  char *block = alloc_array<char>(env, static_cast<int64_t>(n) * width);
-  char **texts = alloc_array<char *>(env, n);
+  char *block = mem_env_alloc_array<char>(env, static_cast<int64_t>(n) * width);
+  char **texts = mem_env_alloc_array<char *>(env, n);
   if (block == nullptr || texts == nullptr) {
     release(env, &block);
     release(env, &texts);
@@ -200,9 +200,9 @@ int32_t search_sorted(int32_t n, char *const *texts, const int32_t *idx, const c
 // Replaces names with texts through the room-making shift (the names_set algorithm).
 int replace_names(localenv *env, namearray *a, int32_t n, const int32_t *indices, char *const *texts) {
   if (n <= 0) return 0;
-  int32_t *lidx = alloc_array<int32_t>(env, n);
-  int64_t *lroom = alloc_array<int64_t>(env, n);
-  int64_t *before = alloc_array<int64_t>(env, n);
+  int32_t *lidx = mem_env_alloc_array<int32_t>(env, n);
+  int64_t *lroom = mem_env_alloc_array<int64_t>(env, n);
+  int64_t *before = mem_env_alloc_array<int64_t>(env, n);
   auto cleanup = [&] {
     release(env, &lidx);
     release(env, &lroom);
@@ -290,8 +290,8 @@ namearray *names_create(localenv *env, int32_t ptrcap, int64_t bytecap, int lett
   } else {
     a->ptrcap = std::max(ptrcap, 1);
     a->bytecap = std::max<int64_t>(bytecap, 6);
-    a->ptr = alloc_array<char *>(env, a->ptrcap);
-    a->store = alloc_array<char>(env, a->bytecap);
+    a->ptr = mem_env_alloc_array<char *>(env, a->ptrcap);
+    a->store = mem_env_alloc_array<char>(env, a->bytecap);
     a->packed = 1;
     a->namestep = 1000;
     a->bytestep = 6000;
@@ -551,7 +551,7 @@ int names_warn_repeats(namearray *a, const char *kind, const char *extra, char *
       if (names_find(a, a->ptr[j]) != j) report(a->ptr[j]);
     if (extra != nullptr && names_find(a, extra) >= 0) report(extra);
   } else {
-    int32_t *idx = alloc_array<int32_t>(env, a->count);
+    int32_t *idx = mem_env_alloc_array<int32_t>(env, a->count);
     if (idx == nullptr) return ZRVERR_NO_MEMORY;
     for (int32_t i = 0; i < a->count; ++i) idx[i] = i;
     sort_by_text(a->count, a->ptr, idx, ticks(env));
@@ -561,7 +561,7 @@ int names_warn_repeats(namearray *a, const char *kind, const char *extra, char *
     release(env, &idx);
   }
   if (list != nullptr && m > 0) {
-    int32_t *idx = alloc_array<int32_t>(env, m);
+    int32_t *idx = mem_env_alloc_array<int32_t>(env, m);
     if (idx == nullptr) {
       st = ZRVERR_NO_MEMORY;
     } else {
@@ -631,7 +631,7 @@ int names_take(localenv *env, namearray **ap, char ***ptrs, char **store, int32_
     names_free(env, ap);
     return ZRVERR_NULL_POINTER;
   }
-  char **copy = alloc_array<char *>(env, std::max(a->count, 1));
+  char **copy = mem_env_alloc_array<char *>(env, std::max(a->count, 1));
   if (copy == nullptr) return ZRVERR_NO_MEMORY;
   std::memcpy(copy, a->ptr, static_cast<size_t>(a->count) * sizeof(char *));
   *ptrs = copy;

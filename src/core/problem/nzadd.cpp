@@ -105,7 +105,7 @@ int prob_add_nz_rowwise(localenv *env, lpproblem *p, int32_t first, int32_t nrow
   for (int64_t q = from; q < end; ++q)
     if (colind[q] < 0 || colind[q] >= d->cols) return ZRVERR_INDEX_RANGE;
   if (!roomknown) {
-    int32_t *newcnt = alloc_array<int32_t>(env, std::max(d->colswithranges, 1));
+    int32_t *newcnt = mem_env_alloc_array<int32_t>(env, std::max(d->colswithranges, 1));
     if (newcnt == nullptr) return ZRVERR_NO_MEMORY;
     for (int32_t j = 0; j < d->colswithranges; ++j) newcnt[j] = d->matcnt[j];
     for (int64_t q = from; q < end; ++q) ++newcnt[colind[q]];
@@ -158,10 +158,10 @@ int prob_add_nz_triplets(localenv *env, lpproblem *p, int64_t count, const int32
   const int32_t n = d->cols, m = d->rows;
   for (int64_t t = 0; t < count; ++t)
     if (rowind[t] < 0 || rowind[t] >= m || colind[t] < 0 || colind[t] >= n) return ZRVERR_INDEX_RANGE;
-  int64_t *cstart = calloc_array<int64_t>(env, static_cast<int64_t>(n) + 1);
-  int64_t *order = alloc_array<int64_t>(env, count);
-  int64_t *firstof = alloc_array<int64_t>(env, std::max(m, 1));
-  int32_t *newcnt = alloc_array<int32_t>(env, std::max(d->colswithranges, 1));
+  int64_t *cstart = mem_env_calloc_array<int64_t>(env, static_cast<int64_t>(n) + 1);
+  int64_t *order = mem_env_alloc_array<int64_t>(env, count);
+  int64_t *firstof = mem_env_alloc_array<int64_t>(env, std::max(m, 1));
+  int32_t *newcnt = mem_env_alloc_array<int32_t>(env, std::max(d->colswithranges, 1));
   auto cleanup = [&] {
     release(env, &cstart);
     release(env, &order);
@@ -176,7 +176,7 @@ int prob_add_nz_triplets(localenv *env, lpproblem *p, int64_t count, const int32
   for (int32_t j = 0; j < n; ++j) cstart[j + 1] += cstart[j];
   {
     // Stable placement by column: firstof doubles as the running fill position per column.
-    int64_t *fill = alloc_array<int64_t>(env, std::max(n, 1));
+    int64_t *fill = mem_env_alloc_array<int64_t>(env, std::max(n, 1));
     if (fill == nullptr) {
       cleanup();
       return ZRVERR_NO_MEMORY;
@@ -186,8 +186,8 @@ int prob_add_nz_triplets(localenv *env, lpproblem *p, int64_t count, const int32
     release(env, &fill);
   }
   // One entry per (row, column): the last value at the place of the first.
-  double *kept = alloc_array<double>(env, count);
-  int32_t *keptrow = alloc_array<int32_t>(env, count);
+  double *kept = mem_env_alloc_array<double>(env, count);
+  int32_t *keptrow = mem_env_alloc_array<int32_t>(env, count);
   if (!kept || !keptrow) {
     release(env, &kept);
     release(env, &keptrow);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "core/params/params.h"
 #include "core/problem/link.h"
@@ -37,16 +36,6 @@ void perturb(localenv *env, double &v) {
   if (std::fabs(v) < 1e-13) return;
   v = v + (std::fabs(v) + 1) * 1e-15 * rand_double(env);
 }
-
-template <class T> struct envarray {
-  localenv *env;
-  T *a = nullptr;
-  envarray(localenv *e, int64_t n) : env(e), a(alloc_array<T>(e, std::max<int64_t>(n, 1))) {}
-  ~envarray() { release(env, &a); }
-  envarray(const envarray &) = delete;
-  envarray &operator=(const envarray &) = delete;
-  T &operator[](int64_t i) { return a[i]; }
-};
 
 }  // namespace
 
@@ -85,30 +74,29 @@ int prob_permute(localenv *env, lpproblem *p) {
     if (std::strlen(d->objname) + 1 > sizeof(objname)) return ZRVERR_ARRAY_TOO_SHORT;
     std::strcpy(objname, d->objname);
   }
-  envarray<int32_t> pc(env, n), pr(env, m), ic(env, n), ir(env, m);
-  if (!pc.a || !pr.a || !ic.a || !ir.a) return ZRVERR_NO_MEMORY;
+  mem_array<int32_t> pc(env, n), pr(env, m), ic(env, n), ir(env, m);
+  if (!pc || !pr || !ic || !ir) return ZRVERR_NO_MEMORY;
   {
     randomguard guard(env, static_cast<uint64_t>(param_int(env, PARAM_h1088)));
     auto shuffle = [&](int32_t *perm, int32_t count) {
       for (int32_t k = 0; k < count; ++k) perm[k] = k;
       for (int32_t k = count - 1; k >= 0; --k) std::swap(perm[k], perm[rand_int31(env) % (k + 1)]);
     };
-    shuffle(pc.a, n);
-    shuffle(pr.a, m);
+    shuffle(pc.get(), n);
+    shuffle(pr.get(), m);
   }
   for (int32_t k = 0; k < n; ++k) ic[pc[k]] = k;
   for (int32_t k = 0; k < m; ++k) ir[pr[k]] = k;
 
   int64_t nnz = 0;
   for (int32_t j = 0; j < n; ++j) nnz += d->matcnt[j];
-  envarray<double> obj(env, n), lb(env, n), ub(env, n), rhs(env, m), val(env, nnz);
-  envarray<double> rng(env, m);
-  envarray<char> sense(env, m), ctype(env, n);
-  envarray<int64_t> beg(env, n);
-  envarray<int32_t> cnt(env, n), ind(env, nnz);
-  envarray<char *> cn(env, n), rn(env, m);
-  if (!obj.a || !lb.a || !ub.a || !rhs.a || !val.a || !rng.a || !sense.a || !ctype.a || !beg.a || !cnt.a || !ind.a ||
-      !cn.a || !rn.a)
+  mem_array<double> obj(env, n), lb(env, n), ub(env, n), rhs(env, m), val(env, nnz);
+  mem_array<double> rng(env, m);
+  mem_array<char> sense(env, m), ctype(env, n);
+  mem_array<int64_t> beg(env, n);
+  mem_array<int32_t> cnt(env, n), ind(env, nnz);
+  mem_array<char *> cn(env, n), rn(env, m);
+  if (!obj || !lb || !ub || !rhs || !val || !rng || !sense || !ctype || !beg || !cnt || !ind || !cn || !rn)
     return ZRVERR_NO_MEMORY;
   for (int32_t k = 0; k < m; ++k) {
     int32_t i = pr[k];
@@ -132,21 +120,29 @@ int prob_permute(localenv *env, lpproblem *p) {
       val[pos++] = d->matval[q];
     }
   }
-  // The copy frees the names the permuted arrays point into: the texts go through copies.
-  std::vector<std::string> cnames, rnames;
-  if (d->colname)
-    for (int32_t k = 0; k < n; ++k) cnames.emplace_back(cn[k]);
-  if (d->rowname)
-    for (int32_t k = 0; k < m; ++k) rnames.emplace_back(rn[k]);
-  for (int32_t k = 0; d->colname && k < n; ++k) cn[k] = cnames[k].data();
-  for (int32_t k = 0; d->rowname && k < m; ++k) rn[k] = rnames[k].data();
+  // The copy frees the names the permuted arrays point into: the texts go through one copy.
+  int64_t namebytes = 0;
+  for (int32_t k = 0; d->colname && k < n; ++k) namebytes += static_cast<int64_t>(std::strlen(cn[k])) + 1;
+  for (int32_t k = 0; d->rowname && k < m; ++k) namebytes += static_cast<int64_t>(std::strlen(rn[k])) + 1;
+  mem_array<char> names(env, namebytes);
+  if (!names) return ZRVERR_NO_MEMORY;
+  char *at = names.get();
+  auto keep = [&](char *&name) {
+    size_t len = std::strlen(name) + 1;
+    std::memcpy(at, name, len);
+    name = at;
+    at += len;
+  };
+  for (int32_t k = 0; d->colname && k < n; ++k) keep(cn[k]);
+  for (int32_t k = 0; d->rowname && k < m; ++k) keep(rn[k]);
   const bool hadtypes = d->ctype != nullptr, hadrange = d->range != nullptr;
-  st = prob_copylp(env, p, n, m, d->objsen, obj.a, rhs.a, sense.a, beg.a, cnt.a, ind.a, val.a, lb.a, ub.a,
-                   hadrange ? rng.a : nullptr, d->colname ? cn.a : nullptr, d->rowname ? rn.a : nullptr);
+  st = prob_copylp(env, p, n, m, d->objsen, obj.get(), rhs.get(), sense.get(), beg.get(), cnt.get(), ind.get(),
+                   val.get(), lb.get(), ub.get(),
+                   hadrange ? rng.get() : nullptr, d->colname ? cn.get() : nullptr, d->rowname ? rn.get() : nullptr);
   if (st == 0 && hadtypes) {
-    char *types = alloc_array<char>(env, p->lp->colcap);
+    char *types = mem_env_alloc_array<char>(env, p->lp->colcap);
     if (types == nullptr) return ZRVERR_NO_MEMORY;
-    std::memcpy(types, ctype.a, static_cast<size_t>(n));
+    std::memcpy(types, ctype.get(), static_cast<size_t>(n));
     st = prob_set_ctype(env, p, types);
   }
   if (st == 0 && objname[0] != '\0') st = prob_copyobjname(env, p, objname);

@@ -127,12 +127,13 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
 
 lpproblem *prob_create_empty(localenv *env, int *status, const char *name) {
   size_t len = name ? std::strlen(name) : 0;
-  char *nm = alloc_array<char>(env, static_cast<int64_t>(len) + 1);
-  double *obj = alloc_array<double>(env, 1), *rhs = alloc_array<double>(env, 1);
-  char *sense = alloc_array<char>(env, 1);
-  int64_t *beg = alloc_array<int64_t>(env, 1);
-  int32_t *cnt = alloc_array<int32_t>(env, 1), *ind = alloc_array<int32_t>(env, 1);
-  double *val = alloc_array<double>(env, 1), *lb = alloc_array<double>(env, 1), *ub = alloc_array<double>(env, 1);
+  char *nm = mem_env_alloc_array<char>(env, static_cast<int64_t>(len) + 1);
+  double *obj = mem_env_alloc_array<double>(env, 1), *rhs = mem_env_alloc_array<double>(env, 1);
+  char *sense = mem_env_alloc_array<char>(env, 1);
+  int64_t *beg = mem_env_alloc_array<int64_t>(env, 1);
+  int32_t *cnt = mem_env_alloc_array<int32_t>(env, 1), *ind = mem_env_alloc_array<int32_t>(env, 1);
+  double *val = mem_env_alloc_array<double>(env, 1), *lb = mem_env_alloc_array<double>(env, 1);
+  double *ub = mem_env_alloc_array<double>(env, 1);
   auto cleanup = [&] {
     release(env, &nm);
     release(env, &obj);

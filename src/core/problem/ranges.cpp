@@ -75,7 +75,7 @@ int prob_add_range_columns(localenv *env, lpproblem *p) {
     charge(env, 5 * static_cast<uint64_t>(i - d->cols));
     return 0;
   }
-  d->matend = alloc_array<int64_t>(env, std::max(d->colcap, 1));
+  d->matend = mem_env_alloc_array<int64_t>(env, std::max(d->colcap, 1));
   if (d->matend == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t j = 0; j < i; ++j) finish_one(d, j);
   charge(env, 5 * static_cast<uint64_t>(i));
@@ -88,8 +88,8 @@ int prob_build_slack_list(localenv *env, lpproblem *p) {
   if (d->slackrow == nullptr || d->slackcoef == nullptr) {
     release(env, &d->slackrow);
     release(env, &d->slackcoef);
-    d->slackrow = alloc_array<int32_t>(env, std::max(d->rowcap, 1));
-    d->slackcoef = alloc_array<double>(env, std::max(d->rowcap, 1));
+    d->slackrow = mem_env_alloc_array<int32_t>(env, std::max(d->rowcap, 1));
+    d->slackcoef = mem_env_alloc_array<double>(env, std::max(d->rowcap, 1));
     if (d->slackrow == nullptr || d->slackcoef == nullptr) {
       release(env, &d->slackrow);
       release(env, &d->slackcoef);
@@ -128,7 +128,7 @@ int prob_finish_columns(localenv *env, lpproblem *p) {
   if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
   lpdata *d = p->lp;
   if (d->matend == nullptr) {
-    d->matend = alloc_array<int64_t>(env, std::max(d->colcap, 1));
+    d->matend = mem_env_alloc_array<int64_t>(env, std::max(d->colcap, 1));
     if (d->matend == nullptr) return ZRVERR_NO_MEMORY;
   }
   for (int32_t j = 0; j < d->colswithranges; ++j) finish_one(d, j);

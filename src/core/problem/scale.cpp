@@ -23,8 +23,8 @@ void free_factors(localenv *env, lpdata *d) {
 }
 
 int alloc_factors(localenv *env, lpdata *d) {
-  d->rowscale = alloc_array<double>(env, std::max(d->rowcap, 1));
-  d->colscale = alloc_array<double>(env, std::max(d->colcap, 1));
+  d->rowscale = mem_env_alloc_array<double>(env, std::max(d->rowcap, 1));
+  d->colscale = mem_env_alloc_array<double>(env, std::max(d->colcap, 1));
   if (d->rowscale == nullptr || d->colscale == nullptr) return ZRVERR_NO_MEMORY;
   std::fill(d->rowscale, d->rowscale + std::max(d->rowcap, 1), 1.0);
   std::fill(d->colscale, d->colscale + std::max(d->colcap, 1), 1.0);
@@ -206,9 +206,9 @@ int prob_scale_geometric(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
   const int32_t m = d->rows, nr = d->colswithranges;
   const int64_t nzend = entries_end(d);
-  double *rmax = alloc_array<double>(env, std::max(m, 1));
-  double *rmin = alloc_array<double>(env, std::max(m, 1));
-  double *absval = alloc_array<double>(env, std::max<int64_t>(nzend, 1));
+  double *rmax = mem_env_alloc_array<double>(env, std::max(m, 1));
+  double *rmin = mem_env_alloc_array<double>(env, std::max(m, 1));
+  double *absval = mem_env_alloc_array<double>(env, std::max<int64_t>(nzend, 1));
   auto scratch_free = [&] {
     release(env, &rmax);
     release(env, &rmin);

@@ -83,7 +83,7 @@ void wordlz_compress(localenv *env, int64_t length, const uint32_t *src, int64_t
     *outsize = length + 1;
     return;
   }
-  chains t{alloc_array<int32_t>(env, kHeads + 65536), alloc_array<int32_t>(env, kHeads)};
+  chains t{mem_env_alloc_array<int32_t>(env, kHeads + 65536), mem_env_alloc_array<int32_t>(env, kHeads)};
   if (t.fwd == nullptr || t.back == nullptr) {
     release(env, &t.fwd);
     release(env, &t.back);

@@ -20,10 +20,6 @@ bool datacheck(localenv *env) {
   return v != 0;
 }
 
-template <class T> T *alloc_n(localenv *env, int64_t n) {
-  return static_cast<T *>(mem_env_alloc(env, uint64_t(n > 0 ? n : 1) * sizeof(T)));
-}
-
 // Frees both arrays of a pair unless both were obtained.
 template <class A, class B> bool pair_ok(localenv *env, A **a, B **b) {
   if (*a != nullptr && *b != nullptr) return true;
@@ -55,8 +51,8 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
       if (st != 0) return st;
     }
     startrec *s = lp->start;
-    s->rstat = alloc_n<int32_t>(env, d->rowcap);
-    s->cstat = alloc_n<int32_t>(env, d->colcap);
+    s->rstat = mem_env_alloc_array<int32_t>(env, d->rowcap);
+    s->cstat = mem_env_alloc_array<int32_t>(env, d->colcap);
     if (!pair_ok(env, &s->rstat, &s->cstat)) {
       prob_free_start(env, lp);
       return ZRVERR_NO_MEMORY;
@@ -68,7 +64,7 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
 
   if (cprim != nullptr) {
     if (rprim == nullptr) {
-      tmp = alloc_n<double>(env, m);
+      tmp = mem_env_alloc_array<double>(env, m);
       if (tmp == nullptr) return ZRVERR_NO_MEMORY;
       st = presolve_slackfromx(env, lp, cprim, tmp, 0);
       if (st != 0) {
@@ -86,8 +82,8 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
       }
     }
     startrec *s = lp->start;
-    s->slack = alloc_n<double>(env, d->rowcap);
-    s->x = alloc_n<double>(env, d->colcap);
+    s->slack = mem_env_alloc_array<double>(env, d->rowcap);
+    s->x = mem_env_alloc_array<double>(env, d->colcap);
     if (!pair_ok(env, &s->slack, &s->x)) {
       mem_env_free(env, &tmp);
       prob_free_start(env, lp);
@@ -104,7 +100,7 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
 
   if (rdual != nullptr) {
     if (cdual == nullptr) {
-      tmp = alloc_n<double>(env, n);
+      tmp = mem_env_alloc_array<double>(env, n);
       if (tmp == nullptr) return ZRVERR_NO_MEMORY;
       st = presolve_djfrompi(env, lp, rdual, tmp);
       if (st != 0) {
@@ -122,8 +118,8 @@ int lpq_store_start(localenv *env, lpproblem *lp, const int *cstat, const int *r
       }
     }
     startrec *s = lp->start;
-    s->pi = alloc_n<double>(env, d->rowcap);
-    s->dj = alloc_n<double>(env, d->colcap);
+    s->pi = mem_env_alloc_array<double>(env, d->rowcap);
+    s->dj = mem_env_alloc_array<double>(env, d->colcap);
     if (!pair_ok(env, &s->pi, &s->dj)) {
       mem_env_free(env, &tmp);
       prob_free_start(env, lp);
@@ -156,11 +152,11 @@ int lpq_copystart(localenv *env, lpproblem *lp, const int *cstat, const int *rst
         carried = ZRVERR_NO_PROBLEM;
       } else {
         if (cprim != nullptr) {
-          px = alloc_n<double>(env, red->lp->cols);
+          px = mem_env_alloc_array<double>(env, red->lp->cols);
           carried = px == nullptr ? ZRVERR_NO_MEMORY : postsolve_crushx(env, lp, cprim, px);
         }
         if (carried == 0 && rdual != nullptr) {
-          ppi = alloc_n<double>(env, red->lp->rows);
+          ppi = mem_env_alloc_array<double>(env, red->lp->rows);
           carried = ppi == nullptr ? ZRVERR_NO_MEMORY : postsolve_crushpi(env, lp, rdual, ppi);
         }
         if (carried == 0 && (px != nullptr || ppi != nullptr))
@@ -195,7 +191,7 @@ int lpq_copy_basis_dnorms(localenv *env, lpproblem *lp, const int *cstat, const 
   if (st != 0) return st;
   const lpdata *d = lp->lp;
   int m = d->rows, n = d->cols;
-  int32_t *head = alloc_n<int32_t>(env, m);
+  int32_t *head = mem_env_alloc_array<int32_t>(env, m);
   if (head == nullptr) return ZRVERR_NO_MEMORY;
   int k = 0;
   st = 0;
@@ -230,8 +226,8 @@ int lpq_copy_dnorms(localenv *env, lpproblem *lp, const double *dnorm, const int
   if (s->rowdbl == nullptr || s->rowint == nullptr) {
     mem_env_free(env, &s->rowdbl);
     mem_env_free(env, &s->rowint);
-    s->rowdbl = alloc_n<double>(env, d->rowcap);
-    s->rowint = alloc_n<int32_t>(env, d->rowcap);
+    s->rowdbl = mem_env_alloc_array<double>(env, d->rowcap);
+    s->rowint = mem_env_alloc_array<int32_t>(env, d->rowcap);
     if (!pair_ok(env, &s->rowdbl, &s->rowint)) {
       s->word_a = 0;
       return ZRVERR_NO_MEMORY;
@@ -261,8 +257,8 @@ int lpq_copy_pnorms(localenv *env, lpproblem *lp, const double *cnorm, const dou
   if (s->cnorms == nullptr || s->rnorms == nullptr) {
     mem_env_free(env, &s->cnorms);
     mem_env_free(env, &s->rnorms);
-    s->cnorms = alloc_n<double>(env, d->colcap);
-    s->rnorms = alloc_n<double>(env, d->rowcap);
+    s->cnorms = mem_env_alloc_array<double>(env, d->colcap);
+    s->rnorms = mem_env_alloc_array<double>(env, d->rowcap);
     if (!pair_ok(env, &s->cnorms, &s->rnorms)) {
       s->word_b = 0;
       return ZRVERR_NO_MEMORY;
@@ -295,24 +291,24 @@ int lpq_copy_start_record(localenv *env, lpproblem *src, lpproblem *dst) {
   uint64_t work = 0;
 
   if (lpq_prob_has_basis(src)) {
-    ds->rstat = alloc_n<int32_t>(env, dd->rowcap);
-    ds->cstat = alloc_n<int32_t>(env, dd->colcap);
+    ds->rstat = mem_env_alloc_array<int32_t>(env, dd->rowcap);
+    ds->cstat = mem_env_alloc_array<int32_t>(env, dd->colcap);
     if (!pair_ok(env, &ds->rstat, &ds->cstat)) return ZRVERR_NO_MEMORY;
     for (int i = 0; i < m; ++i) ds->rstat[i] = ss->rstat[i];
     for (int j = 0; j < n; ++j) ds->cstat[j] = ss->cstat[j];
     work += uint64_t(m + n);
   }
   if (lpq_prob_has_primal_start(src)) {
-    ds->slack = alloc_n<double>(env, dd->rowcap);
-    ds->x = alloc_n<double>(env, dd->colcap);
+    ds->slack = mem_env_alloc_array<double>(env, dd->rowcap);
+    ds->x = mem_env_alloc_array<double>(env, dd->colcap);
     if (!pair_ok(env, &ds->slack, &ds->x)) return ZRVERR_NO_MEMORY;
     for (int i = 0; i < m; ++i) ds->slack[i] = ss->slack[i] * (rf(srs, i) / rf(drs, i));
     for (int j = 0; j < n; ++j) ds->x[j] = ss->x[j] * (rf(dcs, j) / rf(scs, j));
     work += uint64_t(m + n) * 2;
   }
   if (lpq_prob_has_dual_start(src)) {
-    ds->pi = alloc_n<double>(env, dd->rowcap);
-    ds->dj = alloc_n<double>(env, dd->colcap);
+    ds->pi = mem_env_alloc_array<double>(env, dd->rowcap);
+    ds->dj = mem_env_alloc_array<double>(env, dd->colcap);
     if (!pair_ok(env, &ds->pi, &ds->dj)) return ZRVERR_NO_MEMORY;
     for (int i = 0; i < m; ++i) ds->pi[i] = ss->pi[i] * (rf(drs, i) / rf(srs, i));
     for (int j = 0; j < n; ++j) ds->dj[j] = ss->dj[j] * (rf(scs, j) / rf(dcs, j));

@@ -1,8 +1,8 @@
 // Number formatting from correctly rounded digit strings, so that the text writers produce the
 // same numbers on every platform and in every locale.
 #include <cstring>
-#include <vector>
 
+#include "core/env/memory.h"
 #include "core/text/numtext.h"
 #include "zorva.h"
 
@@ -165,12 +165,16 @@ int num_fprint_spec(FILE *stream, const char *spec, int report, int *status, dou
     return 0;
   }
   char local[NUM_FPRINT_BUFSIZE];
-  std::vector<char> big;
+  // Texts past the fixed buffer are written whole rather than overrunning it, from a block of the
+  // calling thread's allocator; without one nothing is written and the status is 1001.
+  mem_array<char> big(mem_thread_allocator());
   char *buf = local;
-  // Texts past the fixed buffer are written whole rather than overrunning it.
   if (spec_bound(f) > sizeof local) {
-    big.resize(spec_bound(f));
-    buf = big.data();
+    if (big.resize(static_cast<int64_t>(spec_bound(f))) != 0) {
+      if (status) *status = ZRVERR_NO_MEMORY;
+      return 0;
+    }
+    buf = big.get();
   }
   int len = 0;
   int st = format_parsed(buf, f, report, &len, value);

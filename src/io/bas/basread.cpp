@@ -14,12 +14,6 @@
 
 namespace {
 
-template <typename T> T *arr(localenv *env, int64_t n) {
-  uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, sizeof(T), static_cast<uint64_t>(n > 0 ? n : 1))) return nullptr;
-  return static_cast<T *>(mem_alloc(env->alloc, bytes));
-}
-
 bool prefix_nocase(const char *text, const char *word) {
   for (; *word != '\0'; ++text, ++word) {
     char c = *text;
@@ -195,10 +189,10 @@ int bas_read(localenv *env, encstream *stream, int32_t n, int32_t m, char *const
   r.env = env;
   r.stream = stream;
   tok_class_table(r.cls);
-  r.line = arr<char>(env, TOK_LINE_BUFFER);
-  r.cperm = arr<int32_t>(env, n);
-  r.rperm = arr<int32_t>(env, m);
-  double *cv = arr<double>(env, n), *rv = arr<double>(env, m);
+  r.line = mem_env_alloc_array<char>(env, TOK_LINE_BUFFER);
+  r.cperm = mem_env_alloc_array<int32_t>(env, n);
+  r.rperm = mem_env_alloc_array<int32_t>(env, m);
+  double *cv = mem_env_alloc_array<double>(env, n), *rv = mem_env_alloc_array<double>(env, m);
   int st = 0;
   int64_t superbasic = 0;
   if (r.line == nullptr || r.cperm == nullptr || r.rperm == nullptr || cv == nullptr || rv == nullptr) {

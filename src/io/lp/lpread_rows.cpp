@@ -34,18 +34,12 @@ int add_entry(lpreader *r, rowbuf *b, int32_t col, double v) {
 struct runtext {
   char small[64];
   char *text = small;
-  localenv *env;
-  explicit runtext(localenv *e) : env(e) {}
-  ~runtext() {
-    if (text != small) mem_free(env->alloc, &text);
-  }
+  mem_array<char> big;
+  explicit runtext(localenv *e) : big(e) {}
   bool set(const char *from, int n) {
     if (n >= static_cast<int>(sizeof(small))) {
-      text = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(n) + 1));
-      if (text == nullptr) {
-        text = small;
-        return false;
-      }
+      if (big.resize(int64_t{n} + 1) != 0) return false;
+      text = big.get();
     }
     std::memcpy(text, from, static_cast<size_t>(n));
     text[n] = '\0';

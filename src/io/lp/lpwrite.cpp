@@ -219,20 +219,15 @@ void data_free(localenv *env, problemdata *d) {
   mem_free(a, &d->ccount);
 }
 
-template <typename T> T *arr(localenv *env, int64_t n) {
-  uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, sizeof(T), static_cast<uint64_t>(n > 0 ? n : 1))) return nullptr;
-  return static_cast<T *>(mem_alloc(env->alloc, bytes));
-}
-
 int data_load(localenv *env, lpproblem *lp, problemdata *d) {
   d->n = lpq_get_numcols(env, lp);
   d->m = lpq_get_numrows(env, lp);
   int32_t n = d->n, m = d->m;
-  d->obj = arr<double>(env, n), d->lb = arr<double>(env, n), d->ub = arr<double>(env, n);
-  d->rhs = arr<double>(env, m), d->range = arr<double>(env, m), d->sense = arr<char>(env, m);
-  d->ccount = arr<int32_t>(env, n);
-  d->rbeg = arr<int64_t>(env, static_cast<int64_t>(m) + 1);
+  d->obj = mem_env_alloc_array<double>(env, n), d->lb = mem_env_alloc_array<double>(env, n);
+  d->ub = mem_env_alloc_array<double>(env, n), d->rhs = mem_env_alloc_array<double>(env, m);
+  d->range = mem_env_alloc_array<double>(env, m), d->sense = mem_env_alloc_array<char>(env, m);
+  d->ccount = mem_env_alloc_array<int32_t>(env, n);
+  d->rbeg = mem_env_alloc_array<int64_t>(env, static_cast<int64_t>(m) + 1);
   if (!d->obj || !d->lb || !d->ub || !d->rhs || !d->range || !d->sense || !d->ccount || !d->rbeg)
     return ZRVERR_NO_MEMORY;
   int st = 0;
@@ -247,14 +242,14 @@ int data_load(localenv *env, lpproblem *lp, problemdata *d) {
   if (ranged && (st = lpq_get_rngval(env, lp, d->range, 0, m - 1)) != 0) return st;
   // Column-wise matrix in caller units, turned into a row-wise copy (columns ascending per row).
   int64_t nz = 0, surplus = 0;
-  int64_t *cbeg = arr<int64_t>(env, n);
+  int64_t *cbeg = mem_env_alloc_array<int64_t>(env, n);
   if (cbeg == nullptr) return ZRVERR_NO_MEMORY;
   if (n > 0) lpq_get_cols(env, lp, &nz, cbeg, nullptr, nullptr, 0, &surplus, 0, n - 1);
   nz = -surplus;
-  int32_t *cind = arr<int32_t>(env, nz);
-  double *cval = arr<double>(env, nz);
-  d->rind = arr<int32_t>(env, nz);
-  d->rval = arr<double>(env, nz);
+  int32_t *cind = mem_env_alloc_array<int32_t>(env, nz);
+  double *cval = mem_env_alloc_array<double>(env, nz);
+  d->rind = mem_env_alloc_array<int32_t>(env, nz);
+  d->rval = mem_env_alloc_array<double>(env, nz);
   if (cind == nullptr || cval == nullptr || d->rind == nullptr || d->rval == nullptr) st = ZRVERR_NO_MEMORY;
   if (st == 0 && n > 0 && nz > 0) st = lpq_get_cols(env, lp, &nz, cbeg, cind, cval, nz, &surplus, 0, n - 1);
   if (st == 0) {

@@ -1,8 +1,8 @@
 // The dual writer: the dual of a linear program, written as an MPS minimisation.
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <cstdio>
 
 #include "core/params/params.h"
 #include "core/problem/problem.h"
@@ -21,11 +21,11 @@ int digits_of(int64_t n) {
   return d;
 }
 
-struct dualcol {
-  double obj = 0.0;
-  bool free = false;
-  std::vector<std::pair<int32_t, double>> entries;  // dual row, value
-};
+// A default name: the letter and the 1-based number.
+const char *default_name(char *buf, size_t size, char letter, int64_t k) {
+  std::snprintf(buf, size, "%c%lld", letter, static_cast<long long>(k) + 1);
+  return buf;
+}
 
 } // namespace
 
@@ -43,17 +43,20 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
   const double *rs = d->rowscale_inuse;
   const double *cs = d->colscale_inuse;
   const bool scaled = rs != nullptr && cs != nullptr;
-  const std::string rhsname = "rhs";
-  const std::string setname = (d->objname != nullptr && d->objname[0] != '\0') ? d->objname : "obj";
+  const char *rhsname = "rhs";
+  const char *setname = (d->objname != nullptr && d->objname[0] != '\0') ? d->objname : "obj";
 
-  // Columns: fixed or not; dual rows and bound duals.
-  std::vector<int32_t> dualrow(static_cast<size_t>(N), -1);
+  // Columns: fixed or not; dual rows (and the primal column of each) and bound duals.
+  mem_array<int32_t> dualrow(env, N), primalcol(env, N);
+  if (!dualrow || !primalcol) return ZRVERR_NO_MEMORY;
   int32_t K = 0;
   int64_t nlower = 0, nupper = 0;
   auto fixed = [&](int32_t j) { return d->lb[j] > -1e20 && d->ub[j] < 1e20 && !(std::fabs(d->ub[j] - d->lb[j]) > 0.0); };
   for (int32_t j = 0; j < N; ++j) {
+    dualrow[j] = -1;
     if (fixed(j)) continue;
-    dualrow[static_cast<size_t>(j)] = K++;
+    primalcol[K] = j;
+    dualrow[j] = K++;
     if (d->lb[j] > -1e20 && d->lb[j] != 0.0) ++nlower;
     if (d->ub[j] < 1e20) ++nupper;
   }
@@ -64,8 +67,8 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
   bool colnames = d->colname != nullptr && N == n;
   bool rownames = d->rowname != nullptr;
   int64_t width = 8;
-  width = std::max<int64_t>(width, static_cast<int64_t>(rhsname.size()));
-  width = std::max<int64_t>(width, static_cast<int64_t>(setname.size()));
+  width = std::max<int64_t>(width, static_cast<int64_t>(std::strlen(rhsname)));
+  width = std::max<int64_t>(width, static_cast<int64_t>(std::strlen(setname)));
   if (colnames) {
     for (int32_t j = 0; j < n; ++j) width = std::max<int64_t>(width, static_cast<int64_t>(std::strlen(d->colname[j])));
   } else {
@@ -79,84 +82,107 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
     width = std::max<int64_t>(width, digits_of(static_cast<int64_t>(m) + 1) + 1);
   }
   if (nlower + nupper > 0) width = std::max<int64_t>(width, digits_of(N) + 1);
-  auto rowname = [&](int32_t j) {
-    return colnames ? std::string(d->colname[j]) : "x" + std::to_string(static_cast<long long>(j) + 1);
-  };
-  auto rowdualname = [&](int32_t i) {
-    return rownames ? std::string(d->rowname[i]) : "c" + std::to_string(static_cast<long long>(i) + 1);
-  };
 
-  // The dual columns.
-  std::vector<dualcol> cols(static_cast<size_t>(ncols64));
-  std::vector<std::string> colname(static_cast<size_t>(ncols64));
-  std::vector<char> sense(static_cast<size_t>(K));
-  std::vector<double> rhs(static_cast<size_t>(K));
-  for (int32_t i = 0; i < m; ++i) {
-    cols[static_cast<size_t>(i)].obj = d->rhs[i];
-    colname[static_cast<size_t>(i)] = rowdualname(i);
+  // The dual columns: objective, free flag and entries (dual row, value), column-wise. The bound
+  // duals come after the row duals, lower ones first, with one entry each; bounds holds their
+  // primal columns.
+  mem_array<double> cobj(env, ncols64, true);
+  mem_array<char> cfree(env, ncols64, true);
+  mem_array<int64_t> cbeg(env, ncols64 + 1, true);
+  mem_array<char> sense(env, K);
+  mem_array<double> rhs(env, K);
+  if (!cobj || !cfree || !cbeg || !sense || !rhs) return ZRVERR_NO_MEMORY;
+  for (int32_t j = 0; j < N; ++j) {
+    if (dualrow[j] < 0) continue;
+    for (int64_t k = d->matbeg[j]; k < d->matbeg[j] + d->matcnt[j]; ++k) ++cbeg[d->matind[k] + 1];
   }
+  for (int64_t c = m; c < ncols64; ++c) cbeg[c + 1] = 1;
+  for (int64_t c = 0; c < ncols64; ++c) cbeg[c + 1] += cbeg[c];
+  const int64_t nz = cbeg[ncols64];
+  mem_array<int32_t> erow(env, nz);
+  mem_array<double> eval(env, nz);
+  mem_array<int64_t> efill(env, ncols64);
+  mem_array<int32_t> bounds(env, nlower + nupper);
+  if (!erow || !eval || !efill || !bounds) return ZRVERR_NO_MEMORY;
+  for (int64_t c = 0; c < ncols64; ++c) efill[c] = cbeg[c];
+  auto add_entry = [&](int64_t c, int32_t r, double v) {
+    int64_t at = efill[c]++;
+    erow[at] = r;
+    eval[at] = v;
+  };
+  for (int32_t i = 0; i < m; ++i) cobj[i] = d->rhs[i];
   double shift = 0.0;
-  int64_t next = m;
   uint64_t work = static_cast<uint64_t>(N);
   for (int32_t j = 0; j < N; ++j) {
     int64_t b = d->matbeg[j];
     int64_t e = b + d->matcnt[j];
     work += static_cast<uint64_t>(e - b);
     double sj = scaled ? cs[j] : 1.0;
-    int32_t r = dualrow[static_cast<size_t>(j)];
+    int32_t r = dualrow[j];
     if (r < 0) {
-      for (int64_t k = b; k < e; ++k) cols[static_cast<size_t>(d->matind[k])].obj -= d->matval[k] * d->lb[j];
+      for (int64_t k = b; k < e; ++k) cobj[d->matind[k]] -= d->matval[k] * d->lb[j];
       shift += d->obj[j] * d->lb[j];
       continue;
     }
-    sense[static_cast<size_t>(r)] = d->lb[j] == 0.0 ? 'G' : 'E';
-    rhs[static_cast<size_t>(r)] = ap * d->obj[j] * sj;
+    sense[r] = d->lb[j] == 0.0 ? 'G' : 'E';
+    rhs[r] = ap * d->obj[j] * sj;
     for (int64_t k = b; k < e; ++k) {
       int32_t i = d->matind[k];
       double v = d->matval[k];
       if (scaled) v = v * rs[i] * sj;
-      cols[static_cast<size_t>(i)].entries.emplace_back(r, v);
+      add_entry(i, r, v);
     }
   }
   tick_env_charge(env, work);
+  int64_t next = m;
   for (int32_t j = 0; j < N; ++j) {
-    int32_t r = dualrow[static_cast<size_t>(j)];
+    int32_t r = dualrow[j];
     if (r < 0 || !(d->lb[j] > -1e20 && d->lb[j] != 0.0)) continue;
-    dualcol &c = cols[static_cast<size_t>(next)];
-    c.obj = -d->lb[j] / (scaled ? cs[j] : 1.0);
-    c.entries.emplace_back(r, -1.0);
-    colname[static_cast<size_t>(next++)] = "l" + std::to_string(static_cast<long long>(j) + 1);
+    cobj[next] = -d->lb[j] / (scaled ? cs[j] : 1.0);
+    bounds[next - m] = j;
+    add_entry(next++, r, -1.0);
   }
   for (int32_t j = 0; j < N; ++j) {
-    int32_t r = dualrow[static_cast<size_t>(j)];
+    int32_t r = dualrow[j];
     if (r < 0 || !(d->ub[j] < 1e20)) continue;
-    dualcol &c = cols[static_cast<size_t>(next)];
-    c.obj = d->ub[j] / (scaled ? cs[j] : 1.0);
-    c.entries.emplace_back(r, 1.0);
-    colname[static_cast<size_t>(next++)] = "u" + std::to_string(static_cast<long long>(j) + 1);
+    cobj[next] = d->ub[j] / (scaled ? cs[j] : 1.0);
+    bounds[next - m] = j;
+    add_entry(next++, r, 1.0);
   }
   bool anyfree = false;
   for (int32_t i = 0; i < m; ++i) {
-    dualcol &c = cols[static_cast<size_t>(i)];
     if (d->sense[i] == 'G') {
-      c.obj = -c.obj;
-      for (auto &e : c.entries) e.second = -e.second;
+      cobj[i] = -cobj[i];
+      for (int64_t k = cbeg[i]; k < cbeg[i + 1]; ++k) eval[k] = -eval[k];
     } else if (d->sense[i] == 'E' || d->sense[i] == 'R') {
-      c.free = true;
+      cfree[i] = 1;
       anyfree = true;
     }
-    if (scaled) c.obj *= rs[i];
+    if (scaled) cobj[i] *= rs[i];
   }
   shift *= ap;
   if (objshift != nullptr) *objshift = shift;
+
+  // Dual rows are named after primal columns, dual columns after primal rows and bounds.
+  char rowbuf[32], colbuf[32];
+  auto rowname = [&](int32_t r) {
+    int32_t j = primalcol[r];
+    return colnames ? d->colname[j] : default_name(rowbuf, sizeof rowbuf, 'x', j);
+  };
+  auto colname = [&](int64_t c) -> const char * {
+    if (c < m) return rownames ? d->rowname[c] : default_name(colbuf, sizeof colbuf, 'c', c);
+    int64_t b = c - m;
+    return default_name(colbuf, sizeof colbuf, b < nlower ? 'l' : 'u', bounds[b]);
+  };
 
   // Writing.
   mpswriter w;
   mps_writer_start(&w, env, out);
   w.width = static_cast<int>(width);
   w.pairs = mps_pair_mode(w.width, w.longform);
-  std::vector<std::vector<char>> pads(3, std::vector<char>(static_cast<size_t>(width) + 1));
-  for (int k = 0; k < 3; ++k) w.pad[k] = pads[static_cast<size_t>(k)].data();
+  mem_array<char> pads(env, 3 * (width + 1));
+  if (!pads) return ZRVERR_NO_MEMORY;
+  for (int k = 0; k < 3; ++k) w.pad[k] = pads.get() + k * (width + 1);
   const char *probname = d->name != nullptr ? d->name : "";
   if (shift != 0.0 || std::isnan(shift)) {
     char num[64];
@@ -166,19 +192,14 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
     w.print("NAME          %s.dual\n", probname);
   }
   w.print("ROWS\n");
-  w.print(" N  %.255s\n", w.name(0, rhsname.c_str()));
-  std::vector<std::string> rownames_out;
-  rownames_out.reserve(static_cast<size_t>(K));
-  for (int32_t j = 0; j < N; ++j)
-    if (dualrow[static_cast<size_t>(j)] >= 0) rownames_out.push_back(rowname(j));
-  for (int32_t r = 0; r < K; ++r)
-    w.print(" %c  %.255s\n", sense[static_cast<size_t>(r)], w.name(0, rownames_out[static_cast<size_t>(r)].c_str()));
+  w.print(" N  %.255s\n", w.name(0, rhsname));
+  for (int32_t r = 0; r < K; ++r) w.print(" %c  %.255s\n", sense[r], w.name(0, rowname(r)));
   w.print("COLUMNS\n");
   for (int64_t c = 0; c < ncols64 && w.status == 0; ++c) {
-    const dualcol &dc = cols[static_cast<size_t>(c)];
+    const char *name = colname(c);
     entryrun run(w);
-    if (dc.obj != 0.0 || dc.entries.empty()) run.add(colname[static_cast<size_t>(c)].c_str(), rhsname.c_str(), dc.obj);
-    for (const auto &e : dc.entries) run.add(colname[static_cast<size_t>(c)].c_str(), rownames_out[static_cast<size_t>(e.first)].c_str(), e.second);
+    if (cobj[c] != 0.0 || cbeg[c] == cbeg[c + 1]) run.add(name, rhsname, cobj[c]);
+    for (int64_t k = cbeg[c]; k < cbeg[c + 1]; ++k) run.add(name, rowname(erow[k]), eval[k]);
     run.close();
   }
   if (w.status != 0) return w.status;
@@ -186,8 +207,7 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
   {
     entryrun run(w);
     for (int32_t r = 0; r < K; ++r)
-      if (rhs[static_cast<size_t>(r)] != 0.0)
-        run.add(setname.c_str(), rownames_out[static_cast<size_t>(r)].c_str(), rhs[static_cast<size_t>(r)]);
+      if (rhs[r] != 0.0) run.add(setname, rowname(r), rhs[r]);
     run.close();
   }
   if (w.status != 0) return w.status;
@@ -195,9 +215,8 @@ int dua_write_core(localenv *env, lpproblem *lp, encstream *out, double *objshif
     if (w.puts("BOUNDS\n") != 0) return w.status;
     const char *bnd = w.name(0, "BOUND");
     for (int32_t i = 0; i < m; ++i) {
-      const dualcol &dc = cols[static_cast<size_t>(i)];
-      if (!dc.free || (dc.obj == 0.0 && dc.entries.empty())) continue;
-      mps_write_bound(w, bnd, w.name(1, colname[static_cast<size_t>(i)].c_str()), -1e20, 1e20);
+      if (!cfree[i] || (cobj[i] == 0.0 && cbeg[i] == cbeg[i + 1])) continue;
+      mps_write_bound(w, bnd, w.name(1, colname(i)), -1e20, 1e20);
     }
   }
   w.puts("ENDATA\n");

@@ -503,10 +503,7 @@ template <typename T> int mps_room(localenv *env, T **array, int32_t count, int3
   if (count < *cap) return 0;
   if (*cap > 1073741823 / 2) return ZRVERR_NO_MEMORY;
   int32_t next = *cap == 0 ? 1024 : 2 * *cap;
-  uint64_t bytes = static_cast<uint64_t>(next) * sizeof(T);
-  void *p = *array == nullptr ? mem_alloc(env->alloc, bytes) : mem_realloc(env->alloc, *array, bytes);
-  if (p == nullptr) return ZRVERR_NO_MEMORY;
-  *array = static_cast<T *>(p);
+  if (mem_env_resize(env, array, next) != 0) return ZRVERR_NO_MEMORY;
   *cap = next;
   return 0;
 }

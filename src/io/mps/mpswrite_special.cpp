@@ -11,20 +11,14 @@
 
 namespace {
 
-template <class T> T *alloc_array(localenv *env, int64_t n) {
-  if (n < 1) n = 1;
-  if (static_cast<uint64_t>(n) > UINT64_MAX / sizeof(T)) return nullptr;
-  return static_cast<T *>(mem_alloc(env->alloc, static_cast<uint64_t>(n) * sizeof(T)));
-}
-
 // Column-wise copy of rows (begin offsets from begin[0], count + 1 entries): per column its
 // entries in row order. 1200 for a column outside the problem.
 int transpose(localenv *env, int32_t ncols, int32_t count, const int64_t *begin, const int32_t *ind,
               const double *val, mpsextrarows *x) {
   const int64_t nz = count > 0 ? begin[count] - begin[0] : 0;
-  x->colbeg = alloc_array<int64_t>(env, int64_t(ncols) + 1);
-  x->colrow = alloc_array<int32_t>(env, nz);
-  x->colval = alloc_array<double>(env, nz);
+  x->colbeg = mem_env_alloc_array<int64_t>(env, int64_t(ncols) + 1);
+  x->colrow = mem_env_alloc_array<int32_t>(env, nz);
+  x->colval = mem_env_alloc_array<double>(env, nz);
   if (x->colbeg == nullptr || x->colrow == nullptr || x->colval == nullptr) return ZRVERR_NO_MEMORY;
   std::memset(x->colbeg, 0, (size_t(ncols) + 1) * sizeof(int64_t));
   for (int64_t k = begin[0]; k < begin[0] + nz; ++k) {
@@ -60,11 +54,11 @@ int prepare_indicators(localenv *env, mpsspecial *sp, const lpproblem *lp) {
   const int32_t n = sp->ind.count;
   int64_t nz = 0;
   for (int32_t i = 0; i < n; ++i) nz += indicator_payload(lp, i)->nterms;
-  sp->indsense = alloc_array<char>(env, n);
-  sp->indrhs = alloc_array<double>(env, n);
-  int64_t *begin = alloc_array<int64_t>(env, int64_t(n) + 1);
-  int32_t *ind = alloc_array<int32_t>(env, nz);
-  double *val = alloc_array<double>(env, nz);
+  sp->indsense = mem_env_alloc_array<char>(env, n);
+  sp->indrhs = mem_env_alloc_array<double>(env, n);
+  int64_t *begin = mem_env_alloc_array<int64_t>(env, int64_t(n) + 1);
+  int32_t *ind = mem_env_alloc_array<int32_t>(env, nz);
+  double *val = mem_env_alloc_array<double>(env, nz);
   int st = 0;
   if (sp->indsense == nullptr || sp->indrhs == nullptr || begin == nullptr || ind == nullptr || val == nullptr)
     st = ZRVERR_NO_MEMORY;

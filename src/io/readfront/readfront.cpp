@@ -18,10 +18,6 @@ namespace {
 constexpr int kFirstStarts = 50;
 constexpr const char *kNoStartValues = "Warning: no MIP start values read, no MIP start loaded.\n";
 
-template <class T> T *alloc_n(localenv *env, int64_t n) {
-  return static_cast<T *>(mem_alloc(env->alloc, static_cast<uint64_t>(n > 0 ? n : 1) * sizeof(T)));
-}
-
 // ---- basis ----
 
 // A nonbasic value sits at its bound; a nonbasic column without that bound moves to the other
@@ -66,7 +62,7 @@ int readcopybase_stream(localenv *env, lpproblem *lp, encstream *s) {
   counter = 0;
   if (st == 0 && rn == nullptr && m > 0)
     st = lpq_make_default_names(env->alloc, 0, m, &rn, m, &rstore, &rsize, 'c', nullptr, &counter);
-  int32_t *cstat = alloc_n<int32_t>(env, n), *rstat = alloc_n<int32_t>(env, m);
+  int32_t *cstat = mem_env_alloc_array<int32_t>(env, n), *rstat = mem_env_alloc_array<int32_t>(env, m);
   double *cval = nullptr, *rval = nullptr;
   if (st == 0 && (cstat == nullptr || rstat == nullptr)) st = ZRVERR_NO_MEMORY;
   if (st == 0) {
@@ -144,9 +140,9 @@ int add_start(localenv *env, lpproblem *lp, const mstread_result &r, int32_t k, 
 
 int fill_starts(localenv *env, lpproblem *lp, const mstread_result &r) {
   int32_t n = lp->lp->cols;
-  int32_t *ind = alloc_n<int32_t>(env, n);
-  double *val = alloc_n<double>(env, n);
-  char *mark = alloc_n<char>(env, n);
+  int32_t *ind = mem_env_alloc_array<int32_t>(env, n);
+  double *val = mem_env_alloc_array<double>(env, n);
+  char *mark = mem_env_alloc_array<char>(env, n);
   int st = (ind == nullptr || val == nullptr || mark == nullptr) ? ZRVERR_NO_MEMORY : 0;
   int32_t had = mipdata_mipstarts_count(env, lp, nullptr);
   if (st == 0 && had > 0) st = mipdata_mipstarts_delete(env, lp, 0, had - 1);
@@ -232,11 +228,11 @@ int fileio_read_mipstarts(localenv *env, lpproblem *lp, encstream *s) {
   mstread_result r{};
   r.startcap = kFirstStarts;
   r.entrycap = d->cols;
-  r.beg = alloc_n<int64_t>(env, kFirstStarts);
-  r.effort = alloc_n<int32_t>(env, kFirstStarts);
-  r.level = alloc_n<int32_t>(env, kFirstStarts);
-  r.ind = alloc_n<int32_t>(env, d->cols);
-  r.val = alloc_n<double>(env, d->cols);
+  r.beg = mem_env_alloc_array<int64_t>(env, kFirstStarts);
+  r.effort = mem_env_alloc_array<int32_t>(env, kFirstStarts);
+  r.level = mem_env_alloc_array<int32_t>(env, kFirstStarts);
+  r.ind = mem_env_alloc_array<int32_t>(env, d->cols);
+  r.val = mem_env_alloc_array<double>(env, d->cols);
   if (r.beg == nullptr || r.effort == nullptr || r.level == nullptr || r.ind == nullptr || r.val == nullptr)
     st = ZRVERR_NO_MEMORY;
   if (st == 0) st = mstread_parse(env, s, d->cols, d->colname, &r);

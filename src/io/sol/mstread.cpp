@@ -30,14 +30,6 @@ struct mstread_state {
 
 bool counted_warning(mstread_state *s) { return s->warnings++ < TOK_WARNING_CAP; }
 
-template <class T> int grow(localenv *env, T **p, int64_t count) {
-  uint64_t bytes = static_cast<uint64_t>(count) * sizeof(T);
-  T *q = static_cast<T *>(*p == nullptr ? mem_alloc(env->alloc, bytes) : mem_realloc(env->alloc, *p, bytes));
-  if (q == nullptr) return ZRVERR_NO_MEMORY;
-  *p = q;
-  return 0;
-}
-
 // The current start's name; an absent one stays empty.
 int set_name(mstread_state *s, const char *name) {
   int32_t k = s->r->nstarts - 1;
@@ -45,7 +37,7 @@ int set_name(mstread_state *s, const char *name) {
   if (len > INT64_MAX / 4 - s->namesize) return ZRVERR_NO_MEMORY;
   if (s->namesize + len + 1 > s->namecap) {
     int64_t cap = 2 * (s->namesize + len + 1);
-    int st = grow(s->env, &s->namebytes, cap);
+    int st = mem_env_resize(s->env, &s->namebytes, cap);
     if (st != 0) return st;
     s->namecap = cap;
   }
@@ -64,10 +56,10 @@ int new_start(mstread_state *s) {
   if (r->nstarts >= r->startcap) {
     if (r->startcap > (INT32_MAX - 1) / 2) return ZRVERR_NO_MEMORY;
     int32_t cap = 2 * r->startcap + 1;
-    int st = grow(env, &r->beg, cap);
-    if (st == 0) st = grow(env, &r->effort, cap);
-    if (st == 0) st = grow(env, &r->level, cap);
-    if (st == 0) st = grow(env, &s->nameoff, cap);
+    int st = mem_env_resize(env, &r->beg, cap);
+    if (st == 0) st = mem_env_resize(env, &r->effort, cap);
+    if (st == 0) st = mem_env_resize(env, &r->level, cap);
+    if (st == 0) st = mem_env_resize(env, &s->nameoff, cap);
     if (st != 0) return st;
     r->startcap = cap;
   }
@@ -139,8 +131,8 @@ int read_variable(XML_Parser parser, mstread_state *s, const char **attrs) {
   if (r->nentries + 1 >= r->entrycap) {
     if (r->entrycap > INT64_MAX / 32) return ZRVERR_NO_MEMORY;
     int64_t cap = static_cast<int64_t>(static_cast<double>(r->entrycap) * 1.2) + 10;
-    int st = grow(env, &r->ind, cap);
-    if (st == 0) st = grow(env, &r->val, cap);
+    int st = mem_env_resize(env, &r->ind, cap);
+    if (st == 0) st = mem_env_resize(env, &r->val, cap);
     if (st != 0) return st;
     r->entrycap = cap;
   }

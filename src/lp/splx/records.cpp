@@ -175,14 +175,14 @@ int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double
     const lpdata *d = p->lp;
     int64_t ls = listsize > 0 ? listsize : 1;
     w->worktol = 1e-7;
-    w->marks = alloc_array<int32_t>(env, d->basecols > 0 ? d->basecols : 1);
-    w->rowarr = alloc_array<double>(env, d->rows > 0 ? d->rows : 1);
-    w->list_i1 = alloc_array<int32_t>(env, ls);
-    w->list_i2 = alloc_array<int32_t>(env, ls);
-    w->list_d1 = alloc_array<double>(env, ls);
-    w->list_d2 = alloc_array<double>(env, ls);
-    w->list_d3 = alloc_array<double>(env, ls);
-    w->list_i3 = alloc_array<int32_t>(env, ls);
+    w->marks = mem_env_alloc_array<int32_t>(env, d->basecols > 0 ? d->basecols : 1);
+    w->rowarr = mem_env_alloc_array<double>(env, d->rows > 0 ? d->rows : 1);
+    w->list_i1 = mem_env_alloc_array<int32_t>(env, ls);
+    w->list_i2 = mem_env_alloc_array<int32_t>(env, ls);
+    w->list_d1 = mem_env_alloc_array<double>(env, ls);
+    w->list_d2 = mem_env_alloc_array<double>(env, ls);
+    w->list_d3 = mem_env_alloc_array<double>(env, ls);
+    w->list_i3 = mem_env_alloc_array<int32_t>(env, ls);
     if (!w->marks || !w->rowarr || !w->list_i1 || !w->list_i2 || !w->list_d1 || !w->list_d2 ||
         !w->list_d3 || !w->list_i3 || splx_sparsevec_alloc(env, &w->svec, d->rows) != 0) {
       prob_simplex_work_free(env, p);

@@ -15,16 +15,6 @@ constexpr int PROBCHG_LAZY_ADDED = 18;
 constexpr int PROBCHG_LAZY_FREED = 20;
 
 // Grows one array to n elements, keeping the old block valid on failure.
-template <class T> int grow(localenv *env, T **a, int64_t n) {
-  if (n < 1) n = 1;
-  if (static_cast<uint64_t>(n) > UINT64_MAX / sizeof(T)) return ZRVERR_NO_MEMORY;
-  void *b = *a == nullptr ? mem_env_alloc(env, uint64_t(n) * sizeof(T))
-                          : mem_env_realloc(env, *a, uint64_t(n) * sizeof(T));
-  if (b == nullptr) return ZRVERR_NO_MEMORY;
-  *a = static_cast<T *>(b);
-  return 0;
-}
-
 bool has_nonnull(char **names, int64_t n) {
   for (int64_t i = 0; names != nullptr && i < n; ++i)
     if (names[i] != nullptr) return true;
@@ -76,11 +66,11 @@ int append(localenv *env, lpproblem *lp, S **slot, int32_t rcnt, int64_t nzcnt, 
   const int64_t add = nzcnt - beg[0];
   const int64_t rows = int64_t(s->count) + rcnt;
   if (rows > INT32_MAX) st = ZRVERR_LIMITS_TOO_BIG;
-  if (st == 0) st = grow(env, &s->rhs, rows);
-  if (st == 0) st = grow(env, &s->sense, rows);
-  if (st == 0) st = grow(env, &s->begin, rows + 1);
-  if (st == 0) st = grow(env, &s->ind, oldnz + add);
-  if (st == 0) st = grow(env, &s->val, oldnz + add);
+  if (st == 0) st = mem_env_resize(env, &s->rhs, rows);
+  if (st == 0) st = mem_env_resize(env, &s->sense, rows);
+  if (st == 0) st = mem_env_resize(env, &s->begin, rows + 1);
+  if (st == 0) st = mem_env_resize(env, &s->ind, oldnz + add);
+  if (st == 0) st = mem_env_resize(env, &s->val, oldnz + add);
   if (st == 0) {
     if (created) s->begin[0] = 0;
     std::memcpy(s->rhs + s->count, rhs, size_t(rcnt) * sizeof(double));

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int PROBCHG_SOS = 11;
 
-template <class T> T *alloc_array(localenv *env, int64_t n) {
-  if (n < 1) n = 1;
-  return static_cast<T *>(mem_env_calloc(env, static_cast<uint64_t>(n), sizeof(T)));
-}
-
 bool has_nonnull(char **names, int64_t n) {
   for (int64_t i = 0; names != nullptr && i < n; ++i)
     if (names[i] != nullptr) return true;
@@ -65,15 +60,6 @@ int check_sets(localenv *env, const lpproblem *lp, int32_t count, int64_t nz, co
   return 0;
 }
 
-template <class T> int grow(localenv *env, T **a, int64_t n) {
-  if (n < 1) n = 1;
-  if (static_cast<uint64_t>(n) > UINT64_MAX / sizeof(T)) return ZRVERR_NO_MEMORY;
-  void *b = mem_env_realloc(env, *a, uint64_t(n) * sizeof(T));
-  if (b == nullptr) return ZRVERR_NO_MEMORY;
-  *a = static_cast<T *>(b);
-  return 0;
-}
-
 void drop_annotations(lpproblem *lp, int32_t begin, int32_t end) {
   if (lp->dblannos != nullptr) anno_delete_range(lp->dblannos, 3, begin, end);
   if (lp->longannos != nullptr) anno_delete_range(lp->longannos, 3, begin, end);
@@ -102,10 +88,10 @@ int mipsup_sos_store(localenv *env, lpproblem *lp, int32_t count, int64_t nz, co
   const int64_t total = nz - b0;
   sosset *s = static_cast<sosset *>(mem_env_calloc(env, 1, sizeof(sosset)));
   if (s == nullptr) return ZRVERR_NO_MEMORY;
-  s->types = alloc_array<char>(env, count);
-  s->begin = alloc_array<int64_t>(env, int64_t(count) + 1);
-  s->members = alloc_array<int32_t>(env, total);
-  s->weights = alloc_array<double>(env, total);
+  s->types = mem_env_calloc_array<char>(env, count);
+  s->begin = mem_env_calloc_array<int64_t>(env, int64_t(count) + 1);
+  s->members = mem_env_calloc_array<int32_t>(env, total);
+  s->weights = mem_env_calloc_array<double>(env, total);
   if (s->types == nullptr || s->begin == nullptr || s->members == nullptr || s->weights == nullptr) {
     mipsup_sos_free(env, &s);
     return ZRVERR_NO_MEMORY;
@@ -252,10 +238,10 @@ int mipsup_addsos(localenv *env, lpproblem *lp, int32_t count, int64_t nz, const
   const int64_t F = s->begin[f], add = nz - begin[0];
   if (int64_t(f) + count > INT32_MAX) return ZRVERR_LIMITS_TOO_BIG;
   // Grown arrays keep the old sets whatever happens next; the count changes only at the end.
-  if ((st = grow(env, &s->types, int64_t(f) + count)) != 0) return st;
-  if ((st = grow(env, &s->begin, int64_t(f) + count + 1)) != 0) return st;
-  if ((st = grow(env, &s->members, F + add)) != 0) return st;
-  if ((st = grow(env, &s->weights, F + add)) != 0) return st;
+  if ((st = mem_env_resize(env, &s->types, int64_t(f) + count)) != 0) return st;
+  if ((st = mem_env_resize(env, &s->begin, int64_t(f) + count + 1)) != 0) return st;
+  if ((st = mem_env_resize(env, &s->members, F + add)) != 0) return st;
+  if ((st = mem_env_resize(env, &s->weights, F + add)) != 0) return st;
   std::memcpy(s->types + f, types, size_t(count));
   if (add > 0) {
     std::memcpy(s->members + F, members + begin[0], size_t(add) * sizeof(int32_t));

@@ -3,6 +3,9 @@
 #include <strings.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <new>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -129,6 +132,51 @@ TEST(Dispatch, HandleOfAnotherKindIsNoLocalEnvironment) {
   ZRVENVptr h = reinterpret_cast<ZRVENVptr>(&remote);
   EXPECT_EQ(ZRVcloseZORVA(&h), ZRVERR_NO_ENVIRONMENT);
   EXPECT_EQ(h, nullptr);
+}
+
+// Slots of a record whose implementations throw: what a container below the C boundary does when
+// it cannot allocate, or any other exception.
+template <class E, class Slot> struct throwing;
+template <class E, class R, class... A> struct throwing<E, R (*)(A...)> {
+  static R call(A...) { throw E(); }
+};
+std::string reported;
+const char *errorstring(ZRVCENVptr, int code, char *buffer) {
+  std::snprintf(buffer, 64, "error %d\n", code);
+  return buffer;
+}
+int channels(ZRVCENVptr, ZRVCHANNELptr *, ZRVCHANNELptr *, ZRVCHANNELptr *error, ZRVCHANNELptr *) {
+  static int channel;
+  *error = reinterpret_cast<ZRVCHANNELptr>(&channel);
+  return 0;
+}
+int record_line(ZRVCENVptr, ZRVCHANNELptr, const char *line) {
+  reported += line;
+  return 0;
+}
+
+// No exception crosses the C API: each kind of entry answers as for a failed allocation (1001,
+// or its zero answer) and the error channel of the handle gets the 1001 line.
+TEST(Dispatch, ExceptionsBelowTheBoundaryBecomeOutOfMemory) {
+  apitable_main_int table{};
+  table.versionnumber = &throwing<std::bad_alloc, decltype(table.versionnumber)>::call;
+  table.createprob = &throwing<std::bad_function_call, decltype(table.createprob)>::call;
+  table.getnumcols = &throwing<std::bad_alloc, decltype(table.getnumcols)>::call;
+  table.geterrorstring = errorstring;
+  table.getchannels = channels;
+  table.msgstr = record_line;
+  dispatchrecord record{};
+  record.tables[APIFAMILY_INT * APIGROUP_COUNT + APIGROUP_MAIN] = &table;
+  zrvenv head = {ZRV_MAGIC_ENV, &record, nullptr, ZRV_KIND_LOCAL};
+  ZRVENVptr env = reinterpret_cast<ZRVENVptr>(&head);
+  reported.clear();
+  int version = -1;
+  EXPECT_EQ(ZRVversionnumber(env, &version), ZRVERR_NO_MEMORY);
+  int status = -1;
+  EXPECT_EQ(ZRVcreateprob(env, &status, "p"), nullptr);
+  EXPECT_EQ(status, ZRVERR_NO_MEMORY);
+  EXPECT_EQ(ZRVgetnumcols(env, nullptr), 0);
+  EXPECT_EQ(reported, "error 1001\nerror 1001\nerror 1001\n");
 }
 
 TEST(Dispatch, OpenVersionClose) {

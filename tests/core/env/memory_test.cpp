@@ -174,6 +174,44 @@ TEST_F(Memory, ResizeGrowsKeepsAndFailsWithoutLoss) {
   mem_free(&a, &v);
 }
 
+TEST_F(Memory, TypedArraysAndTheScopeOwner) {
+  {
+    failalloc_scope watch(1000000);
+    EXPECT_EQ(mem_alloc_array<double>(&a, INT64_MAX / 4), nullptr);  // refused before asking
+    EXPECT_EQ(mem_calloc_array<int64_t>(&a, INT64_MAX), nullptr);
+    EXPECT_EQ(failalloc_count(), 0);
+  }
+  auto *z = mem_calloc_array<int32_t>(&a, 0);  // room for one, zeroed
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z[0], 0);
+  mem_free(&a, &z);
+  int32_t *kept = nullptr;
+  {
+    mem_array<int32_t> arr(&a, 4, true);
+    ASSERT_TRUE(arr);
+    EXPECT_EQ(arr[3], 0);
+    arr[3] = 5;
+    ASSERT_EQ(arr.resize(1000), 0);
+    EXPECT_EQ(arr[3], 5);
+    {
+      failalloc_scope fail(1);
+      EXPECT_EQ(arr.resize(100000), 1001);
+    }
+    EXPECT_EQ(arr[3], 5);
+    mem_array<char> other(&a, 8);
+    kept = arr.release();  // the other one is freed on leaving; LeakSanitizer checks
+  }
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept[3], 5);
+  mem_free(&a, &kept);
+  {
+    failalloc_scope fail(1);
+    mem_array<double> none(&a, 3);
+    EXPECT_FALSE(none);
+  }
+  mem_allocator_take_failures(&a);
+}
+
 TEST_F(Memory, FreeOfNullDoesNothing) {
   void *p = nullptr;
   mem_free(&a, &p);

@@ -11,6 +11,7 @@
 #include "mip/model/mipmodel.h"
 #include "probfixture.h"
 #include "core/params/params.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -298,6 +299,29 @@ TEST_F(Permute, SameSeedSameResultAndTheRandomStateIsKept) {
   lpproblem *orig = build();
   EXPECT_EQ(entries(a), entries(orig));
   for (int j = 0; j < 4; ++j) EXPECT_EQ(a->lp->obj[j], colnames(a)[j][0] - 'a' + 1);
+}
+
+// Every allocation the permutation makes can fail: each failure answers 1001.
+TEST_F(Permute, EveryFailedAllocationAnswersOutOfMemory) {
+  const char *cn[] = {"a", "b", "c"};
+  const char *rn[] = {"r0", "r1"};
+  long failures = 0;
+  for (long k = 1; k < 1000; ++k) {
+    lpproblem *p = model(1, {1, 2, 3}, {10, 20}, "LE", {0, 2, 3}, {2, 1, 1}, {0, 1, 1, 0}, {1, 2, 3, 4}, {0, 0, 0},
+                         {1, 2, 3}, nullptr, const_cast<char **>(cn), const_cast<char **>(rn));
+    int st = 0;
+    {
+      failalloc_scope fail(k);
+      st = prob_permute(env, p);
+    }
+    if (!failalloc_fired()) {
+      EXPECT_EQ(st, 0);
+      break;
+    }
+    EXPECT_EQ(st, ZRVERR_NO_MEMORY) << "failing allocation " << k;
+    ++failures;
+  }
+  EXPECT_GT(failures, 0);
 }
 
 TEST_F(Permute, GeneralConstraintsOrALongObjectiveNameStopIt) {

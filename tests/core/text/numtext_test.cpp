@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/text/numtext.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -435,6 +436,18 @@ TEST(NumFprintSpec, WritesAndReportsWriteErrors) {
   ASSERT_NE(ro, nullptr);
   EXPECT_EQ(num_fprint_spec(ro, "g", 0, &st, 1.0), 1426);
   std::fclose(ro);
+
+  // The room for a long text is asked of the allocator: without it nothing is written.
+  char small[16] = {0};
+  FILE *g = fmemopen(small, sizeof small, "w");
+  ASSERT_NE(g, nullptr);
+  {
+    failalloc_scope fail(1);
+    EXPECT_EQ(num_fprint_spec(g, "-2000g", 0, &st, 1.0), 0);
+  }
+  EXPECT_EQ(st, 1001);
+  std::fclose(g);
+  EXPECT_STREQ(small, "");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "io/mps/mpswrite.h"
+#include "support/capture.h"
+#include "support/failalloc.h"
 #include "support/support.h"
 
 namespace {
@@ -227,6 +229,52 @@ TEST_F(MpsWriteTest, DualOfASmallLpWithAFixedColumn) {
             "ENDATA\n");
   // A null shift pointer is accepted.
   EXPECT_EQ(dua_write(env_, lp_, path.c_str(), nullptr), 0);
+  std::remove(path.c_str());
+}
+
+// A problem without names gets default ones; every failed allocation of the write answers 1001.
+TEST_F(MpsWriteTest, DualWithDefaultNamesAndFailedAllocations) {
+  int st = 0;
+  lp_ = prob_create_empty(env_, &st, "p");
+  ASSERT_NE(lp_, nullptr);
+  // min x + 2y  s.t.  x + y >= 2,  x - y = 0,  1 <= x <= 5,  0 <= y <= 3.
+  double obj[2] = {1, 2}, lb[2] = {1, 0}, ub[2] = {5, 3}, rhs[2] = {2, 0}, val[4] = {1, 1, 1, -1};
+  char sense[2] = {'G', 'E'};
+  int64_t beg[2] = {0, 2};
+  int32_t cnt[2] = {2, 2}, ind[4] = {0, 1, 0, 1};
+  ASSERT_EQ(prob_copylp(env_, lp_, 2, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr, nullptr, nullptr), 0);
+  param_set_int(env_, 1081, 1);
+  std::string path = temp_file("zorva_dual3", ".mps");
+  chancapture warn(env_, CHAN_WARNING);
+  ASSERT_EQ(dua_write(env_, lp_, path.c_str(), nullptr), 0);
+  EXPECT_EQ(warn.text(),
+            "Default row names x1, x2 ... being created.\nDefault variable names c1, c2 ... being created.\n");
+  EXPECT_EQ(take_file(path),
+            "NAME          p.dual\n"
+            "ROWS\n"
+            " N  rhs     \n"
+            " E  x1      \n"
+            " G  x2      \n"
+            "COLUMNS\n"
+            "    c1        rhs                            -2\n"
+            "    c1        x1                             -1\n"
+            "    c1        x2                             -1\n"
+            "    c2        x1                              1\n"
+            "    c2        x2                             -1\n"
+            "    l1        rhs                            -1\n"
+            "    l1        x1                             -1\n"
+            "    u1        rhs                             5\n"
+            "    u1        x1                              1\n"
+            "    u2        rhs                             3\n"
+            "    u2        x2                              1\n"
+            "RHS\n"
+            "    obj       x1                             -1\n"
+            "    obj       x2                             -2\n"
+            "BOUNDS\n"
+            " FR BOUND     c2      \n"
+            "ENDATA\n");
+  long runs = failalloc_walk([&] { return dua_write(env_, lp_, path.c_str(), nullptr); }, ZRVERR_NO_MEMORY);
+  EXPECT_GT(runs, 0);
   std::remove(path.c_str());
 }
 
