@@ -164,7 +164,8 @@ int write_file(localenv *env, lpproblem *lp, const char *filename, iodevice *dev
   int st = iodev_stream_open(env->alloc, env, device == nullptr ? filename : nullptr, nullptr, nullptr, nullptr, device,
                              "w", nullptr, 0, nullptr, encoding, comp, &s);
   if (st != 0) {
-    if (device == nullptr || st == ZRVERR_FILE_WRITE_OPEN) return tok_error(env, ZRVERR_FILE_WRITE_OPEN, filename);
+    // Only a file that cannot be created is reported as such; memory running out stays 1001.
+    if (st == ZRVERR_FILE_WRITE_OPEN) return tok_error(env, ZRVERR_FILE_WRITE_OPEN, filename);
     return st;
   }
   baswriter w{};

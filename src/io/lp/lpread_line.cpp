@@ -1,5 +1,6 @@
 // Line input of the LP reader: character classes, reading and cutting lines, blanks and control
 // characters, section keywords; numbers and names shared by every section.
+#include <cfloat>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -409,6 +410,9 @@ int lpread_number(lpreader *r, const char *text, double *value) {
     v = negative ? v / pw : v * pw;
   }
   if (*p != '\0' || digits == 0) return lpread_error(r, ZRVERR_BAD_NUMBER, static_cast<long long>(r->lineno), text);
+  // A value beyond the largest double (1.8e308, or a long run of digits) would become infinite.
+  if (!(v <= static_cast<long double>(DBL_MAX)))
+    return lpread_error(r, ZRVERR_BAD_EXPONENT, static_cast<long long>(r->lineno), text);
   *value = static_cast<double>(sign * v);
   return 0;
 }

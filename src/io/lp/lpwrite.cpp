@@ -454,6 +454,7 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
   w.s = s;
   int32_t check = 0;
   param_get_int(env, PARAM_Read_DataCheck, &check);
+  lpwrite_take_unreadable();  // a count left by an earlier write that failed
   w.check = check;
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
@@ -580,6 +581,13 @@ int write_all(localenv *env, lpproblem *lp, encstream *s, int mode, int conflict
       st = -st;
     }
     out(&w, "End\n");
+    int64_t unreadable = lpwrite_take_unreadable();
+    if (st == 0 && unreadable > 0) {
+      tickdummyguard guard(env->ticks);
+      chan_printf(env, env->channels[CHAN_WARNING],
+                  "Warning:  %lld numbers that are not finite written as '?' cannot be read back from an LP file.\n",
+                  static_cast<long long>(unreadable));
+    }
   }
   namelist_free(env, &cols);
   namelist_free(env, &rows);
@@ -606,7 +614,8 @@ int open_and_write(localenv *env, lpproblem *lp, const char *filename, iodevice 
   int st = iodev_stream_open(env->alloc, env, device == nullptr ? filename : nullptr, nullptr, nullptr, nullptr,
                              device, "w", nullptr, 0, nullptr, encoding, comp, &s);
   if (st != 0) {
-    if (st == ZRVERR_FILE_WRITE_OPEN || st == -ZRVERR_FILE_WRITE_OPEN || device == nullptr) {
+    // Only a file that cannot be created is reported as such; memory running out stays 1001.
+    if (st == ZRVERR_FILE_WRITE_OPEN || st == -ZRVERR_FILE_WRITE_OPEN) {
       tickdummyguard guard(env->ticks);
       chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_FILE_WRITE_OPEN), filename);
       return -ZRVERR_FILE_WRITE_OPEN;

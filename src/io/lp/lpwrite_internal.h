@@ -22,6 +22,9 @@ struct linebuf {
   char line[LINEBUF_SIZE];
 };
 
+// Numbers written as "?" (not finite) by this thread since the last call; the count restarts.
+int64_t lpwrite_take_unreadable();
+
 void linebuf_init(linebuf *b, localenv *env, encstream *s, int64_t indent);
 // The place where the next token is written before it is committed.
 char *linebuf_end(linebuf *b);

@@ -8,9 +8,21 @@
 #include "io/lp/lpwrite_internal.h"
 #include "io/stream/stream.h"
 
+namespace {
+// Numbers written as "?" by this thread since the count was last taken.
+thread_local int64_t unreadable_numbers = 0;
+}  // namespace
+
+int64_t lpwrite_take_unreadable() {
+  int64_t n = unreadable_numbers;
+  unreadable_numbers = 0;
+  return n;
+}
+
 int lpwrite_format_number(char *out, int check, int *status, double value) {
   if (status != nullptr) *status = 0;
   if (!std::isfinite(value)) {
+    ++unreadable_numbers;
     out[0] = '?';
     out[1] = '\0';
     if (check && status != nullptr) *status = ZRVERR_NOT_REPRESENTABLE;

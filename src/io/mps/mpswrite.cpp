@@ -298,6 +298,20 @@ int mps_write_sections(mpswriter &w, const lpproblem *lp, const lpdata *d, const
   return w.status;
 }
 
+// The first name that two entries share (null when all differ); 0 or 1001.
+int mps_repeated_name(localenv *env, char *const *names, int32_t count, const char **twice) {
+  *twice = nullptr;
+  if (names == nullptr || count < 2) return 0;
+  auto *idx = static_cast<int32_t *>(mem_alloc(env->alloc, static_cast<uint64_t>(count) * sizeof(int32_t)));
+  if (idx == nullptr) return ZRVERR_NO_MEMORY;
+  for (int32_t i = 0; i < count; ++i) idx[i] = i;
+  tok_sort_names(count, names, idx, tick_env_counter(env));
+  for (int32_t k = 1; k < count && *twice == nullptr; ++k)
+    if (std::strcmp(names[idx[k]], names[idx[k - 1]]) == 0) *twice = names[idx[k]];
+  mem_free(env->alloc, &idx);
+  return 0;
+}
+
 } // namespace
 
 int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice *device, int generic) {
@@ -335,6 +349,14 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
       tok_warning(env, "Warning:  Name '%.255s' cannot be read back from an MPS file (blank, leading '$' or over 255 bytes).\n",
                   bad);
   }
+  // The reader refuses a file in which a row or a column name repeats.
+  if (st == 0) {
+    const char *twice = nullptr;
+    st = mps_repeated_name(env, cols.names, d->cols, &twice);
+    if (st == 0 && twice == nullptr) st = mps_repeated_name(env, rows.names, d->rows, &twice);
+    if (st == 0 && twice != nullptr)
+      tok_warning(env, "Warning:  Name '%.255s' repeats and cannot be read back from an MPS file.\n", twice);
+  }
   if (st == 0) {
     w.width = static_cast<int>(width);
     w.pairs = mps_pair_mode(w.width, w.longform);
@@ -358,6 +380,9 @@ int mps_write_core(localenv *env, lpproblem *lp, const char *filename, iodevice 
     st = mps_write_sections(w, p, d, objname, d->rows > 0 ? rows.names : none, d->cols > 0 ? cols.names : none, sense,
                             special);
   }
+  if (st == 0 && w.unreadable > 0)
+    tok_warning(env, "Warning:  %lld numbers that are not finite cannot be read back from an MPS file.\n",
+                static_cast<long long>(w.unreadable));
   int closed = iodev_stream_close(env->alloc, &out);
   if (st == 0) st = closed;
   for (auto &b : w.pad) mem_free(env->alloc, &b);

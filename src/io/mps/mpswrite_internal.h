@@ -21,10 +21,12 @@ struct mpswriter {
   char *pad[3];
   char num[MPS_NUMBER_BUFFER];
   tickcounter *ticks;
+  int64_t unreadable;  // numbers that are not finite, written as no reader takes them
 
   const char *name(int slot, const char *text) { return tok_pad_field(text, width, pad[slot], ticks); }
   const char *number(double v) {
     int st = 0;
+    if (!(v - v == 0.0)) ++unreadable;
     mps_format_number(num, datacheck, longform, &st, v);
     if (st != 0 && status == 0) status = st;
     return num;

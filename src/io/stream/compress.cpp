@@ -509,7 +509,10 @@ int iodev_gzip_open_named(memallocator *a, const char *name, const char *mode, u
       int got = gzread(gz, d->read_buffer, cut(capacity));
       int errnum = 0;
       gzerror(gz, &errnum);
-      if (errnum != Z_OK || got < 0) {
+      // A damaged or cut first block ends the open; a file whose name says gzip is not read as
+      // plain text when it holds none.
+      if (errnum != Z_OK || got < 0 || (gzdirect(gz) && fileio_compression_of_name(candidate, nullptr, nullptr) ==
+                                                           IODEV_COMP_GZIP)) {
         gzclose(gz);
         break;
       }

@@ -10,8 +10,10 @@ int iodev_open_reader(localenv *env, const char *name, const char *default_ext, 
   if (memory) {
     static const char kEmpty[1] = {0};
     uint64_t n = (buffer != nullptr && length > 0) ? static_cast<uint64_t>(length) : 0;
+    // The name of a memory image says how it is compressed, as a file's name does.
+    int comp = fileio_compression_of_name(name, nullptr, nullptr);
     return iodev_stream_open(a, env, nullptr, buffer ? buffer : kEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, n,
-                             nullptr, encoding, IODEV_COMP_AUTO, out);
+                             nullptr, encoding, comp != IODEV_COMP_NONE ? comp : IODEV_COMP_AUTO, out);
   }
   return iodev_stream_open(a, env, name, nullptr, nullptr, nullptr, nullptr, "rb", default_ext, 0, nullptr, encoding,
                            IODEV_COMP_AUTO, out);

@@ -40,6 +40,10 @@ int open_named_read(memallocator *a, const char *name, const char *mode, int com
     case IODEV_COMP_BZIP2:
       return iodev_bzip2_open_named(a, name, mode, IODEV_READ_LARGE, dev);
     default: {
+      // A name that says how the file is compressed is held to it: a damaged file of that kind
+      // is not taken for plain text by a later trial.
+      int by_name = fileio_compression_of_name(name, nullptr, nullptr);
+      if (by_name != IODEV_COMP_NONE) return open_named_read(a, name, mode, by_name, dev);
       // Memory running out ends the trial: a later kind must not hide it.
       int status = iodev_bzip2_open_named(a, name, mode, IODEV_READ_LARGE, dev);
       if (*dev == nullptr && status != ZRVERR_NO_MEMORY)

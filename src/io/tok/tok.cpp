@@ -1,6 +1,7 @@
 // Field tokenizers of the line-oriented readers and writers.
 #include "io/tok/tok.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -216,6 +217,9 @@ int tok_parse_double(localenv *env, const char *text, const unsigned char *cls, 
   }
   if (*p != '\0') status = tok_error(env, ZRVERR_BAD_NUMBER, static_cast<long long>(lineno), text);
   tick_env_charge(env, static_cast<uint64_t>(p - text));
+  // A value beyond the largest double (1.8e308, or a long run of digits) would become infinite.
+  if (status == 0 && !(v <= static_cast<long double>(DBL_MAX)))
+    return tok_error(env, ZRVERR_BAD_EXPONENT, static_cast<long long>(lineno), text);
   if (negative) v = -v;
   *value = static_cast<double>(v);
   return status;

@@ -159,6 +159,37 @@ TEST_F(IoStream, ExplicitCompressionRefusesDataOfAnotherKind) {
   EXPECT_EQ(st, 1423);
 }
 
+// A name that says gzip or bzip2 holds the open to that kind: a damaged first block, or plain
+// text under such a name, ends the open instead of being read as the raw bytes by a later trial.
+TEST_F(IoStream, CompressedNamesAreNotReadAsRawBytes) {
+  std::string gz = gzip_bytes(std::string(5000, 'x'), 31);
+  for (size_t i = 12; i < gz.size() - 8; ++i) gz[i] = static_cast<char>(0xFF);
+  const std::string plain = "NAME x\nROWS\n N obj\nENDATA\n";
+  struct row {
+    const char *name;
+    std::string bytes;
+  } rows[] = {{"damaged.mps.gz", gz}, {"plain.mps.gz", plain}, {"plain.mps.bz2", plain},
+              {"cut.mps.gz", gzip_bytes(plain, 31).substr(0, 20)}};
+  for (const row &r : rows) {
+    spit(path(r.name), r.bytes);
+    int st = 0;
+    EXPECT_EQ(open_name(path(r.name), "rb", "no_encoding", IODEV_COMP_AUTO, nullptr, &st), nullptr) << r.name;
+    EXPECT_EQ(st, 1423) << r.name;
+    encstream *s = nullptr;
+    EXPECT_EQ(iodev_open_reader(nullptr, r.name, nullptr, true, r.bytes.data(), int64_t(r.bytes.size()), "no_encoding", &s),
+              1423)
+        << r.name;
+    EXPECT_EQ(s, nullptr);
+  }
+  // Without such a name the trial still takes plain text.
+  spit(path("plain.mps"), plain);
+  int st = 0;
+  encstream *s = open_name(path("plain.mps"), "rb", "no_encoding", IODEV_COMP_AUTO, nullptr, &st);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(read_all(s), plain);
+  iodev_stream_close(A(), &s);
+}
+
 TEST(IoStreamMemory, InflateDeviceTakesZlibGzipAndRawDeflate) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\n";
