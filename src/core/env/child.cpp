@@ -87,7 +87,7 @@ template <class T> void copy_block(T *dst, const T *src) {
 }
 
 template <class T> bool save_block(localenv *env, T **out, const T *src) {
-  *out = static_cast<T *>(mem_env_alloc(env, sizeof(T)));
+  *out = mem_env_alloc_array<T>(env, 1);
   if (*out == nullptr) return false;
   copy_block(*out, src);
   return true;

@@ -54,7 +54,7 @@ int copy_lpdata(localenv *env, lpproblem *dst, const lpproblem *src) {
 
 template <class T> int copy_block(localenv *env, T **dst, const T *src) {
   if (src == nullptr) return 0;
-  *dst = static_cast<T *>(alloc(env, sizeof(T)));
+  *dst = mem_env_alloc_array<T>(env, 1);
   if (*dst == nullptr) return ZRVERR_NO_MEMORY;
   std::memcpy(*dst, src, sizeof(T));
   return 0;

@@ -15,7 +15,7 @@
 namespace {
 
 template <class T> T *copy_of(localenv *env, const T *src, int64_t n) {
-  auto *c = static_cast<T *>(mem_alloc(env->alloc, sizeof(T) * static_cast<uint64_t>(n > 0 ? n : 1)));
+  T *c = mem_env_alloc_array<T>(env, n);
   if (c != nullptr && n > 0) std::memcpy(c, src, sizeof(T) * static_cast<size_t>(n));
   return c;
 }

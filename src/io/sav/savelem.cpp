@@ -26,12 +26,6 @@ int cls_of(int32_t t) { return t >= 0 ? BER_CLASS_APPLICATION : BER_CLASS_UNIVER
 uint32_t tag_of(int32_t t) { return t >= 0 ? static_cast<uint32_t>(t) : BER_TAG_SEQUENCE; }
 uint64_t count_of(int64_t n) { return n < 0 ? 0 : static_cast<uint64_t>(n); }
 
-template <class T> T *new_array(localenv *env, int64_t n) {
-  uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, sizeof(T), n < 1 ? uint64_t{1} : static_cast<uint64_t>(n))) return nullptr;
-  return static_cast<T *>(mem_alloc(env->alloc, bytes));
-}
-
 // Reads n items of one kind from a SEQUENCE (or application element t) into a new array. The
 // smallest encoding of an item takes minsize bytes, which bounds what a definite element can
 // hold; without such a bound the array grows with the items read.
@@ -51,7 +45,7 @@ int read_array_new(savctx *ctx, int32_t t, int64_t n, T **out, int64_t minsize, 
   if (end != -1 && (left < 0 || end - (r->base + r->pos) < left)) left = end - (r->base + r->pos);
   if (left >= 0 && n > left / minsize) return ZRVERR_SAV_FILE_DATA;
   int64_t cap = left >= 0 ? n : (n < 65536 ? n : 65536);
-  T *a = new_array<T>(ctx->env, cap);
+  T *a = mem_env_alloc_array<T>(ctx->env, cap);
   if (a == nullptr) return ZRVERR_NO_MEMORY;
   int64_t items = end != -1 && (lim == -1 || end < lim) ? end : lim;
   int bad = BER_OK;
@@ -283,8 +277,8 @@ int sav_read_stringarray_new(savctx *ctx, int64_t n, int64_t maxbytes, char ***p
   if (left >= 0 && n > left / 2) return ZRVERR_SAV_FILE_DATA;
   int64_t ncap = left >= 0 ? n : (n < 65536 ? n : 65536);
   int64_t scap = 256;
-  auto *offsets = new_array<int64_t>(env, ncap);
-  char *s = new_array<char>(env, scap);
+  auto *offsets = mem_env_alloc_array<int64_t>(env, ncap);
+  char *s = mem_env_alloc_array<char>(env, scap);
   int64_t used = 0;
   int64_t items = end != -1 && (lim == -1 || end < lim) ? end : lim;
   if (offsets == nullptr || s == nullptr) st = -1;
@@ -336,7 +330,7 @@ int sav_read_stringarray_new(savctx *ctx, int64_t n, int64_t maxbytes, char ***p
   }
   if (st == BER_OK) st = ber_skip_to(r, end);
   char **p = nullptr;
-  if (st == BER_OK && (p = new_array<char *>(env, n)) == nullptr) st = -1;
+  if (st == BER_OK && (p = mem_env_alloc_array<char *>(env, n)) == nullptr) st = -1;
   if (st != BER_OK) {
     mem_free(env->alloc, &offsets);
     mem_free(env->alloc, &s);

@@ -31,12 +31,6 @@ void warn(localenv *env, const char *text) {
   chan_printf(env, env->channels[CHAN_WARNING], "%s", text);
 }
 
-template <class T> T *new_array(localenv *env, int64_t n) {
-  uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, sizeof(T), n < 1 ? uint64_t{1} : static_cast<uint64_t>(n))) return nullptr;
-  return static_cast<T *>(mem_alloc(env->alloc, bytes));
-}
-
 int store_rows(localenv *env, lpproblem *lp, const savrows &r,
                int (*add)(localenv *, lpproblem *, int32_t, int64_t, const double *, const char *, const int64_t *,
                           const int32_t *, const double *, char **)) {
@@ -118,7 +112,7 @@ int savmodel_load(localenv *env, lpproblem *lp, savmodel *m) {
     // The problem takes the array over; it spans the column capacity, since range columns get
     // types too.
     int32_t cap = lp->lp->colcap > m->ncols ? lp->lp->colcap : m->ncols;
-    char *types = new_array<char>(env, cap);
+    char *types = mem_env_alloc_array<char>(env, cap);
     if (types == nullptr) return ZRVERR_NO_MEMORY;
     if (m->ncols > 0) std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
     if ((st = prob_set_ctype(env, lp, types)) != 0) return st;
@@ -245,7 +239,7 @@ int sav_write_file(localenv *env, lpproblem *lp, const char *filename) {
   // Written beside the target under a name of its own and renamed at the end: a failed write
   // leaves an existing file as it was.
   size_t n = std::strlen(filename);
-  char *temp = new_array<char>(env, static_cast<int64_t>(n) + 48);
+  char *temp = mem_env_alloc_array<char>(env, static_cast<int64_t>(n) + 48);
   if (temp == nullptr) return ZRVERR_NO_MEMORY;
   std::snprintf(temp, n + 48, "%s.%ld.%u.part", filename, static_cast<long>(getpid()), temp_counter.fetch_add(1));
   encstream *out = nullptr;

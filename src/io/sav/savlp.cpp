@@ -12,12 +12,6 @@
 
 namespace {
 
-template <class T> T *new_array(localenv *env, int64_t n) {
-  uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, sizeof(T), n < 1 ? uint64_t{1} : static_cast<uint64_t>(n))) return nullptr;
-  return static_cast<T *>(mem_alloc(env->alloc, bytes));
-}
-
 // Bytes of a name store that the names use: one more than the furthest end of a name, at most
 // the store's size.
 int64_t name_bytes(char **names, int32_t count, const char *store, int64_t size) {
@@ -34,7 +28,7 @@ int64_t name_bytes(char **names, int32_t count, const char *store, int64_t size)
 // Entry slots that no column covers get row -1 and value 0.0, so the file holds no stale data.
 int fill_gaps(localenv *env, lpdata *d, int32_t ncolstore, int64_t nnz) {
   if (nnz == 0) return 0;
-  auto *covered = new_array<unsigned char>(env, nnz);
+  auto *covered = mem_env_alloc_array<unsigned char>(env, nnz);
   if (covered == nullptr) return ZRVERR_NO_MEMORY;
   std::memset(covered, 0, static_cast<size_t>(nnz));
   for (int32_t j = 0; j < ncolstore; ++j)
@@ -134,7 +128,7 @@ int sav_write_lpdata(savctx *ctx, lpproblem *lp) {
     const double *r = d->rowscale, *c = d->colscale;
     int64_t size = nnz > N ? nnz : N;
     if (m > size) size = m;
-    double *w = new_array<double>(env, size);
+    double *w = mem_env_alloc_array<double>(env, size);
     if (w == nullptr) return ZRVERR_NO_MEMORY;
     for (int32_t j = 0; j < n; ++j) w[j] = d->obj[j] * c[j];
     st = sav_write_doublearray(ctx, -1, n, w);
@@ -283,8 +277,8 @@ int sav_write_basis(savctx *ctx, lpproblem *lp) {
   int32_t advance = 1;
   if (st == 0 && lpq_prob_has_basis(lp) && param_get_int(env, ZRV_PARAM_ADVIND, &advance) == 0 && advance != 0) {
     const int32_t n = lp->lp->cols, m = lp->lp->rows;
-    auto *cstat = new_array<int32_t>(env, n);
-    auto *rstat = new_array<int32_t>(env, m);
+    auto *cstat = mem_env_alloc_array<int32_t>(env, n);
+    auto *rstat = mem_env_alloc_array<int32_t>(env, m);
     if (cstat == nullptr || rstat == nullptr) st = ZRVERR_NO_MEMORY;
     if (st == 0) st = lpq_get_base(env, lp, cstat, rstat);
     if (st == 0) st = sav_write_intlists(ctx, n, cstat, m, rstat);

@@ -16,12 +16,6 @@
 
 namespace {
 
-template <class T> T *new_array(localenv *env, int64_t n) {
-  uint64_t bytes = 0;
-  if (!mem_size_add1(&bytes, sizeof(T), n < 1 ? uint64_t{1} : static_cast<uint64_t>(n))) return nullptr;
-  return static_cast<T *>(mem_alloc(env->alloc, bytes));
-}
-
 bool columns_in(const int32_t *ind, int64_t from, int64_t to, int32_t ncols) {
   for (int64_t k = from; k < to; ++k)
     if (ind[k] < 0 || ind[k] >= ncols) return false;
@@ -85,10 +79,10 @@ int write_starts(localenv *env, savctx *ctx, lpproblem *lp) {
   nz = -surplus;
   if (nz < 0) nz = 0;
   startwrite s{};
-  s.beg = new_array<int64_t>(env, count + int64_t{1});
-  s.ind = new_array<int32_t>(env, nz);
-  s.val = new_array<double>(env, nz);
-  s.effort = new_array<int32_t>(env, count);
+  s.beg = mem_env_alloc_array<int64_t>(env, count + int64_t{1});
+  s.ind = mem_env_alloc_array<int32_t>(env, nz);
+  s.val = mem_env_alloc_array<double>(env, nz);
+  s.effort = mem_env_alloc_array<int32_t>(env, count);
   char **names = nullptr;
   char buf[16];
   st = (s.beg && s.ind && s.val && s.effort) ? 0 : ZRVERR_NO_MEMORY;
@@ -105,7 +99,7 @@ int write_starts(localenv *env, savctx *ctx, lpproblem *lp) {
     // The starts without a name of their own carry the default one.
     namearray *a = names_create(env, count, 16 * int64_t{count}, 'm', 0, &st);
     if (st == 0) {
-      names = new_array<char *>(env, count);
+      names = mem_env_alloc_array<char *>(env, count);
       if (names == nullptr) st = ZRVERR_NO_MEMORY;
     }
     for (int k = 0; st == 0 && k < count; ++k) {
@@ -182,10 +176,10 @@ int read_starts(savctx *ctx, savmodel *m) {
   if (st != 0) return st;
   // The arrays grow with the starts read, not with the count the file gives.
   startread s{m, 64, 1024};
-  m->startbeg = new_array<int64_t>(env, s.cap);
-  m->effort = new_array<int32_t>(env, s.cap);
-  m->startind = new_array<int32_t>(env, s.nzcap);
-  m->startval = new_array<double>(env, s.nzcap);
+  m->startbeg = mem_env_alloc_array<int64_t>(env, s.cap);
+  m->effort = mem_env_alloc_array<int32_t>(env, s.cap);
+  m->startind = mem_env_alloc_array<int32_t>(env, s.nzcap);
+  m->startval = mem_env_alloc_array<double>(env, s.nzcap);
   if (!m->startbeg || !m->effort || !m->startind || !m->startval) return ZRVERR_NO_MEMORY;
   m->startbeg[0] = 0;
   m->startnz = 0;
@@ -280,14 +274,14 @@ int sav_write_indconstrs(savctx *ctx, lpproblem *lp) {
   int64_t nz = 0;
   for (int32_t i = 0; i < n; ++i) nz += indicator_payload(lp, i)->nterms;
   if (nz > INT32_MAX) return ZRVERR_SAV_DATA;  // the offsets of this section are 32-bit
-  auto *col = new_array<int32_t>(env, n);
-  auto *type = new_array<int32_t>(env, n);
-  auto *beg = new_array<int32_t>(env, n);
-  auto *end = new_array<int32_t>(env, n);
-  auto *rhs = new_array<double>(env, n);
-  auto *sense = new_array<char>(env, n);
-  auto *ind = new_array<int32_t>(env, nz);
-  auto *val = new_array<double>(env, nz);
+  auto *col = mem_env_alloc_array<int32_t>(env, n);
+  auto *type = mem_env_alloc_array<int32_t>(env, n);
+  auto *beg = mem_env_alloc_array<int32_t>(env, n);
+  auto *end = mem_env_alloc_array<int32_t>(env, n);
+  auto *rhs = mem_env_alloc_array<double>(env, n);
+  auto *sense = mem_env_alloc_array<char>(env, n);
+  auto *ind = mem_env_alloc_array<int32_t>(env, nz);
+  auto *val = mem_env_alloc_array<double>(env, nz);
   int st = (col && type && beg && end && rhs && sense && ind && val) ? 0 : ZRVERR_NO_MEMORY;
   int32_t at = 0;
   for (int32_t i = 0; st == 0 && i < n; ++i) {

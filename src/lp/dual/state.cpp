@@ -15,10 +15,6 @@ namespace {
 
 constexpr uint64_t pad16(uint64_t bytes) { return (bytes + 15) & ~uint64_t{15}; }
 
-template <class T> T *alloc_n(localenv *env, int64_t n) {
-  return static_cast<T *>(mem_env_alloc(env, static_cast<uint64_t>(n > 0 ? n : 1) * sizeof(T)));
-}
-
 void free_parts(localenv *env, dualstate *ds) {
   dual_plainrec_free_of(env, ds);
   dual_normrec_free_of(env, ds);
@@ -118,13 +114,13 @@ int dual_state_init(localenv *env, lpproblem *p) {
   } else {
     ds->tabucount = 0;
     ds->keysvalid = 0;
-    ds->tabu = alloc_n<int32_t>(env, m);
-    ds->cost = alloc_n<double>(env, n);
-    ds->keys = alloc_n<double>(env, n);
-    ds->p1value = alloc_n<double>(env, n);
-    ds->p1feas = alloc_n<int32_t>(env, n);
-    ds->p1infeas = alloc_n<int32_t>(env, n);
-    ds->iwork = alloc_n<int32_t>(env, std::max(n, m));
+    ds->tabu = mem_env_alloc_array<int32_t>(env, m);
+    ds->cost = mem_env_alloc_array<double>(env, n);
+    ds->keys = mem_env_alloc_array<double>(env, n);
+    ds->p1value = mem_env_alloc_array<double>(env, n);
+    ds->p1feas = mem_env_alloc_array<int32_t>(env, n);
+    ds->p1infeas = mem_env_alloc_array<int32_t>(env, n);
+    ds->iwork = mem_env_alloc_array<int32_t>(env, std::max(n, m));
     if (ds->tabu == nullptr || ds->cost == nullptr || ds->keys == nullptr || ds->p1value == nullptr ||
         ds->p1feas == nullptr || ds->p1infeas == nullptr || ds->iwork == nullptr ||
         splx_packedvec_alloc(env, &ds->pm, m) != 0 || splx_packedvec_alloc(env, &ds->flipped, n) != 0 ||
