@@ -9,6 +9,9 @@ namespace {
 std::atomic<long> target{0};
 std::atomic<long> seen{0};
 std::atomic<int> fired{0};
+std::atomic<unsigned long long> cap{0};
+
+int cap_hook(size_t n) { return n > cap.load() ? 1 : 0; }
 
 int hook(size_t) {
   long n = seen.fetch_add(1) + 1;
@@ -34,3 +37,9 @@ void failalloc_disarm() {
 
 long failalloc_count() { return seen.load(); }
 int failalloc_fired() { return fired.load(); }
+
+void failalloc_cap(unsigned long long bytes) {
+  target.store(0);
+  cap.store(bytes);
+  mem_set_fault_hook(cap_hook);
+}

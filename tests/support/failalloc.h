@@ -10,6 +10,10 @@ long failalloc_count();
 // 1 when the armed failure has happened.
 int failalloc_fired();
 
+// From now on, every allocation above `bytes` fails (a machine with that much memory); the
+// armed k-th failure, if any, is dropped.
+void failalloc_cap(unsigned long long bytes);
+
 // Arms on construction and disarms on destruction.
 class failalloc_scope {
  public:

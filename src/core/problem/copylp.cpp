@@ -156,8 +156,8 @@ int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objse
   d->nextcolname = -1;
   d->nextrowname = -1;
   d->objoffset = 0;
-  d->updsize1 = 1;
-  d->updsize2 = 1;
+  d->eta_entries_hint = 1;
+  d->u_room_hint = 1;
   d->curcols = d->basecols;
   if (m > 0) {
     std::memcpy(d->rhs, rhs, static_cast<size_t>(m) * sizeof(double));

@@ -80,8 +80,8 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
   d->scalestate = -1;
   d->rfilemul = param_dbl(env, PARAM_Internal_rfilemul);
   d->cfilemul = param_dbl(env, PARAM_Internal_cfilemul);
-  d->updsize1 = 1;
-  d->updsize2 = 1;
+  d->eta_entries_hint = 1;
+  d->u_room_hint = 1;
   d->toladapt = 1;
   d->seen1050 = d->primaltol = param_dbl(env, PARAM_h1050);
   d->seen1049 = d->dualtol = param_dbl(env, PARAM_h1049);

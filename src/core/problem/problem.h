@@ -215,8 +215,8 @@ struct lpdata {
   double rfilemul;
   double cfilemul;
   double objoffset;
-  int64_t updsize1;
-  int64_t updsize2;
+  int64_t eta_entries_hint;
+  int64_t u_room_hint;
   int32_t toladapt;
   double seen1050;
   double seen1049;

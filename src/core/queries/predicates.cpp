@@ -249,10 +249,10 @@ int lpq_prob_has_dnorms(const lpproblem *lp) {
   return s != nullptr && s->rowdbl != nullptr && s->rowint != nullptr && s->word_a != 0;
 }
 int lpq_prob_has_factor(const lpproblem *lp) {
-  return valid(lp) && lp->factor != nullptr && lp->factor->state1 != 0;
+  return valid(lp) && lp->factor != nullptr && lp->factor->valid != 0;
 }
 int lpq_prob_has_factor_data(const lpproblem *lp) {
-  return valid(lp) && lp->factor != nullptr && lp->factor->state2 != 0;
+  return valid(lp) && lp->factor != nullptr && lp->factor->valid_kept != 0;
 }
 
 int lpq_prob_simplex_modified(const lpproblem *lp) {

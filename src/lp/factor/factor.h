@@ -1,5 +1,6 @@
-// Factor object of a problem's basis. Only the record's head and its free/discard routines exist
-// so far; the factorization itself joins this module when the simplex is built.
+// Factor object of a problem's basis and its manager: the storage variant, creation and reset,
+// discard, free and the switches between variants. The record of each variant is in factorrec.h;
+// the LU factorization that fills it is lp/lu's.
 #pragma once
 
 #include <cstdint>
@@ -7,23 +8,33 @@
 struct localenv;
 struct lpproblem;
 
+// The head that every storage variant shares; the problem holds a pointer to it.
 struct factorobj {
-  int32_t ext80;   // 80-bit values
-  int32_t pos32;   // 32-bit positions
-  int32_t state1;  // non-zero while a current factorization exists
-  int32_t state2;  // non-zero while factorization data are kept
-  int32_t dim;     // factored dimension, positive while a factorization exists
+  int32_t extended;    // 80-bit extended values
+  int32_t pos32;       // 32-bit positions
+  int32_t valid;       // 1 while a current factorization is held
+  int32_t valid_kept;  // valid as saved for the quadratic simplex
+  int32_t dim;         // rows when the object was created
 };
 
 // Storage variant from the two flags: (0,0) 1, (0,1) 2, (1,0) 3, (1,1) 4.
 int factor_variant(const factorobj *f);
+// The flags of the problem's object, or without one those that hidden parameters 1093 and 1133
+// select (extended when 1093 > 0, 32-bit positions when 1133 <= 0); either pointer may be null.
+void factor_get_variant(localenv *env, const lpproblem *lp, int *extended, int *pos32);
 
+// Create, or reset, the problem's object (0 or 1001; after 1001 the problem has none).
+int factor_create(localenv *env, lpproblem *lp);
+int factor_create_v1(localenv *env, lpproblem *lp);
+int factor_create_v2(localenv *env, lpproblem *lp);
+int factor_create_v3(localenv *env, lpproblem *lp);
+int factor_create_v4(localenv *env, lpproblem *lp);
 // Free the problem's factor object (clearing its pointer); nothing without one.
 void factor_free_v1(localenv *env, lpproblem *lp);
 void factor_free_v2(localenv *env, lpproblem *lp);
 void factor_free_v3(localenv *env, lpproblem *lp);
 void factor_free_v4(localenv *env, lpproblem *lp);
-// Forget the factorization (state words and dimension zeroed), keeping the object.
+// Forget the factorization, keeping the storage for the next one.
 void factor_discard_v1(localenv *env, lpproblem *lp);
 void factor_discard_v2(localenv *env, lpproblem *lp);
 void factor_discard_v3(localenv *env, lpproblem *lp);
@@ -31,6 +42,20 @@ void factor_discard_v4(localenv *env, lpproblem *lp);
 // The free or discard routine of the object's own variant.
 void factor_free_any(localenv *env, lpproblem *lp);
 void factor_discard_any(localenv *env, lpproblem *lp);
+
+// Move the object to extended values / 64-bit positions / 8-byte values / 32-bit positions,
+// keeping the other flag; the factorization is lost. The creator's status; the extended switch
+// also widens the row-wise copy's work array (1001 when that fails, the new object in place).
+int factor_switch_extended(localenv *env, lpproblem *lp);
+int factor_switch_wide(localenv *env, lpproblem *lp);
+int factor_switch_double(localenv *env, lpproblem *lp);
+int factor_switch_narrow(localenv *env, lpproblem *lp);
+// count_limit and eta_entmax again; the LP data's two hints capped by them.
+void factor_limits_refresh(lpproblem *lp);
+
+// Sizes of the factorization as 64-bit values, whatever the variant.
+int64_t factor_nnz_basis(const factorobj *f);
+int64_t factor_lu_size(const factorobj *f);
 
 // y.B = c with the current factor; the solve kernels are not built yet: 1811 "unsupported".
 int factor_btran(localenv *env, lpproblem *lp, double *y);

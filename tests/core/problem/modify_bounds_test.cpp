@@ -25,9 +25,8 @@ struct ModifyBounds : ProblemFixture {
       p->soln->cstat[j] = 0;
       p->soln->dj[j] = 0;
     }
-    p->factor = static_cast<factorobj *>(mem_env_calloc(env, 1, sizeof(factorobj)));
-    ASSERT_NE(p->factor, nullptr);
-    p->factor->state1 = 1;
+    ASSERT_EQ(factor_create(env, p), 0);
+    p->factor->valid = 1;
     p->factor->dim = p->lp->rows;
   }
   void pool(lpproblem *p) {

@@ -147,7 +147,7 @@ view observe(const lpproblem *p) {
   v.savedidx = p->splx ? p->splx->classified : -9;
   v.fixedout = p->splx ? p->splx->fixedvalid : -9;
   v.factor = p->factor != nullptr;
-  v.factorstate = p->factor ? p->factor->state1 + p->factor->state2 + p->factor->dim : -9;
+  v.factorstate = p->factor ? p->factor->valid + p->factor->valid_kept + p->factor->dim : -9;
   v.soln = p->soln != nullptr;
   v.basicdata = p->soln ? p->soln->basicdata : -9;
   v.presentword = p->soln ? p->soln->present : -9;
@@ -192,7 +192,7 @@ view expected(const std::set<std::string> &a) {
   v.savedidx = v.work ? (has("WA") ? 0 : 1) : -9;
   v.fixedout = v.work ? (has("WB") ? 0 : 1) : -9;
   v.factor = !has("FF");
-  v.factorstate = v.factor ? (has("FD") ? 0 : 5) : -9;
+  v.factorstate = v.factor ? (has("FD") ? 3 : 5) : -9;  // a discard keeps the dimension
   v.soln = !has("SO");
   v.basicdata = v.soln ? (has("SV") ? 0 : 1) : -9;
   v.presentword = v.soln ? (has("SP") ? 0 : 1) : -9;
@@ -238,9 +238,9 @@ struct QueriesInvalidate : QueriesFixture {
     EXPECT_EQ(prob_simplex_work_init(env, p, 1, 0.01), 0);
     p->splx->classified = 1;
     p->splx->fixedvalid = 1;
-    p->factor = calloc_rec<factorobj>();
-    p->factor->state1 = 1;
-    p->factor->state2 = 1;
+    EXPECT_EQ(factor_create(env, p), 0);
+    p->factor->valid = 1;
+    p->factor->valid_kept = 1;
     p->factor->dim = 3;
     EXPECT_EQ(prob_solution_init(env, p, 4), 0);
     p->soln->basicdata = 1;

@@ -14,7 +14,7 @@ TEST(FactorObject, VariantFromTheTwoFlags) {
   EXPECT_EQ(factor_variant(&f), 1);
   f.pos32 = 1;
   EXPECT_EQ(factor_variant(&f), 2);
-  f.ext80 = 1;
+  f.extended = 1;
   f.pos32 = 0;
   EXPECT_EQ(factor_variant(&f), 3);
   f.pos32 = 1;
