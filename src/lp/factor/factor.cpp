@@ -30,8 +30,8 @@ void factor_get_variant(localenv *env, const lpproblem *lp, int *extended, int *
     e = lp->factor->extended != 0;
     p = lp->factor->pos32 != 0;
   } else {
-    e = factor_param_int(env, 1093, 0) > 0;
-    p = factor_param_int(env, 1133, 0) <= 0;
+    e = factor_param_int(env, PARAM_h1093, 0) > 0;
+    p = factor_param_int(env, PARAM_h1133, 0) <= 0;
   }
   if (extended != nullptr) *extended = e;
   if (pos32 != nullptr) *pos32 = p;
@@ -188,7 +188,7 @@ template <class V, class P> int create(localenv *env, lpproblem *lp) {
   d->eta_entries_hint = std::max(d->eta_entries_hint, b);
   d->u_room_hint = std::max(d->u_room_hint, b);
   auto *f = static_cast<factorrec<V, P> *>(lp->factor);
-  if (f != nullptr && lpq_prob_has_factor(lp) && factor_param_int(env, 1001, 1) != 0) {
+  if (f != nullptr && lpq_prob_has_factor(lp) && factor_param_int(env, PARAM_Advance, 1) != 0) {
     f->nconfirm = 0;
     refactor_interval(env, &k, &a);
     // The stored updates must still fit: the capacity never falls below the updates held.
@@ -520,18 +520,6 @@ int64_t factor_lu_size(const factorobj *f) {
 }
 
 int factor_btran(localenv *, lpproblem *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }
-
-namespace {
-
-void factor_part_discard(localenv *env, lpproblem *lp, int action) {
-  if (action == PARTDO_FACTOR_FORGET) factor_discard_any(env, lp);
-  else factor_free_any(env, lp);
-}
-
-const probpartops factor_part = {"factor", factor_free_any, factor_part_discard, nullptr};
-const bool registered = prob_part_register(PART_FACTOR, &factor_part);
-
-}  // namespace
 
 namespace {
 

@@ -230,7 +230,7 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
   w.col_mult = args->col_mult;
   w.row_mult = args->row_mult;
   w.trial = args->trial;
-  w.grow_in_place = factor_param_int(env, 1156, 1) != 0;
+  w.grow_in_place = factor_param_int(env, PARAM_h1156, 1) != 0;
   const int32_t max = w.max;
   // 1. Which singleton phase goes first, from the size of the last cycle's updates.
   if (f->prev_nupdates != 0 && f->lu_size != 0) {
@@ -299,7 +299,7 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
     // 4. The row file, sized by the row-file multiplier.
     if (nnz > static_cast<int64_t>(T::pos_max) ||
         static_cast<double>(T::pos_max - m) / *args->row_mult < static_cast<double>(nnz)) {
-      st = 9023;
+      st = ZRVERR_INTERNAL_NO_RANGE_ROOM;
       break;
     }
     f->nnz_basis = f->nnz_running = static_cast<P>(nnz);
@@ -375,7 +375,7 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
       const P r = w.nact;
       const int32_t k = w.npiv;
       if (static_cast<double>(r) >= static_cast<double>(k - max + T::pos_max) / *args->col_mult) {
-        st = 9023;
+        st = ZRVERR_INTERNAL_NO_RANGE_ROOM;
         break;
       }
       w.ccap = static_cast<P>((static_cast<double>(r) + 1) * *args->col_mult + (max - k));
@@ -438,13 +438,13 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
       if (st == 0 && w.npiv < m && w.npiv < count && mask == nullptr && count == m) st = dense_factor(&w);
     } else {
       w.nrpivot = w.npiv;
-      if (w.npiv < m && st == 0) st = 1256;
+      if (w.npiv < m && st == 0) st = ZRVERR_SINGULAR_BASIS;
     }
     if (w.nrpivot < w.npiv && st == 0) w.nrpivot = w.npiv;
     if (f->fill_mode == 0) f->l_lead = 0;
     if (st != 0) break;
     if (w.npiv < m && mask == nullptr) {
-      st = 1256;
+      st = ZRVERR_SINGULAR_BASIS;
       break;
     }
     // 12. Statistics.
@@ -564,18 +564,18 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
     w.ticks += static_cast<uint64_t>(nk);
     if (args->cond_out != nullptr) {
       *args->cond_out = static_cast<double>(c);
-    } else if (st == 0 || st == 1256) {
+    } else if (st == 0 || st == ZRVERR_SINGULAR_BASIS) {
       // The verdict replaces only a success or a singular outcome.
       const double u = args->threshold;
       if ((c > 1e9 && u < 0.1) || (c > 1e10 && u < 0.2) || (c > 1e11 && u < 0.3) || (c > 1e12 && u < 0.5) ||
           (c > 1e13 && u < 0.9999899999))
-        st = 9009;
+        st = ZRVERR_INTERNAL_ILL_CONDITIONED;
     }
   }
   // 15. Ending.
   if (kept && st == 0) {
     f->valid = 1;
-  } else if (!(st == 1256 && args->row_mask != nullptr)) {
+  } else if (!(st == ZRVERR_SINGULAR_BASIS && args->row_mask != nullptr)) {
     if (st == ZRVERR_NO_MEMORY) {
       mem_env_free(env, &f->lfile_idx);
       mem_env_free(env, &f->lfile_val);

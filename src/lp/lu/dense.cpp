@@ -11,7 +11,7 @@ template <class V, class P> int lusteps<V, P>::dense_factor(luwork<V, P> *w) {
   factorrec<V, P> *f = w->f;
   const int32_t k = w->npiv;
   const int64_t n = w->m - k;
-  if (T::pos_max / (n + 1) < n) return 9023;
+  if (T::pos_max / (n + 1) < n) return ZRVERR_INTERNAL_NO_RANGE_ROOM;
   w->work += 2.0 * static_cast<double>(n) * static_cast<double>(n) * static_cast<double>(n) / 3.0;
   const uint64_t nn = static_cast<uint64_t>(n * n);
   V *buf;
@@ -21,7 +21,7 @@ template <class V, class P> int lusteps<V, P>::dense_factor(luwork<V, P> *w) {
     std::memset(static_cast<void *>(buf), 0, nn * sizeof(V));
   } else {
     buf = static_cast<V *>(mem_env_calloc(w->env, nn == 0 ? 1 : nn, sizeof(V)));
-    if (buf == nullptr) return 9000;
+    if (buf == nullptr) return ZRVERR_INTERNAL_DENSE_NO_MEMORY;
     own = true;
   }
   uint64_t work = 0;
@@ -61,13 +61,13 @@ template <class V, class P> int lusteps<V, P>::dense_factor(luwork<V, P> *w) {
       const P c = f->row_cap;
       if (static_cast<double>(room) + static_cast<double>(w->rend) + static_cast<double>(c) - static_cast<double>(w->ltop) >
           static_cast<double>(T::pos_max))
-        return cleanup(9023);
+        return cleanup(ZRVERR_INTERNAL_NO_RANGE_ROOM);
       const P kk = room + w->rend + c - w->ltop;
       void *pv = mem_env_realloc(w->env, f->row_val, static_cast<uint64_t>(kk) * sizeof(V));
       if (pv != nullptr) f->row_val = f->l_val = static_cast<V *>(pv);
       void *pi = mem_env_realloc(w->env, f->row_idx, (static_cast<uint64_t>(kk) + 1) * sizeof(int32_t));
       if (pi != nullptr) f->row_idx = f->l_idx = static_cast<int32_t *>(pi);
-      if (pv == nullptr || pi == nullptr) return cleanup(9000);
+      if (pv == nullptr || pi == nullptr) return cleanup(ZRVERR_INTERNAL_DENSE_NO_MEMORY);
       if (kk > c && c != 0 && f->compress_files == 0)
         *w->row_mult = *w->row_mult * static_cast<double>(kk) / static_cast<double>(c);
       const P sh = kk - c;
@@ -102,7 +102,7 @@ template <class V, class P> int lusteps<V, P>::dense_factor(luwork<V, P> *w) {
     f->l_end[k + l] = 0;
     f->l_start[k + l] = w->ltop + 1;
     if (tol > big) {
-      st = 1256;
+      st = ZRVERR_SINGULAR_BASIS;
       continue;
     }
     const V p = row[qpos];

@@ -243,7 +243,7 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
     if (w->growth_limit > 0 && static_cast<double>(best) > w->growth_limit) {
       f->row_count[i] = static_cast<int32_t>(cnt);
       w->ticks += work;
-      return 9009;
+      return ZRVERR_INTERNAL_ILL_CONDITIONED;
     }
     const P nf = ucount - met;
     w->nact += nf - ndrop;

@@ -99,3 +99,15 @@ int lu_factor_core(localenv *env, lpproblem *lp, const int32_t *positions, int32
                    int trial, const int32_t *row_mask, double *cond_out, double *col_mult, double *row_mult);
 // The view of a problem's [A I].
 void lu_matrix_of(const lpproblem *lp, lumatrix *a);
+
+// ---- layout for the update -----------------------------------------------------------------
+
+template <class Val, class Pos> struct factorrec;
+// Lays the row file out again as the row-wise copy of U from its column-wise copy: rows packed
+// tightly, or with room 2 count + 1 each when the part below L allows; sets row_used. Returns
+// the work charged (to t when given).
+template <class Val, class Pos> uint64_t luupd_build_row_file(factorrec<Val, Pos> *f, int32_t m, tickcounter *t);
+uint64_t luupd_build_row_file_v1(factorrec<double, int64_t> *f, int32_t m, tickcounter *t);
+uint64_t luupd_build_row_file_v2(factorrec<double, int32_t> *f, int32_t m, tickcounter *t);
+uint64_t luupd_build_row_file_v3(factorrec<long double, int64_t> *f, int32_t m, tickcounter *t);
+uint64_t luupd_build_row_file_v4(factorrec<long double, int32_t> *f, int32_t m, tickcounter *t);

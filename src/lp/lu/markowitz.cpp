@@ -135,7 +135,7 @@ template <class V, class P> int lusteps<V, P>::markowitz_pivots(luwork<V, P> *w)
   const int32_t m = w->m;
   for (int32_t j = 0; j < w->count; ++j) w->cmark[j] = 0;
   w->nfill = 0;
-  const int poll = factor_param_int(w->env, 1137, 0);
+  const int poll = factor_param_int(w->env, PARAM_h1137, 0);
   uint64_t work = static_cast<uint64_t>(w->count) / 2 + 3 * static_cast<uint64_t>(w->nact);
   // The dense kernel takes over only a square rest: as many positions left as rows.
   const bool dense_ok = w->row_mask == nullptr && w->count == m;
@@ -157,7 +157,7 @@ template <class V, class P> int lusteps<V, P>::markowitz_pivots(luwork<V, P> *w)
     if (!search(w, &r, &c, &p, &work)) {
       w->npiv = k;
       w->ticks += work;
-      return 1256;
+      return ZRVERR_SINGULAR_BASIS;
     }
     // Record the pivot; make room for its L column below the row file.
     f->piv_row[k] = r;

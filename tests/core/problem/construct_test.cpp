@@ -214,20 +214,16 @@ TEST_F(Construct, ReleaseWithoutFreeingTheRecordLeavesAnEmptyShell) {
 
 // The factor object goes back through its owner's free routine whatever its storage variant.
 TEST_F(Construct, ReleaseFreesTheFactorObjectOfEveryVariant) {
-  const struct {
-    int32_t ext80, pos32;
-  } variants[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-  for (auto v : variants) {
+  int (*const creators[])(localenv *, lpproblem *) = {factor_create_v1, factor_create_v2, factor_create_v3,
+                                                      factor_create_v4};
+  for (int v = 0; v < 4; ++v) {
     lpproblem *p = model(1, {1, 2}, {1}, "L", {0, 1}, {1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1});
-    p->factor = static_cast<factorobj *>(mem_env_calloc(env, 1, sizeof(factorobj)));
-    ASSERT_NE(p->factor, nullptr);
-    p->factor->ext80 = v.ext80;
-    p->factor->pos32 = v.pos32;
-    p->factor->state1 = 1;
-    p->factor->dim = 1;
+    ASSERT_EQ(creators[v](env, p), 0);
+    EXPECT_EQ(factor_variant(p->factor), v + 1);
+    p->factor->valid = 1;
     lpproblem *keep = p;
     prob_release_all(env, &p, 0);
-    EXPECT_EQ(p->factor, nullptr) << v.ext80 << v.pos32;
+    EXPECT_EQ(p->factor, nullptr) << v;
     env_objlist_remove(env, OBJKIND_PROBLEM, keep);
     mem_env_free(env, &keep);
   }

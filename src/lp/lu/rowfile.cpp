@@ -3,7 +3,7 @@
 
 #include "core/env/ticks.h"
 #include "lp/factor/factorrec.h"
-#include "lp/lusolve/lusolve.h"
+#include "lp/lu/lu.h"
 
 template <class V, class P> uint64_t luupd_build_row_file(factorrec<V, P> *f, int32_t m, tickcounter *t) {
   if (m == 0) {
