@@ -208,12 +208,12 @@ int splx_refactor_reload(localenv *env, lpproblem *p) {
   simplexwork *w = p->splx;
   tickcounter *tc = tick_env_counter(env);
   int st = ops->factor(env, p, &w->markowitz, 1, nullptr, w->tol2);
-  if (st == 9002) {
+  if (st == ZRVERR_INTERNAL_FACTOR_REPAIRED) {
     if (env->gen->h1093 == 0 && !ops->is_extended(p)) {
       int sw = ops->switch_extended(env, p);
       if (sw != 0) return sw;
       int again = ops->factor(env, p, &w->markowitz, 1, nullptr, w->tol2);
-      if (again != 0 && again != 9002) return again;
+      if (again != 0 && again != ZRVERR_INTERNAL_FACTOR_REPAIRED) return again;
     }
     primal_dual_keys_refresh(p, tc);
     dual_load_basic_costs_bounds(p, p->lp->lb, p->lp->ub, tc);
@@ -222,7 +222,7 @@ int splx_refactor_reload(localenv *env, lpproblem *p) {
   }
   const int cs = dual_compute_duals(env, p, tc);
   if (cs != 0) return cs;
-  if (st == 9002) {
+  if (st == ZRVERR_INTERNAL_FACTOR_REPAIRED) {
     dual_phase_and_objective(p, 1, tc, p->dual->opttol);
     splx_stall_mark(&p->dual->stall, p);
   }
@@ -236,7 +236,7 @@ int dual_setup_basic_solution(localenv *env, lpproblem *p) {
   solnrec *s = p->soln;
   if (!lpq_prob_has_factor(p)) {
     int st = splx_factor_ops()->factor(env, p, &w->markowitz, 1, nullptr, w->tol2);
-    if (st != 0 && st != 9002) return st;
+    if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) return st;
   }
   if (!ds->keysvalid) primal_dual_keys_refresh(p, tc);
   if (!s->basicdata) dual_load_basic_costs_bounds(p, p->lp->lb, p->lp->ub, tc);

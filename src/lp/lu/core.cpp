@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/params/params.h"
 #include "core/env/ticks.h"
 #include "core/problem/problem.h"
 #include "lp/lu/luwork.h"

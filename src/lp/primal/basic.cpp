@@ -206,19 +206,19 @@ int primal_refactor_reload(localenv *env, lpproblem *p) {
   simplexwork *w = p->splx;
   tickcounter *tc = tick_env_counter(env);
   int st = ops->factor(env, p, &w->markowitz, 1, nullptr, w->tol2);
-  if (st != 0 && st != 9002) return st;
-  if (st == 9002 && env->gen->h1093 == 0 && !ops->is_extended(p)) {
+  if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) return st;
+  if (st == ZRVERR_INTERNAL_FACTOR_REPAIRED && env->gen->h1093 == 0 && !ops->is_extended(p)) {
     int sw = ops->switch_extended(env, p);
     if (sw != 0) return sw;
     st = ops->factor(env, p, &w->markowitz, 1, nullptr, w->tol2);
-    if (st != 0 && st != 9002) return st;
-    st = 9002;
+    if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) return st;
+    st = ZRVERR_INTERNAL_FACTOR_REPAIRED;
   }
   primal_basic_rhs(p, w->rowarr, tc);
   for (int32_t i = 0; i < p->lp->rows; ++i) p->soln->value[i] = w->rowarr[i];
   int fs = ops->ftran(env, p, p->soln->value, tc);
   if (fs != 0) return fs;
-  if (st == 9002) {
+  if (st == ZRVERR_INTERNAL_FACTOR_REPAIRED) {
     primal_phase_decide(p, 1, tc, p->primal->feastol);
     splx_stall_mark(&p->primal->stall, p);
   }
