@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
-#include <string>
 
 #include "core/env/memory.h"
 #include "core/env/status.h"
@@ -24,19 +22,27 @@ memallocator no_allocator_marker;
 int sys_count_packages(const char *cpudir) {
   DIR *d = opendir(cpudir);
   if (d == nullptr) return -1;
-  std::set<long> ids;
+  // Distinct package numbers, kept without allocating: a machine has far fewer than this room.
+  long ids[1024];
+  int count = 0;
   while (dirent *e = readdir(d)) {
     const char *n = e->d_name;
     if (std::strncmp(n, "cpu", 3) != 0 || n[3] < '0' || n[3] > '9') continue;
-    std::string path = std::string(cpudir) + "/" + n + "/topology/physical_package_id";
-    FILE *f = std::fopen(path.c_str(), "r");
+    char path[4096];
+    int len = std::snprintf(path, sizeof path, "%s/%s/topology/physical_package_id", cpudir, n);
+    if (len < 0 || len >= static_cast<int>(sizeof path)) continue;
+    FILE *f = std::fopen(path, "r");
     if (f == nullptr) continue;
     long id = 0;
-    if (std::fscanf(f, "%ld", &id) == 1) ids.insert(id);
+    if (std::fscanf(f, "%ld", &id) == 1) {
+      bool seen = false;
+      for (int k = 0; k < count && !seen; ++k) seen = ids[k] == id;
+      if (!seen && count < static_cast<int>(sizeof ids / sizeof ids[0])) ids[count++] = id;
+    }
     std::fclose(f);
   }
   closedir(d);
-  return ids.empty() ? -1 : static_cast<int>(ids.size());
+  return count == 0 ? -1 : count;
 }
 
 int sys_read_cpuconfig() {
