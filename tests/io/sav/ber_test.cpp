@@ -260,6 +260,7 @@ TEST(BerDamaged, AnsweredWithAStatus) {
       {"more length octets than 64 bits", unhex("30 89 01 00 00 00 00 00 00 00 00"), BER_BADVALUE},
       {"end beyond any position", unhex("30 88 7F FF FF FF FF FF FF FF 0C 00"), BER_BADVALUE},
       {"tag number cut", unhex("3F 81 81 81"), BER_SHORTDATA},
+      {"tag number beyond 32 bits", unhex("3F 90 80 80 80 00 00"), BER_BADVALUE},
       {"item past its sequence", unhex("30 03 0C 05 61 62 63 64 65"), BER_BADVALUE},
       {"item length past the end", unhex("30 80 0C 7F 61"), BER_SHORTDATA},
       {"sequence ends early", ber_seq(ber_utf8("a")), BER_TOOFEW},

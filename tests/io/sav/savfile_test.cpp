@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/env/memory.h"
 #include "core/params/params.h"
 #include "core/problem/names.h"
 #include "core/problem/problem.h"
@@ -20,6 +21,7 @@
 #include "io/filetype/filetype.h"
 #include "io/io_fixture.h"
 #include "io/sav/ber.h"
+#include "io/sav/bermem.h"
 #include "io/sav/sav.h"
 #include "io/sav/savdescribe.h"
 #include "io/sav/savsect.h"
@@ -182,8 +184,12 @@ TEST_F(SavFileTest, WrittenFileWalksAsTheLayoutSays) {
 TEST_F(SavFileTest, EveryModelReadsBackAndWritesTheSameBytes) {
   std::vector<std::string> files = model_files();
   ASSERT_GT(files.size(), 60u);
-  // Under the sanitizers a sample keeps the run short.
-  const size_t step = std::getenv("ZRV_SAV_ROUNDTRIP_SAMPLE") != nullptr ? 7 : 1;
+  // Under the sanitizers (or with ZRV_SAV_ROUNDTRIP_SAMPLE set) a sample keeps the run short.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const size_t step = 5;
+#else
+  const size_t step = std::getenv("ZRV_SAV_ROUNDTRIP_SAMPLE") != nullptr ? 5 : 1;
+#endif
   for (size_t f = 0; f < files.size(); f += step) {
     SCOPED_TRACE(files[f]);
     lpproblem *p = fresh(), *q = fresh();
@@ -391,6 +397,51 @@ TEST_F(SavFileTest, FailedWriteLeavesTheOldFile) {
     closedir(d);
   }
   EXPECT_EQ(left, std::vector<std::string>{"keep.sav"});
+}
+
+// Counts from the file size no allocation before the data are there: a file of a few hundred
+// bytes that announces 2^40 entries is answered as short, with no block larger than the data
+// asked for, whether its elements have definite lengths or not.
+int big_blocks(size_t n) { return n > (size_t{16} << 20) ? 1 : 0; }
+
+TEST_F(SavFileTest, HugeCountsInSmallFilesAskForNoMemory) {
+  std::string magic;
+  for (char c : std::string("ZORVA binary SAV file")) magic += ber_utf8(std::string(1, c));
+  const std::string header =
+      ber_app(2, ber_int(1) + ber_app(24, ber_int(21) + ber_seq(magic)) + ber_app(24, ber_int(-1)));
+  const std::string objname = ber_app(3, ber_app(24, ber_int(-1)));
+  const std::string reals = ber_tlv(0x09, "") + ber_tlv(0x09, "");
+  const std::string counts = ber_int(1) + ber_int(1) + ber_int(1) + ber_int(1) + ber_int(1) + ber_int(1LL << 40);
+  const std::string lpdef = counts + ber_seq(reals) + ber_seq(reals) + ber_seq(reals) + ber_seq(reals) + ber_seq(reals);
+  // The same, with every element of indefinite length: nothing bounds the count but the data.
+  const std::string lpindef = counts + std::string("\x30\x80", 2) + reals + std::string(2, '\0') + "\x30\x80" + reals +
+                              std::string(2, '\0') + "\x30\x80" + reals + std::string(2, '\0') + "\x30\x80" + reals +
+                              std::string(2, '\0') + "\x30\x80" + reals + std::string(2, '\0');
+  const struct {
+    const char *what;
+    std::string bytes;
+  } cases[] = {
+      {"definite", ber_app(1, header + objname + ber_app(4, lpdef) + ber_app(25, ""))},
+      {"indefinite", std::string("\x61\x80", 2) + header + objname + "\x64\x80" + lpindef + std::string(2, '\0') +
+                         ber_app(25, "") + std::string(2, '\0')},
+  };
+  // With an honest count the same bytes, completed, make a problem.
+  {
+    const std::string lp = ber_int(1) + ber_int(1) + ber_int(1) + ber_int(1) + ber_int(1) + ber_int(2) +
+                           ber_seq(reals) + ber_seq(reals) + ber_seq(reals) + ber_seq(reals) + ber_seq(reals) +
+                           ber_seq(ber_int(0) + ber_int(0)) + ber_seq(ber_int(0)) + ber_seq(ber_int(1)) +
+                           ber_seq(ber_utf8("L"));
+    const std::string good = ber_app(1, header + objname + ber_app(4, lp) + ber_app(25, ""));
+    lpproblem *q = fresh();
+    EXPECT_EQ(fileio_readcopyprob_mem(env_, q, "ok.sav", good.data(), int64_t(good.size()), "SAV"), 0);
+  }
+  for (const auto &c : cases) {
+    lpproblem *q = fresh();
+    mem_set_fault_hook(big_blocks);
+    int st = fileio_readcopyprob_mem(env_, q, "big.sav", c.bytes.data(), int64_t(c.bytes.size()), "SAV");
+    mem_set_fault_hook(nullptr);
+    EXPECT_EQ(st, ZRVERR_SAV_FILE_DATA) << c.what;
+  }
 }
 
 }  // namespace
