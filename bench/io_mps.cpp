@@ -6,35 +6,12 @@
 
 #include <zlib.h>
 
+#include "bench_models.h"
 #include "core/env/env.h"
 #include "io/mps/mps.h"
 #include "io/stream/stream.h"
 
 namespace {
-
-// A sparse model: rows r0..r(m-1), each column in 8 rows, about 100 bytes per coefficient pair line.
-std::string generated_model(const std::string &path, long long target_bytes) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return "";
-  const long long rows = 200000;
-  long long written = std::fprintf(f, "NAME          BENCH\nROWS\n N  obj\n");
-  for (long long i = 0; i < rows; ++i) written += std::fprintf(f, " L  r%lld\n", i);
-  written += std::fprintf(f, "COLUMNS\n");
-  long long j = 0;
-  while (written < target_bytes) {
-    for (int k = 0; k < 8; k += 2) {
-      long long a = (j * 7919 + k * 104729) % rows;
-      long long b = (a + 1 + k) % rows;
-      written += std::fprintf(f, "    x%-9lld r%-9lld %12.6f   r%-9lld %12.6f\n", j, a, 1.0 + k, b, -0.5 * k);
-    }
-    ++j;
-  }
-  written += std::fprintf(f, "RHS\n");
-  for (long long i = 0; i < rows; i += 3) written += std::fprintf(f, "    rhs       r%-9lld %12.6f\n", i, 1.0);
-  std::fprintf(f, "ENDATA\n");
-  std::fclose(f);
-  return path;
-}
 
 std::string gzip_copy(const std::string &path) {
   std::string gz = path + ".gz";

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_models.h"
 #include "core/env/env.h"
 #include "core/env/memory.h"
 #include "core/problem/problem.h"
@@ -63,31 +64,6 @@ void count_free(memallocator *a, void *b) {
   std::free(b);
 }
 
-// The sparse model of the MPS benchmark: rows r0..r(m-1), each column in 8 rows.
-std::string generated_mps(long long target_bytes) {
-  std::string path = "/tmp/zrv_bench_sav_" + std::to_string(getpid()) + ".mps";
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return "";
-  const long long rows = 200000;
-  long long written = std::fprintf(f, "NAME          BENCH\nROWS\n N  obj\n");
-  for (long long i = 0; i < rows; ++i) written += std::fprintf(f, " L  r%lld\n", i);
-  written += std::fprintf(f, "COLUMNS\n");
-  long long j = 0;
-  while (written < target_bytes) {
-    for (int k = 0; k < 8; k += 2) {
-      long long a = (j * 7919 + k * 104729) % rows;
-      long long b = (a + 1 + k) % rows;
-      written += std::fprintf(f, "    x%-9lld r%-9lld %12.6f   r%-9lld %12.6f\n", j, a, 1.0 + k, b, -0.5 * k);
-    }
-    ++j;
-  }
-  written += std::fprintf(f, "RHS\n");
-  for (long long i = 0; i < rows; i += 3) written += std::fprintf(f, "    rhs       r%-9lld %12.6f\n", i, 1.0);
-  std::fprintf(f, "ENDATA\n");
-  std::fclose(f);
-  return path;
-}
-
 // One model in both formats, made once per run: the MPS file and the SAV file the library
 // writes of it.
 struct modelfiles {
@@ -100,7 +76,7 @@ const modelfiles &files(const std::string &which) {
   modelfiles &m = which == "generated" ? generated : miplib;
   if (m.ok || !m.mps.empty()) return m;
   if (which == "generated") {
-    m.mps = generated_mps(100LL << 20);
+    m.mps = generated_model("/tmp/zrv_bench_sav_" + std::to_string(getpid()) + ".mps", 100LL << 20);
   } else {
     // nw04 when the data folder has it, else the largest MIPLIB model there.
     std::string dir = std::string(ZRV_TEST_DATA_DIR) + "/miplib/";

@@ -76,37 +76,6 @@ template <class T> int decode_bool(berreader *r, int64_t limit, int cls, uint32_
   return BER_OK;
 }
 
-// Arrays: one element per value under a constructed element of the caller's class and tag.
-template <class T, class Enc>
-int encode_seq(berwriter *w, int cls, uint32_t tag, uint64_t n, const T *values, Enc enc) {
-  int64_t start = 0;
-  int st = ber_open_constructed(w, cls, tag, &start);
-  if (st != BER_OK) return st;
-  for (uint64_t i = 0; i < n; ++i)
-    if ((st = enc(w, values[i])) != BER_OK) return st;
-  return ber_close_constructed(w, start);
-}
-
-template <class T, class Dec>
-int decode_seq(berreader *r, int64_t limit, int cls, uint32_t tag, uint64_t n, T *values, Dec dec) {
-  int64_t end = 0;
-  int st = read_array_head(r, limit, cls, tag, &end);
-  if (st != BER_OK) return st;
-  int64_t items = item_limit(end, limit);
-  int bad = BER_OK;
-  for (uint64_t i = 0; i < n; ++i) {
-    st = dec(r, items, &values[i]);
-    if (st == BER_NOMORE) return BER_TOOFEW;
-    if (st == BER_BADVALUE) {
-      bad = st;  // the value is stored from its last octets; the caller learns it at the end
-      continue;
-    }
-    if (st != BER_OK) return st;
-  }
-  st = ber_skip_to(r, end);
-  return st != BER_OK ? st : bad;
-}
-
 template <class T> int enc_int(berwriter *w, T v) { return encode_value(w, BER_CLASS_UNIVERSAL, BER_TAG_INTEGER, v); }
 template <class T> int enc_enum(berwriter *w, T v) {
   return encode_value(w, BER_CLASS_UNIVERSAL, BER_TAG_ENUMERATED, v);
@@ -138,30 +107,30 @@ template <class T> int dec_bool(berreader *r, int64_t l, T *v) {
   int ber_decode_##W##_integer(berreader *r, int64_t limit, T *out) { return dec_int<T>(r, limit, out); }          \
   int ber_decode_##W##_enumerated(berreader *r, int64_t limit, T *out) { return dec_enum<T>(r, limit, out); }      \
   int ber_encode_##W##_integer_seq_tagged(berwriter *w, int cls, uint32_t tag, uint64_t n, const T *values) {      \
-    return encode_seq(w, cls, tag, n, values, enc_int<T>);                                                         \
+    return encode_items(w, cls, tag, n, values, enc_int<T>);                                                         \
   }                                                                                                                \
   int ber_encode_##W##_integer_seq(berwriter *w, uint64_t n, const T *values) {                                    \
-    return encode_seq(w, U, SEQ, n, values, enc_int<T>);                                                           \
+    return encode_items(w, U, SEQ, n, values, enc_int<T>);                                                           \
   }                                                                                                                \
   int ber_encode_##W##_enumerated_seq_tagged(berwriter *w, int cls, uint32_t tag, uint64_t n, const T *values) {   \
-    return encode_seq(w, cls, tag, n, values, enc_enum<T>);                                                        \
+    return encode_items(w, cls, tag, n, values, enc_enum<T>);                                                        \
   }                                                                                                                \
   int ber_encode_##W##_enumerated_seq(berwriter *w, uint64_t n, const T *values) {                                 \
-    return encode_seq(w, U, SEQ, n, values, enc_enum<T>);                                                          \
+    return encode_items(w, U, SEQ, n, values, enc_enum<T>);                                                          \
   }                                                                                                                \
   int ber_decode_##W##_integer_seq_tagged(berreader *r, int64_t limit, int cls, uint32_t tag, uint64_t n,          \
                                           T *values) {                                                             \
-    return decode_seq(r, limit, cls, tag, n, values, dec_int<T>);                                                  \
+    return decode_items(r, limit, cls, tag, n, values, dec_int<T>);                                                  \
   }                                                                                                                \
   int ber_decode_##W##_integer_seq(berreader *r, int64_t limit, uint64_t n, T *values) {                           \
-    return decode_seq(r, limit, U, SEQ, n, values, dec_int<T>);                                                    \
+    return decode_items(r, limit, U, SEQ, n, values, dec_int<T>);                                                    \
   }                                                                                                                \
   int ber_decode_##W##_enumerated_seq_tagged(berreader *r, int64_t limit, int cls, uint32_t tag, uint64_t n,       \
                                              T *values) {                                                          \
-    return decode_seq(r, limit, cls, tag, n, values, dec_enum<T>);                                                 \
+    return decode_items(r, limit, cls, tag, n, values, dec_enum<T>);                                                 \
   }                                                                                                                \
   int ber_decode_##W##_enumerated_seq(berreader *r, int64_t limit, uint64_t n, T *values) {                        \
-    return decode_seq(r, limit, U, SEQ, n, values, dec_enum<T>);                                                   \
+    return decode_items(r, limit, U, SEQ, n, values, dec_enum<T>);                                                   \
   }
 
 #define BER_BOOLEAN_DEFINE(W, T)                                                                                   \
@@ -174,17 +143,17 @@ template <class T> int dec_bool(berreader *r, int64_t l, T *v) {
   }                                                                                                                \
   int ber_decode_##W##_boolean(berreader *r, int64_t limit, T *out) { return dec_bool<T>(r, limit, out); }         \
   int ber_encode_##W##_boolean_seq_tagged(berwriter *w, int cls, uint32_t tag, uint64_t n, const T *values) {      \
-    return encode_seq(w, cls, tag, n, values, enc_bool<T>);                                                        \
+    return encode_items(w, cls, tag, n, values, enc_bool<T>);                                                        \
   }                                                                                                                \
   int ber_encode_##W##_boolean_seq(berwriter *w, uint64_t n, const T *values) {                                    \
-    return encode_seq(w, U, SEQ, n, values, enc_bool<T>);                                                          \
+    return encode_items(w, U, SEQ, n, values, enc_bool<T>);                                                          \
   }                                                                                                                \
   int ber_decode_##W##_boolean_seq_tagged(berreader *r, int64_t limit, int cls, uint32_t tag, uint64_t n,          \
                                           T *values) {                                                             \
-    return decode_seq(r, limit, cls, tag, n, values, dec_bool<T>);                                                 \
+    return decode_items(r, limit, cls, tag, n, values, dec_bool<T>);                                                 \
   }                                                                                                                \
   int ber_decode_##W##_boolean_seq(berreader *r, int64_t limit, uint64_t n, T *values) {                           \
-    return decode_seq(r, limit, U, SEQ, n, values, dec_bool<T>);                                                   \
+    return decode_items(r, limit, U, SEQ, n, values, dec_bool<T>);                                                   \
   }
 
 BER_INTEGER_TYPES(BER_INTEGER_DEFINE)

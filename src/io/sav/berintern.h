@@ -86,4 +86,36 @@ inline int read_array_head(berreader *r, int64_t limit, int cls, uint32_t tag, i
   return c == cls && t == tag && constructed ? BER_OK : BER_WRONGTAG;
 }
 
+// Arrays: one element per value, by the item codec, under a constructed element of the caller's
+// class and tag. Decoding reads n items and passes over further ones.
+template <class T, class Enc>
+inline int encode_items(berwriter *w, int cls, uint32_t tag, uint64_t n, const T *values, Enc enc) {
+  int64_t start = 0;
+  int st = ber_open_constructed(w, cls, tag, &start);
+  if (st != BER_OK) return st;
+  for (uint64_t i = 0; i < n; ++i)
+    if ((st = enc(w, values[i])) != BER_OK) return st;
+  return ber_close_constructed(w, start);
+}
+
+template <class T, class Dec>
+inline int decode_items(berreader *r, int64_t limit, int cls, uint32_t tag, uint64_t n, T *values, Dec dec) {
+  int64_t end = 0;
+  int st = read_array_head(r, limit, cls, tag, &end);
+  if (st != BER_OK) return st;
+  int64_t items = item_limit(end, limit);
+  int bad = BER_OK;
+  for (uint64_t i = 0; i < n; ++i) {
+    st = dec(r, items, &values[i]);
+    if (st == BER_NOMORE) return BER_TOOFEW;
+    if (st == BER_BADVALUE) {
+      bad = st;  // the item is left or stored as its codec says; the caller learns it at the end
+      continue;
+    }
+    if (st != BER_OK) return st;
+  }
+  st = ber_skip_to(r, end);
+  return st != BER_OK ? st : bad;
+}
+
 }  // namespace beri

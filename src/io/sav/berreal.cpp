@@ -160,32 +160,9 @@ template <class T> int decode_real(berreader *r, int64_t limit, int cls, uint32_
   return BER_OK;
 }
 
-template <class T> int encode_seq(berwriter *w, int cls, uint32_t tag, uint64_t n, const T *values) {
-  int64_t start = 0;
-  int st = ber_open_constructed(w, cls, tag, &start);
-  if (st != BER_OK) return st;
-  for (uint64_t i = 0; i < n; ++i)
-    if ((st = encode_real(w, BER_CLASS_UNIVERSAL, BER_TAG_REAL, values[i])) != BER_OK) return st;
-  return ber_close_constructed(w, start);
-}
-
-template <class T> int decode_seq(berreader *r, int64_t limit, int cls, uint32_t tag, uint64_t n, T *values) {
-  int64_t end = 0;
-  int st = read_array_head(r, limit, cls, tag, &end);
-  if (st != BER_OK) return st;
-  int64_t items = item_limit(end, limit);
-  int bad = BER_OK;
-  for (uint64_t i = 0; i < n; ++i) {
-    st = decode_real(r, items, BER_CLASS_UNIVERSAL, BER_TAG_REAL, &values[i]);
-    if (st == BER_NOMORE) return BER_TOOFEW;
-    if (st == BER_BADVALUE) {
-      bad = st;
-      continue;
-    }
-    if (st != BER_OK) return st;
-  }
-  st = ber_skip_to(r, end);
-  return st != BER_OK ? st : bad;
+template <class T> int enc_real(berwriter *w, T v) { return encode_real(w, BER_CLASS_UNIVERSAL, BER_TAG_REAL, v); }
+template <class T> int dec_real(berreader *r, int64_t l, T *v) {
+  return decode_real(r, l, BER_CLASS_UNIVERSAL, BER_TAG_REAL, v);
 }
 
 }  // namespace
@@ -204,17 +181,17 @@ template <class T> int decode_seq(berreader *r, int64_t limit, int cls, uint32_t
     return decode_real(r, limit, cls, tag, out);                                                                  \
   }                                                                                                               \
   int ber_encode_##W##_real_seq(berwriter *w, uint64_t n, const T *values) {                                      \
-    return encode_seq(w, BER_CLASS_UNIVERSAL, BER_TAG_SEQUENCE, n, values);                                       \
+    return encode_items(w, BER_CLASS_UNIVERSAL, BER_TAG_SEQUENCE, n, values, enc_real<T>);                                       \
   }                                                                                                               \
   int ber_encode_##W##_real_seq_tagged(berwriter *w, int cls, uint32_t tag, uint64_t n, const T *values) {        \
-    return encode_seq(w, cls, tag, n, values);                                                                    \
+    return encode_items(w, cls, tag, n, values, enc_real<T>);                                                                    \
   }                                                                                                               \
   int ber_decode_##W##_real_seq(berreader *r, int64_t limit, uint64_t n, T *values) {                             \
-    return decode_seq(r, limit, BER_CLASS_UNIVERSAL, BER_TAG_SEQUENCE, n, values);                                \
+    return decode_items(r, limit, BER_CLASS_UNIVERSAL, BER_TAG_SEQUENCE, n, values, dec_real<T>);                                \
   }                                                                                                               \
   int ber_decode_##W##_real_seq_tagged(berreader *r, int64_t limit, int cls, uint32_t tag, uint64_t n,            \
                                        T *values) {                                                               \
-    return decode_seq(r, limit, cls, tag, n, values);                                                             \
+    return decode_items(r, limit, cls, tag, n, values, dec_real<T>);                                                             \
   }
 
 BER_REAL_DEFINE(double, double)

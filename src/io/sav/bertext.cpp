@@ -97,29 +97,17 @@ int decode_char(berreader *r, int64_t limit, int cls, uint32_t tag, char *out) {
   return BER_OK;
 }
 
+int enc_item(berwriter *w, char c) { return encode_char(w, BER_CLASS_UNIVERSAL, BER_TAG_UTF8STRING, c); }
+int dec_item(berreader *r, int64_t limit, char *c) {
+  return decode_char(r, limit, BER_CLASS_UNIVERSAL, BER_TAG_UTF8STRING, c);
+}
+
 int encode_chars(berwriter *w, int cls, uint32_t tag, uint64_t n, const char *chars) {
-  int64_t start = 0;
-  int st = ber_open_constructed(w, cls, tag, &start);
-  if (st != BER_OK) return st;
-  for (uint64_t i = 0; i < n; ++i) {
-    const unsigned char item[3] = {0x0c, 0x01, static_cast<unsigned char>(chars[i])};
-    if (!append(w, item, 3)) return BER_IOERROR;
-    if ((st = hand_over(w)) != BER_OK) return st;
-  }
-  return ber_close_constructed(w, start);
+  return encode_items(w, cls, tag, n, chars, enc_item);
 }
 
 int decode_chars(berreader *r, int64_t limit, int cls, uint32_t tag, uint64_t n, char *chars) {
-  int64_t end = 0;
-  int st = read_array_head(r, limit, cls, tag, &end);
-  if (st != BER_OK) return st;
-  int64_t items = item_limit(end, limit);
-  for (uint64_t i = 0; i < n; ++i) {
-    st = decode_char(r, items, BER_CLASS_UNIVERSAL, BER_TAG_UTF8STRING, &chars[i]);
-    if (st == BER_NOMORE) return BER_TOOFEW;
-    if (st != BER_OK) return st;
-  }
-  return ber_skip_to(r, end);
+  return decode_items(r, limit, cls, tag, n, chars, dec_item);
 }
 
 int encode_text(berwriter *w, int cls, uint32_t tag, const char *text) {

@@ -18,6 +18,7 @@
 #include "io/sav/sav.h"
 #include "io/sav/savelem.h"
 #include "io/sav/savsect.h"
+#include "io/stream/envlink.h"
 #include "io/stream/stream.h"
 #include "mip/model/mipmodel.h"
 #include "mip/model/mipstarts.h"
@@ -213,14 +214,9 @@ int sav_read_problem(localenv *env, lpproblem *lp, encstream *stream) {
 
 namespace {
 
+// A file that cannot be opened is named on the error channel once; the status travels negative.
 int report_open(localenv *env, const char *filename, int st) {
-  if (st == ZRVERR_FILE_WRITE_OPEN || st == -ZRVERR_FILE_WRITE_OPEN) {
-    if (st == ZRVERR_FILE_WRITE_OPEN) {
-      tickdummyguard quiet(env->ticks);
-      chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_FILE_WRITE_OPEN), filename);
-    }
-    return -ZRVERR_FILE_WRITE_OPEN;
-  }
+  if (st == ZRVERR_FILE_WRITE_OPEN && io_env_report_file(env, st, filename)) return -st;
   return st;
 }
 
