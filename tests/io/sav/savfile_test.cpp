@@ -253,6 +253,14 @@ TEST_F(SavFileTest, EverySectionReadsBack) {
   EXPECT_EQ(sav_differ(want, sav_describe(env_, q)), "");
   ASSERT_EQ(write(q, again), 0);
   EXPECT_TRUE(slurp(first) == slurp(again));
+  // Every section in its place under an independent walk.
+  const std::string bytes = slurp(first);
+  std::vector<walked> w;
+  size_t at = 0;
+  ASSERT_TRUE(walk(bytes, at, bytes.size(), 0, w));
+  EXPECT_EQ(app_tree(w),
+            "1@0 2@1 24@2 24@2 3@1 24@2 4@1 15@2 16@2 23@2 22@2 5@1 13@2 11@3 20@3 19@4 14@2 11@3 12@2 20@3 19@4 "
+            "27@2 26@4 8@5 26@4 8@5 20@3 19@4 7@1 20@2 19@3 25@1 30@1 20@2 19@3 29@3 ");
   // Without the saving flag the starts stay out of the file.
   env_->mip->savestarts = 0;
   ASSERT_EQ(write(p, again), 0);
