@@ -4,7 +4,7 @@
 
 #include "api/local/frame.h"
 #include "core/threads/threads.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 
 // ---- exported directly ----
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/env/memory.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "zorva.h"
 
 encstream *iodev_device_new(memallocator *a, uint64_t capacity) {

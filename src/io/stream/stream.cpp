@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/env/memory.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/stream/devkinds.h"
 #include "io/stream/envlink.h"
 #include "zorva.h"

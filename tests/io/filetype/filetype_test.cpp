@@ -8,7 +8,7 @@
 #include "core/env/env.h"
 #include "core/env/memory.h"
 #include "core/problem/problem.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/filetype/filetype.h"
 #include "io/stream/stream.h"
 #include "io/io_fixture.h"

@@ -7,7 +7,7 @@
 
 #include "core/env/env.h"
 #include "core/params/params.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/flt/flt.h"
 #include "io/stream/stream.h"
 #include "support/capture.h"

@@ -11,7 +11,7 @@
 #include "core/env/memory.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/filetype/filetype.h"
 #include "io/flt/flt.h"
 #include "io/ord/ord.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/env/env.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/ord/ord.h"
 #include "io/stream/stream.h"
 #include "support/capture.h"

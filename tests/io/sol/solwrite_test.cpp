@@ -1,7 +1,7 @@
 // XML solution and MIP-start writers: exact documents, write levels, escaping and failures.
 #include <cmath>
 
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/sol/solxml.h"
 #include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"

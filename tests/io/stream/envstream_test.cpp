@@ -7,7 +7,7 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "io/apitext/apitext.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/stream/stream.h"
 #include "io/io_fixture.h"
 #include "support/capture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/env/memory.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/stream/devkinds.h"
 #include "io/stream/stream.h"
 #include "io/io_fixture.h"

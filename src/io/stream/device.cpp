@@ -1,5 +1,5 @@
 // Public I/O devices over stdio streams, owned files and memory.
-#include "io/device/device.h"
+#include "io/stream/device.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/io_fixture.h"
 
 using IoDevice = IoTempDir;

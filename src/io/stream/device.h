@@ -1,6 +1,6 @@
 // Public I/O devices: a caller's stdio stream, a file the device owns, or memory (a growing
 // buffer to write into, or a caller's buffer to read from). Writers of the library reach them
-// through an encoded stream that forwards to the device (io/stream).
+// through an encoded stream that forwards to the device (stream.h).
 #pragma once
 
 #include <cstdint>
