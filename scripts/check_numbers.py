@@ -12,6 +12,8 @@ The check fails when
   - code under src/ writes a known status or parameter number as a bare numeral where it is
     used as one: a return value, a status assigned, compared or switched on, an argument of a
     parameter call or of an error-reporting call;
+  - code under src/ names a parameter by its public macro (ZRVPARAM_..., ZRV_PARAM_...) rather
+    than the catalogue constant;
   - code defines its own constant with such a number (a copy of a list entry) and uses it in
     those places, or names it as a status or parameter (ERR_, STATUS_, PARAM_, PRM_); a size or
     bound (_SIZE, _MIN, _MAX, _COUNT, _LIMIT) that happens to equal a code is not a copy.
@@ -88,6 +90,10 @@ def line_of(text, pos):
     return text.count("\n", 0, pos) + 1
 
 
+# Public names of the parameters (both spellings of zorva.h) -> catalogue identifier.
+public_params = {}
+
+
 # ---- the lists ---------------------------------------------------------------------------------
 
 def load_lists():
@@ -124,6 +130,7 @@ def load_lists():
             report(PUBLIC_HEADER, 0, f"{name} ({num}) has no row in the error table")
 
     params = {}  # number -> identifier
+    public_params.clear()
     catalogue = read(CATALOGUE)
     for m in re.finditer(r"PARAM_(?:INT|LONG|DBL|STR)\((\d+),\s*(\w+),\s*(nullptr|\"(\w+)\")", catalogue):
         num, ident, old = int(m.group(1)), m.group(2), m.group(4)
@@ -131,6 +138,7 @@ def load_lists():
             report(CATALOGUE, line_of(catalogue, m.start()), f"parameter {num} has two rows")
         params[num] = ident
         if old is not None:
+            public_params[f"ZRVPARAM_{ident}"] = public_params[old] = ident
             for macro in (f"ZRVPARAM_{ident}", old):
                 dm = re.search(r"^#define\s+" + macro + r"\s+(\d+)\s*$", header, re.M)
                 if dm is None:
@@ -314,6 +322,12 @@ def scan(codes, statuses, params):
             if good:
                 report(rel, line_of(code, m.start()), f"{name} copies {value}: use {good}")
 
+    # inside the library a parameter has one spelling: the catalogue constant
+    for rel, code in codes.items():
+        for m in re.finditer(r"\bZRV_?PARAM_\w+\b", code):
+            if m.group(0) in public_params:
+                report(rel, line_of(code, m.start()), f"{m.group(0)}: use PARAM_{public_params[m.group(0)]}")
+
     flagged_consts = set()
     const_re = re.compile(r"\b(" + "|".join(map(re.escape, consts)) + r")\b") if consts else None
     for rel, code in codes.items():
@@ -378,6 +392,7 @@ SELF_TEST = [
     ("void f() { h(1200, 1056); } // return 1200;", []),
     ('const char *f() { return "return 1200;"; }', []),
     ("void f() { x = g(1001); }", []),
+    ("void f() { param_set_int(env, ZRVPARAM_ScreenOutput, 1); g(ZRV_PARAM_SCRIND); }", ["ZRVPARAM_ScreenOutput", "ZRV_PARAM_SCRIND"]),
     ("void f(int c) { if (c) *status = r->status != 0 ? r->status : 1001; }", ["1001"]),
     ("int f(int st) { return st != 0 ? st : (r->status != 0 ? r->status : 1426); }", ["1426"]),
     ("void f(int i) { if (set->numbers[i] != 1035) g(); }", ["1035"]),
@@ -389,15 +404,17 @@ def self_test():
     failures = 0
     statuses = {1001: "ZRVERR_NO_MEMORY", 1200: "ZRVERR_INDEX_RANGE", 1426: "ZRVERR_FILE_IO"}
     params = {1035: "ScreenOutput", 1056: "Read_DataCheck"}
+    public_params.update({"ZRVPARAM_ScreenOutput": "ScreenOutput", "ZRV_PARAM_SCRIND": "ScreenOutput"})
     for text, expected in SELF_TEST:
         findings.clear()
         scan({"src/x.cpp": strip_code(text)}, statuses, params)
-        got = sorted(re.search(r": (?:bare \S+(?: number)? (\d+)|(\w+) copies)", f).group(1) or
-                     re.search(r": (?:bare \S+(?: number)? (\d+)|(\w+) copies)", f).group(2) for f in findings)
+        got = sorted(next(g for g in re.search(r": (?:bare \S+(?: number)? (\d+)|(\w+) copies|(\w+): use)", f).groups() if g)
+                     for f in findings)
         if got != sorted(expected):
             failures += 1
             print(f"check_numbers self-test: {text!r}: flagged {got}, expected {sorted(expected)}", file=sys.stderr)
     findings.clear()
+    public_params.clear()
     return failures
 
 

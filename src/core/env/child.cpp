@@ -175,8 +175,8 @@ void env_params_restore(localenv *env, const paramsave *save) {
   // callback, standard output on the channels and the random state.
   const paramcallback info = env->mip->infocallback;
   env_callback_set(env, CB_INFO, info.func, info.handle);
-  param_set_int(env, ZRVPARAM_ScreenOutput, env->gen->ScreenOutput);
-  param_set_int(env, ZRVPARAM_RandomSeed, env->gen->RandomSeed);
+  param_set_int(env, PARAM_ScreenOutput, env->gen->ScreenOutput);
+  param_set_int(env, PARAM_RandomSeed, env->gen->RandomSeed);
 }
 
 void env_params_free_save(localenv *env, paramsave **savep) {
