@@ -17,9 +17,6 @@
 
 namespace {
 
-// Readers and writers whose formats are not linked in yet answer this.
-constexpr int kNoReader = ZRVERR_UNSUPPORTED_OPERATION;
-
 void outputs_of(char type, int *use_encoding, const char **default_ext) {
   switch (type) {
     case FILETYPE_LP:
@@ -202,7 +199,7 @@ int fileio_read_model(localenv *env, lpproblem *lp, const char *name, encstream 
       return read_sav(env, lp, name, stream);
     case FILETYPE_NET:
       // The network reader is not linked into the front end yet.
-      return kNoReader;
+      return ZRVERR_UNSUPPORTED_OPERATION;
     default:
       return ZRVERR_BAD_FILETYPE;
   }
@@ -265,7 +262,7 @@ int write_by(localenv *env, lpproblem *lp, const char *name, iodevice *device, b
     case FILEWRITER_SAV:
       return to_device ? sav_write_dev(env, lp, name, device) : sav_write_file(env, lp, name);
     default:
-      return kNoReader;
+      return ZRVERR_UNSUPPORTED_OPERATION;
   }
 }
 
