@@ -1,4 +1,5 @@
-// Validity checks of environments and problems, the begin/end range check and the random state.
+// Validity checks of environments and problems, the begin/end range check, and the environment
+// accessors exported directly for the Java binding.
 #include "core/env/env.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
@@ -6,7 +7,6 @@
 int env_is_valid(const localenv *env) {
   return (env != nullptr && env->gen != nullptr && env->self == env) ? 1 : 0;
 }
-
 
 int env_check(const localenv *env, const lpproblem *lp) {
   if (!env_is_valid(env)) return ZRVERR_NO_ENVIRONMENT;
@@ -56,25 +56,15 @@ int err_check_begin_end(localenv *env, const char *routine, int64_t begin, int64
   return (begin >= lo && end < hi) ? 1 : 0;
 }
 
-// ---- random state: a 64-bit linear congruential generator ----
-
-uint64_t rand_step(uint64_t state) { return state * 0x5851f42d4c957f2dull + 0x14057b7ef767814full; }
-
-void rand_set_state(localenv *env, uint64_t state) { env->rand_state = state; }
-
-uint64_t rand_get_state(const localenv *env, uint64_t *out) {
-  if (out) *out = env->rand_state;
-  return env->rand_state;
+int env_get_thread_number(const zrvenv *handle) {
+  localenv *env = env_from_handle(handle);
+  return env != nullptr ? env->thread_number : -1;
 }
 
-void rand_reset(localenv *env) { env->rand_state = env->rand_reset_value; }
-
-void rand_seed(localenv *env, uint64_t seed) {
-  env->rand_state = seed;
-  env->rand_reset_value = seed;
+int env_set_jni(zrvenv *handle, zrvjni *hooks) {
+  localenv *env = env_from_handle(handle);
+  if (env != nullptr) env->jni = hooks;
+  return 0;
 }
 
-double rand_double(localenv *env) {
-  env->rand_state = rand_step(env->rand_state);
-  return static_cast<double>((env->rand_state >> 32) & 0x7fffffffu) * (1.0 / 2147483648.0);
-}
+double env_big_real() { return ZRV_BIGREAL; }

@@ -14,6 +14,7 @@
 #include "core/params/params.h"
 #include "io/stream/stream.h"
 #include "io/stream/convert.h"
+#include "core/env/random.h"
 
 namespace {
 

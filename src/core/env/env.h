@@ -205,11 +205,9 @@ int env_check_single_problem(const localenv *env, lpproblem *lp);
 int err_check_begin_end(localenv *env, const char *routine, int64_t begin, int64_t end, int64_t lo, int64_t hi);
 int env_is_valid(const localenv *env);
 
-// ---- random state ----
-void rand_set_state(localenv *env, uint64_t state);
-uint64_t rand_get_state(const localenv *env, uint64_t *out);
-void rand_reset(localenv *env);
-uint64_t rand_step(uint64_t state);
-double rand_double(localenv *env);
-// Sets state and reset value together (seeding).
-void rand_seed(localenv *env, uint64_t seed);
+// ---- exported directly for the Java binding ----
+// The thread number of a local handle (-1 for anything else), the Java thread hooks (always 0),
+// and the value taken as infinite (1e75).
+int env_get_thread_number(const zrvenv *handle);
+int env_set_jni(zrvenv *handle, zrvjni *hooks);
+double env_big_real();

@@ -9,6 +9,7 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/text/chan.h"
+#include "core/env/random.h"
 
 namespace {
 

@@ -371,19 +371,3 @@ int param_print_changed(localenv *env, msgchannel *channel, int style, int nexcl
 int param_print_one(localenv *env, msgchannel *channel, int number, int style);
 int param_list_changed(localenv *env, int *count, int *numbers, int space, int *surplus);
 int param_list_changed_all(localenv *env, int *count, int *numbers, int space, int *surplus);
-
-// ---- random integers on the environment's state or a caller's word -------------------------
-
-void rand_fill_doubles(localenv *env, int count, double *values);
-int32_t rand_int31(localenv *env);
-long long rand_int62(localenv *env);
-int32_t rand_state_int31(uint64_t *state);
-long long rand_state_int62(uint64_t *state);
-uint64_t rand_state_upto(uint64_t *state, uint64_t bound);
-int32_t rand15_next(uint64_t *state);
-
-// Cores of the environment accessors exported for the Java binding: the thread number of a
-// local handle (-1 for anything else), the Java thread hooks (always 0), and infinity (1e75).
-int env_get_thread_number(const zrvenv *handle);
-int env_set_jni(zrvenv *handle, zrvjni *hooks);
-double env_big_real();

@@ -9,6 +9,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
+#include "core/env/random.h"
 
 using namespace probi;
 

@@ -8,6 +8,7 @@
 #include "core/threads/callbacks.h"
 #include "envfixture.h"
 #include "support/failalloc.h"
+#include "core/env/random.h"
 
 namespace {
 

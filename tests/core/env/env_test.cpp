@@ -13,6 +13,7 @@
 #include "support/failalloc.h"
 #include "zorva.h"
 #include "core/params/params.h"
+#include "core/env/random.h"
 
 namespace {
 

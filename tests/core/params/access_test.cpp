@@ -9,6 +9,7 @@
 #include "core/text/chan.h"
 #include "params_fixture.h"
 #include "core/params/params.h"
+#include "core/env/random.h"
 
 namespace {
 

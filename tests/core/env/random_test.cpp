@@ -1,7 +1,8 @@
 // Integer random numbers from a state word and the directly exported environment accessors.
 #include <gtest/gtest.h>
 
-#include "params_fixture.h"
+#include "core/params/params_fixture.h"
+#include "core/env/random.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(ParamRandom, SequencesFromAFixedState) {
   rand_state_int31(&b);
   EXPECT_EQ(a, b);  // two steps even for bound 0
   s = 0;
-  EXPECT_EQ(rand15_next(&s), 0);
+  EXPECT_EQ(rand_lcg15_next(&s), 0);
   EXPECT_EQ(s, 12345u);
 }
 

@@ -1,7 +1,28 @@
-// Integer and bulk random numbers from the environment's state or a caller's state word, and
-// the environment accessors exported directly for the Java binding.
+// Random numbers of the environment's state and of caller-held state words.
+#include "core/env/random.h"
+
 #include "core/env/env.h"
-#include "core/params/params.h"
+
+uint64_t rand_step(uint64_t state) { return state * 0x5851f42d4c957f2dull + 0x14057b7ef767814full; }
+
+void rand_set_state(localenv *env, uint64_t state) { env->rand_state = state; }
+
+uint64_t rand_get_state(const localenv *env, uint64_t *out) {
+  if (out) *out = env->rand_state;
+  return env->rand_state;
+}
+
+void rand_reset(localenv *env) { env->rand_state = env->rand_reset_value; }
+
+void rand_seed(localenv *env, uint64_t seed) {
+  env->rand_state = seed;
+  env->rand_reset_value = seed;
+}
+
+double rand_double(localenv *env) {
+  env->rand_state = rand_step(env->rand_state);
+  return static_cast<double>((env->rand_state >> 32) & 0x7fffffffu) * (1.0 / 2147483648.0);
+}
 
 namespace {
 
@@ -15,12 +36,6 @@ inline uint64_t step62(uint64_t *state) {
   uint64_t hi = uint64_t(step31(state));
   uint64_t lo = uint64_t(step31(state));
   return (hi << 31) + lo;
-}
-
-// A usable local environment behind a handle, or null.
-localenv *local_of(const zrvenv *handle) {
-  if (handle == nullptr || handle->magic != ZRV_MAGIC_ENV || handle->kind != ZRV_KIND_LOCAL) return nullptr;
-  return static_cast<localenv *>(handle->impl);
 }
 
 }  // namespace
@@ -42,20 +57,8 @@ uint64_t rand_state_upto(uint64_t *state, uint64_t bound) {
   return bound == ~uint64_t(0) ? v : v % (bound + 1);
 }
 
-int32_t rand15_next(uint64_t *state) {
+int32_t rand_lcg15_next(uint64_t *state) {
   *state = *state * 1103515245u + 12345u;
   return int32_t((*state >> 16) & 0x7fff);
 }
 
-int env_get_thread_number(const zrvenv *handle) {
-  localenv *env = local_of(handle);
-  return env != nullptr ? env->thread_number : -1;
-}
-
-int env_set_jni(zrvenv *handle, zrvjni *hooks) {
-  localenv *env = local_of(handle);
-  if (env != nullptr) env->jni = hooks;
-  return 0;
-}
-
-double env_big_real() { return PARAM_DBL_INF; }
