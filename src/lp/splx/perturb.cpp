@@ -11,6 +11,7 @@
 #include "core/text/chan.h"
 #include "lp/splx/states.h"
 #include "lp/splx/splx.h"
+#include "core/env/random.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "core/problem/problem.h"
 #include "lp/splx/states.h"
 #include "lp/splx/splx.h"
+#include "core/env/random.h"
 
 namespace {
 
