@@ -497,7 +497,7 @@ int oldsav_read_problem(localenv *env, lpproblem *lp, const char *filename, encs
   int st = 0;
   for (int pass = 0; pass < 2; ++pass) {
     char encoding[512] = "ISO-8859-1";
-    param_get_string(env, ZRV_PARAM_FILEENCODING, encoding);
+    param_get_string(env, PARAM_Read_FileEncoding, encoding);
     UErrorCode err = U_ZERO_ERROR;
     oldsav_stream s{stream, swap != 0 ? 1 : 0, fileio_open_converter(encoding, &err)};
     if (s.conv == nullptr || U_FAILURE(err)) {

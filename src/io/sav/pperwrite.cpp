@@ -11,6 +11,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "io/sav/sav.h"
+#include "core/env/random.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int perturbed_write(localenv *env, lpproblem *lp, const char *filename, iodevice
   if (st == 0 && !lpq_prob_has_genconstr_or_semicont(lp, tick_env_counter(env))) {
     const bool was = lpq_prob_is_scaled(lp) != 0;
     int32_t method = 0;
-    param_get_int(env, ZRV_PARAM_SCAIND, &method);
+    param_get_int(env, PARAM_Read_Scale, &method);
     prob_scale(env, lp, method);
     scaled_here = !was && lpq_prob_is_scaled(lp);
   }

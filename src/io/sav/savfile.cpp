@@ -152,7 +152,7 @@ int savmodel_load(localenv *env, lpproblem *lp, savmodel *m) {
     if (lpq_copy_basis(env, lp, m->cstat, m->rstat) == 0) {
       warn(env, "Warning:  File contains basis.  Basis is loaded.\n");
       int32_t advance = 1;
-      if (param_get_int(env, ZRV_PARAM_ADVIND, &advance) == 0 && advance == 0)
+      if (param_get_int(env, PARAM_Advance, &advance) == 0 && advance == 0)
         warn(env, "Warning:  Advanced indicator is not set.\n");
     } else {
       warn(env, "Warning:  File contains basis.  Basis not loaded.\n");

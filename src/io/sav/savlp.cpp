@@ -275,7 +275,7 @@ int sav_write_basis(savctx *ctx, lpproblem *lp) {
   localenv *env = ctx->env;
   int st = sav_write_begin(ctx, SAVTAG_BASIS);
   int32_t advance = 1;
-  if (st == 0 && lpq_prob_has_basis(lp) && param_get_int(env, ZRV_PARAM_ADVIND, &advance) == 0 && advance != 0) {
+  if (st == 0 && lpq_prob_has_basis(lp) && param_get_int(env, PARAM_Advance, &advance) == 0 && advance != 0) {
     const int32_t n = lp->lp->cols, m = lp->lp->rows;
     auto *cstat = mem_env_alloc_array<int32_t>(env, n);
     auto *rstat = mem_env_alloc_array<int32_t>(env, m);
