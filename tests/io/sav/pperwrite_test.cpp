@@ -12,6 +12,7 @@
 #include "io/io_fixture.h"
 #include "io/sav/sav.h"
 #include "io/sav/savdescribe.h"
+#include "core/env/random.h"
 
 namespace {
 
