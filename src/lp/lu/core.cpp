@@ -167,9 +167,6 @@ template <class V, class P> int row_singletons(luwork<V, P> *w, bool grow) {
     const colref<V, P> col = column_of<V, P>(w->a, w->positions[l]);
     if (grow && w->ltop - col.len - w->rend < 0) {
       compact_rows(w);
-      for (int32_t i = 0; i < m; ++i) {
-        if (!w->rpiv[i] || f->row_count[i] > 0) continue;
-      }
       S::compress_row_file(w);
       if (static_cast<double>(w->ltop - w->rend) < 0.2 * static_cast<double>(f->row_cap)) {
         const P d = std::max<P>(col.len - (w->ltop - w->rend), 1);
@@ -478,12 +475,14 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
     const P nl = f->row_cap - 1 - w.ltop;
     f->l_nnz = nl;
     if (0.3 * static_cast<double>(nnz) > static_cast<double>(w.nfill)) {
-      if (realloc_to(env, &f->lrow_start, m) != 0 || realloc_to(env, &f->lrow_end, m) != 0 ||
+      const bool fits = f->lrow_piv != nullptr && f->lrow_val != nullptr && nl <= f->lrow_cap;
+      if ((f->lrow_start == nullptr && realloc_to(env, &f->lrow_start, m) != 0) ||
+          (f->lrow_end == nullptr && realloc_to(env, &f->lrow_end, m) != 0) ||
           size_pair(env, &f->lrow_piv, &f->lrow_val, f->lrow_cap, nl, P{0}) != 0) {
         st = ZRVERR_NO_MEMORY;
         break;
       }
-      f->lrow_cap = std::max(f->lrow_cap, nl);
+      if (!fits) f->lrow_cap = nl;
       for (int32_t k = 0; k < m; ++k) w.wlist[f->piv_row[k]] = k;
       std::fill(f->u_start, f->u_start + m, P{0});
       for (P s = w.ltop + 1; s < f->row_cap; ++s) ++f->u_start[f->row_idx[s]];

@@ -138,7 +138,7 @@ TYPED_TEST(LuCore, ExactOutcomes) {
     pos[17] = pos[4];
     this->make(30);
     lucall c;
-    ASSERT_EQ(this->run(t, pos, &c), 1256);
+    ASSERT_EQ(this->run(t, pos, &c), ZRVERR_SINGULAR_BASIS);
     EXPECT_EQ(std::count(c.row_marks, c.row_marks + 30, 0), 1);
     EXPECT_EQ(std::count(c.pos_marks, c.pos_marks + 30, 0), 1);
     EXPECT_EQ(this->rec()->valid, 0);
@@ -150,7 +150,7 @@ TYPED_TEST(LuCore, ExactOutcomes) {
     pos.pop_back();
     this->make(20);
     lucall c;
-    EXPECT_EQ(this->run(t, pos, &c), 1256);
+    EXPECT_EQ(this->run(t, pos, &c), ZRVERR_SINGULAR_BASIS);
   }
   // A dense block whose first row is empty: the dense kernel pivots every other row.
   {
@@ -165,7 +165,7 @@ TYPED_TEST(LuCore, ExactOutcomes) {
     lucall c;
     double cond = 0;
     c.cond_out = &cond;
-    ASSERT_EQ(this->run(t, this->all_structural(t), &c), 1256);
+    ASSERT_EQ(this->run(t, this->all_structural(t), &c), ZRVERR_SINGULAR_BASIS);
     EXPECT_EQ(c.row_marks[0], 0);
     EXPECT_EQ(std::count(c.row_marks, c.row_marks + 30, 1), 29);
   }
@@ -190,7 +190,7 @@ TYPED_TEST(LuCore, ExactOutcomes) {
     m.trial = 1;
     m.row_mask = mask.data();
     std::vector<int32_t> dpos = {0, 10, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(this->run(d, dpos, &m), 1256);
+    EXPECT_EQ(this->run(d, dpos, &m), ZRVERR_SINGULAR_BASIS);
     EXPECT_EQ(this->rec()->valid, 1);
   }
 }
@@ -209,8 +209,8 @@ TYPED_TEST(LuCore, ConditionAndGrowthTests) {
     double lo, hi, u;
     bool with_out;
     int status;
-  } cases[] = {{1e-5, 1e5, 0.05, false, 9009}, {1e-5, 1e5, 0.5, false, 0}, {1e-5, 1e5, 0.05, true, 0},
-               {1e-8, 1e8, 0.99999, false, 0}, {1e-8, 1e8, 0.9, false, 9009}};
+  } cases[] = {{1e-5, 1e5, 0.05, false, ZRVERR_INTERNAL_ILL_CONDITIONED}, {1e-5, 1e5, 0.5, false, 0}, {1e-5, 1e5, 0.05, true, 0},
+               {1e-8, 1e8, 0.99999, false, 0}, {1e-8, 1e8, 0.9, false, ZRVERR_INTERNAL_ILL_CONDITIONED}};
   for (const auto &c : cases) {
     testmat t = diagonal(c.lo, c.hi);
     this->make(11);
@@ -220,7 +220,9 @@ TYPED_TEST(LuCore, ConditionAndGrowthTests) {
     double cond = -1;
     if (c.with_out) call.cond_out = &cond;
     EXPECT_EQ(this->run(t, this->all_structural(t), &call), c.status) << c.u;
-    if (c.with_out) EXPECT_NEAR(cond, 1e10, 1e-3);
+    if (c.with_out) {
+      EXPECT_NEAR(cond, 1e10, 1e-3);
+    }
   }
   // Growth: an updated entry of magnitude 11 against limits 10 and 0 (none).
   testmat g;
@@ -232,7 +234,7 @@ TYPED_TEST(LuCore, ConditionAndGrowthTests) {
     f->dense_ratio = 10;
     lucall call;
     call.growth_limit = limit;
-    EXPECT_EQ(this->run(g, this->all_structural(g), &call), limit > 0 ? 9009 : 0) << limit;
+    EXPECT_EQ(this->run(g, this->all_structural(g), &call), limit > 0 ? ZRVERR_INTERNAL_ILL_CONDITIONED : 0) << limit;
   }
   // The drop tolerance: an updated entry exactly at it stays, one just below leaves.
   const double drop = lutraits<V, P>::extended ? 1e-18 : 1e-13;
@@ -247,7 +249,22 @@ TYPED_TEST(LuCore, ConditionAndGrowthTests) {
     call.pivot_tol = 1e-30;
     double cond = 0;
     call.cond_out = &cond;
-    EXPECT_EQ(this->run(d, this->all_structural(d), &call), scale == 2.0 ? 0 : 1256) << scale;
+    EXPECT_EQ(this->run(d, this->all_structural(d), &call), scale == 2.0 ? 0 : ZRVERR_SINGULAR_BASIS) << scale;
+  }
+  // A singleton of the sparse phase equal to the tolerance is retired, one above it is taken.
+  for (double tol : {0.25, 0.2499}) {
+    testmat d;
+    d.start(3);
+    d.add({{1, 1.0}, {2, 1.0}});
+    d.add({{0, 1.0}, {1, 0.25}});
+    d.add({{0, 1.0}, {2, 1e-20}});
+    factorrec<V, P> *f = this->make(3);
+    f->dense_ratio = 10;
+    lucall call;
+    call.pivot_tol = tol;
+    double cond = 0;
+    call.cond_out = &cond;
+    EXPECT_EQ(this->run(d, this->all_structural(d), &call), tol == 0.25 ? ZRVERR_SINGULAR_BASIS : 0) << tol;
   }
   // The dense kernel takes a pivot equal to the tolerance.
   for (double tol : {0.25, 0.2500001}) {
@@ -260,7 +277,7 @@ TYPED_TEST(LuCore, ConditionAndGrowthTests) {
     call.pivot_tol = tol;
     double cond = 0;
     call.cond_out = &cond;
-    EXPECT_EQ(this->run(d, this->all_structural(d), &call), tol == 0.25 ? 0 : 1256) << tol;
+    EXPECT_EQ(this->run(d, this->all_structural(d), &call), tol == 0.25 ? 0 : ZRVERR_SINGULAR_BASIS) << tol;
   }
 }
 
@@ -302,7 +319,7 @@ TYPED_TEST(LuCore, SizesBeyondThePositionsAnd1GbMachines) {
   lucall call;
   call.row_mult = 2.2e8;
   if (lutraits<V, P>::pos32) {
-    EXPECT_EQ(this->run(t, pos, &call), 9023);
+    EXPECT_EQ(this->run(t, pos, &call), ZRVERR_INTERNAL_NO_RANGE_ROOM);
   }
   lucall fits;
   fits.row_mult = 2.1e8;
@@ -323,7 +340,7 @@ TYPED_TEST(LuCore, StopRequestEndsTheSparsePhase) {
     auto *f = this->make(200);
     f->dense_ratio = 10;
     lucall call;
-    EXPECT_EQ(this->run(t, this->all_structural(t), &call), poll ? 13 : 0) << poll;
+    EXPECT_EQ(this->run(t, this->all_structural(t), &call), poll ? ZRV_STOP_ABORTED : 0) << poll;
   }
   ASSERT_EQ(param_set_int(this->env, 1137, 0), 0);
   env_set_terminate(this->env, nullptr);
