@@ -98,10 +98,7 @@ void BM_LpWrite(benchmark::State &state) {
   }
   char *name = static_cast<char *>(mem_alloc(env->alloc, 6));
   std::memcpy(name, "bench", 6);
-  lpproblem *p = prob_construct(env, &st, &name, m.ncols, m.nrows, m.objsen, &m.obj, &m.rhs, &m.sense, &m.matbeg,
-                                &m.matcnt, &m.matind, &m.matval, &m.lb, &m.ub, nullptr, &m.colname, &m.colnamestore,
-                                &m.rowname, &m.rownamestore, m.colcap, m.rowcap, m.nzcap, m.colnamesize,
-                                m.rownamesize, nullptr);
+  lpproblem *p = prob_construct(env, &st, &name, &m);
   lpmodel_free(env, &m);
   std::string out = path + ".out.lp";
   for (auto _ : state)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/problem/link.h"
+#include "core/problem/modintern.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "mip/support/mipsup.h"
@@ -44,10 +45,21 @@ void copy_names(char **names, int32_t count, char **ptrs, char *store) {
 
 }  // namespace
 
-int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objsen, const double *obj,
-                const double *rhs, const char *sense, const int64_t *matbeg, const int32_t *matcnt,
-                const int32_t *matind, const double *matval, const double *lb, const double *ub,
-                const double *range, char **colname, char **rowname) {
+namespace {
+
+// What the checks of a whole copy learn about the matrix.
+struct lpshape {
+  bool matrix = false;   // columns and rows both present
+  bool ordered = true;   // every column ends before the next begins
+  int64_t nnz = 0;       // end of the last stored entry
+  int32_t ranged = 0;    // rows of sense 'R'
+};
+
+// The checks of a whole copy, made before the problem changes.
+int check_lp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objsen, const double *obj,
+             const double *rhs, const char *sense, const int64_t *matbeg, const int32_t *matcnt,
+             const int32_t *matind, const double *matval, const double *lb, const double *ub, const double *range,
+             lpshape *shape) {
   int st = prob_entry_checks(env, p);
   if (st != 0) return st;
   if (n < 0 || m < 0) return ZRVERR_BAD_ARGUMENT;
@@ -86,9 +98,21 @@ int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objse
     if ((st = prob_check_nan(env, n, ub)) != 0) return st;
     if ((st = prob_check_nan_inf(env, m, range)) != 0) return st;
   }
-  lpdata *d = p->lp;
+  int32_t r = 0;
+  for (int32_t i = 0; i < m; ++i)
+    if (sense[i] == 'R') ++r;
+  if (static_cast<int64_t>(n) + r > INT32_MAX) return ZRVERR_NO_MEMORY;
+  shape->matrix = matrix;
+  shape->ordered = ordered;
+  shape->nnz = matrix ? nnz : 0;
+  shape->ranged = r;
+  return 0;
+}
+
+// The problem leaves its old model: back to an LP (a node problem keeps its types), unscaled, and
+// without whatever was derived from the old data.
+void leave_old_model(localenv *env, lpproblem *p) {
   if (p->probtype != PROBTYPE_NODELP && p->probtype != PROBTYPE_NODEQP && p->probtype != PROBTYPE_NODEQCP) {
-    // Back to an LP: column types, MIP data and quadratic data go.
     prob_free_mip_parts(env, p);
     if (p->mip != nullptr) {
       mipsup_free_searchrec(env, p);
@@ -101,7 +125,86 @@ int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objse
   // The new data arrive unscaled; factors of the old data do not describe them.
   prob_scaling_remove(env, p);
   lpq_invalidate_on_change(env, p, PROBCHG_WHOLE_COPY);
-  if (!matrix) nnz = 0;
+}
+
+// Counts and the words that follow them for a new model of n columns and m rows.
+void set_counts(lpdata *d, int32_t objsen, int32_t n, int32_t m) {
+  d->objsen = objsen;
+  d->cols = n;
+  d->rows = m;
+  d->colswithranges = n;
+  d->basecols = n;
+  d->nnoncont = 0;
+  d->nextcolname = -1;
+  d->nextrowname = -1;
+  d->objoffset = 0;
+  d->eta_entries_hint = 1;
+  d->u_room_hint = 1;
+  d->curcols = d->basecols;
+}
+
+// Clamps the bounds and stores the entries without the zeros: columns given in order keep their
+// begins, others are laid out one after another. The source may be the LP data's own arrays when
+// the columns are in order (every entry then moves down or stays). True when an entry is kept.
+bool store_columns(lpdata *d, int32_t n, const lpshape &sh, const double *lb, const double *ub,
+                   const int64_t *matbeg, const int32_t *matcnt, const int32_t *matind, const double *matval) {
+  bool anyentry = false;
+  for (int32_t j = 0; j < n; ++j) {
+    d->lb[j] = lb[j] < -PROB_INFBOUND ? -PROB_INFBOUND : lb[j];
+    d->ub[j] = ub[j] > PROB_INFBOUND ? PROB_INFBOUND : ub[j];
+  }
+  int64_t pos = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    if (!sh.matrix) {
+      d->matbeg[j] = 0;
+      d->matcnt[j] = 0;
+      continue;
+    }
+    int64_t to = sh.ordered ? matbeg[j] : pos;
+    int64_t w = to;
+    for (int64_t k = matbeg[j]; k < matbeg[j] + matcnt[j]; ++k) {
+      if (matval[k] == 0) continue;
+      d->matind[w] = matind[k];
+      d->matval[w++] = matval[k];
+    }
+    d->matbeg[j] = to;
+    d->matcnt[j] = static_cast<int32_t>(w - to);
+    if (w > to) anyentry = true;
+    pos = w;
+  }
+  return anyentry;
+}
+
+// The column ends, the pending range columns, the slack list and cache, the type: what follows
+// the arrays of a new model in either form of the copy.
+int finish_lp(localenv *env, lpproblem *p, int32_t n, int32_t m, const lpshape &sh, bool anyentry) {
+  lpdata *d = p->lp;
+  charge(env, 4 * static_cast<uint64_t>(n) + 3 * static_cast<uint64_t>(m) + 2 * static_cast<uint64_t>(sh.nnz));
+  int st = prob_finish_columns(env, p);
+  if (st != 0) return st;
+  d->pendingranges = sh.ranged;
+  d->colswithranges = n;
+  prob_invalidate_slack_list(p);
+  if ((st = prob_cache_init(env, &d->cache, n, m)) != 0) return st;
+  prob_type_code(p);
+  if (!anyentry) {
+    prob_drop_scaling(env, p);
+    prob_scaling_remove(env, p);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objsen, const double *obj,
+                const double *rhs, const char *sense, const int64_t *matbeg, const int32_t *matcnt,
+                const int32_t *matind, const double *matval, const double *lb, const double *ub,
+                const double *range, char **colname, char **rowname) {
+  lpshape sh;
+  int st = check_lp(env, p, n, m, objsen, obj, rhs, sense, matbeg, matcnt, matind, matval, lb, ub, range, &sh);
+  if (st != 0) return st;
+  lpdata *d = p->lp;
+  leave_old_model(env, p);
   int64_t cnbytes = 0, rnbytes = 0;
   if (colname != nullptr) {
     cnbytes = names_bytes(colname, n);
@@ -117,14 +220,11 @@ int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objse
     release(env, &d->rownamestore);
     d->rownamesize = 0;
   }
-  int32_t r = 0;
-  for (int32_t i = 0; i < m; ++i)
-    if (sense[i] == 'R') ++r;
-  if (static_cast<int64_t>(n) + r > INT32_MAX) return ZRVERR_NO_MEMORY;
+  const int32_t r = sh.ranged;
   const bool colblock = d->colname != nullptr && d->colnamestore != nullptr;
   const bool rowblock = d->rowname != nullptr && d->rownamestore != nullptr;
   st = lpq_reserve_capacity(env, p, std::max<int64_t>(static_cast<int64_t>(n) + r, 1), std::max(m, 1),
-                            std::max<int64_t>(nnz + r, 1), colblock ? cnbytes : 0, rowblock ? rnbytes : 0, 0);
+                            std::max<int64_t>(sh.nnz + r, 1), colblock ? cnbytes : 0, rowblock ? rnbytes : 0, 0);
   if (st != 0) return st;
   if (range != nullptr && d->range == nullptr) {
     if ((d->range = mem_env_alloc_array<double>(env, d->rowcap)) == nullptr) return ZRVERR_NO_MEMORY;
@@ -147,18 +247,7 @@ int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objse
     }
   }
   if (range == nullptr) release(env, &d->range);
-  d->objsen = objsen;
-  d->cols = n;
-  d->rows = m;
-  d->colswithranges = n;
-  d->basecols = n;
-  d->nnoncont = 0;
-  d->nextcolname = -1;
-  d->nextrowname = -1;
-  d->objoffset = 0;
-  d->eta_entries_hint = 1;
-  d->u_room_hint = 1;
-  d->curcols = d->basecols;
+  set_counts(d, objsen, n, m);
   if (m > 0) {
     std::memcpy(d->rhs, rhs, static_cast<size_t>(m) * sizeof(double));
     std::memcpy(d->sense, sense, static_cast<size_t>(m));
@@ -168,44 +257,88 @@ int prob_copylp(localenv *env, lpproblem *p, int32_t n, int32_t m, int32_t objse
   bool anyentry = false;
   if (n > 0) {
     std::memcpy(d->obj, obj, static_cast<size_t>(n) * sizeof(double));
-    for (int32_t j = 0; j < n; ++j) {
-      d->lb[j] = lb[j] < -PROB_INFBOUND ? -PROB_INFBOUND : lb[j];
-      d->ub[j] = ub[j] > PROB_INFBOUND ? PROB_INFBOUND : ub[j];
-    }
-    int64_t pos = 0;
-    for (int32_t j = 0; j < n; ++j) {
-      if (!matrix) {
-        d->matbeg[j] = 0;
-        d->matcnt[j] = 0;
-        continue;
-      }
-      // Columns given in order keep their begins; others are laid out one after another.
-      int64_t to = ordered ? matbeg[j] : pos;
-      int64_t w = to;
-      for (int64_t k = matbeg[j]; k < matbeg[j] + matcnt[j]; ++k) {
-        if (matval[k] == 0) continue;
-        d->matind[w] = matind[k];
-        d->matval[w++] = matval[k];
-      }
-      d->matbeg[j] = to;
-      d->matcnt[j] = static_cast<int32_t>(w - to);
-      if (w > to) anyentry = true;
-      pos = w;
-    }
+    anyentry = store_columns(d, n, sh, lb, ub, matbeg, matcnt, matind, matval);
     if (colname != nullptr) copy_names(colname, n, d->colname, d->colnamestore);
   }
-  charge(env, 4 * static_cast<uint64_t>(n) + 3 * static_cast<uint64_t>(m) + 2 * static_cast<uint64_t>(nnz));
-  if ((st = prob_finish_columns(env, p)) != 0) return st;
-  d->pendingranges = r;
-  d->colswithranges = n;
-  prob_invalidate_slack_list(p);
-  if ((st = prob_cache_init(env, &d->cache, n, m)) != 0) return st;
-  prob_type_code(p);
-  if (!anyentry) {
-    prob_drop_scaling(env, p);
-    prob_scaling_remove(env, p);
+  return finish_lp(env, p, n, m, sh, anyentry);
+}
+
+int prob_takelp(localenv *env, lpproblem *p, modeldata *m) {
+  if (m == nullptr) return ZRVERR_NULL_POINTER;
+  const int32_t n = m->ncols, rows = m->nrows;
+  lpshape sh;
+  int st = check_lp(env, p, n, rows, m->objsen, m->obj, m->rhs, m->sense, m->matbeg, m->matcnt, m->matind,
+                    m->matval, m->lb, m->ub, m->range, &sh);
+  if (st != 0) return st;
+  // Arrays the LP data index by a count must hold it.
+  if (m->colcap < n || m->rowcap < rows || (sh.matrix && m->nzcap < sh.nnz)) return ZRVERR_BAD_ARGUMENT;
+  if ((m->colname != nullptr && m->colnamestore == nullptr) || (m->rowname != nullptr && m->rownamestore == nullptr))
+    return ZRVERR_NULL_POINTER;
+  char *types = m->ctype;
+  if (sh.matrix && !sh.ordered) {
+    // Columns out of order are laid out anew by the copy (the checks are passed: it changes the
+    // problem); the record's arrays are done with then.
+    st = prob_copylp(env, p, n, rows, m->objsen, m->obj, m->rhs, m->sense, m->matbeg, m->matcnt, m->matind,
+                     m->matval, m->lb, m->ub, m->range, m->colname, m->rowname);
+    m->ctype = nullptr;
+    if (st == 0) {
+      p->lp->objoffset = m->objconst;
+      if (types != nullptr && (st = mem_env_resize(env, &types, p->lp->colcap)) == 0) {
+        st = prob_set_ctype(env, p, types);
+        types = nullptr;
+      }
+    }
+    release(env, &types);
+    modeldata_free(env, m);
+    return st;
   }
-  return 0;
+  // Every array the LP data must have, before anything changes.
+  const int32_t colcap = std::max(m->colcap, 1), rowcap = std::max(m->rowcap, 1);
+  const int64_t nzcap = std::max<int64_t>(m->nzcap, 1);
+  auto ensure_array = [env](auto **a, int64_t count) { return *a != nullptr ? 0 : mem_env_resize(env, a, count); };
+  if ((st = ensure_array(env, &m->obj, colcap)) || (st = ensure_array(env, &m->lb, colcap)) ||
+      (st = ensure_array(env, &m->ub, colcap)) || (st = ensure_array(env, &m->matbeg, colcap)) ||
+      (st = ensure_array(env, &m->matcnt, colcap)) || (st = ensure_array(env, &m->rhs, rowcap)) ||
+      (st = ensure_array(env, &m->sense, rowcap)) || (st = ensure_array(env, &m->matind, nzcap)) ||
+      (st = ensure_array(env, &m->matval, nzcap)))
+    return st;
+  m->colcap = colcap;
+  m->rowcap = rowcap;
+  m->nzcap = nzcap;
+  lpdata *d = p->lp;
+  leave_old_model(env, p);
+  // What stays of the old model (the types of a node problem, a start record) spans the new
+  // capacities before the old arrays go and the record's take their places.
+  if (types == nullptr && d->ctype != nullptr && (st = mem_env_resize(env, &d->ctype, colcap)) != 0) return st;
+  if ((st = startrec_resize(env, p->start, d->colcap, d->rowcap, colcap, rowcap)) != 0) return st;
+  for (double **a : {&d->obj, &d->rhs, &d->matval, &d->lb, &d->ub, &d->range}) release(env, a);
+  for (int32_t **a : {&d->matcnt, &d->matind, &d->slackrow}) release(env, a);
+  for (char **a : {&d->sense, &d->colnamestore, &d->rownamestore}) release(env, a);
+  release(env, &d->matbeg);
+  release(env, &d->matend);
+  release(env, &d->slackcoef);
+  release(env, &d->colname);
+  release(env, &d->rowname);
+  if (types != nullptr) {
+    release(env, &d->ctype);
+    d->ctype = types;
+    m->ctype = nullptr;
+  }
+  prob_take_arrays(d, m);
+  const double objconst = m->objconst;
+  *m = modeldata{};
+  if (d->colname == nullptr) d->colnamesize = 0;
+  if (d->rowname == nullptr) d->rownamesize = 0;
+  set_counts(d, d->objsen, n, rows);
+  const bool anyentry = n > 0 && store_columns(d, n, sh, d->lb, d->ub, d->matbeg, d->matcnt, d->matind, d->matval);
+  // Room for the range columns, grown only when the record's capacities lack it.
+  st = lpq_reserve_capacity(env, p, std::max<int64_t>(static_cast<int64_t>(n) + sh.ranged, 1), std::max(rows, 1),
+                            std::max<int64_t>(sh.nnz + sh.ranged, 1), 0, 0, 0);
+  if (st == 0) st = finish_lp(env, p, n, rows, sh, anyentry);
+  if (st != 0) return st;
+  d->objoffset = objconst;
+  // The growth may have moved the types.
+  return types != nullptr ? prob_set_ctype(env, p, d->ctype) : 0;
 }
 
 int prob_copyobjname(localenv *env, lpproblem *p, const char *name) {

@@ -10,11 +10,10 @@ using namespace probi;
 
 namespace {
 
-// Grows one array that exists (or must exist) to count elements. A given reference must be the
-// LP data's current array.
+// Grows one array of the record that exists (or must exist) to count elements. It must be the LP
+// data's current array: missing (null) where the LP data has one, or another array, is refused.
 template <class T> int grow_ref(localenv *env, T **ref, T *current, int64_t count, bool required) {
-  if (ref == nullptr) return required ? ZRVERR_NULL_POINTER : 0;
-  if (*ref != current) return ZRVERR_INTERNAL_ARRAY_MISMATCH;
+  if (*ref != current) return *ref == nullptr ? ZRVERR_NULL_POINTER : ZRVERR_INTERNAL_ARRAY_MISMATCH;
   if (current == nullptr) return required ? ZRVERR_NULL_POINTER : 0;
   return mem_env_resize(env, ref, count);
 }
@@ -43,11 +42,10 @@ void rebase_names(char **names, int32_t count, const char *oldstore, char *newst
 
 }  // namespace
 
-int prob_grow(localenv *env, lpproblem *p, double **obj, double **rhs, char **sense, int64_t **matbeg,
-              int32_t **matcnt, int32_t **matind, double **matval, double **lb, double **ub, double **range,
-              char ***colname, char **colnamestore, char ***rowname, char **rownamestore, char **ctype,
-              int32_t colcap, int32_t rowcap, int64_t nzcap, int64_t colnamesize, int64_t rownamesize,
-              int32_t qarg) {
+int prob_grow(localenv *env, lpproblem *p, modeldata *m, int32_t qarg) {
+  if (m == nullptr) return ZRVERR_NULL_POINTER;
+  const int32_t colcap = m->colcap, rowcap = m->rowcap;
+  const int64_t nzcap = m->nzcap, colnamesize = m->colnamesize, rownamesize = m->rownamesize;
   if (colcap < 1 || rowcap < 1 || nzcap < 1) return ZRVERR_INTERNAL_CAPACITY;
   lpdata *d = p->lp;
   const bool colgrow = colcap > d->colcap, rowgrow = rowcap > d->rowcap, nzgrow = nzcap > d->nzcap;
@@ -60,68 +58,68 @@ int prob_grow(localenv *env, lpproblem *p, double **obj, double **rhs, char **se
   if (p->start != nullptr)
     st = startrec_resize(env, p->start, d->colcap, d->rowcap, std::max(colcap, d->colcap), std::max(rowcap, d->rowcap));
   if (st == 0 && colgrow) {
-    if (st == 0) st = grow_ref(env, obj, d->obj, colcap, true);
-    if (st == 0) d->obj = *obj;
-    if (st == 0) st = grow_ref(env, matbeg, d->matbeg, colcap, true);
-    if (st == 0) d->matbeg = *matbeg;
-    if (st == 0) st = grow_ref(env, matcnt, d->matcnt, colcap, true);
-    if (st == 0) d->matcnt = *matcnt;
-    if (st == 0) st = grow_ref(env, lb, d->lb, colcap, true);
-    if (st == 0) d->lb = *lb;
-    if (st == 0) st = grow_ref(env, ub, d->ub, colcap, true);
-    if (st == 0) d->ub = *ub;
+    if (st == 0) st = grow_ref(env, &m->obj, d->obj, colcap, true);
+    if (st == 0) d->obj = m->obj;
+    if (st == 0) st = grow_ref(env, &m->matbeg, d->matbeg, colcap, true);
+    if (st == 0) d->matbeg = m->matbeg;
+    if (st == 0) st = grow_ref(env, &m->matcnt, d->matcnt, colcap, true);
+    if (st == 0) d->matcnt = m->matcnt;
+    if (st == 0) st = grow_ref(env, &m->lb, d->lb, colcap, true);
+    if (st == 0) d->lb = m->lb;
+    if (st == 0) st = grow_ref(env, &m->ub, d->ub, colcap, true);
+    if (st == 0) d->ub = m->ub;
     if (st == 0) st = grow_opt(env, &d->matend, colcap);
-    if (st == 0) st = grow_ref(env, colname, d->colname, colcap, false);
-    if (st == 0 && colname != nullptr) d->colname = *colname;
-    if (st == 0) st = grow_ref(env, ctype, d->ctype, colcap, false);
-    if (st == 0 && ctype != nullptr) d->ctype = *ctype;
+    if (st == 0) st = grow_ref(env, &m->colname, d->colname, colcap, false);
+    if (st == 0) d->colname = m->colname;
+    if (st == 0) st = grow_ref(env, &m->ctype, d->ctype, colcap, false);
+    if (st == 0) d->ctype = m->ctype;
     if (st == 0) st = grow_factors(env, &d->colscale, &d->colscale_inuse, d->colcap, colcap);
   }
   if (st == 0 && rowgrow) {
-    if (st == 0) st = grow_ref(env, rhs, d->rhs, rowcap, true);
-    if (st == 0) d->rhs = *rhs;
-    if (st == 0) st = grow_ref(env, sense, d->sense, rowcap, true);
-    if (st == 0) d->sense = *sense;
+    if (st == 0) st = grow_ref(env, &m->rhs, d->rhs, rowcap, true);
+    if (st == 0) d->rhs = m->rhs;
+    if (st == 0) st = grow_ref(env, &m->sense, d->sense, rowcap, true);
+    if (st == 0) d->sense = m->sense;
     if (st == 0) st = grow_opt(env, &d->slackrow, rowcap);
     if (st == 0) st = grow_opt(env, &d->slackcoef, rowcap);
-    if (st == 0) st = grow_ref(env, range, d->range, rowcap, false);
-    if (st == 0 && range != nullptr) d->range = *range;
-    if (st == 0) st = grow_ref(env, rowname, d->rowname, rowcap, false);
-    if (st == 0 && rowname != nullptr) d->rowname = *rowname;
+    if (st == 0) st = grow_ref(env, &m->range, d->range, rowcap, false);
+    if (st == 0) d->range = m->range;
+    if (st == 0) st = grow_ref(env, &m->rowname, d->rowname, rowcap, false);
+    if (st == 0) d->rowname = m->rowname;
     if (st == 0) st = grow_factors(env, &d->rowscale, &d->rowscale_inuse, d->rowcap, rowcap);
   }
   if (st == 0 && nzgrow) {
-    if (st == 0) st = grow_ref(env, matind, d->matind, nzcap, true);
-    if (st == 0) d->matind = *matind;
-    if (st == 0) st = grow_ref(env, matval, d->matval, nzcap, true);
-    if (st == 0) d->matval = *matval;
+    if (st == 0) st = grow_ref(env, &m->matind, d->matind, nzcap, true);
+    if (st == 0) d->matind = m->matind;
+    if (st == 0) st = grow_ref(env, &m->matval, d->matval, nzcap, true);
+    if (st == 0) d->matval = m->matval;
   }
   if (st == 0 && cngrow) {
-    if (d->colname == nullptr || d->colnamestore == nullptr || d->colnamesize <= 0 || colnamestore == nullptr)
+    if (d->colname == nullptr || d->colnamestore == nullptr || d->colnamesize <= 0 || m->colnamestore == nullptr)
       st = ZRVERR_NULL_POINTER;
-    else if (*colnamestore != d->colnamestore)
+    else if (m->colnamestore != d->colnamestore)
       st = ZRVERR_INTERNAL_ARRAY_MISMATCH;
     else {
       char *old = d->colnamestore;
-      st = mem_env_resize(env, colnamestore, colnamesize);
+      st = mem_env_resize(env, &m->colnamestore, colnamesize);
       if (st == 0) {
-        rebase_names(d->colname, d->cols, old, *colnamestore);
-        d->colnamestore = *colnamestore;
+        rebase_names(d->colname, d->cols, old, m->colnamestore);
+        d->colnamestore = m->colnamestore;
         charge(env, static_cast<uint64_t>(d->cols));
       }
     }
   }
   if (st == 0 && rngrow) {
-    if (d->rowname == nullptr || d->rownamestore == nullptr || d->rownamesize <= 0 || rownamestore == nullptr)
+    if (d->rowname == nullptr || d->rownamestore == nullptr || d->rownamesize <= 0 || m->rownamestore == nullptr)
       st = ZRVERR_NULL_POINTER;
-    else if (*rownamestore != d->rownamestore)
+    else if (m->rownamestore != d->rownamestore)
       st = ZRVERR_INTERNAL_ARRAY_MISMATCH;
     else {
       char *old = d->rownamestore;
-      st = mem_env_resize(env, rownamestore, rownamesize);
+      st = mem_env_resize(env, &m->rownamestore, rownamesize);
       if (st == 0) {
-        rebase_names(d->rowname, d->rows, old, *rownamestore);
-        d->rownamestore = *rownamestore;
+        rebase_names(d->rowname, d->rows, old, m->rownamestore);
+        d->rownamestore = m->rownamestore;
         charge(env, static_cast<uint64_t>(d->rows));
       }
     }

@@ -39,3 +39,6 @@ int ensure_range_array(localenv *env, lpproblem *p);
 int prob_replace_names(localenv *env, lpproblem *p, bool cols, int32_t n, const int32_t *indices, char **names);
 // Default names for every stored row or column of a problem without names; 1219 when none result.
 int prob_names_ensure(localenv *env, lpproblem *p, bool cols);
+// Moves the record's arrays (not its column types), counts, capacities, name-store sizes and
+// objective sense into the LP data and clears those array pointers in the record.
+void prob_take_arrays(lpdata *d, modeldata *m);

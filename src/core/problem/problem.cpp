@@ -5,26 +5,23 @@
 
 #include "core/problem/handles.h"
 #include "core/problem/link.h"
+#include "core/problem/modintern.h"
 #include "core/queries/queries.h"
 #include "core/params/params.h"
 
 using namespace probi;
 
-lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols, int32_t nrows, int32_t objsen,
-                          double **obj, double **rhs, char **sense, int64_t **matbeg, int32_t **matcnt,
-                          int32_t **matind, double **matval, double **lb, double **ub, double **range,
-                          char ***colname, char **colnamestore, char ***rowname, char **rownamestore,
-                          int32_t colcap, int32_t rowcap, int64_t nzcap, int64_t colnamesize, int64_t rownamesize,
-                          char **ctype) {
+lpproblem *prob_construct(localenv *env, int *status, char **name, modeldata *m) {
   int st = 0;
   auto fail = [&](int code) -> lpproblem * {
     if (status) *status = code;
     return nullptr;
   };
-  if (name == nullptr || *name == nullptr) return fail(ZRVERR_NULL_POINTER);
-  if (rowcap < 1 || colcap < 1 || nzcap < 1) return fail(ZRVERR_INTERNAL_CAPACITY);
+  if (name == nullptr || *name == nullptr || m == nullptr) return fail(ZRVERR_NULL_POINTER);
+  const int32_t ncols = m->ncols, nrows = m->nrows;
+  if (m->rowcap < 1 || m->colcap < 1 || m->nzcap < 1) return fail(ZRVERR_INTERNAL_CAPACITY);
   // Counts that do not fit their capacities would index past the arrays.
-  if (ncols < 0 || nrows < 0 || ncols > colcap || nrows > rowcap) return fail(ZRVERR_BAD_ARGUMENT);
+  if (ncols < 0 || nrows < 0 || ncols > m->colcap || nrows > m->rowcap) return fail(ZRVERR_BAD_ARGUMENT);
 
   auto *p = static_cast<lpproblem *>(calloc(env, 1, sizeof(lpproblem)));
   if (p == nullptr) return fail(ZRVERR_NO_MEMORY);
@@ -41,36 +38,15 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
   // From here on the release below takes the address out of the record again.
   st = prob_handle_register(p);
 
-  auto take = [](auto **from, auto *&to) {
-    if (from != nullptr) {
-      to = *from;
-      *from = nullptr;
-    }
-  };
-  take(name, d->name);
-  take(obj, d->obj);
-  take(rhs, d->rhs);
-  take(sense, d->sense);
-  take(matbeg, d->matbeg);
-  take(matcnt, d->matcnt);
-  take(matind, d->matind);
-  take(matval, d->matval);
-  take(lb, d->lb);
-  take(ub, d->ub);
-  take(range, d->range);
-  take(colname, d->colname);
-  take(colnamestore, d->colnamestore);
-  take(rowname, d->rowname);
-  take(rownamestore, d->rownamestore);
+  d->name = *name;
+  *name = nullptr;
+  char *types = m->ctype;
+  m->ctype = nullptr;
+  prob_take_arrays(d, m);
+  d->objoffset = m->objconst;
+  const int64_t nzcap = d->nzcap;
+  *m = modeldata{};
 
-  d->rows = nrows;
-  d->cols = ncols;
-  d->rowcap = rowcap;
-  d->colcap = colcap;
-  d->nzcap = nzcap;
-  d->colnamesize = colnamesize;
-  d->rownamesize = rownamesize;
-  d->objsen = objsen;
   d->colswithranges = ncols;
   d->basecols = ncols;
   d->curcols = ncols;
@@ -87,9 +63,7 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
   d->seen1049 = d->dualtol = param_dbl(env, PARAM_h1049);
 
   bool registered = false;
-  if (ctype != nullptr && *ctype != nullptr) {
-    char *types = *ctype;
-    *ctype = nullptr;
+  if (types != nullptr) {
     int typed = prob_set_ctype(env, p, types);  // it takes the array over in any case
     if (st == 0) st = typed;
   }
@@ -97,8 +71,8 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
     if (d->name == nullptr || d->obj == nullptr || d->rhs == nullptr || d->sense == nullptr ||
         d->matbeg == nullptr || d->matcnt == nullptr || d->matind == nullptr || d->matval == nullptr ||
         d->lb == nullptr || d->ub == nullptr ||
-        (rownamesize > 0 && (d->rowname == nullptr || d->rownamestore == nullptr)) ||
-        (colnamesize > 0 && (d->colname == nullptr || d->colnamestore == nullptr)))
+        (d->rownamesize > 0 && (d->rowname == nullptr || d->rownamestore == nullptr)) ||
+        (d->colnamesize > 0 && (d->colname == nullptr || d->colnamestore == nullptr)))
       st = ZRVERR_NULL_POINTER;
   }
   // Columns must lie in order inside the nonzero capacity with rows in range: every later append
@@ -128,34 +102,28 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols
 lpproblem *prob_create_empty(localenv *env, int *status, const char *name) {
   size_t len = name ? std::strlen(name) : 0;
   char *nm = mem_env_alloc_array<char>(env, static_cast<int64_t>(len) + 1);
-  double *obj = mem_env_alloc_array<double>(env, 1), *rhs = mem_env_alloc_array<double>(env, 1);
-  char *sense = mem_env_alloc_array<char>(env, 1);
-  int64_t *beg = mem_env_alloc_array<int64_t>(env, 1);
-  int32_t *cnt = mem_env_alloc_array<int32_t>(env, 1), *ind = mem_env_alloc_array<int32_t>(env, 1);
-  double *val = mem_env_alloc_array<double>(env, 1), *lb = mem_env_alloc_array<double>(env, 1);
-  double *ub = mem_env_alloc_array<double>(env, 1);
-  auto cleanup = [&] {
-    release(env, &nm);
-    release(env, &obj);
-    release(env, &rhs);
-    release(env, &sense);
-    release(env, &beg);
-    release(env, &cnt);
-    release(env, &ind);
-    release(env, &val);
-    release(env, &lb);
-    release(env, &ub);
-  };
-  if (!nm || !obj || !rhs || !sense || !beg || !cnt || !ind || !val || !lb || !ub) {
-    cleanup();
-    if (status) *status = ZRVERR_NO_MEMORY;
-    return nullptr;
+  modeldata m{};
+  m.objsen = 1;
+  m.rowcap = m.colcap = 1;
+  m.nzcap = 1;
+  m.obj = mem_env_alloc_array<double>(env, 1);
+  m.rhs = mem_env_alloc_array<double>(env, 1);
+  m.sense = mem_env_alloc_array<char>(env, 1);
+  m.matbeg = mem_env_alloc_array<int64_t>(env, 1);
+  m.matcnt = mem_env_alloc_array<int32_t>(env, 1);
+  m.matind = mem_env_alloc_array<int32_t>(env, 1);
+  m.matval = mem_env_alloc_array<double>(env, 1);
+  m.lb = mem_env_alloc_array<double>(env, 1);
+  m.ub = mem_env_alloc_array<double>(env, 1);
+  int st = ZRVERR_NO_MEMORY;
+  lpproblem *p = nullptr;
+  if (nm && m.obj && m.rhs && m.sense && m.matbeg && m.matcnt && m.matind && m.matval && m.lb && m.ub) {
+    text_copy(nm, name);
+    p = prob_construct(env, &st, &nm, &m);
   }
-  text_copy(nm, name);
-  int st = 0;
-  lpproblem *p = prob_construct(env, &st, &nm, 0, 0, 1, &obj, &rhs, &sense, &beg, &cnt, &ind, &val, &lb, &ub,
-                                nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, 1, 0, 0, nullptr);
-  cleanup();  // whatever the constructor did not take over
+  // Whatever the constructor did not take over.
+  release(env, &nm);
+  modeldata_free(env, &m);
   if (status) *status = st;
   return p;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/problem/modeldata.h"
+
 struct localenv;
 struct tickcounter;
 struct namearray;
@@ -269,16 +271,8 @@ struct lpproblem {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Construction and release.
+// Construction (prob_construct takes the model record, core/problem/modeldata.h) and release.
 
-// Takes over every array it is given (the caller's pointers are cleared once the two records
-// exist, also on failure). Statuses: 1004, 9021, 1001, 9023.
-lpproblem *prob_construct(localenv *env, int *status, char **name, int32_t ncols, int32_t nrows, int32_t objsen,
-                          double **obj, double **rhs, char **sense, int64_t **matbeg, int32_t **matcnt,
-                          int32_t **matind, double **matval, double **lb, double **ub, double **range,
-                          char ***colname, char **colnamestore, char ***rowname, char **rownamestore,
-                          int32_t colcap, int32_t rowcap, int64_t nzcap, int64_t colnamesize, int64_t rownamesize,
-                          char **ctype);
 lpproblem *prob_create_empty(localenv *env, int *status, const char *name);
 
 void prob_free(localenv *env, lpproblem **pp);
@@ -311,13 +305,8 @@ void prob_clear_status(lpproblem *p);
 int prob_start_create(localenv *env, lpproblem *p);
 
 // ---------------------------------------------------------------------------------------------
-// Capacity growth. The references are the LP data's own array fields.
+// Capacity growth (prob_grow takes the model record, core/problem/modeldata.h).
 
-int prob_grow(localenv *env, lpproblem *p, double **obj, double **rhs, char **sense, int64_t **matbeg,
-              int32_t **matcnt, int32_t **matind, double **matval, double **lb, double **ub, double **range,
-              char ***colname, char **colnamestore, char ***rowname, char **rownamestore, char **ctype,
-              int32_t colcap, int32_t rowcap, int64_t nzcap, int64_t colnamesize, int64_t rownamesize,
-              int32_t qarg);
 int startrec_resize(localenv *env, startrec *s, int32_t curcols, int32_t currows, int32_t newcols,
                     int32_t newrows);
 

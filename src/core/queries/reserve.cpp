@@ -139,9 +139,14 @@ int grow_to(localenv *env, lpproblem *lp, int64_t cols, int64_t rows, int64_t nz
   int64_t csize = d->colnamesize, rsize = d->rownamesize;
   if (d->colname != nullptr && cbytes > csize) csize = grow_store(cbytes, prm_int(env, PARAM_h1047), proportional);
   if (d->rowname != nullptr && rbytes > rsize) rsize = grow_store(rbytes, prm_int(env, PARAM_h1046), proportional);
-  return prob_grow(env, lp, &d->obj, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
-                   &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
-                   int32_t(colcap), int32_t(rowcap), nzcap, csize, rsize, 0);
+  modeldata m{};
+  prob_model_view(lp, &m);
+  m.colcap = int32_t(colcap);
+  m.rowcap = int32_t(rowcap);
+  m.nzcap = nzcap;
+  m.colnamesize = csize;
+  m.rownamesize = rsize;
+  return prob_grow(env, lp, &m, 0);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ constexpr int LPREAD_ALL = 63;
 
 // Everything a read hands over; every array is owned by the caller afterwards. Column types are
 // kept only when they were asked for.
-struct lpmodel : modeldata {
+struct lpmodel : readmodel {
   char objname[256];
   char rhsname[256];
 
@@ -82,9 +82,10 @@ int lpread_any(localenv *env, const char *filename, encstream *stream, int want,
 // Grammar-based reader over the same results.
 int lpgram_read(localenv *env, encstream *stream, int want, lpmodel *out);
 void lpmodel_free(localenv *env, lpmodel *m);
-// Copies a read model into the problem: data, objective constant and name, column types (kept
-// when the model has sets, indicators or cuts), sets, cuts, indicator and piecewise-linear
-// constraints. Quadratic parts have no store yet: 1811 before anything is copied.
+// Loads a read model into the problem, which takes its arrays over (the record's array pointers
+// are cleared): data, objective constant and name, column types (kept when the model has sets,
+// indicators or cuts), sets, cuts, indicator and piecewise-linear constraints. Quadratic parts
+// have no store yet: 1811 before anything is taken.
 int lpread_load_model(localenv *env, lpproblem *lp, lpmodel *m);
 // Reads an LP stream into the problem with the reader chosen by hidden parameter 1152.
 int lpread_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream);

@@ -1,13 +1,7 @@
-// Copies what the MPS reader returned into a problem.
+// Hands what the MPS reader returned over to a problem.
 #include "io/mps/mps.h"
 
-int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) {
-  // Range values are only handed on when some row is ranged.
-  const double *range = nullptr;
-  for (int32_t i = 0; i < m->nrows && range == nullptr; ++i)
-    if (m->sense[i] == 'R') range = m->range;
-  return modelparts_load(env, lp, m, range, m->objname);
-}
+int mps_load_model(localenv *env, lpproblem *lp, mpsmodel *m) { return modelparts_load(env, lp, m, m->objname); }
 
 int mps_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream) {
   mpsmodel m{};

@@ -785,7 +785,6 @@ void mps_model_free(localenv *env, mpsmodel *m) {
   mem_free(a, &m->rhsname);
   mem_free(a, &m->rngname);
   mem_free(a, &m->bndname);
-  mem_free(a, &m->range);
   modelparts_free_data(env, m);
   std::memset(m, 0, sizeof *m);
 }

@@ -1,8 +1,6 @@
 // A read model freed, and copied into a problem: shared by the MPS and LP loaders.
 #include "io/tok/modelparts.h"
 
-#include <cstring>
-
 #include "core/env/env.h"
 #include "core/problem/names.h"
 #include "core/problem/problem.h"
@@ -65,24 +63,9 @@ void modelparts_free(localenv *env, modelparts *m) {
   *m = modelparts{};
 }
 
-void modelparts_free_data(localenv *env, modeldata *m) {
-  memallocator *a = env->alloc;
-  mem_free(a, &m->sense);
-  mem_free(a, &m->rhs);
-  mem_free(a, &m->rowname);
-  mem_free(a, &m->rownamestore);
-  mem_free(a, &m->obj);
-  mem_free(a, &m->lb);
-  mem_free(a, &m->ub);
-  mem_free(a, &m->ctype);
-  mem_free(a, &m->matbeg);
-  mem_free(a, &m->matcnt);
-  mem_free(a, &m->matind);
-  mem_free(a, &m->matval);
-  mem_free(a, &m->colname);
-  mem_free(a, &m->colnamestore);
+void modelparts_free_data(localenv *env, readmodel *m) {
+  modeldata_free(env, m);
   modelparts_free(env, m);
-  *m = modeldata{};
 }
 
 void modelparts_hints_out(const modeldata *m, modelhints *h) {
@@ -116,24 +99,18 @@ int modelparts_store(localenv *env, lpproblem *lp, const modelparts *m) {
   return 0;
 }
 
-int modelparts_load(localenv *env, lpproblem *lp, const modeldata *m, const double *range, const char *objname) {
+int modelparts_load(localenv *env, lpproblem *lp, readmodel *m, const char *objname) {
   // Without integer columns or special parts the problem stays continuous.
   bool any_type = false;
   for (int32_t j = 0; m->ctype != nullptr && j < m->ncols; ++j) any_type = any_type || m->ctype[j] != 'C';
   bool keep_types = any_type || m->nsos > 0 || m->indicators != nullptr || m->usercuts != nullptr ||
                     m->lazycons != nullptr;
-  int st = prob_copylp(env, lp, m->ncols, m->nrows, m->objsen, m->obj, m->rhs, m->sense, m->matbeg, m->matcnt,
-                       m->matind, m->matval, m->lb, m->ub, range, m->colname, m->rowname);
+  if (!keep_types) mem_free(env->alloc, &m->ctype);
+  bool ranged = false;
+  for (int32_t i = 0; m->range != nullptr && i < m->nrows && !ranged; ++i) ranged = m->sense[i] == 'R';
+  if (!ranged) mem_free(env->alloc, &m->range);
+  int st = prob_takelp(env, lp, m);
   if (st != 0) return st;
-  lp->lp->objoffset = m->objconst;
   if ((st = prob_copyobjname(env, lp, objname)) != 0) return st;
-  if (keep_types && m->ctype != nullptr) {
-    // The problem takes the array over; it spans the column capacity, since range columns get types too.
-    int32_t cap = lp->lp->colcap > m->ncols ? lp->lp->colcap : m->ncols;
-    char *types = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(cap > 0 ? cap : 1)));
-    if (types == nullptr) return ZRVERR_NO_MEMORY;
-    std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
-    if ((st = prob_set_ctype(env, lp, types)) != 0) return st;
-  }
   return modelparts_store(env, lp, m);
 }

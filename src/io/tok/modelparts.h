@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/problem/modeldata.h"
+
 struct localenv;
 struct lpproblem;
 struct namearray;
@@ -44,35 +46,10 @@ struct modelparts {
   pwlout *pwl;
 };
 
-// A read model: the rows, columns and matrix, with the special parts. The model records of the
-// MPS and LP readers extend it with what only their files carry.
-struct modeldata : modelparts {
-  int32_t objsen;  // 1 minimize, -1 maximize
-  double objconst;
-
-  int32_t nrows;
-  int32_t rowcap;
-  char *sense;
-  double *rhs;
-  char **rowname;
-  char *rownamestore;
-  int64_t rownamesize;
-
-  int32_t ncols;
-  int32_t colcap;
-  double *obj;
-  double *lb;
-  double *ub;
-  char *ctype;      // C B I S N; null when the reader kept no types
-  int64_t *matbeg;  // colcap + 1 entries
-  int32_t *matcnt;
-  int32_t *matind;
-  double *matval;
-  int64_t nzcap;
-  char **colname;
-  char *colnamestore;
-  int64_t colnamesize;
-};
+// A read model: the rows, columns and matrix (the model record of the problem layer), with the
+// special parts. The model records of the MPS and LP readers extend it with what only their files
+// carry.
+struct readmodel : modeldata, modelparts {};
 
 // Room the caller wants in the arrays of a read beyond what the file needs (in), and the
 // capacities and name-store sizes handed out (out).
@@ -91,14 +68,15 @@ void modelparts_hints_out(const modeldata *m, modelhints *h);
 
 // Frees what the record holds and clears it (the other fields of an extending record stay).
 void modelparts_free(localenv *env, modelparts *m);
-void modelparts_free_data(localenv *env, modeldata *m);
+void modelparts_free_data(localenv *env, readmodel *m);
 
 // Copies the sets (when nsos > 0), then the user cuts and lazy constraints, then the indicator rows
 // into the problem, then the piecewise-linear constraints. Each part is optional. The first failure
 // ends the copy and is returned as the store answered it; a piecewise-linear constraint over a
 // column the problem lacks prints its message on the error channel and answers 1210.
 int modelparts_store(localenv *env, lpproblem *lp, const modelparts *m);
-// Copies a read model into the problem: its data (with the range values given, or none), objective
-// constant and name (null: none), the column types of a model with integer columns or special
-// parts, and the special parts.
-int modelparts_load(localenv *env, lpproblem *lp, const modeldata *m, const double *range, const char *objname);
+// Loads a read model into the problem: the problem takes its arrays over (no copy; the record's
+// array pointers are cleared), with its objective constant, the objective name (null: none) and
+// the column types of a model with integer columns or special parts (dropped otherwise); then the
+// special parts are copied. The range values count only when some row is ranged.
+int modelparts_load(localenv *env, lpproblem *lp, readmodel *m, const char *objname);

@@ -222,9 +222,7 @@ TEST_F(AddLayout, RowWiseEntriesSpreadTheFreeSpaceOverTheColumns) {
   lpproblem *p = model(1, obj, {1}, "L", beg, cnt, ind, val, lb, ub);
   lpdata *d = p->lp;
   ASSERT_EQ(prob_refresh(env, p), 0);
-  ASSERT_EQ(prob_grow(env, p, &d->obj, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
-                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
-                      d->colcap, d->rowcap + 1, 10 + 2 + 101, 0, 0, 0),
+  ASSERT_EQ(grow_to(p, {d->colcap, d->rowcap + 1, 10 + 2 + 101, 0, 0}),
             0);
   ASSERT_EQ(prob_append_rows(env, p, 1, nullptr, "L", nullptr, nullptr, 1), 0);
   std::vector<int64_t> rbeg{0};

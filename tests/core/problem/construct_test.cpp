@@ -15,53 +15,51 @@
 
 namespace {
 
-// Arrays for the constructor, allocated through the environment so that it can take them over.
-struct ctorargs {
+// A model record for the constructor, its arrays allocated through the environment so that the
+// constructor can take them over.
+struct ctorargs : modeldata {
   localenv *env;
   char *name = nullptr;
-  double *obj = nullptr, *rhs = nullptr, *val = nullptr, *lb = nullptr, *ub = nullptr, *range = nullptr;
-  char *sense = nullptr;
-  int64_t *beg = nullptr;
-  int32_t *cnt = nullptr, *ind = nullptr;
-  int32_t colcap, rowcap;
-  int64_t nzcap;
 
   template <class T> T *arr(int64_t n) { return static_cast<T *>(mem_env_calloc(env, n, sizeof(T))); }
 
   // n columns, rows with the given senses, one entry 1.0 per column in row 0.
-  ctorargs(localenv *e, int n, const char *senses, int32_t cc, int32_t rc, int64_t nzc)
-      : env(e), colcap(cc), rowcap(rc), nzcap(nzc) {
+  ctorargs(localenv *e, int n, const char *senses, int32_t cc, int32_t rc, int64_t nzc) : modeldata{}, env(e) {
     int m = int(std::strlen(senses));
+    objsen = 1;
+    colcap = cc;
+    rowcap = rc;
+    nzcap = nzc;
     name = arr<char>(2);
     name[0] = 'p';
     obj = arr<double>(cc);
     rhs = arr<double>(rc);
     sense = arr<char>(rc);
     std::memcpy(sense, senses, size_t(m));
-    beg = arr<int64_t>(cc);
-    cnt = arr<int32_t>(cc);
-    ind = arr<int32_t>(nzc);
-    val = arr<double>(nzc);
+    matbeg = arr<int64_t>(cc);
+    matcnt = arr<int32_t>(cc);
+    matind = arr<int32_t>(nzc);
+    matval = arr<double>(nzc);
     lb = arr<double>(cc);
     ub = arr<double>(cc);
     range = arr<double>(rc);
     for (int j = 0; j < n; ++j) {
-      beg[j] = j;
-      cnt[j] = m > 0 ? 1 : 0;
-      ind[j] = 0;
-      val[j] = 1.0;
+      matbeg[j] = j;
+      matcnt[j] = m > 0 ? 1 : 0;
+      matind[j] = 0;
+      matval[j] = 1.0;
       ub[j] = 10;
     }
   }
   ~ctorargs() {
-    for (void *q : {(void *)name, (void *)obj, (void *)rhs, (void *)sense, (void *)beg, (void *)cnt, (void *)ind,
-                    (void *)val, (void *)lb, (void *)ub, (void *)range})
-      mem_env_free_block(env, q);
+    mem_env_free(env, &name);
+    modeldata_free(env, this);
   }
   lpproblem *build(int *st, int n, int m, bool withrange = true) {
-    return prob_construct(env, st, &name, n, m, 1, &obj, &rhs, &sense, &beg, &cnt, &ind, &val, &lb, &ub,
-                          withrange ? &range : nullptr, nullptr, nullptr, nullptr, nullptr, colcap, rowcap, nzcap, 0,
-                          0, nullptr);
+    ncols = n;
+    nrows = m;
+    if (!withrange) mem_env_free(env, &range);
+    return prob_construct(env, st, &name, this);
   }
 };
 
@@ -96,18 +94,17 @@ TEST_F(Construct, ChecksBeforeTakeoverLeaveCallerPointersAlone) {
   char **namep = &noname;
   int st = 0;
   double *obj0 = a.obj;
-  EXPECT_EQ(prob_construct(env, &st, namep, 1, 1, 1, &a.obj, &a.rhs, &a.sense, &a.beg, &a.cnt, &a.ind, &a.val, &a.lb,
-                           &a.ub, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 2, 2, 0, 0, nullptr),
-            nullptr);
+  a.ncols = a.nrows = 1;
+  EXPECT_EQ(prob_construct(env, &st, namep, &a), nullptr);
   EXPECT_EQ(st, ZRVERR_NULL_POINTER);
   EXPECT_EQ(a.obj, obj0);
   for (auto caps : {std::array<int64_t, 3>{2, 0, 2}, {0, 2, 2}, {2, 2, 0}}) {
     ctorargs b(env, 1, "L", int32_t(caps[0] > 0 ? caps[0] : 1), int32_t(caps[1] > 0 ? caps[1] : 1), 2);
     char *n0 = b.name;
-    EXPECT_EQ(prob_construct(env, &st, &b.name, 1, 1, 1, &b.obj, &b.rhs, &b.sense, &b.beg, &b.cnt, &b.ind, &b.val,
-                             &b.lb, &b.ub, nullptr, nullptr, nullptr, nullptr, nullptr, int32_t(caps[0]),
-                             int32_t(caps[1]), caps[2], 0, 0, nullptr),
-              nullptr);
+    b.colcap = int32_t(caps[0]);
+    b.rowcap = int32_t(caps[1]);
+    b.nzcap = caps[2];
+    EXPECT_EQ(b.build(&st, 1, 1), nullptr);
     EXPECT_EQ(st, ZRVERR_INTERNAL_CAPACITY);
     EXPECT_EQ(b.name, n0);
   }
@@ -128,9 +125,8 @@ TEST_F(Construct, FailureAfterTakeoverFreesEverythingAndClearsPointers) {
 
   // A name store size without names is incomplete; size 0 without names is fine.
   ctorargs b(env, 1, "L", 2, 2, 2);
-  EXPECT_EQ(prob_construct(env, &st, &b.name, 1, 1, 1, &b.obj, &b.rhs, &b.sense, &b.beg, &b.cnt, &b.ind, &b.val, &b.lb,
-                           &b.ub, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 2, 2, 0, 10, nullptr),
-            nullptr);
+  b.rownamesize = 10;
+  EXPECT_EQ(b.build(&st, 1, 1, false), nullptr);
   EXPECT_EQ(st, ZRVERR_NULL_POINTER);
 }
 
@@ -356,25 +352,17 @@ TEST_F(Grow, ArraysGrowWithTheirContentsAndNamesFollowTheirStore) {
   lpproblem *p = model(1, {1, 2}, {3, 4}, "LG", {0, 1}, {1, 1}, {0, 1}, {5, 6}, {0, 0}, {1, 1}, nullptr, nullptr,
                        const_cast<char **>(rn));
   lpdata *d = p->lp;
-  EXPECT_EQ(prob_grow(env, p, &d->obj, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
-                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
-                      d->colcap, d->rowcap, d->nzcap, 100, d->rownamesize, 0),
+  EXPECT_EQ(grow_to(p, {d->colcap, d->rowcap, d->nzcap, 100, d->rownamesize}),
             ZRVERR_NULL_POINTER);  // a column-name store to grow without column names
-  EXPECT_EQ(prob_grow(env, p, &d->obj, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
-                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype, 0,
-                      1, 1, 0, 0, 0),
+  EXPECT_EQ(grow_to(p, {0, 1, 1, 0, 0}),
             ZRVERR_INTERNAL_CAPACITY);
-  double *other = nullptr;
-  EXPECT_EQ(prob_grow(env, p, &other, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
-                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
-                      d->colcap + 10, d->rowcap, d->nzcap, 0, 0, 0),
+  double other = 0;
+  EXPECT_EQ(grow_to(p, {d->colcap + 10, d->rowcap, d->nzcap, 0, 0}, &other),
             ZRVERR_INTERNAL_ARRAY_MISMATCH);
   prob_scale(env, p, 0);
   const int32_t colcap = d->colcap, rowcap = d->rowcap;
   const int64_t nzcap = d->nzcap, namesize = d->rownamesize;
-  ASSERT_EQ(prob_grow(env, p, &d->obj, &d->rhs, &d->sense, &d->matbeg, &d->matcnt, &d->matind, &d->matval, &d->lb,
-                      &d->ub, &d->range, &d->colname, &d->colnamestore, &d->rowname, &d->rownamestore, &d->ctype,
-                      d->colcap + 500, d->rowcap + 400, d->nzcap + 3000, 0, d->rownamesize + 5000, 0),
+  ASSERT_EQ(grow_to(p, {d->colcap + 500, d->rowcap + 400, d->nzcap + 3000, 0, d->rownamesize + 5000}),
             0);
   EXPECT_EQ(d->colcap, colcap + 500);
   EXPECT_EQ(d->rowcap, rowcap + 400);

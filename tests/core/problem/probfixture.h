@@ -57,6 +57,24 @@ struct ProblemFixture : ::testing::Test {
     return p;
   }
 
+  // prob_grow on a view of the problem's arrays with new capacities and name-store sizes; `obj`
+  // stands in for the objective array when given.
+  struct capacities {
+    int32_t cols, rows;
+    int64_t nonzeros, colnames, rownames;
+  };
+  int grow_to(lpproblem *p, capacities c, double *obj = nullptr) {
+    modeldata m{};
+    prob_model_view(p, &m);
+    m.colcap = c.cols;
+    m.rowcap = c.rows;
+    m.nzcap = c.nonzeros;
+    m.colnamesize = c.colnames;
+    m.rownamesize = c.rownames;
+    if (obj != nullptr) m.obj = obj;
+    return prob_grow(env, p, &m, 0);
+  }
+
   // Entries of column j as (row, value) pairs, in storage order.
   static std::vector<std::pair<int, double>> column(const lpproblem *p, int j) {
     std::vector<std::pair<int, double>> out;

@@ -324,6 +324,7 @@ namespace {
 // A second read into the same problem replaces the special parts instead of adding to them.
 TEST_F(MpsWriteTest, ReloadReplacesSpecialParts) {
   load(kSpecial);
+  ASSERT_EQ(read(kSpecial), 0);
   ASSERT_EQ(mps_load_model(env_, lp_, &model_), 0);
   EXPECT_EQ(mipsup_sos_count(env_, lp_), 2);
   EXPECT_EQ(indicator_count(env_, lp_), 2);

@@ -152,7 +152,7 @@ TEST_F(MpsWriteTest, UnwritablePathAndMissingName) {
   EXPECT_EQ(mps_write_dev(env_, lp_, "x.mps", nullptr), ZRVERR_NULL_POINTER);
 }
 
-// Reads a Netlib model, writes it, reads the file back: the same model, name by name.
+// Reads a Netlib model, writes it, reads the file back: the model the problem holds, name by name.
 TEST_F(MpsWriteTest, NetlibRoundTrip) {
   for (const netlibrow &row : netlib_models()) {
     const char *name = row.name.c_str();
@@ -165,34 +165,37 @@ TEST_F(MpsWriteTest, NetlibRoundTrip) {
     int st = 0;
     if (lp_ != nullptr) prob_free(env_, &lp_);
     lp_ = prob_create_empty(env_, &st, name);
+    const std::string objname = a.objname;
     ASSERT_EQ(mps_load_model(env_, lp_, &a), 0) << name;
+    mps_model_free(env_, &a);
+    modeldata held{};
+    prob_model_view(lp_, &held);
     std::string text = write(0, 1);
     ASSERT_EQ(read(text), 0) << name << err_;
     mpsmodel &b = model_;
-    ASSERT_EQ(a.nrows, b.nrows) << name;
-    ASSERT_EQ(a.ncols, b.ncols) << name;
-    EXPECT_EQ(a.objconst, b.objconst) << name;
-    EXPECT_STREQ(a.objname, b.objname) << name;
-    for (int32_t i = 0; i < a.nrows; ++i) {
-      EXPECT_STREQ(a.rowname[i], b.rowname[i]) << name;
-      EXPECT_EQ(a.sense[i], b.sense[i]) << name << " row " << a.rowname[i];
-      EXPECT_EQ(a.rhs[i], b.rhs[i]) << name << " row " << a.rowname[i];
-      if (a.sense[i] == 'R') {
-        EXPECT_EQ(a.range[i], b.range[i]) << name << " row " << a.rowname[i];
+    ASSERT_EQ(held.nrows, b.nrows) << name;
+    ASSERT_EQ(held.ncols, b.ncols) << name;
+    EXPECT_EQ(held.objconst, b.objconst) << name;
+    EXPECT_STREQ(objname.c_str(), b.objname) << name;
+    for (int32_t i = 0; i < held.nrows; ++i) {
+      EXPECT_STREQ(held.rowname[i], b.rowname[i]) << name;
+      EXPECT_EQ(held.sense[i], b.sense[i]) << name << " row " << held.rowname[i];
+      EXPECT_EQ(held.rhs[i], b.rhs[i]) << name << " row " << held.rowname[i];
+      if (held.sense[i] == 'R') {
+        EXPECT_EQ(held.range[i], b.range[i]) << name << " row " << held.rowname[i];
       }
     }
-    for (int32_t j = 0; j < a.ncols; ++j) {
-      EXPECT_STREQ(a.colname[j], b.colname[j]) << name;
-      EXPECT_EQ(a.obj[j], b.obj[j]) << name << " column " << a.colname[j];
-      EXPECT_EQ(a.lb[j], b.lb[j]) << name << " column " << a.colname[j];
-      EXPECT_EQ(a.ub[j], b.ub[j]) << name << " column " << a.colname[j];
-      ASSERT_EQ(a.matcnt[j], b.matcnt[j]) << name;
-      for (int64_t k = 0; k < a.matcnt[j]; ++k) {
-        EXPECT_EQ(a.matind[a.matbeg[j] + k], b.matind[b.matbeg[j] + k]) << name;
-        EXPECT_EQ(a.matval[a.matbeg[j] + k], b.matval[b.matbeg[j] + k]) << name;
+    for (int32_t j = 0; j < held.ncols; ++j) {
+      EXPECT_STREQ(held.colname[j], b.colname[j]) << name;
+      EXPECT_EQ(held.obj[j], b.obj[j]) << name << " column " << held.colname[j];
+      EXPECT_EQ(held.lb[j], b.lb[j]) << name << " column " << held.colname[j];
+      EXPECT_EQ(held.ub[j], b.ub[j]) << name << " column " << held.colname[j];
+      ASSERT_EQ(held.matcnt[j], b.matcnt[j]) << name;
+      for (int64_t k = 0; k < held.matcnt[j]; ++k) {
+        EXPECT_EQ(held.matind[held.matbeg[j] + k], b.matind[b.matbeg[j] + k]) << name;
+        EXPECT_EQ(held.matval[held.matbeg[j] + k], b.matval[b.matbeg[j] + k]) << name;
       }
     }
-    mps_model_free(env_, &a);
   }
 }
 
