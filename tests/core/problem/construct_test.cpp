@@ -130,6 +130,41 @@ TEST_F(Construct, FailureAfterTakeoverFreesEverythingAndClearsPointers) {
   EXPECT_EQ(st, ZRVERR_NULL_POINTER);
 }
 
+// Every allocation of a construction fails in turn: 1001, nothing registered, and the record is
+// left whole (the two records could not be made) or cleared with everything it held freed.
+TEST_F(Construct, FailingAllocationsFreeEverything) {
+  long failures = 0;
+  for (long k = 1; k < 100; ++k) {
+    ctorargs a(env, 2, "RL", 3, 2, 3);
+    a.range[0] = 4;
+    a.ctype = a.arr<char>(3);
+    std::memcpy(a.ctype, "IC", 2);
+    int st = -1;
+    lpproblem *p = nullptr;
+    bool fired;
+    {
+      failalloc_scope scope(k);
+      p = a.build(&st, 2, 2);
+      fired = failalloc_fired() != 0;
+    }
+    if (!fired) {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->lp->colswithranges, 3);
+      EXPECT_EQ(p->probtype, PROBTYPE_MILP);
+      prob_free(env, &p);
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(st, ZRVERR_NO_MEMORY) << k;
+    const bool taken = a.name == nullptr;
+    for (const void *q : {(const void *)a.obj, (const void *)a.matind, (const void *)a.range, (const void *)a.ctype})
+      EXPECT_EQ(q == nullptr, taken) << k;
+    EXPECT_EQ(env_objlist_count(env, OBJKIND_PROBLEM), 0);
+  }
+  EXPECT_GT(failures, 3);
+}
+
 TEST_F(Construct, RangeColumnsFollowStructuralColumnsAndBoundsAreClamped) {
   ctorargs a(env, 2, "RLR", 4, 3, 4);
   a.range[0] = 5;

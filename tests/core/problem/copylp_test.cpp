@@ -1,5 +1,7 @@
 // The whole copy of an LP into a problem, and the two texts of a problem.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "probfixture.h"
@@ -202,6 +204,205 @@ TEST_F(OutOfMemory, CreationCopyAndScalingFailCleanly) {
     prob_free(env, &p);
   }
   EXPECT_GT(failures, 10);
+  EXPECT_EQ(env_objlist_count(env, OBJKIND_PROBLEM), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using TakeLp = ProblemFixture;
+
+// A model record over arrays of the environment, filled from plain values, with capacities
+// `spare` above the counts.
+struct record : modeldata {
+  localenv *env;
+  template <class T> T *arr(const std::vector<T> &v, int64_t cap) {
+    T *a = static_cast<T *>(mem_env_calloc(env, uint64_t(std::max<int64_t>(cap, 1)), sizeof(T)));
+    std::copy(v.begin(), v.end(), a);
+    return a;
+  }
+  record(localenv *e, int32_t spare, const std::vector<double> &o, const std::vector<double> &r, const char *s,
+         const std::vector<int64_t> &beg, const std::vector<int32_t> &cnt, const std::vector<int32_t> &ind,
+         const std::vector<double> &val, const std::vector<double> &l, const std::vector<double> &u,
+         const std::vector<double> *rng = nullptr, const std::vector<const char *> &cn = {},
+         const std::vector<const char *> &rn = {})
+      : modeldata{}, env(e) {
+    objsen = -1;
+    objconst = 2.5;
+    ncols = int32_t(o.size());
+    nrows = int32_t(r.size());
+    colcap = ncols + spare;
+    rowcap = nrows + spare;
+    nzcap = int64_t(ind.size()) + spare;
+    obj = arr(o, colcap);
+    lb = arr(l, colcap);
+    ub = arr(u, colcap);
+    matbeg = arr(beg, colcap);
+    matcnt = arr(cnt, colcap);
+    matind = arr(ind, nzcap);
+    matval = arr(val, nzcap);
+    rhs = arr(r, rowcap);
+    sense = arr(std::vector<char>(s, s + nrows), rowcap);
+    if (rng != nullptr) range = arr(*rng, rowcap);
+    names(cn, colcap, &colname, &colnamestore, &colnamesize);
+    names(rn, rowcap, &rowname, &rownamestore, &rownamesize);
+  }
+  void names(const std::vector<const char *> &t, int32_t cap, char ***ptrs, char **store, int64_t *size) {
+    if (t.empty()) return;
+    std::string all;
+    for (const char *x : t) all += std::string(x) + '\0';
+    *store = arr(std::vector<char>(all.begin(), all.end()), int64_t(all.size()));
+    *ptrs = arr(std::vector<char *>{}, cap);
+    for (size_t k = 0, at = 0; k < t.size(); at += std::strlen(t[k]) + 1, ++k) (*ptrs)[k] = *store + at;
+    *size = int64_t(all.size());
+  }
+  ~record() { modeldata_free(env, this); }
+};
+
+// The problem keeps the record's own arrays: no second copy is made, the record is cleared.
+TEST_F(TakeLp, TheProblemKeepsTheRecordsArrays) {
+  std::vector<double> rng{0, 3};
+  record m(env, 2, {1, 2}, {3, 4}, "LR", {0, 2}, {2, 1}, {0, 1, 1}, {1, 2, 3}, {0, 0}, {5, 6}, &rng, {"a", "b"},
+           {"r", "s"});
+  const double *obj = m.obj, *val = m.matval;
+  const int32_t *ind = m.matind;
+  char **cn = m.colname;
+  char *rstore = m.rownamestore;
+  lpproblem *p = empty();
+  ASSERT_EQ(prob_takelp(env, p, &m), 0);
+  const lpdata *d = p->lp;
+  EXPECT_EQ(d->obj, obj);
+  EXPECT_EQ(d->matval, val);
+  EXPECT_EQ(d->matind, ind);
+  EXPECT_EQ(d->colname, cn);
+  EXPECT_EQ(d->rownamestore, rstore);
+  EXPECT_EQ(d->colcap, 4);
+  EXPECT_EQ(d->objoffset, 2.5);
+  EXPECT_EQ(m.obj, nullptr);
+  EXPECT_EQ(m.colname, nullptr);
+  EXPECT_EQ(m.ncols, 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  EXPECT_EQ(d->colswithranges, 3);
+  EXPECT_EQ(d->ub[2], 3);
+  EXPECT_EQ(colnames(p), (std::vector<std::string>{"a", "b"}));
+  prob_free(env, &p);
+}
+
+// Whatever the record looks like, the problem ends as the copy would leave it.
+TEST_F(TakeLp, SameProblemAsTheCopy) {
+  std::vector<double> rng{2, 0, -4};
+  struct shape {
+    const char *what;
+    int32_t spare;
+    std::vector<double> obj, rhs;
+    const char *sense;
+    std::vector<int64_t> beg;
+    std::vector<int32_t> cnt, ind;
+    std::vector<double> val, lb, ub;
+    bool ranged;
+    std::vector<const char *> cn, rn;
+  };
+  const std::vector<shape> shapes = {
+      {"zeros and infinite bounds", 0, {1, 1}, {1, 1, 1}, "LLL", {0, 3}, {3, 1}, {0, 1, 2, 1}, {5, -0.0, 7, 2},
+       {-1e30, 0}, {1, 5e25}, false, {}, {}},
+      {"gaps between columns", 3, {1, 2}, {1, 2}, "EG", {0, 4}, {2, 1}, {0, 1, 0, 0, 1}, {1, 2, 9, 9, 3}, {0, 0},
+       {1, 1}, false, {"x", "y"}, {}},
+      {"ranged rows without room", 0, {1}, {1, 1, 1}, "RLR", {0}, {3}, {0, 1, 2}, {1, 1, 1}, {0}, {1}, true, {},
+       {"a", "b", "c"}},
+      {"columns only", 1, {1, 2}, {}, "", {}, {}, {}, {}, {0, 0}, {1, 1}, false, {"u", "v"}, {}},
+      {"nothing", 0, {}, {}, "", {}, {}, {}, {}, {}, {}, false, {}, {}},
+  };
+  for (const shape &s : shapes) {
+    SCOPED_TRACE(s.what);
+    std::vector<char *> cn, rn;
+    for (const char *t : s.cn) cn.push_back(const_cast<char *>(t));
+    for (const char *t : s.rn) rn.push_back(const_cast<char *>(t));
+    lpproblem *copied = empty(), *taken = empty();
+    ASSERT_EQ(prob_copylp(env, copied, int32_t(s.obj.size()), int32_t(s.rhs.size()), -1, s.obj.data(), s.rhs.data(),
+                          s.sense, s.beg.data(), s.cnt.data(), s.ind.data(), s.val.data(), s.lb.data(), s.ub.data(),
+                          s.ranged ? rng.data() : nullptr, cn.empty() ? nullptr : cn.data(),
+                          rn.empty() ? nullptr : rn.data()),
+              0);
+    record m(env, s.spare, s.obj, s.rhs, s.sense, s.beg, s.cnt, s.ind, s.val, s.lb, s.ub, s.ranged ? &rng : nullptr,
+             s.cn, s.rn);
+    ASSERT_EQ(prob_takelp(env, taken, &m), 0);
+    for (lpproblem *p : {copied, taken}) ASSERT_EQ(prob_refresh(env, p), 0);
+    const lpdata *a = copied->lp, *b = taken->lp;
+    ASSERT_EQ(b->cols, a->cols);
+    ASSERT_EQ(b->rows, a->rows);
+    EXPECT_EQ(b->objsen, a->objsen);
+    EXPECT_EQ(b->colswithranges, a->colswithranges);
+    EXPECT_EQ(b->basecols, a->basecols);
+    EXPECT_EQ(taken->probtype, copied->probtype);
+    for (int j = 0; j < a->colswithranges; ++j) {
+      EXPECT_EQ(column(taken, j), column(copied, j)) << j;
+      EXPECT_EQ(b->obj[j], a->obj[j]) << j;
+      EXPECT_EQ(b->lb[j], a->lb[j]) << j;
+      EXPECT_EQ(b->ub[j], a->ub[j]) << j;
+    }
+    for (int i = 0; i < a->rows; ++i) {
+      EXPECT_EQ(b->rhs[i], a->rhs[i]) << i;
+      EXPECT_EQ(b->sense[i], a->sense[i]) << i;
+    }
+    EXPECT_EQ(colnames(taken), colnames(copied));
+    EXPECT_EQ(rownames(taken), rownames(copied));
+    prob_free(env, &copied);
+    prob_free(env, &taken);
+  }
+}
+
+TEST_F(TakeLp, RefusedRecordsAreLeftToTheCaller) {
+  lpproblem *p = empty();
+  datacheck(1);
+  record nan(env, 0, {std::nan("")}, {1}, "L", {0}, {1}, {0}, {1}, {0}, {1});
+  const double *obj = nan.obj;
+  EXPECT_NE(prob_takelp(env, p, &nan), 0);
+  EXPECT_EQ(nan.obj, obj);
+  record small(env, 0, {1, 2}, {1}, "L", {0, 1}, {1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1});
+  small.colcap = 1;
+  EXPECT_EQ(prob_takelp(env, p, &small), ZRVERR_BAD_ARGUMENT);
+  EXPECT_NE(small.obj, nullptr);
+  EXPECT_EQ(prob_takelp(env, p, nullptr), ZRVERR_NULL_POINTER);
+  EXPECT_EQ(p->lp->cols, 0);
+  prob_free(env, &p);
+}
+
+// Every allocation of a takeover fails in turn: 1001, nothing leaks (the record keeps what it was
+// not asked for), and the problem takes a new model afterwards.
+TEST_F(TakeLp, FailingAllocationsLeaveAUsableProblem) {
+  std::vector<double> rng{0, 2};
+  long failures = 0;
+  for (long k = 1; k < 200; ++k) {
+    record m(env, 0, {1, 2}, {3, 4}, "LR", {0, 2}, {2, 1}, {0, 1, 1}, {1, 2, 3}, {0, 0}, {5, 6}, &rng, {"a", "b"},
+             {"r", "s"});
+    m.ctype = m.arr(std::vector<char>{'I', 'C'}, m.colcap);
+    lpproblem *p = empty();
+    int st;
+    bool fired;
+    {
+      failalloc_scope scope(k);
+      st = prob_takelp(env, p, &m);
+      fired = failalloc_fired() != 0;
+    }
+    if (!fired) {
+      ASSERT_EQ(st, 0);
+      EXPECT_EQ(p->probtype, PROBTYPE_MILP);
+      prob_free(env, &p);
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(st, ZRVERR_NO_MEMORY) << k;
+    double one = 1;
+    int64_t beg = 0;
+    int32_t cnt = 1, ind = 0;
+    ASSERT_EQ(prob_copylp(env, p, 1, 1, 1, &one, &one, "L", &beg, &cnt, &ind, &one, &one, &one, nullptr, nullptr,
+                          nullptr),
+              0);
+    ASSERT_EQ(prob_refresh(env, p), 0);
+    prob_free(env, &p);
+  }
+  EXPECT_GT(failures, 3);
   EXPECT_EQ(env_objlist_count(env, OBJKIND_PROBLEM), 0);
 }
 

@@ -235,19 +235,28 @@ TEST_F(MpsWriteTest, SpecialPartsThatCannotBeWritten) {
 
 namespace {
 
-// Every failing allocation while the special parts are stored answers 1001 and leaks nothing.
+// Every failing allocation while a read model is handed over and its special parts are stored
+// answers 1001 and leaks nothing. The problem takes the arrays over, so every run reads afresh.
 TEST_F(MpsReadTest, LoadingSpecialPartsUnderFailingAllocations) {
-  ASSERT_EQ(read(kSpecial), 0) << err_;
-  long runs = failalloc_walk(
-      [&] {
-        int st = 0;
-        lpproblem *lp = prob_create_empty(env_, &st, "p");
-        if (lp == nullptr) return st;
-        st = mps_load_model(env_, lp, &model_);
-        prob_free(env_, &lp);
-        return st;
-      },
-      ZRVERR_NO_MEMORY);
+  long runs = 0;
+  for (long k = 1; k < 10000; ++k, ++runs) {
+    ASSERT_EQ(read(kSpecial), 0) << err_;
+    int st = 0;
+    lpproblem *lp = prob_create_empty(env_, &st, "p");
+    ASSERT_NE(lp, nullptr);
+    bool fired;
+    {
+      failalloc_scope scope(k);
+      st = mps_load_model(env_, lp, &model_);
+      fired = failalloc_fired() != 0;
+    }
+    prob_free(env_, &lp);
+    if (!fired) {
+      EXPECT_EQ(st, 0);
+      break;
+    }
+    EXPECT_EQ(st, ZRVERR_NO_MEMORY) << k;
+  }
   EXPECT_GT(runs, 20);
 }
 
