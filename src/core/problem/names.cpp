@@ -502,6 +502,10 @@ int names_build_hash(localenv *env, namearray *a) {
   return 0;
 }
 
+void names_drop_hash(localenv *env, namearray *a) {
+  if (a != nullptr) mem_hash_free(allocator(env), &a->hash);
+}
+
 int names_replace_placeholders(namearray *a, int placeholder, const char *extra, char **list, int32_t m,
                                localenv *env) {
   if (a == nullptr || a->count == 0) return 0;
@@ -643,6 +647,84 @@ int names_take(localenv *env, namearray **ap, char ***ptrs, char **store, int32_
   if (used) *used = a->used;
   a->store = nullptr;
   names_free(env, ap);
+  return 0;
+}
+
+int names_hand_over(localenv *env, namearray **ap, const int32_t *map, int32_t ptrcap, int64_t extra, char ***ptrs,
+                    char **store, int64_t *size) {
+  if (ap == nullptr || *ap == nullptr || ptrs == nullptr || store == nullptr || size == nullptr) return ZRVERR_NULL_POINTER;
+  namearray *a = *ap;
+  // The lookup index is not handed over: it goes first.
+  names_drop_hash(env, a);
+  // Kept texts in store order with indices that only move down can be packed where they are.
+  int64_t used = 0;
+  int32_t kept = 0;
+  bool inplace = true;
+  const char *end = a->store;
+  for (int32_t i = 0; i < a->count; ++i) {
+    int32_t to = map == nullptr ? i : map[i];
+    if (to < 0) continue;
+    if (to != kept || a->ptr[i] == nullptr || a->ptr[i] < end || a->ptr[i] >= a->store + a->bytecap) inplace = false;
+    int64_t len = text_len(a->ptr[i]) + 1;
+    end = a->ptr[i] + len;
+    used += len;
+    ++kept;
+  }
+  int st = 0;
+  if (ptrcap < kept || extra < 0 || extra > NAMES_MAX_BYTES - used) st = ZRVERR_LIMITS_TOO_BIG;
+  const int64_t total = std::max<int64_t>(used + std::max<int64_t>(extra, 0), 1);
+  char **p = nullptr;
+  char *t = nullptr;
+  if (st == 0 && inplace) {
+    p = a->ptr;
+    t = a->store;
+    if (ptrcap > a->ptrcap && grow_array(env, &p, ptrcap) != 0) st = ZRVERR_NO_MEMORY;
+    if (st == 0) {
+      a->ptr = nullptr;
+      a->store = nullptr;
+      int64_t at = 0;
+      for (int32_t i = 0, k = 0; i < a->count; ++i) {
+        if (map != nullptr && map[i] < 0) continue;
+        int64_t len = text_len(p[i]) + 1;
+        if (p[i] != t + at) std::memmove(t + at, p[i], static_cast<size_t>(len));
+        p[k++] = t + at;
+        at += len;
+      }
+      std::fill(p + kept, p + ptrcap, nullptr);
+      // To the size handed out (a smaller block or the spare room); the pointers follow the store.
+      char *old = t;
+      if (grow_array(env, &t, total) != 0) {
+        if (total > a->bytecap) st = ZRVERR_NO_MEMORY;
+      } else {
+        for (int32_t k = 0; k < kept; ++k) p[k] = t + (p[k] - old);
+      }
+      if (ptrcap < a->ptrcap) grow_array(env, &p, std::max(ptrcap, 1));
+    } else {
+      p = nullptr;
+      t = nullptr;
+    }
+  } else if (st == 0) {
+    p = calloc_array<char *>(env, std::max(ptrcap, 1));
+    t = alloc_array<char>(env, total);
+    if (p == nullptr || t == nullptr) st = ZRVERR_NO_MEMORY;
+    int64_t at = 0;
+    for (int32_t i = 0, k = 0; st == 0 && i < a->count; ++i) {
+      if (map != nullptr && map[i] < 0) continue;
+      int64_t len = text_len(a->ptr[i]) + 1;
+      std::memcpy(t + at, a->ptr[i] != nullptr ? a->ptr[i] : "", static_cast<size_t>(len));
+      p[k++] = t + at;
+      at += len;
+    }
+  }
+  names_free(env, ap);
+  if (st != 0) {
+    release(env, &p);
+    release(env, &t);
+    return st;
+  }
+  *ptrs = p;
+  *store = t;
+  *size = used + std::max<int64_t>(extra, 0);
   return 0;
 }
 

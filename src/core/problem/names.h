@@ -50,6 +50,8 @@ int names_copy_out(const namearray *a, char **ptrs, char *buf, int64_t size, int
 int names_set(localenv *env, namearray *a, int32_t n, const int32_t *indices, char **texts);
 const char *names_default_text(namearray *a, int64_t i);
 int names_build_hash(localenv *env, namearray *a);
+// Frees the lookup index once no more lookups by text are to come (finds then scan the names).
+void names_drop_hash(localenv *env, namearray *a);
 int names_replace_placeholders(namearray *a, int placeholder, const char *extra, char **list, int32_t m,
                                localenv *env);
 int names_warn_repeats(namearray *a, const char *kind, const char *extra, char **list, int32_t m,
@@ -60,6 +62,15 @@ void names_unwrap(localenv *env, namearray **ap, char ***ptrs, char **store, int
                   int32_t *count, int64_t *bytecap, int64_t *used);
 int names_take(localenv *env, namearray **ap, char ***ptrs, char **store, int32_t *packed, int32_t *ptrcap,
                int32_t *count, int64_t *bytecap, int64_t *used);
+// Hands the names over as a pointer array of ptrcap entries (null beyond the names kept) and one
+// store of the kept texts with `extra` spare bytes (*size counts those bytes; the block has at
+// least one), and frees the collection (*ap cleared, also on failure). `map` (null: every name
+// stays where it is) gives each name its new index, negative to drop it; kept names keep their
+// order. Texts that lie in the store in their order move down inside it and keep it, so that a
+// reader's names are not copied a second time; otherwise they are copied into a new store.
+// 0, 1012 (sizes), 1001.
+int names_hand_over(localenv *env, namearray **ap, const int32_t *map, int32_t ptrcap, int64_t extra, char ***ptrs,
+                    char **store, int64_t *size);
 char **names_pointers(const namearray *a);
 int64_t names_max_length(const namearray *a, int32_t first, int32_t last);
 void names_set_growth_mode(namearray *a, int32_t mode);

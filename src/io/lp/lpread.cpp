@@ -1,5 +1,6 @@
 // The line-oriented LP reader: the driver that runs the section readers in file order and turns
 // the collections into the arrays of a problem copy.
+#include <algorithm>
 #include <cstring>
 
 #include "core/env/env.h"
@@ -57,6 +58,39 @@ int lpread_export_names(localenv *env, const namearray *a, int32_t first, int32_
   if (n > 0) names_copy_out(a, *ptrs, *store, need, nullptr, first, first + n - 1);
   if (size != nullptr) *size = total;
   return 0;
+}
+
+void lpread_rows_to_columns(rowbuf *b, int32_t nrows, int64_t nz, int64_t *fill) {
+  int32_t *ind = b->index;
+  double *val = b->value;
+  // Each entry's place in the column-wise order: columns in order, rows ascending within one.
+  for (int64_t k = 0; k < nz; ++k) ind[k] = static_cast<int32_t>(fill[ind[k]]++);
+  auto row_of = [&](int64_t k) {
+    return static_cast<int32_t>(std::upper_bound(b->begin, b->begin + nrows + 1, k) - b->begin - 1);
+  };
+  // Every cycle of the permutation is followed once from its first place; a place done holds the
+  // complement of its row (negative), undone at the end.
+  int32_t row = 0;
+  for (int64_t k0 = 0; k0 < nz; ++k0) {
+    while (b->begin[row + 1] <= k0) ++row;
+    if (ind[k0] < 0) continue;
+    double v = val[k0];
+    int32_t vrow = row;
+    int64_t d = ind[k0];
+    while (d != k0) {
+      const double nv = val[d];
+      const int64_t nd = ind[d];
+      const int32_t nrow = row_of(d);
+      val[d] = v;
+      ind[d] = ~vrow;
+      v = nv;
+      vrow = nrow;
+      d = nd;
+    }
+    val[k0] = v;
+    ind[k0] = ~vrow;
+  }
+  for (int64_t k = 0; k < nz; ++k) ind[k] = ~ind[k];
 }
 
 namespace {
@@ -167,6 +201,8 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
     return ZRVERR_LIMITS_TOO_BIG;
   int st = check_columns(r, ncols);
   if (st != 0) return st;
+  // Columns are no longer looked up by name: their index goes before the model's arrays are made.
+  names_drop_hash(env, r->cols);
   st = rowbuf_merge_duplicates(env, r->rows, ncols);
   if (st != 0) return st;
   int64_t nz = r->rows->nentries;
@@ -187,17 +223,19 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   out->rowcap = rowcap;
   out->nzcap = nzcap;
 
-  // Rows and the column-major matrix.
-  if ((st = lpread_alloc(env, &out->rhs, rowcap)) || (st = lpread_alloc(env, &out->sense, rowcap)) ||
-      (st = lpread_alloc(env, &out->matbeg, static_cast<int64_t>(colcap) + 1)) ||
-      (st = lpread_alloc(env, &out->matcnt, colcap)) ||
-      (st = lpread_alloc(env, &out->matind, nzcap)) || (st = lpread_alloc(env, &out->matval, nzcap)))
-    return st;
+  // Rows and the column-major matrix. The row collection's arrays become the model's: right-hand
+  // sides and senses as they are, the entries turned column-wise where they lie, so that the
+  // matrix is never held twice.
   rowbuf *b = r->rows;
-  if (nrows > 0) {
-    std::memcpy(out->rhs, b->rhs, static_cast<size_t>(nrows) * sizeof(double));
-    std::memcpy(out->sense, b->sense, static_cast<size_t>(nrows));
-  }
+  if ((st = lpread_alloc(env, &out->matbeg, static_cast<int64_t>(colcap) + 1)) ||
+      (st = lpread_alloc(env, &out->matcnt, colcap)) || (st = mem_resize(env->alloc, &b->rhs, rowcap)) ||
+      (st = mem_resize(env->alloc, &b->sense, rowcap)))
+    return st;
+  b->rowcap = std::min(b->rowcap, rowcap);
+  out->rhs = b->rhs;
+  out->sense = b->sense;
+  b->rhs = nullptr;
+  b->sense = nullptr;
   for (int32_t j = 0; j < colcap; ++j) out->matcnt[j] = 0;
   for (int64_t k = 0; k < nz; ++k) ++out->matcnt[b->index[k]];
   out->matbeg[0] = 0;
@@ -206,19 +244,36 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
     int64_t *fill = nullptr;
     if ((st = lpread_alloc(env, &fill, colcap)) != 0) return st;
     for (int32_t j = 0; j < colcap; ++j) fill[j] = out->matbeg[j];
-    for (int32_t i = 0; i < nrows; ++i)
-      for (int64_t k = b->begin[i]; k < b->begin[i + 1]; ++k) {
-        int64_t d = fill[b->index[k]]++;
-        out->matind[d] = i;
-        out->matval[d] = b->value[k];
+    if (b->begin[0] == 0 && b->begin[nrows] == nz && nz <= INT32_MAX) {
+      lpread_rows_to_columns(b, nrows, nz, fill);
+      if ((st = mem_resize(env->alloc, &b->index, nzcap)) || (st = mem_resize(env->alloc, &b->value, nzcap))) {
+        mem_free(env->alloc, &fill);
+        return st;
       }
+      out->matind = b->index;
+      out->matval = b->value;
+      b->index = nullptr;
+      b->value = nullptr;
+      b->nentries = 0;
+      b->entrycap = 0;
+    } else if ((st = lpread_alloc(env, &out->matind, nzcap)) || (st = lpread_alloc(env, &out->matval, nzcap))) {
+      mem_free(env->alloc, &fill);
+      return st;
+    } else {
+      for (int32_t i = 0; i < nrows; ++i)
+        for (int64_t k = b->begin[i]; k < b->begin[i + 1]; ++k) {
+          int64_t d = fill[b->index[k]]++;
+          out->matind[d] = i;
+          out->matval[d] = b->value[k];
+        }
+    }
     mem_free(env->alloc, &fill);
     tick_env_charge(env, static_cast<uint64_t>(nz) * 2);
   }
   if (nrows > 0 || h->rows > 0) {
     if (nrows > 0 && (st = lpread_finish_names(r, b->names, "Row")) != 0) return st;
-    if ((st = lpread_export_names(env, b->names, 0, rowcap, h->rownamebytes, &out->rowname, &out->rownamestore,
-                           &out->rownamesize)) != 0)
+    if ((st = names_hand_over(env, &b->names, nullptr, rowcap, h->rownamebytes, &out->rowname, &out->rownamestore,
+                              &out->rownamesize)) != 0)
       return st;
   }
 
@@ -346,8 +401,8 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
   if (r->pwl != nullptr && r->pwl->count > 0 &&
       (st = pwlrec_export(env, r->pwl, r->cols, &out->npwl, &out->pwl)) != 0)
     return st;
-  if ((st = lpread_export_names(env, r->cols, 0, colcap, h->colnamebytes, &out->colname, &out->colnamestore,
-                         &out->colnamesize)) != 0)
+  if ((st = names_hand_over(env, &r->cols, nullptr, colcap, h->colnamebytes, &out->colname, &out->colnamestore,
+                            &out->colnamesize)) != 0)
     return st;
   if (out->indicators != nullptr && ct != nullptr &&
       (st = tok_check_indicator_bounds(env, out->colname, out->indicators->first, out->indicators->nrows, ct,

@@ -1,5 +1,6 @@
 // The MPS reader: header, ROWS, USERCUTS, LAZYCONS, objective selection, COLUMNS, and the final
 // renumbering, trimming and hand-over of the arrays.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -74,10 +75,6 @@ int mps_grow_columns(mpsreadstate *s) {
   if (mem_resize(env->alloc, &s->obj, cap) || mem_resize(env->alloc, &s->lb, cap) || mem_resize(env->alloc, &s->ub, cap) ||
       mem_resize(env->alloc, &s->ctype, cap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(cap) + 1))
     return ZRVERR_NO_MEMORY;
-  if (cap > s->membercap) {
-    if (mem_resize(env->alloc, &s->sosind, cap) || mem_resize(env->alloc, &s->soswt, cap)) return ZRVERR_NO_MEMORY;
-    s->membercap = cap;
-  }
   s->colcap = cap;
   return 0;
 }
@@ -534,40 +531,6 @@ int mps_finish_columns(mpsreadstate *s) {
   return 0;
 }
 
-// Packs the names of the kept entries into one block of used + extra bytes (at least 1) and a
-// pointer array of the given capacity.
-int mps_pack_names(localenv *env, namearray *names, const int32_t *map, int32_t count, int32_t kept, int32_t ptrcap,
-                   int64_t extra, char ***ptrs_out, char **store_out, int64_t *size_out) {
-  int64_t used = 0;
-  for (int32_t i = 0; i < count; ++i)
-    if (map == nullptr || map[i] >= 0) used += static_cast<int64_t>(std::strlen(names_get(names, i))) + 1;
-  int64_t size = used + (extra > 0 ? extra : 0);
-  if (size < 1) size = 1;
-  char **ptrs = static_cast<char **>(mem_calloc(env->alloc, static_cast<uint64_t>(ptrcap > 0 ? ptrcap : 1), sizeof(char *)));
-  char *store = static_cast<char *>(mem_alloc(env->alloc, static_cast<uint64_t>(size)));
-  if (ptrs == nullptr || store == nullptr) {
-    mem_free(env->alloc, &ptrs);
-    mem_free(env->alloc, &store);
-    return ZRVERR_NO_MEMORY;
-  }
-  int64_t at = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t to = map == nullptr ? i : map[i];
-    if (to < 0) continue;
-    const char *t = names_get(names, i);
-    size_t n = std::strlen(t) + 1;
-    std::memcpy(store + at, t, n);
-    ptrs[to] = store + at;
-    at += static_cast<int64_t>(n);
-  }
-  (void)kept;
-  *ptrs_out = ptrs;
-  *store_out = store;
-  *size_out = size;
-  tick_env_charge(env, static_cast<uint64_t>(count));
-  return 0;
-}
-
 char *mps_copy_text(localenv *env, const char *text) {
   size_t n = std::strlen(text) + 1;
   char *t = static_cast<char *>(mem_alloc(env->alloc, n));
@@ -621,12 +584,17 @@ int mps_hand_over(mpsreadstate *s, mpsmodel *m) {
   int32_t colcap = s->ncols + s->hints.cols;
   int64_t nzcap = s->nnz + s->hints.nonzeros;
   if (nzcap < 1) nzcap = 1;
-  int st = mps_pack_names(env, s->rows, s->rowmap, s->nrows, kept, rowcap, s->hints.rownamebytes, &m->rowname,
-                          &m->rownamestore, &m->rownamesize);
+  // The name collections themselves become the model's names: no second copy of the texts.
+  int st = names_hand_over(env, &s->rows, s->rowmap, rowcap, s->hints.rownamebytes, &m->rowname, &m->rownamestore,
+                           &m->rownamesize);
+  tick_env_charge(env, static_cast<uint64_t>(s->nrows));
   if (st != 0) return st;
-  st = mps_pack_names(env, s->cols, nullptr, s->ncols, s->ncols, colcap, s->hints.colnamebytes, &m->colname,
-                      &m->colnamestore, &m->colnamesize);
+  st = names_hand_over(env, &s->cols, nullptr, colcap, s->hints.colnamebytes, &m->colname, &m->colnamestore,
+                       &m->colnamesize);
+  tick_env_charge(env, static_cast<uint64_t>(s->ncols));
   if (st != 0) return st;
+  m->rownamesize = std::max<int64_t>(m->rownamesize, 1);
+  m->colnamesize = std::max<int64_t>(m->colnamesize, 1);
   if (mem_resize(env->alloc, &s->sense, rowcap) || mem_resize(env->alloc, &s->rhs, rowcap) || mem_resize(env->alloc, &s->range, rowcap) ||
       mem_resize(env->alloc, &s->obj, colcap) || mem_resize(env->alloc, &s->lb, colcap) || mem_resize(env->alloc, &s->ub, colcap) ||
       mem_resize(env->alloc, &s->ctype, colcap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||

@@ -245,10 +245,13 @@ void mps_finish_bound_set(mpsreadstate *s, bool selected, const char *setname, d
   mps_warn_cap_line(env, w.integral, "%lld Bound-integrality warnings not printed.\n");
 }
 
-int mps_bound_lines(mpsreadstate *s, double *lo, double *up, unsigned char *flags, int *nsets) {
+// The selected set is gathered in the model's own bound arrays (its values replace theirs when the
+// set ends); other sets, seldom present, in arrays made when the first of them starts.
+int mps_bound_lines(mpsreadstate *s, double **spare_lo, double **spare_up, unsigned char *flags, int *nsets) {
   localenv *env = s->env;
   vectorpick pick;
   bool open = false;
+  double *lo = nullptr, *up = nullptr;
   auto reset = [&]() {
     for (int32_t j = 0; j < s->ncols; ++j) {
       lo[j] = 0.0;
@@ -282,6 +285,17 @@ int mps_bound_lines(mpsreadstate *s, double *lo, double *up, unsigned char *flag
     if (selected < 0) return selected;
     if (pick.count != before) {
       if (open) mps_finish_bound_set(s, std::strcmp(previous, pick.selected) == 0, previous, lo, up, flags);
+      if (selected) {
+        lo = s->lb;
+        up = s->ub;
+      } else {
+        uint64_t n = static_cast<uint64_t>(s->ncols > 0 ? s->ncols : 1);
+        if (*spare_lo == nullptr) *spare_lo = static_cast<double *>(mem_alloc(env->alloc, n * sizeof(double)));
+        if (*spare_up == nullptr) *spare_up = static_cast<double *>(mem_alloc(env->alloc, n * sizeof(double)));
+        if (*spare_lo == nullptr || *spare_up == nullptr) return ZRVERR_NO_MEMORY;
+        lo = *spare_lo;
+        up = *spare_up;
+      }
       reset();
       open = true;
     }
@@ -341,12 +355,11 @@ int mps_read_bounds(mpsreadstate *s) {
     return tok_error(env, ZRVERR_BAD_SECTION_QMATRIX, static_cast<long long>(s->lineno));
   }
   uint64_t n = static_cast<uint64_t>(s->ncols > 0 ? s->ncols : 1);
-  double *lo = static_cast<double *>(mem_alloc(env->alloc, n * sizeof(double)));
-  double *up = static_cast<double *>(mem_alloc(env->alloc, n * sizeof(double)));
+  double *lo = nullptr, *up = nullptr;
   unsigned char *flags = static_cast<unsigned char *>(mem_alloc(env->alloc, n));
   int st = ZRVERR_NO_MEMORY;
   int nsets = 0;
-  if (lo != nullptr && up != nullptr && flags != nullptr) st = mps_bound_lines(s, lo, up, flags, &nsets);
+  if (flags != nullptr) st = mps_bound_lines(s, &lo, &up, flags, &nsets);
   mem_free(env->alloc, &lo);
   mem_free(env->alloc, &up);
   mem_free(env->alloc, &flags);

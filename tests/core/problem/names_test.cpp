@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "probfixture.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -202,6 +203,83 @@ TEST_F(Names, WrapAndUnwrapHandBlocksBack) {
   EXPECT_EQ(count, 3);
   EXPECT_STREQ(ptrs[2], "longer");
   EXPECT_EQ(cap, 5 + 7 + 600);
+  mem_env_free(env, &ptrs);
+  mem_env_free(env, &store);
+}
+
+// Handed over, a collection gives its kept names in order with the rest of the pointer array null
+// and the spare bytes counted, whether its texts lie in order in the store (packed where they
+// are) or not (copied); the collection is gone afterwards, also when the call fails.
+TEST_F(Names, HandOverKeepsTheNamesTheMapKeeps) {
+  const int32_t drop_second[] = {0, -1, 1, 2};
+  const struct {
+    bool reversed;
+    const int32_t *map;
+    int32_t ptrcap;
+    int64_t extra;
+    V want;
+  } cases[] = {
+      {false, nullptr, 6, 0, {"one", "two", "three", "four"}},
+      {false, drop_second, 3, 5, {"one", "three", "four"}},
+      {true, drop_second, 8, 0, {"one", "three", "four"}},
+      {true, nullptr, 4, 2, {"one", "two", "three", "four"}},
+  };
+  for (const auto &c : cases) {
+    if (c.reversed) {
+      // The texts lie back to front in the store, as after replacements that moved them.
+      char **ptrs = static_cast<char **>(mem_env_alloc(env, 4 * sizeof(char *)));
+      char *store = static_cast<char *>(mem_env_alloc(env, 19));
+      std::memcpy(store, "four\0three\0two\0one\0", 19);
+      ptrs[0] = store + 15, ptrs[1] = store + 11, ptrs[2] = store + 5, ptrs[3] = store;
+      int st = -1;
+      a = names_wrap(env, &ptrs, &store, 4, 4, 19, 19, 'x', &st);
+      ASSERT_EQ(st, 0);
+    } else {
+      make('x', 1);
+      ASSERT_EQ(add({"one", "two", "three", "four"}), 0);
+    }
+    char **ptrs = nullptr;
+    char *store = nullptr;
+    int64_t size = -1;
+    ASSERT_EQ(names_hand_over(env, &a, c.map, c.ptrcap, c.extra, &ptrs, &store, &size), 0);
+    EXPECT_EQ(a, nullptr);
+    V got;
+    int64_t bytes = c.extra;
+    for (size_t k = 0; k < c.want.size(); ++k) {
+      got.emplace_back(ptrs[k]);
+      bytes += int64_t(c.want[k].size()) + 1;
+      EXPECT_TRUE(ptrs[k] >= store && ptrs[k] + c.want[k].size() < store + size);
+    }
+    EXPECT_EQ(got, c.want);
+    for (int32_t k = int32_t(c.want.size()); k < c.ptrcap; ++k) EXPECT_EQ(ptrs[k], nullptr);
+    EXPECT_EQ(size, bytes);
+    mem_env_free(env, &ptrs);
+    mem_env_free(env, &store);
+  }
+  char **ptrs = nullptr;
+  char *store = nullptr;
+  int64_t size = -1;
+  make('x');
+  ASSERT_EQ(add({"a", "b"}), 0);
+  EXPECT_EQ(names_hand_over(env, &a, nullptr, 1, 0, &ptrs, &store, &size), ZRVERR_LIMITS_TOO_BIG);
+  EXPECT_EQ(a, nullptr);
+  for (long k = 1;; ++k) {
+    make('x', 1, 2, 4);
+    ASSERT_EQ(add({"a", "b"}), 0);
+    int st;
+    {
+      failalloc_scope scope(k);
+      st = names_hand_over(env, &a, nullptr, 50, 100, &ptrs, &store, &size);
+    }
+    EXPECT_EQ(a, nullptr);
+    if (!failalloc_fired()) {
+      ASSERT_EQ(st, 0);
+      EXPECT_STREQ(ptrs[1], "b");
+      break;
+    }
+    EXPECT_EQ(st, ZRVERR_NO_MEMORY);
+    EXPECT_EQ(ptrs, nullptr);
+  }
   mem_env_free(env, &ptrs);
   mem_env_free(env, &store);
 }
