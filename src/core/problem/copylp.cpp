@@ -296,11 +296,11 @@ int prob_takelp(localenv *env, lpproblem *p, modeldata *m) {
   const int32_t colcap = std::max(m->colcap, 1), rowcap = std::max(m->rowcap, 1);
   const int64_t nzcap = std::max<int64_t>(m->nzcap, 1);
   auto ensure_array = [env](auto **a, int64_t count) { return *a != nullptr ? 0 : mem_env_resize(env, a, count); };
-  if ((st = ensure_array(env, &m->obj, colcap)) || (st = ensure_array(env, &m->lb, colcap)) ||
-      (st = ensure_array(env, &m->ub, colcap)) || (st = ensure_array(env, &m->matbeg, colcap)) ||
-      (st = ensure_array(env, &m->matcnt, colcap)) || (st = ensure_array(env, &m->rhs, rowcap)) ||
-      (st = ensure_array(env, &m->sense, rowcap)) || (st = ensure_array(env, &m->matind, nzcap)) ||
-      (st = ensure_array(env, &m->matval, nzcap)))
+  if ((st = ensure_array(&m->obj, colcap)) || (st = ensure_array(&m->lb, colcap)) ||
+      (st = ensure_array(&m->ub, colcap)) || (st = ensure_array(&m->matbeg, colcap)) ||
+      (st = ensure_array(&m->matcnt, colcap)) || (st = ensure_array(&m->rhs, rowcap)) ||
+      (st = ensure_array(&m->sense, rowcap)) || (st = ensure_array(&m->matind, nzcap)) ||
+      (st = ensure_array(&m->matval, nzcap)))
     return st;
   m->colcap = colcap;
   m->rowcap = rowcap;

@@ -678,7 +678,7 @@ int names_hand_over(localenv *env, namearray **ap, const int32_t *map, int32_t p
   if (st == 0 && inplace) {
     p = a->ptr;
     t = a->store;
-    if (ptrcap > a->ptrcap && grow_array(env, &p, ptrcap) != 0) st = ZRVERR_NO_MEMORY;
+    if (ptrcap > a->ptrcap && mem_env_resize(env, &p, ptrcap) != 0) st = ZRVERR_NO_MEMORY;
     if (st == 0) {
       a->ptr = nullptr;
       a->store = nullptr;
@@ -693,19 +693,19 @@ int names_hand_over(localenv *env, namearray **ap, const int32_t *map, int32_t p
       std::fill(p + kept, p + ptrcap, nullptr);
       // To the size handed out (a smaller block or the spare room); the pointers follow the store.
       char *old = t;
-      if (grow_array(env, &t, total) != 0) {
+      if (mem_env_resize(env, &t, total) != 0) {
         if (total > a->bytecap) st = ZRVERR_NO_MEMORY;
       } else {
         for (int32_t k = 0; k < kept; ++k) p[k] = t + (p[k] - old);
       }
-      if (ptrcap < a->ptrcap) grow_array(env, &p, std::max(ptrcap, 1));
+      if (ptrcap < a->ptrcap) mem_env_resize(env, &p, std::max(ptrcap, 1));
     } else {
       p = nullptr;
       t = nullptr;
     }
   } else if (st == 0) {
-    p = calloc_array<char *>(env, std::max(ptrcap, 1));
-    t = alloc_array<char>(env, total);
+    p = mem_env_calloc_array<char *>(env, std::max(ptrcap, 1));
+    t = mem_env_alloc_array<char>(env, total);
     if (p == nullptr || t == nullptr) st = ZRVERR_NO_MEMORY;
     int64_t at = 0;
     for (int32_t i = 0, k = 0; st == 0 && i < a->count; ++i) {
