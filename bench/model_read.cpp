@@ -112,6 +112,13 @@ tempdir &temp() {
   return t;
 }
 
+// True when the file was already made this run.
+bool made(const std::string &path) {
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (f != nullptr) std::fclose(f);
+  return f != nullptr;
+}
+
 // The numbers of both generated files: rows r0.., columns x0.., eight entries per column, every
 // fifth column integer, every seventh row ranged, bounds on every third column.
 constexpr long long kRows = 150000;
@@ -123,10 +130,7 @@ char sense_of(long long i) { return "LGE"[i % 3]; }
 // Columns are added until the file reaches `target` bytes.
 std::string generated_mps(long long target) {
   std::string path = temp().path + "/gen.mps";
-  if (FILE *f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return path;
-  }
+  if (made(path)) return path;
   FILE *f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return "";
   long long w = std::fprintf(f, "NAME          GENERATED\nROWS\n N  obj\n");
@@ -160,10 +164,7 @@ std::string generated_mps(long long target) {
 // The same kind of model in LP syntax: rows of eight terms, about `target` bytes.
 std::string generated_lp(long long target) {
   std::string path = temp().path + "/gen.lp";
-  if (FILE *f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return path;
-  }
+  if (made(path)) return path;
   FILE *f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return "";
   const long long cols = target / 120;  // each column appears in about one row's worth of text

@@ -28,12 +28,14 @@ class ModelHandOver : public ::testing::Test {
 };
 
 // The arrays of a read model or of the LP data; `columns` false leaves out those that the growth
-// for range columns may move. The range values of a model without ranged rows and the types of a
-// continuous model are dropped, not kept.
+// for range columns (and their entries) may move. The range values of a model without ranged rows
+// and the types of a continuous model are dropped, not kept.
 template <class M> std::vector<const void *> arrays(const M &m, bool columns) {
-  std::vector<const void *> a{m.rhs, m.sense, m.rowname, m.rownamestore, m.matind, m.matval};
-  if (columns) a.insert(a.end(), {m.obj, m.lb, m.ub, m.ctype, m.matbeg, m.matcnt, m.colname, m.colnamestore});
-  else a.push_back(m.range);
+  std::vector<const void *> a{m.rhs, m.sense, m.rowname, m.rownamestore};
+  if (columns)
+    a.insert(a.end(), {m.obj, m.lb, m.ub, m.ctype, m.matbeg, m.matcnt, m.matind, m.matval, m.colname, m.colnamestore});
+  else
+    a.push_back(m.range);
   return a;
 }
 
