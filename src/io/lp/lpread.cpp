@@ -60,37 +60,71 @@ int lpread_export_names(localenv *env, const namearray *a, int32_t first, int32_
   return 0;
 }
 
-void lpread_rows_to_columns(rowbuf *b, int32_t nrows, int64_t nz, int64_t *fill) {
+int lpread_rows_to_columns(localenv *env, rowbuf *b, int32_t nrows, int64_t nz, int64_t *fill) {
   int32_t *ind = b->index;
   double *val = b->value;
+  // The row of every 64th place, from which the row of any place is a short scan of the begins.
+  int32_t *hint = mem_alloc_array<int32_t>(env->alloc, nz / 64 + 1);
+  if (hint == nullptr) return ZRVERR_NO_MEMORY;
+  for (int64_t q = 0, r = 0; q * 64 < nz; ++q) {
+    while (b->begin[r + 1] <= q * 64) ++r;
+    hint[q] = static_cast<int32_t>(r);
+  }
+  auto row_of = [&](int64_t k) {
+    int32_t r = hint[k / 64];
+    while (b->begin[r + 1] <= k) ++r;
+    return r;
+  };
   // Each entry's place in the column-wise order: columns in order, rows ascending within one.
   for (int64_t k = 0; k < nz; ++k) ind[k] = static_cast<int32_t>(fill[ind[k]]++);
-  auto row_of = [&](int64_t k) {
-    return static_cast<int32_t>(std::upper_bound(b->begin, b->begin + nrows + 1, k) - b->begin - 1);
+  // The cycles of the permutation are followed by several walks at once, so that their memory
+  // accesses overlap. A walk starts at a place not yet done, takes its entry and leaves a hole
+  // there; each step puts the entry carried into the next place and takes the one found. A walk
+  // that meets a hole fills it and ends, so that walks meeting on one cycle share it. A place done
+  // holds the complement of its row (negative), undone at the end.
+  constexpr int32_t kHole = INT32_MAX;  // no place: nz <= INT32_MAX
+  struct walk {
+    int64_t at;
+    double value;
+    int32_t row;
   };
-  // Every cycle of the permutation is followed once from its first place; a place done holds the
-  // complement of its row (negative), undone at the end.
-  int32_t row = 0;
-  for (int64_t k0 = 0; k0 < nz; ++k0) {
-    while (b->begin[row + 1] <= k0) ++row;
-    if (ind[k0] < 0) continue;
-    double v = val[k0];
-    int32_t vrow = row;
-    int64_t d = ind[k0];
-    while (d != k0) {
-      const double nv = val[d];
-      const int64_t nd = ind[d];
-      const int32_t nrow = row_of(d);
-      val[d] = v;
-      ind[d] = ~vrow;
-      v = nv;
-      vrow = nrow;
-      d = nd;
+  constexpr int kWalks = 8;
+  walk w[kWalks];
+  int64_t next = 0;
+  int32_t nextrow = 0;
+  auto begin_walk = [&](walk &x) {
+    while (next < nz && (ind[next] < 0 || ind[next] == kHole)) ++next;
+    if (next >= nz) return false;
+    while (b->begin[nextrow + 1] <= next) ++nextrow;
+    x = walk{ind[next], val[next], nextrow};
+    ind[next++] = kHole;
+    return true;
+  };
+  int live = 0;
+  bool on[kWalks];
+  for (int q = 0; q < kWalks; ++q) live += (on[q] = begin_walk(w[q])) ? 1 : 0;
+  while (live > 0) {
+    for (int q = 0; q < kWalks; ++q) {
+      if (!on[q]) continue;
+      walk &x = w[q];
+      const int64_t d = x.at;
+      const int32_t there = ind[d];
+      if (there == kHole) {
+        val[d] = x.value;
+        ind[d] = ~x.row;
+        if (!(on[q] = begin_walk(x))) --live;
+        continue;
+      }
+      const double v = val[d];
+      const int32_t r = row_of(d);
+      val[d] = x.value;
+      ind[d] = ~x.row;
+      x = walk{there, v, r};
     }
-    val[k0] = v;
-    ind[k0] = ~vrow;
   }
   for (int64_t k = 0; k < nz; ++k) ind[k] = ~ind[k];
+  mem_free(env->alloc, &hint);
+  return 0;
 }
 
 namespace {
@@ -245,8 +279,8 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
     if ((st = lpread_alloc(env, &fill, colcap)) != 0) return st;
     for (int32_t j = 0; j < colcap; ++j) fill[j] = out->matbeg[j];
     if (b->begin[0] == 0 && b->begin[nrows] == nz && nz <= INT32_MAX) {
-      lpread_rows_to_columns(b, nrows, nz, fill);
-      if ((st = mem_resize(env->alloc, &b->index, nzcap)) || (st = mem_resize(env->alloc, &b->value, nzcap))) {
+      if ((st = lpread_rows_to_columns(env, b, nrows, nz, fill)) || (st = mem_resize(env->alloc, &b->index, nzcap)) ||
+          (st = mem_resize(env->alloc, &b->value, nzcap))) {
         mem_free(env->alloc, &fill);
         return st;
       }
