@@ -15,8 +15,10 @@ constexpr int ZRVERR_INTERNAL_DENSE_NO_MEMORY = 9000;   // no memory for the den
 constexpr int ZRVERR_INTERNAL_FACTOR_REPAIRED = 9002;  // factored after a basis repair
 constexpr int ZRVERR_INTERNAL_PIVOT_REJECTED = 9003;   // pivot refused by the update's check
 constexpr int ZRVERR_INTERNAL_ILL_CONDITIONED = 9009;  // ill-conditioned factors or element growth
+constexpr int ZRVERR_INTERNAL_BAS_COUNTS = 9004;         // a restart file for other dimensions
 constexpr int ZRVERR_INTERNAL_ARRAY_MISMATCH = 9020;
 constexpr int ZRVERR_INTERNAL_CAPACITY = 9021;
+constexpr int ZRVERR_INTERNAL_CONTRADICTORY = 9022;      // contradictory bounds or an unbounded dual
 constexpr int ZRVERR_INTERNAL_NO_RANGE_ROOM = 9023;
 constexpr int ZRVERR_INTERNAL_NO_THREADS = 9031;
 constexpr int ZRVERR_INTERNAL_ALREADY_FORKING = 9032;
@@ -24,6 +26,7 @@ constexpr int ZRVERR_INTERNAL_INTERRUPTED = 9034;
 constexpr int ZRVERR_INTERNAL_NO_PARENT_TEAM = 9036;
 
 // Stop statuses of the optimizers.
+constexpr int ZRV_STOP_IT_LIMIT = 10;
 constexpr int ZRV_STOP_TIME_LIMIT = 11;
 constexpr int ZRV_STOP_ABORTED = 13;
 constexpr int ZRV_STOP_DETTIME_LIMIT = 25;

@@ -74,9 +74,9 @@ int read_records(basreader *r, int32_t n, int32_t m, char *const *colnames, char
     int32_t rows = 0, cols = 0;
     const char *p = skip_tokens(r->line, 5);
     if ((st = header_count(r, p, &rows)) != 0) return st;
-    p = skip_tokens(p, 3);
+    p = skip_tokens(p, 2);  // the row count itself and "Cols"
     if ((st = header_count(r, p, &cols)) != 0) return st;
-    if (rows != m || cols != n) return 9004;
+    if (rows != m || cols != n) return ZRVERR_INTERNAL_BAS_COUNTS;
   }
   int64_t basicvalues = 0;
   char marker[4], name1[TOK_NAME_FIELD + 1], name2[TOK_NAME_FIELD + 1], value[TOK_NUMBER_FIELD + 1];

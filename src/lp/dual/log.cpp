@@ -37,7 +37,11 @@ void put_right(char *line, int at, int w, const char *text) {
 void put_variable(const lpproblem *p, char *line, int at, int32_t j, bool twoform_entering) {
   const lpdata *d = p->lp;
   char buf[64];
-  if (j >= 0 && j < d->cols) {
+  if (j < 0) {
+    put_right(line, at, 23, "");  // no variable: an empty field
+    return;
+  }
+  if (j < d->cols) {
     put_right(line, at, 23, prob_colname_or_default(d->colname, d->cols, j, buf));
     return;
   }

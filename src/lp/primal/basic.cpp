@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/env/env.h"
+#include "core/env/status.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/env/status.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "lp/primal/primal.h"
@@ -133,7 +134,9 @@ void primal_state_settings(localenv *env, lpproblem *p, int32_t pricing) {
 }
 
 int primal_limit_status(lpproblem *p, int code) {
-  if (code != 10 && code != 11 && code != 13 && code != 25) return code;
+  if (code != ZRV_STOP_IT_LIMIT && code != ZRV_STOP_TIME_LIMIT && code != ZRV_STOP_ABORTED &&
+      code != ZRV_STOP_DETTIME_LIMIT)
+    return code;
   p->solstat = code;
   if (p->soln != nullptr) {
     p->soln->word_a = p->primal != nullptr && p->primal->phase == 1 ? 0 : 1;

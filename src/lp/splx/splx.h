@@ -327,6 +327,10 @@ void splx_check_unscaled_infeas(localenv *env, lpproblem *p);
 int splx_solution_from_start(localenv *env, lpproblem *p);
 int32_t splx_find_row_logical(const lpproblem *p, int32_t row, tickcounter *tc);
 int32_t splx_find_or_add_row_logical(lpproblem *p, int32_t row, tickcounter *tc);
+// Appends a logical column (the row, coefficient 1.0) at the current column count and clears its
+// status in the solution record; its index, or -1 for a row outside the problem or a slack list
+// without room. Slack bases with 'E'/'R' rows and postsolve use it.
+int32_t aggr_append_slack_column(lpproblem *p, int32_t row);
 double splx_primal_degeneracy(localenv *env, const lpproblem *p);
 double splx_dual_degeneracy(localenv *env, const lpproblem *p);
 
@@ -336,8 +340,12 @@ double splx_dual_degeneracy(localenv *env, const lpproblem *p);
 int splx_save_start(localenv *env, lpproblem *p, const double *dualnorms);
 int splx_save_start_basis(localenv *env, lpproblem *p, const double *dualnorms, int withvalues);
 int splx_save_dual_norms(localenv *env, lpproblem *p, const double *dualnorms);
-// 'X' writes the recovery file from the saved start, 'x' the current basis.
+// 'X' writes the recovery file from the saved start, 'x' the current basis. A name too long for the
+// file name buffer is skipped.
 void splx_write_basis_snapshot(localenv *env, lpproblem *p, int mode);
+// Reads the recovery file of the problem's name back as its advanced start (method 2 refuses
+// superbasic values); prints whether the load succeeded. 0 when the start was installed.
+int bas_load_restart(localenv *env, lpproblem *p, int method);
 
 // ---------------------------------------------------------------------------------------------
 // The solution record and the simplex work record of a problem (its `soln` and `splx`).

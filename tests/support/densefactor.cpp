@@ -1,0 +1,153 @@
+#include "support/densefactor.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/env/status.h"
+#include "core/problem/problem.h"
+#include "lp/splx/splx.h"
+
+namespace {
+
+struct dense_state {
+  densefactor *owner = nullptr;
+  const lpproblem *p = nullptr;
+  int32_t m = 0;
+  std::vector<double> lu;  // row-major, P B = L U
+  std::vector<int32_t> perm;
+};
+dense_state g;
+
+int factor(localenv *, lpproblem *p, double *, int, double *, double) {
+  ++g.owner->factors;
+  int answer = 0;
+  if (!g.owner->scripted.empty()) {
+    answer = g.owner->scripted.front();
+    g.owner->scripted.erase(g.owner->scripted.begin());
+    if (answer != 0 && answer != 9002) return answer;
+  }
+  const int32_t m = p->lp->rows;
+  g.p = p;
+  g.m = m;
+  g.lu = densefactor_basis(p);
+  g.perm.resize(static_cast<size_t>(m));
+  for (int32_t i = 0; i < m; ++i) g.perm[i] = i;
+  double *a = g.lu.data();
+  for (int32_t k = 0; k < m; ++k) {
+    int32_t piv = k;
+    for (int32_t i = k + 1; i < m; ++i)
+      if (std::fabs(a[int64_t(i) * m + k]) > std::fabs(a[int64_t(piv) * m + k])) piv = i;
+    // a pivot this small means a (numerically) singular basis
+    if (std::fabs(a[int64_t(piv) * m + k]) < 1e-11) return ZRVERR_SINGULAR_BASIS;
+    if (piv != k) {
+      for (int32_t c = 0; c < m; ++c) std::swap(a[int64_t(k) * m + c], a[int64_t(piv) * m + c]);
+      std::swap(g.perm[k], g.perm[piv]);
+    }
+    for (int32_t i = k + 1; i < m; ++i) {
+      double f = a[int64_t(i) * m + k] / a[int64_t(k) * m + k];
+      a[int64_t(i) * m + k] = f;
+      if (f != 0.0)
+        for (int32_t c = k + 1; c < m; ++c) a[int64_t(i) * m + c] -= f * a[int64_t(k) * m + c];
+    }
+  }
+  return answer;
+}
+
+// B x = b: L U x = P b.
+void solve_col(double *x) {
+  const int32_t m = g.m;
+  const double *a = g.lu.data();
+  std::vector<double> b(static_cast<size_t>(m));
+  for (int32_t i = 0; i < m; ++i) b[i] = x[g.perm[i]];
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t k = 0; k < i; ++k) b[i] -= a[int64_t(i) * m + k] * b[k];
+  for (int32_t i = m - 1; i >= 0; --i) {
+    for (int32_t k = i + 1; k < m; ++k) b[i] -= a[int64_t(i) * m + k] * b[k];
+    b[i] /= a[int64_t(i) * m + i];
+  }
+  for (int32_t i = 0; i < m; ++i) x[i] = b[i];
+}
+
+// y B = c: U^T z = c, L^T w = z, y = P^T w.
+void solve_row(double *y) {
+  const int32_t m = g.m;
+  const double *a = g.lu.data();
+  std::vector<double> z(y, y + m);
+  for (int32_t i = 0; i < m; ++i) {
+    for (int32_t k = 0; k < i; ++k) z[i] -= a[int64_t(k) * m + i] * z[k];
+    z[i] /= a[int64_t(i) * m + i];
+  }
+  for (int32_t i = m - 1; i >= 0; --i)
+    for (int32_t k = i + 1; k < m; ++k) z[i] -= a[int64_t(k) * m + i] * z[k];
+  for (int32_t i = 0; i < m; ++i) y[g.perm[i]] = z[i];
+}
+
+int btran(localenv *, lpproblem *, double *y, tickcounter *) {
+  ++g.owner->btrans;
+  solve_row(y);
+  return 0;
+}
+
+int btran_unit(localenv *, lpproblem *, packedvec *out, int32_t pos, tickcounter *) {
+  ++g.owner->unit_btrans;
+  std::vector<double> y(static_cast<size_t>(g.m), 0.0);
+  y[pos] = 1.0;
+  solve_row(y.data());
+  out->count = 0;
+  for (int32_t i = 0; i < g.m; ++i)
+    if (y[i] != 0.0) splx_packedvec_push(out, i, y[i]);
+  return 0;
+}
+
+int ftran(localenv *, lpproblem *, double *x, tickcounter *) {
+  ++g.owner->ftrans;
+  solve_col(x);
+  return 0;
+}
+
+int estimate(lpproblem *, const double *, double *out, tickcounter *) {
+  for (int32_t k = 0; k < g.m; ++k) {
+    std::vector<double> y(static_cast<size_t>(g.m), 0.0);
+    y[k] = 1.0;
+    solve_row(y.data());
+    int32_t c = 0;
+    for (double v : y) c += v != 0.0;
+    out[k] = c;
+  }
+  return 0;
+}
+
+int switch_ext(localenv *, lpproblem *) {
+  ++g.owner->switches;
+  g.owner->extended = true;
+  return 0;
+}
+
+int is_ext(const lpproblem *) { return g.owner->extended ? 1 : 0; }
+void sizes(const lpproblem *, int64_t *a, int64_t *b) { *a = *b = 0; }
+
+const splxfactorops kOps = {factor, btran, btran_unit, ftran, estimate, switch_ext, is_ext, sizes};
+
+}  // namespace
+
+std::vector<double> densefactor_basis(const lpproblem *p) {
+  const int32_t m = p->lp->rows;
+  std::vector<double> b(static_cast<size_t>(int64_t(m) * m), 0.0);
+  columnview col;
+  for (int32_t k = 0; k < m; ++k) {
+    splx_matrix_column(p, p->soln->head[k], &col);
+    for (int32_t t = 0; t < col.length; ++t) b[int64_t(col.row[t]) * m + k] += col.value[t];
+  }
+  return b;
+}
+
+densefactor::densefactor() {
+  g = dense_state{};
+  g.owner = this;
+  previous_ = splx_factor_ops_install(&kOps);
+}
+
+densefactor::~densefactor() {
+  splx_factor_ops_install(previous_);
+  g = dense_state{};
+}

@@ -1,0 +1,29 @@
+// A dense LU factor of the basis head behind the simplex kit's factor table, for tests of code that
+// solves with the basis before the LU's own solves exist. Installs itself while alive.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct lpproblem;
+struct splxfactorops;
+
+class densefactor {
+ public:
+  densefactor();
+  ~densefactor();
+  densefactor(const densefactor &) = delete;
+  densefactor &operator=(const densefactor &) = delete;
+
+  // Counts of calls, and the answers the next factorizations give (0 by default; a listed status
+  // is returned once, in order, before the factorization itself).
+  int factors = 0, btrans = 0, unit_btrans = 0, ftrans = 0, switches = 0;
+  std::vector<int> scripted;
+  bool extended = false;
+
+ private:
+  const splxfactorops *previous_;
+};
+
+// Dense B from the basis head of the problem's solution record (columns of [A I]).
+std::vector<double> densefactor_basis(const lpproblem *p);
