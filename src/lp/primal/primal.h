@@ -78,6 +78,21 @@ void primal_partial_sections(int32_t c, int32_t m, int32_t n, int32_t limit, int
 void primal_devex_update(lpproblem *lp, const sparsevec *alpha, int32_t r, int32_t leaving, int32_t entering,
                          const sparsevec *row, tickcounter *tc);
 
+// Per-kind operations of the pricing records: mark stale, keys of listed columns changed, new
+// duals and keys, and the entering choice (-1 for none).
+void primal_devex_mark_stale(lpproblem *lp);
+void primal_fullprice_mark_stale(lpproblem *lp);
+void primal_partial_mark_stale(lpproblem *lp);
+void primal_devex_keys_update(localenv *env, lpproblem *lp, int32_t count, const int32_t *list, tickcounter *tc);
+void primal_fullprice_keys_update(localenv *env, lpproblem *lp, int32_t count, const int32_t *list, tickcounter *tc);
+int primal_devex_reprice(localenv *env, lpproblem *lp, tickcounter *tc);
+int primal_fullprice_reprice(localenv *env, lpproblem *lp, tickcounter *tc);
+int primal_partial_reprice(localenv *env, lpproblem *lp, tickcounter *tc);
+int32_t primal_devex_select(localenv *env, lpproblem *lp, double tol, tickcounter *tc);
+int32_t primal_fullprice_select(localenv *env, lpproblem *lp, double tol, tickcounter *tc);
+int32_t primal_partial_select(localenv *env, lpproblem *lp, double tol, tickcounter *tc);
+double primal_partial_best_key(const lpproblem *lp);
+
 // Pricing keys and rejected marks.
 void primal_keys_refresh(lpproblem *lp, tickcounter *tc);
 void primal_keys_refresh_one(lpproblem *lp, int32_t j);

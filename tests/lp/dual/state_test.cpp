@@ -174,6 +174,7 @@ TEST_F(DualLog, ShortLines) {
   p->lp->rowscale_inuse = nullptr;
   // a negative stored phase-1 value prints the recomputed sum
   p->soln->objval = -1.0;
+  for (int32_t j = 0; j < p->lp->basecols; ++j) p->soln->dj[j] = 0.0;
   p->soln->dj[0] = -0.75;
   dual_log_line(env, p);
   EXPECT_EQ(out.take(), "Iteration:    37   Dual infeasibility =             0.750000\n");
