@@ -69,12 +69,15 @@ TEST_F(IndexList, GrowthFromThirtyTwoAndClear) {
   EXPECT_EQ(l.capacity, 64);
 }
 
-TEST_F(IndexList, EmptyMapGetsABlockAtFirstInsertion) {
+TEST_F(IndexList, ListWithoutMapFindsAndRemovesNothing) {
   indexlist e{};
   splx_indexlist_init(&e, 0);
   EXPECT_EQ(splx_indexlist_find(&e, 0), -1);
-  EXPECT_EQ(splx_indexlist_set(env, &e, 0, 1.0), 0);  // still allocates its minimum map
-  EXPECT_NE(e.position, nullptr);
+  EXPECT_EQ(splx_indexlist_find(&e, -3), -1);
+  splx_indexlist_remove(&e, 0);
+  splx_indexlist_remove_at(&e, 0);
+  EXPECT_EQ(splx_indexlist_clear(&e, nullptr), 0);
+  EXPECT_EQ(e.length, 0);
   splx_indexlist_free(env, &e);
 }
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/env/random.h"
 #include "lp/dual/dual.h"
 #include "lp/lpfixture.h"
 #include "lp/primal/primal.h"
@@ -49,6 +50,7 @@ struct DualPerturb : lpfix {
     p->soln->cstat[1] = 2;
     ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
     ASSERT_EQ(dual_state_init(env, p), 0);
+    for (int32_t j = 0; j < p->lp->basecols; ++j) p->soln->dj[j] = 0.0;
     p->dual->ta = p->dual->td = 5e-10;
   }
 };
