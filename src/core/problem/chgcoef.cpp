@@ -69,35 +69,12 @@ int chgcoef_matrix(localenv *env, lpproblem *p, int32_t i, int32_t j, double v) 
   return 0;
 }
 
-// Work arrays of a coefficient list, freed on every path.
-struct listwork {
-  localenv *env;
-  int32_t *cnt = nullptr, *start = nullptr, *erow = nullptr;
-  int64_t *epos = nullptr, *mark = nullptr;
-  int32_t *nr = nullptr, *nc = nullptr;
-  double *nv = nullptr;
-  explicit listwork(localenv *e) : env(e) {}
-  ~listwork() {
-    release(env, &cnt);
-    release(env, &start);
-    release(env, &erow);
-    release(env, &epos);
-    release(env, &mark);
-    release(env, &nr);
-    release(env, &nc);
-    release(env, &nv);
-  }
-};
-
 int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t *rows, const int32_t *cols,
                       const double *values, int32_t m, int32_t n) {
-  listwork w(env);
-  w.cnt = mem_env_calloc_array<int32_t>(env, n);
-  w.start = mem_env_calloc_array<int32_t>(env, static_cast<int64_t>(n) + 1);
-  w.mark = mem_env_calloc_array<int64_t>(env, m);
-  w.erow = mem_env_alloc_array<int32_t>(env, count);
-  w.epos = mem_env_alloc_array<int64_t>(env, count);
-  if (!w.cnt || !w.start || !w.mark || !w.erow || !w.epos) return ZRVERR_NO_MEMORY;
+  // Work arrays, freed on every path.
+  mem_array<int32_t> cnt(env, n, true), start(env, static_cast<int64_t>(n) + 1, true), erow(env, count);
+  mem_array<int64_t> mark(env, m, true), epos(env, count);
+  if (!cnt || !start || !mark || !erow || !epos) return ZRVERR_NO_MEMORY;
   for (int64_t k = 0; k < count; ++k) {
     if (rows[k] < 0 || rows[k] >= m) {
       print_error(env, ZRVERR_ROW_INDEX_RANGE, static_cast<long long>(rows[k]));
@@ -109,45 +86,44 @@ int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t 
     }
   }
   // Bucket the entries by column, list order kept inside a column.
-  for (int64_t k = 0; k < count; ++k) w.cnt[cols[k]] += 1;
+  for (int64_t k = 0; k < count; ++k) cnt[cols[k]] += 1;
   int64_t run = 0;
   for (int32_t j = 0; j < n; ++j) {
-    w.start[j] = static_cast<int32_t>(run);
-    run += w.cnt[j];
+    start[j] = static_cast<int32_t>(run);
+    run += cnt[j];
   }
-  w.start[n] = static_cast<int32_t>(run);
-  for (int32_t j = 0; j < n; ++j) w.cnt[j] = 0;
+  start[n] = static_cast<int32_t>(run);
+  for (int32_t j = 0; j < n; ++j) cnt[j] = 0;
   for (int64_t k = 0; k < count; ++k) {
     const int32_t j = cols[k];
-    const int64_t at = w.start[j] + w.cnt[j]++;
-    w.erow[at] = rows[k];
-    w.epos[at] = k;
+    const int64_t at = start[j] + cnt[j]++;
+    erow[at] = rows[k];
+    epos[at] = k;
   }
   charge(env, 3 * static_cast<uint64_t>(count) + static_cast<uint64_t>(n));
   lpdata *d = p->lp;
   int64_t updates = 0;
   for (int32_t j = 0; j < n; ++j) {
-    if (w.cnt[j] == 0) continue;
-    const int32_t b = w.start[j], e = w.start[j + 1];
+    if (cnt[j] == 0) continue;
+    const int32_t b = start[j], e = start[j + 1];
     int dup = 0;
     for (int32_t q = b; q < e; ++q) {
-      if (w.mark[w.erow[q]] != 0) dup = 1;
-      w.mark[w.erow[q]] = 1;
+      if (mark[erow[q]] != 0) dup = 1;
+      mark[erow[q]] = 1;
     }
     if (!dup && j < d->cols)
       for (int64_t k = d->matbeg[j]; k < d->matbeg[j] + d->matcnt[j]; ++k)
-        if (w.mark[d->matind[k]] != 0) ++updates;
-    for (int32_t q = b; q < e; ++q) w.mark[w.erow[q]] = 0;
+        if (mark[d->matind[k]] != 0) ++updates;
+    for (int32_t q = b; q < e; ++q) mark[erow[q]] = 0;
     if (j < d->cols) charge(env, static_cast<uint64_t>(d->matcnt[j]));
     if (dup) return ZRVERR_DUPLICATE_ENTRY;
   }
   if (updates == 0) return prob_cache_new_nzs(env, p, count, rows, cols, values);
   lpq_invalidate_on_change(env, p, PROBCHG_COEFS);
   const int64_t fresh = count - updates;
-  w.nr = mem_env_alloc_array<int32_t>(env, fresh);
-  w.nc = mem_env_alloc_array<int32_t>(env, fresh);
-  w.nv = mem_env_alloc_array<double>(env, fresh);
-  if (!w.nr || !w.nc || !w.nv) return ZRVERR_NO_MEMORY;
+  mem_array<int32_t> nr(env, fresh), nc(env, fresh);
+  mem_array<double> nv(env, fresh);
+  if (!nr || !nc || !nv) return ZRVERR_NO_MEMORY;
   // A zero for an entry that is not stored is passed on while the cache holds nonzeros, so that
   // it overrides a held value; for stored and pending columns alike.
   const bool keepzeros = cache_has_nzs(p);
@@ -155,25 +131,25 @@ int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t 
   int64_t got = 0;
   auto collect = [&](int32_t row, int32_t col, double v) {
     if (v == 0.0 && !keepzeros) return;
-    w.nr[got] = row;
-    w.nc[got] = col;
-    w.nv[got] = v;
+    nr[got] = row;
+    nc[got] = col;
+    nv[got] = v;
     ++got;
   };
   for (int32_t j = 0; j < d->cols && j < n; ++j) {
-    if (w.cnt[j] == 0) continue;
-    const int32_t b = w.start[j], e = w.start[j + 1];
-    for (int32_t q = b; q < e; ++q) w.mark[w.erow[q]] = w.epos[q] + 1;
+    if (cnt[j] == 0) continue;
+    const int32_t b = start[j], e = start[j + 1];
+    for (int32_t q = b; q < e; ++q) mark[erow[q]] = epos[q] + 1;
     bool zeros = false;
     const int64_t cb = d->matbeg[j], ce = cb + d->matcnt[j];
     for (int64_t k = cb; k < ce; ++k) {
       const int32_t r = d->matind[k];
-      if (w.mark[r] == 0) continue;
-      const double v = values[w.mark[r] - 1];
+      if (mark[r] == 0) continue;
+      const double v = values[mark[r] - 1];
       const double s = sc ? v / (d->colscale_inuse[j] * d->rowscale_inuse[r]) : v;
       d->matval[k] = s == 0.0 ? 0.0 : s;
       if (s == 0.0) zeros = true;
-      w.mark[r] = 0;
+      mark[r] = 0;
     }
     if (zeros) {
       int64_t out = cb;
@@ -187,16 +163,16 @@ int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t 
       if (d->matend != nullptr) d->matend[j] = out;
     }
     for (int32_t q = b; q < e; ++q) {
-      const int32_t r = w.erow[q];
-      if (w.mark[r] == 0) continue;
-      collect(r, j, values[w.epos[q]]);
-      w.mark[r] = 0;
+      const int32_t r = erow[q];
+      if (mark[r] == 0) continue;
+      collect(r, j, values[epos[q]]);
+      mark[r] = 0;
     }
     charge(env, 2 * static_cast<uint64_t>(e - b) + static_cast<uint64_t>(ce - cb));
   }
   for (int32_t j = d->cols; j < n; ++j)
-    for (int32_t q = w.start[j]; q < w.start[j + 1]; ++q) collect(w.erow[q], j, values[w.epos[q]]);
-  int st = got > 0 ? prob_cache_new_nzs(env, p, got, w.nr, w.nc, w.nv) : 0;
+    for (int32_t q = start[j]; q < start[j + 1]; ++q) collect(erow[q], j, values[epos[q]]);
+  int st = got > 0 ? prob_cache_new_nzs(env, p, got, nr.get(), nc.get(), nv.get()) : 0;
   if (st != 0) return st;
   drop_scaling_if_empty(env, p);
   return 0;

@@ -29,10 +29,6 @@ bool data_check_on(localenv *env) {
   return param_get_int(env, PARAM_Read_DataCheck, &v) == 0 && v != 0;
 }
 
-int32_t *int_array(localenv *env, int64_t n) {
-  return static_cast<int32_t *>(mem_env_alloc(env, static_cast<uint64_t>(n < 1 ? 1 : n) * sizeof(int32_t)));
-}
-
 // The arguments of a copy, before anything changes.
 int check_order(localenv *env, const lpproblem *lp, int32_t count, const int32_t *columns,
                 const int32_t *priorities, const int32_t *directions) {
@@ -82,26 +78,20 @@ void mark_genconstr_columns(const lpproblem *lp, char *types) {
       }
 }
 
+// Work arrays of one generation, freed on every path.
 struct genwork {
-  localenv *env;
-  int32_t *columns = nullptr, *priorities = nullptr, *directions = nullptr, *index = nullptr;
-  double *keys = nullptr;
-  char *types = nullptr;
-  ~genwork() {
-    mem_env_free(env, &columns);
-    mem_env_free(env, &priorities);
-    mem_env_free(env, &directions);
-    mem_env_free(env, &index);
-    mem_env_free(env, &keys);
-    mem_env_free(env, &types);
-  }
+  mem_array<int32_t> columns, priorities, directions, index;
+  mem_array<double> keys;
+  mem_array<char> types;  // the column types with set and constraint members marked, when made
+  genwork(localenv *env, int64_t n)
+      : columns(env, n), priorities(env, n, true), directions(env, n, true), index(env, n), keys(env, n), types(env) {}
 };
 
 // Rules 1 and 3: levels of cost keys, a new level wherever the key rises by more than a quarter
 // of the mean spacing.
 void cost_levels(localenv *env, const lpdata *d, int rule, genwork &w) {
   const int32_t n = d->cols;
-  const char *types = w.types != nullptr ? w.types : d->ctype;
+  const char *types = w.types ? w.types.get() : d->ctype;
   const double *cs = d->rowscale_inuse != nullptr ? d->colscale_inuse : nullptr;
   int32_t m = 0;
   for (int32_t j = 0; j < n; ++j) {
@@ -124,7 +114,7 @@ void cost_levels(localenv *env, const lpdata *d, int rule, genwork &w) {
       hi = std::fmax(hi, w.keys[j]);
     }
     const double span = (hi - lo) * 0.25 / m;
-    sort_index_by_double(n, w.keys, w.index, tick_env_counter(env));
+    sort_index_by_double(n, w.keys.get(), w.index.get(), tick_env_counter(env));
     double previous = 0.0;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t j = w.index[k];
@@ -212,9 +202,9 @@ int mipsup_copyorder(localenv *env, lpproblem *lp, int32_t count, const int32_t 
   if ((st = check_order(env, lp, count, columns, priorities, directions)) != 0) return st;
   priorder *o = nullptr;
   if ((st = mipsup_order_create_empty(env, &o)) != 0) return st;
-  o->columns = int_array(env, count);
-  if (priorities != nullptr) o->priorities = int_array(env, count);
-  if (directions != nullptr) o->directions = int_array(env, count);
+  o->columns = mem_env_alloc_array<int32_t>(env, count);
+  if (priorities != nullptr) o->priorities = mem_env_alloc_array<int32_t>(env, count);
+  if (directions != nullptr) o->directions = mem_env_alloc_array<int32_t>(env, count);
   if (o->columns == nullptr || (priorities != nullptr && o->priorities == nullptr) ||
       (directions != nullptr && o->directions == nullptr)) {
     mipsup_order_free(env, &o);
@@ -249,21 +239,13 @@ int mipsup_generate_order(localenv *env, lpproblem *lp, int rule, int32_t *count
   const lpdata *d = lp->lp;
   if (d->ctype == nullptr) return ZRVERR_NOT_MIP;
   const int32_t n = d->cols;
-  genwork w{env};
-  w.columns = int_array(env, n);
-  w.priorities = static_cast<int32_t *>(mem_env_calloc(env, static_cast<uint64_t>(n < 1 ? 1 : n), sizeof(int32_t)));
-  w.directions = static_cast<int32_t *>(mem_env_calloc(env, static_cast<uint64_t>(n < 1 ? 1 : n), sizeof(int32_t)));
-  w.index = int_array(env, n);
-  w.keys = static_cast<double *>(mem_env_alloc(env, static_cast<uint64_t>(n < 1 ? 1 : n) * sizeof(double)));
-  if (w.columns == nullptr || w.priorities == nullptr || w.directions == nullptr || w.index == nullptr ||
-      w.keys == nullptr)
-    return ZRVERR_NO_MEMORY;
+  genwork w(env, n);
+  if (!w.columns || !w.priorities || !w.directions || !w.index || !w.keys) return ZRVERR_NO_MEMORY;
   if (rule != 2 && (d->sos != nullptr || d->gencons != nullptr)) {
-    w.types = static_cast<char *>(mem_env_alloc(env, static_cast<uint64_t>(n < 1 ? 1 : n)));
-    if (w.types == nullptr) return ZRVERR_NO_MEMORY;
-    std::memcpy(w.types, d->ctype, static_cast<size_t>(n));
-    mipsup_sos_mark_members(w.types, d->sos, tick_env_counter(env));
-    mark_genconstr_columns(lp, w.types);
+    if (w.types.resize(n) != 0) return ZRVERR_NO_MEMORY;
+    std::memcpy(w.types.get(), d->ctype, static_cast<size_t>(n));
+    mipsup_sos_mark_members(w.types.get(), d->sos, tick_env_counter(env));
+    mark_genconstr_columns(lp, w.types.get());
   }
   if (rule == 2)
     range_levels(d, w);
@@ -287,10 +269,9 @@ int mipsup_generate_order(localenv *env, lpproblem *lp, int rule, int32_t *count
   }
   tick_env_charge(env, 3 * static_cast<uint64_t>(n));
   *count = kept;
-  *columns = w.columns;
-  *priorities = w.priorities;
-  *directions = w.directions;
-  w.columns = w.priorities = w.directions = nullptr;
+  *columns = w.columns.release();
+  *priorities = w.priorities.release();
+  *directions = w.directions.release();
   return 0;
 }
 
