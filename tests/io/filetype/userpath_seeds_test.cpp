@@ -45,6 +45,7 @@ TEST(FuzzSeeds, ReplayWithoutFindings) {
   } targets[] = {
       {"mps_user", [](const std::string &d) { model(d, "seed.mps", "MPS", true); }},
       {"lp_user", [](const std::string &d) { model(d, "seed.lp", "LP", false); }},
+      {"sav_read", [](const std::string &d) { model(d, "seed.sav", "SAV", true); }},
       {"bas_read", [](const std::string &d) { into_problem(d, ZRVEreadcopybase); }},
       {"sol_read", [](const std::string &d) { into_problem(d, ZRVEreadcopysol); }},
       {"mst_read", [](const std::string &d) { into_problem(d, ZRVEreadcopymipstarts); }},

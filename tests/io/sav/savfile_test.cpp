@@ -18,6 +18,7 @@
 #include "core/problem/names.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "io/device/device.h"
 #include "io/filetype/filetype.h"
 #include "io/io_fixture.h"
 #include "io/sav/ber.h"
@@ -450,6 +451,24 @@ TEST_F(SavFileTest, HugeCountsInSmallFilesAskForNoMemory) {
     mem_set_fault_hook(nullptr);
     EXPECT_EQ(st, ZRVERR_SAV_FILE_DATA) << c.what;
   }
+}
+
+// A caller's device: compressed as the name says, read back from its memory to the same problem.
+TEST_F(SavFileTest, DeviceWriterCompressesByName) {
+  lpproblem *p = small();
+  for (const char *name : {"dev.sav", "dev.sav.gz"}) {
+    iodevice *dev = nullptr;
+    ASSERT_EQ(iodev_open_memory(nullptr, 0, IODEV_MODE_WRITE, &dev), 0);
+    ASSERT_EQ(fileio_writeprob_dev(env_, p, name, dev, nullptr), 0) << name;
+    std::string bytes(static_cast<const char *>(iodev_memory_data(dev)), iodev_memory_length(dev));
+    iodev_close(&dev);
+    const std::string head = std::string(name).size() > 7 ? "\x1f\x8b" : "\x61";  // gzip magic or [1]
+    EXPECT_EQ(bytes.compare(0, head.size(), head), 0) << name;
+    lpproblem *q = fresh();
+    ASSERT_EQ(fileio_readcopyprob_mem(env_, q, name, bytes.data(), int64_t(bytes.size()), nullptr), 0) << name;
+    EXPECT_EQ(sav_differ(sav_describe(env_, p), sav_describe(env_, q)), "") << name;
+  }
+  EXPECT_EQ(sav_write_dev(env_, p, "x.sav", nullptr), ZRVERR_NULL_POINTER);
 }
 
 }  // namespace
