@@ -18,7 +18,7 @@
 #include "core/problem/names.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/filetype/filetype.h"
 #include "io/io_fixture.h"
 #include "io/sav/ber.h"
