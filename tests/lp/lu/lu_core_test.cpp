@@ -369,6 +369,33 @@ TYPED_TEST(LuCore, DenseKernelMatchesTheSparsePhase) {
   EXPECT_GE(work[0], 2.0 * 40 * 40 * 40 / 3);
 }
 
+// Many small bases with tight files, in-place growth on and off, dense finishes or none, some
+// of them singular: every outcome is a status, and every success rebuilds its basis.
+TYPED_TEST(LuCore, TightRandomBasesAcrossTheFilePaths) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  std::mt19937 gen(77);
+  for (int round = 0; round < 60; ++round) {
+    const int32_t m = 20 + static_cast<int32_t>(gen() % 150);
+    testmat t = lu_random_basis(m, 2 + static_cast<double>(gen() % 8), static_cast<uint32_t>(1000 + round));
+    std::vector<int32_t> pos = this->all_structural(t);
+    if (round % 7 == 3) pos[gen() % m] = pos[gen() % m];  // maybe singular
+    ASSERT_EQ(param_set_int(this->env, PARAM_h1156, round % 2), 0);
+    factorrec<V, P> *f = this->make(m);
+    f->dense_ratio = round % 3 == 0 ? 10.0 : 0.05 + 0.1 * (round % 5);
+    lucall call;
+    call.row_mult = 1.1 + 0.05 * (round % 4);
+    call.col_mult = 1.1;
+    call.threshold = round % 4 == 0 ? 0.5 : 0.01;
+    double cond = 0;
+    call.cond_out = &cond;
+    const int st = this->run(t, pos, &call);
+    ASSERT_TRUE(st == 0 || st == ZRVERR_SINGULAR_BASIS) << round << " " << st;
+    if (st == 0) lu_check_factors(f, t, pos, 1e-11, "round " + std::to_string(round));
+  }
+  ASSERT_EQ(param_set_int(this->env, PARAM_h1156, 1), 0);
+}
+
 // Arrays and ticks of a kept factorization, for bitwise comparisons.
 template <class V, class P> std::string fingerprint(const factorrec<V, P> *f, int32_t m, uint64_t ticks) {
   std::string s(reinterpret_cast<const char *>(&ticks), sizeof ticks);
