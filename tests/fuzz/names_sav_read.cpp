@@ -9,6 +9,7 @@
 #include "core/problem/names.h"
 #include "io/sav/ber.h"
 #include "io/sav/savelem.h"
+#include "io/sav/savnames.h"
 
 namespace {
 

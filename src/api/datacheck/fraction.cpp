@@ -4,7 +4,7 @@
 
 #include "api/datacheck/datacheck.h"
 #include "api/datacheck/dcinternal.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/util/sort.h"
 #include "mip/model/mipmodel.h"

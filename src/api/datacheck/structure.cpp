@@ -5,9 +5,9 @@
 
 #include "api/datacheck/datacheck.h"
 #include "api/datacheck/dcinternal.h"
-#include "core/problem/problem.h"
-#include "core/queries/queries.h"
 #include "core/params/params.h"
+#include "core/problem/probrec.h"
+#include "core/queries/queries.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 
 #include "api/datacheck/datacheck.h"
 #include "api/datacheck/dcinternal.h"
-#include "core/problem/problem.h"
+#include "core/params/params.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "quadratic/qcp/qcp.h"
-#include "core/params/params.h"
 
 namespace {
 

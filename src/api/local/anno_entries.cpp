@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "api/local/frame.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Callback setters and getters of the general, network and MIP blocks, and the callback
 // information query.  Their failures are returned without a report.
+#include "api/local/cbinfo.h"
 #include "api/local/frame.h"
 #include "core/threads/callbacks.h"
 

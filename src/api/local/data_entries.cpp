@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "api/local/frame.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 
 namespace {

@@ -2,16 +2,32 @@
 #include <climits>
 #include <cstdio>
 
+#include "api/dispatch/dispatch.h"
 #include "api/local/frame.h"
+#include "api/warn/warn.h"
+#include "core/params/params.h"
 #include "core/threads/threads.h"
 #include "io/stream/device.h"
 
 // ---- exported directly ----
 
+// What the API layer gives an environment it opens: the dispatch record of the local entry
+// points and the data-warning reporter in the warning-callback slot.
+int api_env_install(localenv *env) {
+  env->head.dispatch = &dispatch_local_record;
+  int st = warn_state_create(env, &env->warnrep);
+  if (st != 0) return st;
+  env->warnrep_free = warn_state_free;
+  env->gen->datawarncallback.func = reinterpret_cast<void *>(&warn_report);
+  env->gen->datawarncallback.handle = env->warnrep;
+  return 0;
+}
+
 extern "C" ZRVLIBAPI ZRVENVptr ZRVopenZORVA(int *status_p) {
   int status = ZRVERR_NO_MEMORY;
   localenv *env = dispatch_guarded(nullptr, static_cast<localenv *>(nullptr), [&] { return env_open_top(&status); });
   if (env == nullptr && status == 0) status = ZRVERR_NO_MEMORY;  // stopped by an exception
+  if (env != nullptr && (status = api_env_install(env)) != 0) env_destroy(&env);
   if (status_p != nullptr) *status_p = status;
   return env == nullptr ? nullptr : env_handle(env);
 }

@@ -1,16 +1,16 @@
 // File entries beyond the model reader and writer: LP files, bases, the dual problem, priority
 // orders, solution-pool filters and annotation files, by name or onto a caller's device.
 #include "api/local/frame.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "io/anno/annofile.h"
 #include "io/bas/bas.h"
 #include "io/flt/flt.h"
 #include "io/lp/lp.h"
 #include "io/mps/mpswrite.h"
-#include "io/sav/sav.h"
 #include "io/ord/ord.h"
 #include "io/readfront/readfront.h"
+#include "io/sav/sav.h"
 #include "io/sol/solxml.h"
 #include "io/stream/envlink.h"
 

@@ -4,7 +4,12 @@
 
 #include "api/dispatch/dispatch.h"
 
+struct localenv;
+
 // Environment and library.
+// Installs in a newly opened top-level environment what the API layer gives it: the dispatch
+// record and the data-warning reporter. 0 or 1001.
+int api_env_install(localenv *env);
 int local_closeZORVA(ZRVENVptr *env_p);
 int local_versionnumber(ZRVCENVptr env, int *version_p);
 const char *local_version(ZRVCENVptr env);
@@ -249,3 +254,13 @@ int local_djfrompi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *dj);
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);
 int local_loadLPhandle(ZRVCENVptr env, void *transfer, ZRVLPptr *lp_p);
+
+// Runtime services through the public entry points.
+struct msgchannel;
+struct paramset;
+// Core of the public formatted message routine: formats into CHAN_MSG_SIZE bytes and passes the
+// text to the public ZRVmsgstr so that it takes the handle's road.
+int msg_vprintf(localenv *env, msgchannel *channel, const char *format, va_list args);
+int msg_vprintf_noenv(void *unused, msgchannel *channel, const char *format, va_list args);
+// The same walks through the public setters of the handle's dispatch record (1053 not skipped).
+int paramset_apply_api(ZRVENVptr handle, const paramset *set);

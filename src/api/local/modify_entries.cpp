@@ -2,8 +2,10 @@
 // its own order, the conversions, and the engine call.
 #include "api/local/frame.h"
 #include "core/params/params.h"
+#include "core/problem/cache.h"
+#include "core/problem/checks.h"
 #include "core/problem/modify.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // Problem creation and modification entry points.
 #include "api/local/frame.h"
-#include "core/problem/problem.h"
+#include "core/problem/additions.h"
+#include "core/problem/construct.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 
 // The environment check followed by the problem checks of entry points that change data.

@@ -1,6 +1,8 @@
 // Piecewise-linear constraints of a problem: added, counted and read back.
 #include "api/local/frame.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/construct.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 

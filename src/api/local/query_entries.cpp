@@ -1,7 +1,7 @@
 // Size getters of a problem and the model file entries that read a problem from a named file and
 // write it to one.
 #include "api/local/frame.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "io/filetype/filetype.h"
 #include "io/mps/mpswrite.h"

@@ -1,6 +1,7 @@
 // Extended service functions exported directly, outside the dispatch record: the caller's spin
 // lock, the asynchronous MIP progress of the remote workers, the thread number and Java hooks of
 // an environment, the library's infinity, and a parameter file read from memory.
+#include "api/local/cbinfo.h"
 #include "api/local/frame.h"
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"

@@ -1,7 +1,9 @@
 // Solution and status getters: the solution record (or a MIP's incumbent) read through the
 // problem, resolved to its fixed child where it has one.
 #include "api/local/frame.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
 #include "lp/splx/splx.h"
 #include "presolve/presolve/presolve.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/params/params.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/util/sort.h"
 #include "mip/model/mipmodel.h"
-#include "core/params/params.h"
 
 namespace {
 

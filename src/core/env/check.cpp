@@ -1,8 +1,6 @@
 // Validity checks of environments and problems, the begin/end range check, and the environment
 // accessors exported directly for the Java binding.
 #include "core/env/env.h"
-#include "core/problem/problem.h"
-#include "core/queries/queries.h"
 
 int env_is_valid(const localenv *env) {
   return (env != nullptr && env->gen != nullptr && env->self == env) ? 1 : 0;
@@ -13,27 +11,13 @@ int env_check(const localenv *env, const lpproblem *lp) {
   int state = 0;
   localenv *root = env_root(env, &state);
   // Only a valid problem has an owner to compare; anything else is left to the problem checks.
-  if (lp != nullptr && lpq_prob_is_valid(lp) && lp->rootenv != root) return ZRVERR_NOT_MEMBER;
+  if (lp != nullptr) {
+    const objkindops *ops = env_objkind_ops(OBJ_PROBLEM);
+    const localenv *owner = ops != nullptr && ops->root != nullptr ? ops->root(lp) : nullptr;
+    if (owner != nullptr && owner != root) return ZRVERR_NOT_MEMBER;
+  }
   if (state == ENV_CB_INFO_RUNNING) return ZRVERR_IN_INFOCALLBACK;
   return 0;
-}
-
-int env_check_problem(const localenv *env, lpproblem *handle, lpproblem **out) {
-  int s = env_check(env, nullptr);
-  if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
-  lpproblem *p = handle;  // a fixed-type problem is replaced by its fixed-problem child
-  if (!lpq_prob_resolve(handle, &p)) return ZRVERR_NO_PROBLEM;
-  if (out) *out = p;
-  return s;
-}
-
-// The problem checks come before the informational-callback refusal.
-int env_check_single_problem(const localenv *env, lpproblem *lp) {
-  int s = env_check(env, lp);
-  if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
-  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_PROBLEM;
-  if (!lpq_prob_is_not_fixed(lp)) return ZRVERR_NOT_SINGLE_PROBLEM;
-  return s;
 }
 
 namespace {

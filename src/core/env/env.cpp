@@ -9,8 +9,6 @@
 #include <cstring>
 #include <new>
 
-#include "api/dispatch/dispatch.h"
-#include "api/warn/warn.h"
 #include "core/params/params.h"
 #include "io/stream/stream.h"
 #include "io/stream/convert.h"
@@ -126,7 +124,8 @@ localenv *env_construct(int *status, int fullopen, int channels, localenv *paren
   env->head.magic = ZRV_MAGIC_ENV;
   env->head.kind = ZRV_KIND_LOCAL;
   env->head.impl = env;
-  env->head.dispatch = &dispatch_local_record;
+  // The API layer installs the dispatch record in the environments it opens; children share it.
+  env->head.dispatch = top ? nullptr : parent->head.dispatch;
   env->self = env;
   env->rand_state = 1;
   env->rand_reset_value = 1;
@@ -167,10 +166,6 @@ localenv *env_construct(int *status, int fullopen, int channels, localenv *paren
     // Clears the callback slots and sets every parameter (and so the random state) to its default.
     env_params_init(env);
     if (!top) env_child_take_settings(env, parent);
-    if (top && (st = warn_state_create(env, &env->warnrep)) == 0) {
-      env->gen->datawarncallback.func = reinterpret_cast<void *>(&warn_report);
-      env->gen->datawarncallback.handle = env->warnrep;
-    }
   }
   if (st == 0) {
     env->objlist_ready = 1;
@@ -214,7 +209,8 @@ void env_destroy(localenv **envp) {
   // parallel run once the MIP launcher and the distributed MIP offer them.
   if (env->warnrep != nullptr) {
     if (env->gen != nullptr && env->gen->datawarncallback.handle == env->warnrep) env->gen->datawarncallback = {};
-    warn_state_free(env, &env->warnrep);
+    if (env->warnrep_free != nullptr) env->warnrep_free(env, &env->warnrep);
+    env->warnrep = nullptr;
   }
   while (env->limits != nullptr) {
     limitframe *f = env->limits;

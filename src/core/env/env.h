@@ -48,6 +48,24 @@ struct objnode {
   objnode *next;
 };
 
+// What the environment does with an object of its list, by kind: one constant table that the
+// kind's owner registers when the library is loaded (the problem module for OBJ_PROBLEM).
+constexpr int OBJEVENT_SEARCH_DROP = 1;  // MIP search data made under an old callback must go
+struct objkindops {
+  // Frees the object and takes it off the list.
+  void (*free)(localenv *env, void *object);
+  // The object now belongs to the environment tree of root.
+  void (*repoint)(void *object, localenv *root);
+  // The root environment of a valid object; null for anything else.
+  localenv *(*root)(const void *object);
+  // An event of the environment (OBJEVENT_...) that the object may act on; may be null.
+  void (*notify)(localenv *env, void *object, int event);
+};
+// Installs the table of a kind (0..31); returns true so that an owner can register from the
+// initialiser of a file-scope constant.
+bool env_objkind_register(int kind, const objkindops *ops);
+const objkindops *env_objkind_ops(int kind);
+
 // Callback states.
 constexpr int ENV_CB_NORMAL = 0;
 constexpr int ENV_CB_INFO_RUNNING = 1;
@@ -113,10 +131,12 @@ struct localenv {
   int *term_py;
   int *term_user;
   int *term_async;
-  // The data-warning reporter of a top-level environment, installed in the warning-callback slot.
-  // Kept here too so that the destructor frees the reporter even after the application replaced
-  // the callback, and never frees the application's handle.
+  // The data-warning reporter of a top-level environment, installed in the warning-callback slot
+  // by the API layer together with the routine that frees it. Kept here too so that the
+  // destructor frees the reporter even after the application replaced the callback, and never
+  // frees the application's handle.
   warnstate *warnrep;
+  void (*warnrep_free)(localenv *env, warnstate **rep);
   // Sorted-name lookup cursors of the file readers, one per index width: positions in the sorted
   // index after the last hit. They speed up lookups in index order and decide the ticks charged,
   // so they belong to the environment: its deterministic time never depends on other work done
@@ -165,6 +185,7 @@ int env_objlist_add(localenv *env, int kind, void *object);
 void env_objlist_remove(localenv *env, int kind, void *object);
 int env_objlist_move(localenv *a, void *object, localenv *b);
 void env_objlist_move_kinds(localenv *a, unsigned kindmask, localenv *b);
+// Hands OBJEVENT_SEARCH_DROP to every problem of the list.
 void env_objlist_drop_search_records(localenv *env);
 int env_objlist_count(const localenv *env, int kind);
 // Empties the list at destruction: problems and network objects freed, children destroyed.
@@ -199,8 +220,6 @@ void env_callbacks_clear_for_clone(localenv *env);
 // ---- validity checks ----
 // 0; 1002 invalid environment; 1806 problem of another root; 1804 inside an informational callback.
 int env_check(const localenv *env, const lpproblem *lp);
-int env_check_problem(const localenv *env, lpproblem *handle, lpproblem **out);
-int env_check_single_problem(const localenv *env, lpproblem *lp);
 // 1 when lo <= begin and end < hi; otherwise prints the 1205/1206 reports and returns 0.
 int err_check_begin_end(localenv *env, const char *routine, int64_t begin, int64_t end, int64_t lo, int64_t hi);
 int env_is_valid(const localenv *env);

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "api/dispatch/dispatch.h"
 #include "core/env/env.h"
 #include "core/util/sort.h"
 #include "core/params/params.h"
@@ -93,4 +92,3 @@ int32_t err_clamp_int_report(localenv *env, int64_t value) {
 }
 
 // Through the handle's own tables, so that remote environments report the same way.
-void err_report_via_handle(const zrvenv *handle, int code) { dispatch_report_via_record(handle, code); }

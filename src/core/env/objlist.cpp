@@ -1,38 +1,33 @@
 // The object list of an environment and its child environments.
+#include <atomic>
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
-#include "mip/support/mipsup.h"
-#include "presolve/presolve/presolve.h"
 
 namespace {
+
+std::atomic<const objkindops *> kinds[32];
+
+void free_object(localenv *env, objnode *node) {
+  const objkindops *ops = env_objkind_ops(node->kind);
+  // Call point: the network module registers its kind (net_free_netobj unlinks the node itself);
+  // no network object can be made before that module exists.
+  if (ops != nullptr && ops->free != nullptr) ops->free(env, node->object);
+}
 
 bool is_child_env(const void *object) {
   const auto *h = static_cast<const zrvenv *>(object);
   return h->magic == ZRV_MAGIC_ENV && h->kind == ZRV_KIND_LOCAL;
 }
 
-void free_problem(localenv *env, objnode *node) {
-  auto *lp = static_cast<lpproblem *>(node->object);
-  prob_free(env, &lp);
-}
-
-void free_network(localenv *env, objnode *node) {
-  (void)env;
-  (void)node;
-  // Call point: net_free_netobj of the network module, which unlinks the node itself. No network
-  // object can be made before that module exists.
-}
-
 // Re-points a moved object at its new owner.
 void repoint(void *object, int kind, localenv *b) {
   if (kind == OBJ_CHILD_ENV && is_child_env(object)) {
     static_cast<localenv *>(object)->parent = b;
-  } else if (kind == OBJ_PROBLEM) {
-    static_cast<lpproblem *>(object)->rootenv = env_root(b, nullptr);
+    return;
   }
-  // Call point: a network object takes env_root(b) as its environment once that module exists.
+  const objkindops *ops = env_objkind_ops(kind);
+  if (ops != nullptr && ops->repoint != nullptr) ops->repoint(object, env_root(b, nullptr));
 }
 
 void append_node(localenv *env, objnode *node) {
@@ -43,6 +38,16 @@ void append_node(localenv *env, objnode *node) {
 }
 
 }  // namespace
+
+bool env_objkind_register(int kind, const objkindops *ops) {
+  if (kind < 0 || kind >= 32) return false;
+  kinds[kind].store(ops, std::memory_order_release);
+  return true;
+}
+
+const objkindops *env_objkind_ops(int kind) {
+  return kind >= 0 && kind < 32 ? kinds[kind].load(std::memory_order_acquire) : nullptr;
+}
 
 int env_objlist_add(localenv *env, int kind, void *object) {
   if (env == nullptr || env->objlist_ready == 0) return 0;
@@ -106,9 +111,8 @@ void env_objlist_move_kinds(localenv *a, unsigned kindmask, localenv *b) {
 void env_objlist_drop_search_records(localenv *env) {
   for (objnode *n = env->objects; n != nullptr; n = n->next) {
     if (n->kind != OBJ_PROBLEM) continue;
-    auto *lp = static_cast<lpproblem *>(n->object);
-    mipsup_free_searchrec(env, lp);
-    if (lp->presolve != nullptr && lp->presolve->reduced != nullptr) mipsup_free_searchrec(env, lp->presolve->reduced);
+    const objkindops *ops = env_objkind_ops(OBJ_PROBLEM);
+    if (ops != nullptr && ops->notify != nullptr) ops->notify(env, n->object, OBJEVENT_SEARCH_DROP);
   }
 }
 
@@ -124,8 +128,7 @@ void env_objlist_release_all(localenv *env) {
   while (env->objects != nullptr) {
     objnode *n = env->objects;
     ++passed;
-    if (n->kind == OBJ_PROBLEM) free_problem(env, n);
-    else if (n->kind == OBJ_NETWORK) free_network(env, n);
+    if (n->kind == OBJ_PROBLEM || n->kind == OBJ_NETWORK) free_object(env, n);
     else if (n->kind == OBJ_CHILD_ENV) {
       auto *child = static_cast<localenv *>(n->object);
       env->objects = n->next;

@@ -58,5 +58,3 @@ char *err_string(int code, char *buf);
 int32_t err_clamp_int_report(localenv *env, int64_t value);
 // Stores the value clamped to i32; 1810 when it was clamped; prints nothing.
 int err_clamp_int(int64_t value, int32_t *out);
-// Prints the code's report through the handle's own API table; silent when anything is missing.
-void err_report_via_handle(const zrvenv *handle, int code);

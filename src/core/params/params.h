@@ -346,8 +346,6 @@ int paramset_find_long(const paramset *set, int number, long long *value);
 void paramset_remove_int(paramset *set, int number);
 void paramset_remove_long(paramset *set, int number);
 int paramset_apply(localenv *env, const paramset *set);
-// The same walks through the public setters of the handle's dispatch record (1053 not skipped).
-int paramset_apply_api(ZRVENVptr handle, const paramset *set);
 int paramset_print(localenv *env, const paramset *set);
 int paramset_write_xml(localenv *env, const paramset *set, msgchannel *channel, const char *prefix);
 

@@ -286,18 +286,6 @@ int paramset_apply(localenv *env, const paramset *set) {
   return s;
 }
 
-int paramset_apply_api(ZRVENVptr handle, const paramset *set) {
-  // Through the handle's public setters, so that a set reaches the environment wherever it runs.
-  int s = 0;
-  for (int i = 0; s == 0 && i < set->ints.count; ++i) s = ZRVsetintparam(handle, set->ints.numbers[i], set->ints.values[i]);
-  for (int i = 0; s == 0 && i < set->longs.count; ++i)
-    s = ZRVsetlongparam(handle, set->longs.numbers[i], set->longs.values[i]);
-  for (int i = 0; s == 0 && i < set->doubles.count; ++i)
-    s = ZRVsetdblparam(handle, set->doubles.numbers[i], set->doubles.values[i]);
-  for (int i = 0; s == 0 && i < set->strings.count; ++i)
-    s = ZRVsetstrparam(handle, set->strings.numbers[i], set->strings.values[i]);
-  return s;
-}
 
 namespace {
 // Old name, "" for a hidden parameter, the number itself when it is no parameter.

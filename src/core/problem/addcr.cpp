@@ -2,11 +2,15 @@
 // when a later step fails.
 #include <algorithm>
 
+#include "core/problem/additions.h"
+#include "core/problem/cache.h"
+#include "core/problem/checks.h"
+#include "core/problem/construct.h"
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/parts.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
-#include "presolve/presolve/presolve.h"
 
 using namespace probi;
 
@@ -15,15 +19,15 @@ namespace {
 // Repeating an addition on the presolved model needs the presolve maps, which are not kept yet:
 // every addition counts as not pushable, so the record goes with a warning.
 void presolve_not_pushable(localenv *env, lpproblem *p, const char *warning) {
-  if (p->presolve == nullptr || p->presolve->state == 0) return;
+  if (prob_presolve_state(p) == 0) return;
   print_warning(env, "%s", warning);
-  presolve_free(env, p);
+  prob_part_discard(env, p, PART_PRESOLVE, PARTDO_FREE);
 }
 
 void presolve_exit(localenv *env, lpproblem *p, int st) {
-  if (p->presolve == nullptr || p->presolve->state == 0) return;
-  p->presolve->state = 1;
-  if (st != 0) presolve_free(env, p);
+  if (prob_presolve_state(p) == 0) return;
+  prob_presolve_set_state(env, p, 1);
+  if (st != 0) prob_part_discard(env, p, PART_PRESOLVE, PARTDO_FREE);
 }
 
 }  // namespace
@@ -56,7 +60,7 @@ int prob_addcols(localenv *env, lpproblem *p, int32_t k, int64_t z, const double
     st = prob_append_cols(env, p, k, obj, lb, ub, nullptr, names);
     if (st == 0 && z > 0) st = prob_add_nz_colwise(env, p, oldcols, k, z, beg, rowind, val);
     if (st == 0) {
-      prob_shift_basis_new_cols(p, oldcols, oldbase, k, lb, ub, ticks(env));
+      prob_cols_inserted(env, p, oldcols, oldbase, k, lb, ub);
       prob_complete_dual_start(env, p, oldcols);
     }
   } else {
@@ -124,6 +128,6 @@ int prob_preaddrows(localenv *env, lpproblem *p, int32_t r, int64_t z, const dou
   // Rewriting rows over the presolved columns needs the crushing of the postsolve module, which
   // is not built yet: the rows are added unchanged and the presolve record goes.
   print_warning(env, "Warning: Adding rows to the presolved model fails.\n");
-  presolve_free(env, p);
+  prob_part_discard(env, p, PART_PRESOLVE, PARTDO_FREE);
   return prob_addrows(env, p, 0, r, z, rhs, sense, beg, colind, val, nullptr, rownames);
 }

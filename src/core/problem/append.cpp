@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/problem/additions.h"
+#include "core/problem/cache.h"
+#include "core/problem/checks.h"
+#include "core/problem/construct.h"
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/parts.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
-#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 
 using namespace probi;
@@ -124,7 +129,7 @@ int prob_append_rows(localenv *env, lpproblem *p, int32_t count, const double *r
       }
     }
     d->basecols = d->colswithranges + k;
-    splx_drop_added_logicals(p);
+    p->lp->curcols = p->lp->basecols;  // added logicals go
   }
   release(env, &tmpptrs);
   release(env, &tmpstore);
@@ -194,32 +199,16 @@ int prob_append_cols(localenv *env, lpproblem *p, int32_t count, const double *o
   return 0;
 }
 
-void prob_shift_basis_new_cols(lpproblem *p, int32_t oldcols, int32_t oldbase, int32_t count, const double *lb,
-                               const double *ub, tickcounter *tc) {
-  if (!lpq_prob_has_factor(p) && !sol_has_simplex_solution(p)) return;
-  solnrec *s = p->soln;
-  if (s == nullptr) return;
-  const int32_t k = oldcols;
-  if (s->dj != nullptr)
-    for (int32_t j = k; j < k + count; ++j) s->dj[j] = 0.0;
-  if (s->cstat != nullptr) {
-    for (int32_t j = oldbase - 1; j >= k; --j) {
-      s->cstat[j + count] = s->cstat[j];
-      if (s->cstat[j] == 3) {
-        int32_t at = splx_indexlist_find(&s->list1, j);
-        if (at >= 0) splx_indexlist_place(&s->list1, at, j + count);
-      }
-    }
-    for (int32_t c = 0; c < count; ++c) {
-      int32_t st = 0;
-      if (lb != nullptr && !(lb[c] > -1e17)) st = (ub != nullptr && ub[c] < 1e17) ? 2 : 3;
-      s->cstat[k + c] = st;
-    }
-  }
-  if (s->head != nullptr)
-    for (int32_t i = 0; i < p->lp->rows; ++i)
-      if (s->head[i] >= k) s->head[i] += count;
-  tick_charge(tc, static_cast<uint64_t>(oldbase - k + count + p->lp->rows));
+void prob_cols_inserted(localenv *env, lpproblem *p, int32_t oldcols, int32_t oldbase, int32_t count, const double *lb,
+                        const double *ub) {
+  probedit e{};
+  e.kind = PROBEDIT_COLS_INSERTED;
+  e.index = oldcols;
+  e.base = oldbase;
+  e.count = count;
+  e.lb = lb;
+  e.ub = ub;
+  prob_part_edited(env, p, PART_SOLUTION, e);
 }
 
 bool prob_rows_fit(lpproblem *p, int32_t count, int64_t nzend, const char *sense, const int64_t *beg,
@@ -307,7 +296,7 @@ int prob_newcols(localenv *env, lpproblem *p, int32_t count, const double *obj, 
     const int32_t oldcols = d->cols, oldbase = d->basecols;
     lpq_invalidate_on_change(env, p, PROBCHG_COLS_APPENDED);
     st = prob_append_cols(env, p, count, obj, lb, ub, ctype, names);
-    if (st == 0) prob_shift_basis_new_cols(p, oldcols, oldbase, count, lb, ub, ticks(env));
+    if (st == 0) prob_cols_inserted(env, p, oldcols, oldbase, count, lb, ub);
   } else {
     st = prob_cache_new_cols(env, p, count, obj, lb, ub, ctype, names);
     if (st == 0 && ctype != nullptr)

@@ -2,12 +2,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/params/params.h"
+#include "core/problem/additions.h"
+#include "core/problem/cache.h"
+#include "core/problem/checks.h"
 #include "core/problem/link.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/parts.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
-#include "presolve/presolve/presolve.h"
-#include "core/params/params.h"
 
 using namespace probi;
 
@@ -486,22 +490,23 @@ int prob_cache_flush(localenv *env, lpproblem *p, int invalidate) {
 
 int prob_refresh(localenv *env, lpproblem *p) {
   while (p != nullptr) {
-    presolverec *pr = lpq_prob_has_presolve(p) ? p->presolve : nullptr;
-    int32_t saved = 0;
-    bool guarded = pr != nullptr && pr->state != 0 && pr->reduced != nullptr;
-    if (guarded) {
-      saved = pr->state;
-      pr->state = 2;
-    }
+    // A kept presolve record is protected while the problem flushes, then the presolved
+    // problem it keeps is brought up to date too.
+    const bool haspr = lpq_prob_has_presolve(p) != 0;
+    const presolverec *record = p->presolve;
+    lpproblem *red = haspr ? prob_part_held(p, PART_PRESOLVE) : nullptr;
+    int32_t saved = haspr ? prob_presolve_state(p) : 0;
+    const bool guarded = saved != 0 && red != nullptr;
+    if (guarded) prob_presolve_set_state(env, p, 2);
     lpdata *d = p->lp;
     int st = 0;
     if (d->cache != nullptr && !d->cache->empty) st = prob_cache_flush(env, p, 1);
     if (st == 0 && d->pendingranges > 0) st = prob_add_range_columns(env, p);
     if (st == 0 && !d->slackvalid) st = prob_build_slack_list(env, p);
     if (st != 0) return st;
-    if (pr != nullptr && p->presolve == pr && pr->reduced != nullptr) {
-      pr->state = guarded ? saved : 0;
-      p = pr->reduced;
+    if (haspr && p->presolve == record && (red = prob_part_held(p, PART_PRESOLVE)) != nullptr) {
+      prob_presolve_set_state(env, p, guarded ? saved : 0);
+      p = red;
     } else {
       return 0;
     }

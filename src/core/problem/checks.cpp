@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/problem/checks.h"
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/util/sort.h"
 
 using namespace probi;

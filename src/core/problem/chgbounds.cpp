@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/params/params.h"
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
+#include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "lp/primal/primal.h"
-#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
-#include "presolve/presolve/presolve.h"
-#include "core/params/params.h"
 
 using namespace probi;
 using namespace modi;
@@ -43,27 +41,24 @@ int examine_rows(localenv *env, lpproblem *p, int32_t count, const int32_t *idx,
 
 bool is_fixed(double lb, double ub) { return std::fabs(ub - lb) < kTiny; }
 
-// The statuses of step "solution record" and "start record" of a bound change for column j.
+// The statuses of step "solution record" and "start record" of a bound change for column j: the
+// solution's owner mends its own; the start record follows the stored reduced cost.
 void upkeep_statuses(localenv *env, lpproblem *p, int32_t j, char letter, bool wasfixed) {
-  lpdata *d = p->lp;
-  const double lb = d->lb[j], ub = d->ub[j];
-  const bool nowfixed = ub - lb < kTiny;
-  const double tol = param_dbl(env, PARAM_Simplex_Tolerances_Optimality);
-  solnrec *s = p->soln;
-  const bool simplex = sol_has_simplex_solution(p) && s != nullptr && s->dj != nullptr;
-  if (lpq_prob_has_factor(p) && s != nullptr && s->cstat != nullptr && s->cstat[j] != 1) {
-    int &st = s->cstat[j];
-    if (simplex && wasfixed && !nowfixed && std::fabs(s->dj[j]) <= tol) {
-      st = letter == 'L' ? 2 : 0;
-    } else if (st == 3 && (lb > -kInf || ub < kInf) && splx_indexlist_find(&s->list1, j) >= 0) {
-      splx_indexlist_remove(&s->list1, j);
-    }
-    st = mend_status(st, lb, ub);
-  }
+  probedit e{};
+  e.kind = PROBEDIT_BOUND_AFTER;
+  e.index = j;
+  e.letter = letter;
+  e.flag = wasfixed ? 1 : 0;
+  prob_part_edited(env, p, PART_SOLUTION, e);
   if (lpq_prob_has_basis(p) && p->start->cstat[j] != 1) {
+    lpdata *d = p->lp;
+    const double lb = d->lb[j], ub = d->ub[j];
+    const bool nowfixed = ub - lb < kTiny;
+    double dj = 0.0;
+    const bool simplex = prob_part_fetch(env, p, PART_SOLUTION, PARTGET_SOLN_RAW_DJ, &dj, j, j) == 0;
     int &st = p->start->cstat[j];
-    if (simplex && wasfixed && !nowfixed && std::fabs(s->dj[j]) < tol) st = letter == 'L' ? 2 : 0;
-    st = mend_status(st, lb, ub);
+    if (simplex && wasfixed && !nowfixed && std::fabs(dj) < param_dbl(env, PARAM_Simplex_Tolerances_Optimality)) st = letter == 'L' ? 2 : 0;
+    st = prob_bound_status(st, lb, ub);
   }
 }
 
@@ -71,28 +66,32 @@ void upkeep_statuses(localenv *env, lpproblem *p, int32_t j, char letter, bool w
 
 namespace modi {
 
-bool push_active(const lpproblem *p) { return p->presolve != nullptr && p->presolve->state != 0; }
+bool push_active(const lpproblem *p) { return prob_presolve_state(p) != 0; }
 
 void push_refuse(localenv *env, lpproblem *p, const char *warning) {
   if (!push_active(p)) return;
   print_warning(env, "%s", warning);
-  p->presolve->state = 0;
-  presolve_free(env, p);
+  prob_presolve_set_state(env, p, 0);
+  prob_part_discard(env, p, PART_PRESOLVE, PARTDO_FREE);
 }
 
 void push_exit(localenv *env, lpproblem *p, int status) {
   if (!push_active(p)) return;
-  p->presolve->state = 1;
-  if (status != 0) presolve_free(env, p);
+  prob_presolve_set_state(env, p, 1);
+  if (status != 0) prob_part_discard(env, p, PART_PRESOLVE, PARTDO_FREE);
 }
 
-int mend_status(int status, double lb, double ub) {
+}  // namespace modi
+
+int prob_bound_status(int status, double lb, double ub) {
   const bool lfin = lb > -kInf, ufin = ub < kInf;
   if (!lfin && !ufin) return 3;
   if (!lfin) return 2;
   if (!ufin) return 0;
   return status == 2 ? 2 : 0;
 }
+
+namespace modi {
 
 void drop_scaling_if_empty(localenv *env, lpproblem *p) {
   const lpdata *d = p->lp;
@@ -149,16 +148,10 @@ int prob_chgbds(localenv *env, lpproblem *p, int64_t count, const int32_t *indic
       lpq_invalidate_on_change(env, p, PROBCHG_BOUNDS);
       kinddone = true;
     }
-    simplexwork *w = lpq_prob_simplex_saved_valid(p) && p->splx->marks != nullptr ? p->splx : nullptr;
-    if (w != nullptr && j < d->basecols) {
-      if (w->marks[j] == 2) {
-        w->keptnz += d->matcnt[j];
-        w->nfixed -= 1;
-      } else if (d->lb[j] <= -kInf && d->ub[j] >= kInf) {
-        w->nfree -= 1;
-      }
-      w->marks[j] = 0;
-    }
+    probedit e{};
+    e.kind = PROBEDIT_BOUND_BEFORE;
+    e.index = j;
+    prob_part_edited(env, p, PART_SIMPLEX, e);
     const bool wasfixed = is_fixed(d->lb[j], d->ub[j]);
     const double factor = sc ? d->colscale_inuse[j] : 1.0;
     if (letter == 'L' || letter == 'B') {
@@ -181,19 +174,8 @@ int prob_chgbds(localenv *env, lpproblem *p, int64_t count, const int32_t *indic
       else
         d->ub[j] = v * factor;
     }
-    if (w != nullptr && j < d->basecols && lpq_prob_simplex_saved_valid(p)) {
-      if (d->lb[j] <= -kInf && d->ub[j] >= kInf) {
-        w->nfree += 1;
-      } else if (d->ub[j] - d->lb[j] < kTiny) {
-        if (d->ub[j] - d->lb[j] < -kTiny) {
-          prob_simplex_work_clear_a(p);
-        } else {
-          w->marks[j] = 2;
-          w->nfixed += 1;
-          w->keptnz -= d->matcnt[j];
-        }
-      }
-    }
+    e.kind = PROBEDIT_BOUND_AFTER;
+    prob_part_edited(env, p, PART_SIMPLEX, e);
     upkeep_statuses(env, p, j, letter, wasfixed);
   }
   charge(env, 12 * static_cast<uint64_t>(count));
@@ -214,17 +196,22 @@ int prob_tightenbds(localenv *env, lpproblem *p, int32_t count, const int32_t *i
   if ((st = prob_check_indices(env, 'c', p->lp->cols, count, indices)) != 0) return st;
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   int32_t keep = 0;
-  if (p->soln != nullptr && p->soln->cstat != nullptr && p->rowwise != nullptr) {
-    keep = p->rowwise->valid;
+  if (p->soln != nullptr && p->rowwise != nullptr && prob_part_ask(p, PART_SOLUTION, PARTASK_SOLN_STATUSES)) {
+    keep = static_cast<int32_t>(prob_part_ask(p, PART_ROWWISE, PARTASK_ROWWISE_STATE));
     const lpdata *d = p->lp;
     for (int32_t k = 0; k < count && keep != 0; ++k) {
       const int32_t j = indices[k];
-      if (p->soln->cstat[j] != 1 || d->ub[j] - d->lb[j] < kTiny) keep = 0;
+      if (prob_part_ask(p, PART_SOLUTION, PARTASK_SOLN_COLSTAT, j) != 1 || d->ub[j] - d->lb[j] < kTiny) keep = 0;
       charge(env, 3);
     }
   }
   st = prob_chgbds(env, p, count, indices, letters, values);
-  if (st == 0 && p->rowwise != nullptr) p->rowwise->valid = keep;
+  if (st == 0 && p->rowwise != nullptr) {
+    probedit e{};
+    e.kind = PROBEDIT_ROWWISE_STATE;
+    e.flag = keep;
+    prob_part_edited(env, p, PART_ROWWISE, e);
+  }
   return st;
 }
 
@@ -234,12 +221,13 @@ int prob_chgrhs(localenv *env, lpproblem *p, int32_t count, const int32_t *indic
   if ((st = examine_rows(env, p, count, indices, values)) != 0) return st;
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   if (push_active(p)) {
-    presolverec *pr = p->presolve;
-    if (pr->reduced != nullptr && pr->snap.reduce == 2 && lpq_get_numrows(env, pr->reduced) == lpq_get_numrows(env, p)) {
-      pr->state = 2;
-      st = prob_chgrhs(env, pr->reduced, count, indices, values);
+    lpproblem *red = prob_part_held(p, PART_PRESOLVE);
+    if (red != nullptr && prob_part_ask(p, PART_PRESOLVE, PARTASK_PRESOLVE_REDUCE) == 2 &&
+        lpq_get_numrows(env, red) == lpq_get_numrows(env, p)) {
+      prob_presolve_set_state(env, p, 2);
+      st = prob_chgrhs(env, red, count, indices, values);
       if (st != 0) {
-        pr->state = 0;
+        prob_presolve_set_state(env, p, 0);
         return st;
       }
     } else {
@@ -307,21 +295,9 @@ int prob_chgrngval(localenv *env, lpproblem *p, int32_t count, const int32_t *in
     return 0;
   }
   if ((st = prob_add_range_columns(env, p)) != 0) return st;
-  solnrec *s = p->soln;
-  if (s != nullptr && s->cstat != nullptr) {
-    for (int32_t j = d->cols; j < d->colswithranges; ++j) {
-      int &cs = s->cstat[j];
-      if (cs == 1) continue;
-      const bool lfin = d->lb[j] > -kInf, ufin = d->ub[j] < kInf;
-      if (!lfin && !ufin)
-        cs = 3;
-      else if (!lfin && cs == 0)
-        cs = 2;
-      else if (cs == 2 && !ufin)
-        cs = 0;
-    }
-    charge(env, 2 * static_cast<uint64_t>(d->colswithranges - d->cols));
-  }
+  probedit e{};
+  e.kind = PROBEDIT_RANGE_COLUMNS;
+  prob_part_edited(env, p, PART_SOLUTION, e);
   return 0;
 }
 

@@ -5,11 +5,9 @@
 
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
+#include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
-#include "presolve/presolve/presolve.h"
-#include "quadratic/qp/qp.h"
 
 using namespace probi;
 using namespace modi;
@@ -48,9 +46,10 @@ int chgcoef_matrix(localenv *env, lpproblem *p, int32_t i, int32_t j, double v) 
       d->matval[pos] = s;
     } else {
       remove_entry(d, j, pos, ticks(env));
-      simplexwork *w = p->splx;
-      if (lpq_prob_simplex_saved_valid(p) && w->marks != nullptr && j < d->basecols && w->marks[j] != 2)
-        w->keptnz -= 1;
+      probedit e{};
+      e.kind = PROBEDIT_ENTRY_REMOVED;
+      e.index = j;
+      prob_part_edited(env, p, PART_SIMPLEX, e);
     }
   } else if (s != 0.0 || cache_has_nzs(p)) {
     return prob_cache_new_nzs(env, p, 1, &i, &j, &v);
@@ -63,7 +62,7 @@ int chgcoef_matrix(localenv *env, lpproblem *p, int32_t i, int32_t j, double v) 
   }
   if (dd != 0.0) p->start->dj[j] -= d->objsen * dd;
   const bool live = sol_has_simplex_solution(p) || lpq_prob_has_factor(p);
-  const bool basic = p->soln != nullptr && p->soln->cstat != nullptr && p->soln->cstat[j] == 1;
+  const bool basic = prob_part_ask(p, PART_SOLUTION, PARTASK_SOLN_COLSTAT, j) == 1;
   lpq_invalidate_on_change(env, p, !live || basic ? PROBCHG_COEFS : PROBCHG_COEF_NONBASIC);
   drop_scaling_if_empty(env, p);
   return 0;
@@ -180,17 +179,26 @@ int chgcoef_long_list(localenv *env, lpproblem *p, int64_t count, const int32_t 
 
 }  // namespace
 
+// The objective lost its quadratic terms: the quadratic module drops its factors and, unless the
+// record is kept, the record itself.
+static void prob_qobj_dropped(localenv *env, lpproblem *p, bool keep) {
+  probedit e{};
+  e.kind = PROBEDIT_QOBJ_DROPPED;
+  e.flag = keep ? 1 : 0;
+  prob_part_edited(env, p, PART_QUADRATIC, e);
+}
+
 int prob_chgobjsen(localenv *env, lpproblem *p, int32_t sense) {
   if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
   if (datacheck(env) && sense != 1 && sense != -1) return ZRVERR_BAD_ARGUMENT;
   solnpool_invalidate(env, p, POOLSTALE_MODEL);
   const int32_t ns = sense < 0 ? -1 : 1;
   if (ns != p->lp->objsen) {
-    presolverec *pr = p->presolve;
-    if (push_active(p) && pr->reduced != nullptr && pr->snap.reduce < 2) {
-      pr->state = 2;
+    lpproblem *red = prob_part_held(p, PART_PRESOLVE);
+    if (push_active(p) && red != nullptr && prob_part_ask(p, PART_PRESOLVE, PARTASK_PRESOLVE_REDUCE) < 2) {
+      prob_presolve_set_state(env, p, 2);
       // The outcome of the repeated change is not looked at: the record stays either way.
-      prob_chgobjsen(env, pr->reduced, ns);
+      prob_chgobjsen(env, red, ns);
     }
     p->lp->objsen = ns;
     lpq_invalidate_on_change(env, p, PROBCHG_OBJSENSE);
@@ -265,17 +273,12 @@ int prob_clear_objective(localenv *env, lpproblem *p) {
     case PROBTYPE_QP:
     case PROBTYPE_MIQP:
       // The quadratic objective goes; the type follows the remaining data (LP or MILP).
-      qp_free_q_factors(env, p);
-      qp_free_kkt_child(env, p);
-      release(env, &p->qobj);
+      prob_qobj_dropped(env, p, false);
       prob_type_code(p);
       break;
     case PROBTYPE_QCP:
     case PROBTYPE_MIQCP:
-      if (p->qobj != nullptr) {
-        qp_free_q_factors(env, p);
-        p->qobj->ncols = 0;
-      }
+      prob_qobj_dropped(env, p, true);
       break;
     default:
       break;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/params/params.h"
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
 #include "core/problem/names.h"
+#include "core/problem/parts.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
-#include "presolve/presolve/presolve.h"
-#include "core/params/params.h"
 
 using namespace probi;
 using namespace modi;
@@ -201,8 +201,8 @@ int prob_prechgobj(localenv *env, lpproblem *p, int32_t n, const int32_t *indice
   // module, which is not available: the presolved model cannot be kept.
   if (p->presolve != nullptr) {
     print_warning(env, "Warning: Changing the objective of the presolved model fails.\n");
-    p->presolve->state = 0;
-    presolve_free(env, p);
+    prob_presolve_set_state(env, p, 0);
+    prob_part_discard(env, p, PART_PRESOLVE, PARTDO_FREE);
   } else {
     print_warning(env, "Warning: Changing the objective of the presolved model fails.\n");
   }

@@ -2,16 +2,15 @@
 // copy routines, with exactly the room its data need.
 #include <cstring>
 
+#include "core/params/params.h"
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
 #include "core/problem/names.h"
+#include "core/problem/parts.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
-#include "mip/root/kkt.h"
 #include "mip/support/mipsup.h"
 #include "quadratic/qcp/qcp.h"
-#include "quadratic/qp/qp.h"
-#include "core/params/params.h"
 
 using namespace probi;
 
@@ -126,13 +125,8 @@ int copy_model_parts(localenv *env, lpproblem *dst, const lpproblem *src) {
   if ((st = copy_general(env, dst, const_cast<lpproblem *>(src))) != 0) return st;
   if ((st = copy_rowset(env, dst, d->lazycons, false)) != 0) return st;
   if ((st = copy_rowset(env, dst, d->usercuts, true)) != 0) return st;
-  if (src->qobj != nullptr) {
-    if ((st = copy_block(env, &dst->qobj, src->qobj)) != 0) return st;
-    dst->qobj->cholesky = nullptr;
-    dst->qobj->ldl = nullptr;
-    dst->qobj->kkt = nullptr;
-    dst->qobj->kktvalid = 0;
-  }
+  // The quadratic objective (and the record of its nonconvex terms) is copied by its owner.
+  if ((st = prob_part_copy(env, dst, src, PART_QUADRATIC)) != 0) return st;
   if (src->qcons != nullptr) {
     if ((st = copy_block(env, &dst->qcons, src->qcons)) != 0) return st;
     dst->qcons->items = nullptr;
@@ -250,7 +244,6 @@ lpproblem *prob_clone_full(localenv *env, lpproblem *src, int *status) {
   }
   for (int k = 0; k < 2; ++k)
     if (subs[k] != nullptr && (st = copy_lpdata(env, *slots[k], subs[k])) != 0) return fail(env, &c, st, status);
-  if ((st = copy_block(env, &c->kkt, src->kkt)) != 0) return fail(env, &c, st, status);
   if (src->indefqp != nullptr && src->indefqp->qobj != nullptr &&
       (st = copy_model_parts(env, c->indefqp, src->indefqp)) != 0)
     return fail(env, &c, st, status);

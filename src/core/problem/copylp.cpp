@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/problem/additions.h"
+#include "core/problem/cache.h"
+#include "core/problem/checks.h"
+#include "core/problem/construct.h"
 #include "core/problem/link.h"
 #include "core/problem/modintern.h"
 #include "core/problem/problem.h"

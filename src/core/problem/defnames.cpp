@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/namehelp.h"
+#include "core/problem/probrec.h"
 #include "core/text/text.h"
 
 using namespace probi;

@@ -7,7 +7,6 @@
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
 #include "core/queries/queries.h"
-#include "lp/splx/splx.h"
 #include "mip/model/mipmodel.h"
 #include "mip/model/mipstarts.h"
 #include "mip/support/mipsup.h"

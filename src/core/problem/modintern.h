@@ -24,9 +24,6 @@ void push_exit(localenv *env, lpproblem *p, int status);
 // True when the problem keeps a presolve record in a state other than 0.
 bool push_active(const lpproblem *p);
 
-// Status of a nonbasic column after its bounds changed (0 lower, 2 upper, 3 free).
-int mend_status(int status, double lb, double ub);
-
 // Drops the scaling when no stored column holds an entry.
 void drop_scaling_if_empty(localenv *env, lpproblem *p);
 

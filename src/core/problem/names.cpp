@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/problem/additions.h"
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/text.h"
 #include "core/util/hash.h"

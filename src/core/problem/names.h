@@ -8,7 +8,6 @@
 struct localenv;
 struct hashindex;
 struct zrvenv;
-struct savctx;
 
 constexpr int64_t NAMES_MAX_BYTES = 9223372036799999999LL;
 
@@ -90,21 +89,9 @@ int names_add_from_api(const zrvenv *handle, namearray *a, int n, char **texts);
 // 1 when no byte is below 32 or equal to 127.
 int names_text_ok(const char *text);
 
-// Section of a name array in the binary SAV file. names_sav_write_list and names_sav_read_list
-// carry only the inner element (count, bytes in use, the texts) under the given tag (19 when it
-// is negative). Readers give back new blocks from the context's environment, or nothing and a
-// status: the codec's 1561/1564, 1564 for sizes that contradict the texts, 1001 on memory.
-int names_sav_write(savctx *ctx, const namearray *a);
-int names_sav_read(savctx *ctx, namearray **out);
-int names_sav_write_list(savctx *ctx, int32_t count, char *const *ptrs, int64_t used, int32_t tag);
-int names_sav_read_list(savctx *ctx, int32_t *count, char ***ptrs, int64_t *used, char **store, int32_t tag);
 
 // Checks names taken from a file before they are used: every pointer lies in the first used
 // bytes of the store, at or after the NUL of the name before it, and its text ends with a NUL
 // inside those bytes. 0, or 1564.
 int names_check_layout(int32_t count, char *const *ptrs, const char *store, int64_t used);
 
-// A name array of the older raw SAV layout (null and 0 when the stream says none is present);
-// offsets and texts are checked against the store (1564), names converted to UTF-8 (1235).
-struct oldsav_stream;
-int names_read_old(localenv *env, oldsav_stream *s, namearray **out);

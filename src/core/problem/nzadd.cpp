@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/problem/additions.h"
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 
 using namespace probi;

@@ -5,6 +5,8 @@
 // table of functions per part that the owner registers when the library is loaded.
 #pragma once
 
+#include <cstdint>
+
 struct localenv;
 struct lpproblem;
 
@@ -51,11 +53,70 @@ enum partaction : int {
   PARTDO_POOL_OBJECTIVE = 2,    // pool: stale after an objective change
   PARTDO_POOL_NEWCOLS = 3,      // pool: stale after new columns
   PARTDO_FILTERS_CTYPES = 1,    // filters: their copy of the column types dropped
+  PARTDO_PRESOLVE_SEARCH = 1,   // presolve: the presolved problem drops its MIP search data
 };
 
-// Questions the problem module asks an owner about its part (answers are ints, 0 when absent).
+// Questions the problem module asks an owner about its part; the answer is 0 when the part is
+// absent. Questions with an index say so.
 enum partquestion : int {
-  PARTASK_MIP_SEARCH = 1,  // MIP data: search data exist
+  PARTASK_MIP_SEARCH = 1,    // MIP data: search data exist
+  PARTASK_PERTURBED,         // primal, dual or quadratic state: a perturbation is in force
+  PARTASK_FACTOR_CURRENT,    // factor: a current factorization exists
+  PARTASK_FACTOR_DIM,        // factor: its dimension
+  PARTASK_SIMPLEX_SAVED,     // simplex work: the saved index array is valid
+  PARTASK_ROWWISE_STATE,     // row-wise copy: its state word
+  PARTASK_SOLN_METHOD,       // solution: the method that made it
+  PARTASK_SOLN_PRESENT,      // solution: it holds a usable solution
+  PARTASK_SOLN_PFEAS,        // solution: primal feasibility word
+  PARTASK_SOLN_DFEAS,        // solution: dual feasibility word
+  PARTASK_SOLN_DUALS,        // solution: row duals and reduced costs are stored
+  PARTASK_SOLN_BASIS,        // solution: statuses and basis header are stored
+  PARTASK_SOLN_STATUSES,     // solution: statuses are stored
+  PARTASK_SOLN_COLSTAT,      // solution, index j: status of column j (-1 without statuses)
+  PARTASK_SOLN_HEAD,         // solution, index i: basic variable of row i (-1 without a header)
+  PARTASK_SOLN_SUPERBASICS,  // solution: number of superbasic variables
+  PARTASK_SOLN_DSBCNT,       // solution: number of dual superbasic variables
+  PARTASK_SOLN_DIVERGENT,    // solution: the divergent variable of an unbounded end (-1 none)
+  PARTASK_SOLN_COUNTER,      // solution, index k: counter k (0..9) of the last solve
+  PARTASK_BENDERS_DECOMPOSED,  // Benders record: the problem is decomposed
+  PARTASK_PRESOLVE_STATE,    // presolve record: its state word (0 may go, 1 kept, 2 protected)
+  PARTASK_PRESOLVE_REDUCE,   // presolve record: the reduce setting it was built under
+};
+
+// Values an owner hands out (PARTGET_...), into `out` for positions begin..end.
+enum partvalue : int {
+  PARTGET_SOLN_X = 1,     // solution: column values, caller units
+  PARTGET_SOLN_PI,        // solution: row duals, caller units and sense
+  PARTGET_SOLN_SLACK,     // solution: row slacks, caller units
+  PARTGET_SOLN_DJ,        // solution: reduced costs, caller units and sense
+  PARTGET_SOLN_OBJVAL,    // solution: objective value (one value)
+  PARTGET_SOLN_RAW_DJ,    // solution: stored reduced costs of a simplex solution, as stored
+};
+
+// A change of the problem that an owner mends in its part instead of dropping it: the model
+// edits that keep a basis usable. A parameter record, so that new kinds need no new routine.
+enum probeditkind : int {
+  PROBEDIT_BOUND_BEFORE = 1,  // bounds of column `index` are about to change
+  PROBEDIT_BOUND_AFTER,       // bounds of column `index` changed by `letter`; `flag`: it was fixed
+  PROBEDIT_ENTRY_REMOVED,     // a matrix entry of column `index` was removed
+  PROBEDIT_COLS_INSERTED,     // `count` columns inserted at `index` before the former `base` columns
+  PROBEDIT_RANGE_COLUMNS,     // range columns were added for ranged rows
+  PROBEDIT_ROWWISE_STATE,     // row-wise copy: its state word becomes `flag`
+  PROBEDIT_PRESOLVE_STATE,    // presolve record: its state word becomes `flag`
+  PROBEDIT_START_COPIED,      // a start (column values `x`, row duals `pi`) was given to the problem
+  PROBEDIT_QOBJ_DROPPED,      // quadratic: the objective lost its quadratic terms; `flag` keeps the record
+};
+struct probedit {
+  int kind;
+  int32_t index;
+  int32_t count;
+  int32_t base;
+  char letter;
+  int flag;
+  const double *lb;  // bounds of inserted columns (may be null)
+  const double *ub;
+  const double *x;   // column values (may be null)
+  const double *pi;  // row duals (may be null)
 };
 
 // One constant table per part, like a method table: the owner's routines. Both do nothing when
@@ -67,7 +128,15 @@ struct probpartops {
   // Acts on the part for a change of the problem: PARTDO_FREE or one of the part's own codes.
   void (*discard)(localenv *env, lpproblem *p, int action);
   // Answers one of the part's questions; may be null when nobody asks the part anything.
-  int (*ask)(const lpproblem *p, int question);
+  int64_t (*ask)(const lpproblem *p, int question, int64_t index);
+  // Hands out values of the part (0, or a status with nothing written); may be null.
+  int (*fetch)(localenv *env, lpproblem *p, int what, double *out, int begin, int end);
+  // Mends the part after a model edit: 0, or a status of the mending; may be null.
+  int (*edited)(localenv *env, lpproblem *p, const probedit *e);
+  // The problem the part keeps of its own (the presolved problem), or null; may be null.
+  lpproblem *(*held)(const lpproblem *p);
+  // Copies the part of src into the clone dst (0 or a status); may be null: clones go without it.
+  int (*copy)(localenv *env, lpproblem *dst, const lpproblem *src);
 };
 
 // Installs the owner's table of a part; returns true so that an owner can register from the
@@ -80,4 +149,16 @@ void prob_part_free(localenv *env, lpproblem *p, probpart part);
 // The owner's routine for the action; nothing without a registered owner.
 void prob_part_discard(localenv *env, lpproblem *p, probpart part, int action);
 // The owner's answer; 0 without a registered owner.
-int prob_part_ask(const lpproblem *p, probpart part, int question);
+int64_t prob_part_ask(const lpproblem *p, probpart part, int question, int64_t index = 0);
+// The owner's values; ZRVERR_NO_SOLUTION without a registered owner.
+int prob_part_fetch(localenv *env, lpproblem *p, probpart part, int what, double *out, int begin, int end);
+// The owner's mending after an edit; 0 without a registered owner.
+int prob_part_edited(localenv *env, lpproblem *p, probpart part, const probedit &e);
+// The problem the part keeps of its own; null without a registered owner.
+lpproblem *prob_part_held(const lpproblem *p, probpart part);
+// The owner's copy of the part into a clone; 0 without a registered owner or copy routine.
+int prob_part_copy(localenv *env, lpproblem *dst, const lpproblem *src, probpart part);
+
+// The presolve record through its owner: its state word (0 without a record) and setting it.
+int prob_presolve_state(const lpproblem *p);
+void prob_presolve_set_state(localenv *env, lpproblem *p, int state);

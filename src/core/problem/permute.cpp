@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "core/params/params.h"
+#include "core/problem/additions.h"
+#include "core/problem/cache.h"
+#include "core/problem/construct.h"
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "core/env/random.h"

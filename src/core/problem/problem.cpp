@@ -1,13 +1,18 @@
 // Making a problem: the constructor that takes over caller arrays, and the empty problem.
-#include "core/problem/problem.h"
+#include "core/problem/additions.h"
+#include "core/problem/cache.h"
+#include "core/problem/construct.h"
+#include "core/problem/parts.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 
 #include <cstring>
 
+#include "core/params/params.h"
 #include "core/problem/handles.h"
 #include "core/problem/link.h"
 #include "core/problem/modintern.h"
 #include "core/queries/queries.h"
-#include "core/params/params.h"
 
 using namespace probi;
 
@@ -137,3 +142,30 @@ int64_t text_copy(char *dst, const char *src) {
   std::memcpy(dst, src, n + 1);
   return static_cast<int64_t>(n);
 }
+
+// The problem as an object of its environment's list.
+namespace {
+
+void object_free(localenv *env, void *object) {
+  auto *lp = static_cast<lpproblem *>(object);
+  prob_free(env, &lp);
+}
+
+void object_repoint(void *object, localenv *root) { static_cast<lpproblem *>(object)->rootenv = root; }
+
+localenv *object_root(const void *object) {
+  const auto *lp = static_cast<const lpproblem *>(object);
+  return lpq_prob_is_valid(lp) ? lp->rootenv : nullptr;
+}
+
+void object_notify(localenv *env, void *object, int event) {
+  auto *lp = static_cast<lpproblem *>(object);
+  if (event != OBJEVENT_SEARCH_DROP) return;
+  prob_part_discard(env, lp, PART_MIP, PARTDO_MIP_SEARCH);
+  prob_part_discard(env, lp, PART_PRESOLVE, PARTDO_PRESOLVE_SEARCH);
+}
+
+const objkindops problem_kind = {object_free, object_repoint, object_root, object_notify};
+const bool registered = env_objkind_register(OBJ_PROBLEM, &problem_kind);
+
+}  // namespace

@@ -105,3 +105,21 @@ void prob_refactor_interval(localenv *env, int32_t *interval, int32_t *automatic
   *interval = def;
   if (automatic) *automatic = 1;
 }
+
+int env_check_problem(const localenv *env, lpproblem *handle, lpproblem **out) {
+  int s = env_check(env, nullptr);
+  if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
+  lpproblem *p = handle;  // a fixed-type problem is replaced by its fixed-problem child
+  if (!lpq_prob_resolve(handle, &p)) return ZRVERR_NO_PROBLEM;
+  if (out) *out = p;
+  return s;
+}
+
+// The problem checks come before the informational-callback refusal.
+int env_check_single_problem(const localenv *env, lpproblem *lp) {
+  int s = env_check(env, lp);
+  if (s != 0 && s != ZRVERR_IN_INFOCALLBACK) return s;
+  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_PROBLEM;
+  if (!lpq_prob_is_not_fixed(lp)) return ZRVERR_NOT_SINGLE_PROBLEM;
+  return s;
+}

@@ -1,6 +1,7 @@
 // Problem type and column types.
+#include "core/problem/construct.h"
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 
 using namespace probi;

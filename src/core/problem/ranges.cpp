@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
 
 using namespace probi;

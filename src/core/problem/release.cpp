@@ -1,10 +1,13 @@
 // Releasing a problem in its fixed order, releasing single parts of it, and the start record.
 #include <cstring>
 
+#include "core/problem/cache.h"
+#include "core/problem/construct.h"
 #include "core/problem/handles.h"
 #include "core/problem/link.h"
 #include "core/problem/parts.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"

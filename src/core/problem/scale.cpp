@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/problem/cache.h"
 #include "core/problem/link.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
 
 using namespace probi;

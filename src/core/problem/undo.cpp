@@ -2,9 +2,11 @@
 // included, together with their matrix entries.
 #include <algorithm>
 
+#include "core/problem/additions.h"
+#include "core/problem/cache.h"
 #include "core/problem/link.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 
 using namespace probi;

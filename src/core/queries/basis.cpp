@@ -1,7 +1,6 @@
 // Getters of the stored basis and pricing norms, and of the counters of the last solve.
+#include "core/problem/parts.h"
 #include "core/queries/qinternal.h"
-#include "lp/dual/dual.h"
-#include "lp/splx/splx.h"
 
 using namespace lpqi;
 
@@ -15,7 +14,7 @@ template <class Test> int64_t counter(localenv *env, lpproblem *lp, int *status,
   if (!lpq_prob_resolve(lp, &p)) st = ZRVERR_NO_PROBLEM;
   if (st == 0) st = prob_refresh(env, p);
   if (st == 0 && !has(p)) st = ZRVERR_NO_SOLUTION;
-  if (st == 0) value = p->soln->counters[which];
+  if (st == 0) value = prob_part_ask(p, PART_SOLUTION, PARTASK_SOLN_COUNTER, which);
   if (status != nullptr) *status = st;
   return value;
 }
@@ -135,7 +134,7 @@ int sol_get_psbcnt(localenv *env, lpproblem *lp, int *status) {
   int st = prob_refresh(env, lp);
   int v = 0;
   if (st == 0 && !sol_has_superbasics(lp)) st = ZRVERR_SUPERBASIS;
-  if (st == 0) v = lp->soln->list1.length;
+  if (st == 0) v = static_cast<int>(prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_SUPERBASICS));
   if (status != nullptr) *status = st;
   return v;
 }
@@ -144,7 +143,7 @@ int sol_get_dsbcnt(localenv *env, lpproblem *lp, int *status) {
   int st = prob_refresh(env, lp);
   int v = 0;
   if (st == 0 && !sol_has_dsbcnt(lp)) st = ZRVERR_SUPERBASIS;
-  if (st == 0) v = int(lp->soln->word_d);
+  if (st == 0) v = static_cast<int>(prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_DSBCNT));
   if (status != nullptr) *status = st;
   return v;
 }
@@ -155,11 +154,11 @@ int sol_get_ijdiv(localenv *env, lpproblem *lp, int *idiv_p, int *jdiv_p) {
   int st = prob_refresh(env, lp);
   if (st != 0) return st;
   if (!sol_has_simplex_solution_status(lp)) return ZRVERR_NO_SOLUTION;
-  const solnrec *s = lp->soln;
-  if (s->method == 1 && lp->solstat != 2) return ZRVERR_NOT_UNBOUNDED;
-  if (s->method == 2 && lp->solstat != 3) return ZRVERR_NOT_DUAL_UNBOUNDED;
+  const int64_t method = prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_METHOD);
+  if (method == 1 && lp->solstat != 2) return ZRVERR_NOT_UNBOUNDED;
+  if (method == 2 && lp->solstat != 3) return ZRVERR_NOT_DUAL_UNBOUNDED;
   if (idiv_p == nullptr || jdiv_p == nullptr) return ZRVERR_NULL_POINTER;
-  int h = s->word_c;
+  int h = static_cast<int>(prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_DIVERGENT));
   if (h < 0) return ZRVERR_NO_SOLUTION;
   const lpdata *d = lp->lp;
   if (h < d->cols) {
@@ -174,10 +173,3 @@ int sol_get_ijdiv(localenv *env, lpproblem *lp, int *idiv_p, int *jdiv_p) {
   return 0;
 }
 
-int lpq_get_grad(localenv *env, lpproblem *lp, int j, int *head, double *y) {
-  if (y != nullptr) {
-    int st = dual_binvacol(env, lp, j, y, "ZRVgetgrad");
-    if (st != 0) return st;
-  }
-  return head != nullptr ? dual_getbhead(env, lp, head, nullptr) : 0;
-}

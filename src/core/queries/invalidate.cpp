@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "core/env/env.h"
+#include "core/problem/construct.h"
 #include "core/problem/parts.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
 
 namespace {

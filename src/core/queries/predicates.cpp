@@ -5,19 +5,12 @@
 
 #include "core/env/env.h"
 #include "core/params/params.h"
-#include "core/problem/problem.h"
+#include "core/problem/parts.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/threads/callbacks.h"
-#include "lp/dual/dual.h"
-#include "lp/factor/factor.h"
-#include "lp/primal/primal.h"
-#include "lp/splx/splx.h"
-#include "mip/benders/benders.h"
 #include "mip/model/mipmodel.h"
-#include "mip/root/kkt.h"
-#include "presolve/presolve/presolve.h"
 #include "quadratic/qcp/qcp.h"
-#include "quadratic/qp/qp.h"
 
 namespace {
 
@@ -26,17 +19,6 @@ int32_t prm_int(const localenv *env, int number) {
   param_get_int(const_cast<localenv *>(env), number, &v);
   return v;
 }
-int64_t prm_long(const localenv *env, int number) {
-  long long v = 0;
-  param_get_long(const_cast<localenv *>(env), number, &v);
-  return v;
-}
-double prm_dbl(const localenv *env, int number) {
-  double v = 0.0;
-  param_get_double(const_cast<localenv *>(env), number, &v);
-  return v;
-}
-
 bool valid(const lpproblem *lp) { return lp != nullptr && lp->lp != nullptr && lp->self == lp; }
 int type_of(const lpproblem *lp) { return lp->probtype; }
 bool in_mip(int t) { return t == 1 || t == 7 || t == 11; }
@@ -45,8 +27,16 @@ bool in_qcp_class(int t) { return t >= 10 && t <= 13; }
 bool in_fixed(int t) { return t == 3 || t == 8 || t == 13; }
 bool simplex_method(int m) { return m == 1 || m == 2 || (m >= 8 && m <= 10); }
 
-const solnrec *soln(const lpproblem *lp) { return lp != nullptr ? lp->soln : nullptr; }
-bool present(const solnrec *s) { return s != nullptr && s->present != 0; }
+// The solution record is the simplex module's: it answers for it.
+bool has_soln(const lpproblem *lp) { return lp != nullptr && lp->soln != nullptr; }
+int64_t ask_soln(const lpproblem *lp, int question) {
+  return has_soln(lp) ? prob_part_ask(lp, PART_SOLUTION, question) : 0;
+}
+int method_of(const lpproblem *lp) { return static_cast<int>(ask_soln(lp, PARTASK_SOLN_METHOD)); }
+bool present(const lpproblem *lp) { return ask_soln(lp, PARTASK_SOLN_PRESENT) != 0; }
+bool decomposed(const lpproblem *lp) {
+  return lp != nullptr && prob_part_ask(lp, PART_BENDERS, PARTASK_BENDERS_DECOMPOSED) != 0;
+}
 const startrec *start_of(const lpproblem *lp) { return valid(lp) ? lp->start : nullptr; }
 
 int resolve(const lpproblem *lp, lpproblem **out) {
@@ -61,15 +51,16 @@ int resolve(const lpproblem *lp, lpproblem **out) {
 
 // The usable-solution test with the final status test given.
 template <class StatusTest> int usable(const lpproblem *lp, StatusTest ok) {
-  const solnrec *s = soln(lp);
-  if (lp == nullptr || s == nullptr) return 0;
+  if (lp == nullptr || !has_soln(lp)) return 0;
   bool qpc = valid(lp) && in_qp_class(lp->probtype);
+  const int m = method_of(lp);
+  const bool pres = present(lp);
   bool go = false;
-  if (!qpc && simplex_method(s->method) && present(s)) go = true;
-  else if (qpc && (s->method == 1 || s->method == 2) && present(s)) go = true;
-  else if ((s->method == 11 || s->method == 14) && present(s)) go = true;
-  else if (benders_is_decomposed(lp) && present(s)) go = true;
-  else if (s->method == 4 && present(s)) go = true;
+  if (!qpc && simplex_method(m) && pres) go = true;
+  else if (qpc && (m == 1 || m == 2) && pres) go = true;
+  else if ((m == 11 || m == 14) && pres) go = true;
+  else if (decomposed(lp) && pres) go = true;
+  else if (m == 4 && pres) go = true;
   return go && ok(lp->solstat) ? 1 : 0;
 }
 
@@ -125,14 +116,7 @@ int lpq_prob_resolve_dup(const lpproblem *lp, lpproblem **out) { return resolve(
 int lpq_prob_has_qobj(const lpproblem *lp) { return valid(lp) && lp->qobj != nullptr; }
 int lpq_prob_has_qobj_dup(const lpproblem *lp) { return lpq_prob_has_qobj(lp); }
 
-int lpq_prob_q_is_diagonal(const lpproblem *lp) {
-  return valid(lp) && in_qp_class(type_of(lp)) && lp->qobj != nullptr && lp->qobj->separable != 0;
-}
 
-int lpq_prob_has_nonconvex_qp_data(const lpproblem *lp) {
-  return valid(lp) && in_qp_class(type_of(lp)) && lp->kkt != nullptr &&
-         (lp->kkt->nterms1 > 0 || lp->kkt->nterms2 > 0);
-}
 
 int lpq_prob_has_qconstrs(const lpproblem *lp) { return lp->qcons != nullptr && lp->qcons->count != 0; }
 
@@ -249,104 +233,54 @@ int lpq_prob_has_dnorms(const lpproblem *lp) {
   return s != nullptr && s->rowdbl != nullptr && s->rowint != nullptr && s->word_a != 0;
 }
 int lpq_prob_has_factor(const lpproblem *lp) {
-  return valid(lp) && lp->factor != nullptr && lp->factor->valid != 0;
-}
-int lpq_prob_has_factor_data(const lpproblem *lp) {
-  return valid(lp) && lp->factor != nullptr && lp->factor->valid_kept != 0;
+  return valid(lp) && lp->factor != nullptr && prob_part_ask(lp, PART_FACTOR, PARTASK_FACTOR_CURRENT) != 0;
 }
 
 int lpq_prob_simplex_modified(const lpproblem *lp) {
-  if (primal_state_perturbed(lp) || dual_state_perturbed(lp)) return 1;
-  if (lp->qpwork != nullptr && lp->qpwork->perturbed != 0) return 1;
+  for (probpart part : {PART_PRIMAL, PART_DUAL, PART_QUADRATIC})
+    if (prob_part_ask(lp, part, PARTASK_PERTURBED) != 0) return 1;
   return 0;
 }
 
-int lpq_prob_simplex_saved_valid(const lpproblem *lp) { return lp->splx != nullptr && lp->splx->classified != 0; }
-
-int lpq_prob_dual_norms_valid(const lpproblem *lp) {
-  return dual_norms_valid(lp);
+int lpq_prob_simplex_saved_valid(const lpproblem *lp) {
+  return lp->splx != nullptr && prob_part_ask(lp, PART_SIMPLEX, PARTASK_SIMPLEX_SAVED) != 0;
 }
 
-int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp) {
-  if (lp == nullptr || lp->splx == nullptr) return 0;
-  double feas = prm_dbl(env, PARAM_Simplex_Tolerances_Feasibility),
-         opt = prm_dbl(env, PARAM_Simplex_Tolerances_Optimality),
-         mark = prm_dbl(env, PARAM_Simplex_Tolerances_Markowitz);
-  double stopt, stfeas;
-  if (!splx_state_tolerances(lp, &stopt, &stfeas)) return 0;
-  if (stfeas > feas || stopt > opt) return 0;
-  if (lp->splx->markowitz - 1e-10 > mark || stopt - 1e-10 > opt || stfeas - 1e-10 > feas) return 0;
-  return 1;
-}
+
 
 int lpq_prob_has_presolve(const lpproblem *lp) { return valid(lp) && lp->presolve != nullptr; }
 
-int lpq_prob_has_restart_data(const lpproblem *lp) {
-  if (!valid(lp)) return 0;
-  const presolverec *pr = lp->presolve;
-  if (pr != nullptr && pr->state != 0) return 1;
-  int st = lp->solstat;
-  if (st == 1 || st == 2 || st == 3 || st == 5) return 0;
-  if (pr == nullptr) return 1;
-  const lpproblem *red = pr->reduced;
-  if (red == nullptr) return 0;
-  if (valid(red) && red->start != nullptr &&
-      ((red->start->cstat != nullptr && red->start->rstat != nullptr) ||
-       (red->start->x != nullptr && red->start->slack != nullptr)))
-    return 1;
-  return pr->carried != 0 ? 1 : 0;
-}
 
-int lpq_presolve_settings_match(const localenv *env, const lpproblem *lp, int method) {
-  if (!lpq_prob_has_presolve(lp)) return 0;
-  const presolvesnapshot &s = lp->presolve->snap;
-  if (s.presolve != prm_int(env, PARAM_Preprocessing_Presolve)) return 0;
-  if (s.numpass != prm_int(env, PARAM_Preprocessing_NumPass)) return 0;
-  if (s.aggregator != prm_int(env, PARAM_Preprocessing_Aggregator)) return 0;
-  if (s.dependency != prm_int(env, PARAM_Preprocessing_Dependency)) return 0;
-  if (s.fill != prm_long(env, PARAM_Preprocessing_Fill)) return 0;
-  if (s.dual != prm_int(env, PARAM_Preprocessing_Dual)) return 0;
-  if (s.reduce != prm_int(env, PARAM_Preprocessing_Reduce)) return 0;
-  if (s.linear != prm_int(env, PARAM_Preprocessing_Linear)) return 0;
-  if (!(s.h3031 == prm_dbl(env, PARAM_h3031))) return 0;  // a NaN never matches
-  if (s.h1126 != prm_int(env, PARAM_h1126)) return 0;
-  if (s.qtolin != prm_int(env, PARAM_Preprocessing_QToLin)) return 0;
-  if (s.target != prm_int(env, PARAM_OptimalityTarget)) return 0;
-  if (s.h1125 != prm_int(env, PARAM_h1125)) return 0;
-  return method == LPQ_ANY_METHOD || method == lp->presolve->method ? 1 : 0;
-}
 
 // ---- solutions --------------------------------------------------------------------------------
 
-int lpq_prob_has_solution_record(const lpproblem *lp) { return soln(lp) != nullptr; }
+int lpq_prob_has_solution_record(const lpproblem *lp) { return has_soln(lp); }
 
 int sol_method_is_simplex(const lpproblem *lp) {
-  const solnrec *s = soln(lp);
-  return s != nullptr && simplex_method(s->method) && !(valid(lp) && in_qp_class(lp->probtype));
+  return has_soln(lp) && simplex_method(method_of(lp)) && !(valid(lp) && in_qp_class(lp->probtype));
 }
 int sol_method_is_qp_simplex(const lpproblem *lp) {
-  const solnrec *s = soln(lp);
-  return valid(lp) && in_qp_class(lp->probtype) && s != nullptr && (s->method == 1 || s->method == 2);
+  return valid(lp) && in_qp_class(lp->probtype) && has_soln(lp) && (method_of(lp) == 1 || method_of(lp) == 2);
 }
-int sol_method_is_primal(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 1; }
-int sol_method_is_dual(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 2; }
-int sol_method_is_barrier(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 4; }
-int sol_method_is_feasopt(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 11; }
-int sol_method_is_benders(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 13; }
-int sol_method_is_combined(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->method == 14; }
+int sol_method_is_primal(const lpproblem *lp) { return has_soln(lp) && method_of(lp) == 1; }
+int sol_method_is_dual(const lpproblem *lp) { return has_soln(lp) && method_of(lp) == 2; }
+int sol_method_is_barrier(const lpproblem *lp) { return has_soln(lp) && method_of(lp) == 4; }
+int sol_method_is_feasopt(const lpproblem *lp) { return has_soln(lp) && method_of(lp) == 11; }
+int sol_method_is_benders(const lpproblem *lp) { return has_soln(lp) && method_of(lp) == 13; }
+int sol_method_is_combined(const lpproblem *lp) { return has_soln(lp) && method_of(lp) == 14; }
 
-int sol_has_simplex_solution(const lpproblem *lp) { return sol_method_is_simplex(lp) && present(soln(lp)); }
-int sol_has_qp_simplex_solution(const lpproblem *lp) { return sol_method_is_qp_simplex(lp) && present(soln(lp)); }
+int sol_has_simplex_solution(const lpproblem *lp) { return sol_method_is_simplex(lp) && present(lp); }
+int sol_has_qp_simplex_solution(const lpproblem *lp) { return sol_method_is_qp_simplex(lp) && present(lp); }
 int sol_has_simplex_solution_status(const lpproblem *lp) { return sol_has_simplex_solution(lp) && lp->solstat != 0; }
 int sol_has_qp_simplex_solution_status(const lpproblem *lp) {
   return sol_has_qp_simplex_solution(lp) && lp->solstat != 0;
 }
-int sol_has_barrier_solution(const lpproblem *lp) { return sol_method_is_barrier(lp) && present(soln(lp)); }
+int sol_has_barrier_solution(const lpproblem *lp) { return sol_method_is_barrier(lp) && present(lp); }
 int sol_has_barrier_solution_status(const lpproblem *lp) { return sol_has_barrier_solution(lp) && lp->solstat != 0; }
-int sol_has_feasopt_solution(const lpproblem *lp) { return sol_method_is_feasopt(lp) && present(soln(lp)); }
+int sol_has_feasopt_solution(const lpproblem *lp) { return sol_method_is_feasopt(lp) && present(lp); }
 int sol_has_feasopt_solution_status(const lpproblem *lp) { return sol_has_feasopt_solution(lp) && lp->solstat != 0; }
-int sol_has_combined_solution(const lpproblem *lp) { return sol_method_is_combined(lp) && present(soln(lp)); }
-int sol_has_benders_solution(const lpproblem *lp) { return present(soln(lp)) && benders_is_decomposed(lp); }
+int sol_has_combined_solution(const lpproblem *lp) { return sol_method_is_combined(lp) && present(lp); }
+int sol_has_benders_solution(const lpproblem *lp) { return present(lp) && decomposed(lp); }
 int sol_has_benders_solution_status(const lpproblem *lp) { return sol_has_benders_solution(lp) && lp->solstat != 0; }
 
 int sol_has_solution(const lpproblem *lp) {
@@ -361,20 +295,17 @@ int sol_has_optimal_solution(const lpproblem *lp) {
 
 int sol_is_infeasible_simplex_solution(const lpproblem *lp) {
   if (!sol_has_simplex_solution(lp)) return 0;
-  const solnrec *s = soln(lp);
-  return (s->method == 2 && s->word_b != 1) || (s->method == 1 && s->word_a != 1);
+  const int m = method_of(lp);
+  return (m == 2 && ask_soln(lp, PARTASK_SOLN_DFEAS) != 1) || (m == 1 && ask_soln(lp, PARTASK_SOLN_PFEAS) != 1);
 }
-int sol_is_primal_feasible(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->word_a == 1; }
-int sol_is_dual_feasible(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->word_b == 1; }
+int sol_is_primal_feasible(const lpproblem *lp) { return has_soln(lp) && ask_soln(lp, PARTASK_SOLN_PFEAS) == 1; }
+int sol_is_dual_feasible(const lpproblem *lp) { return has_soln(lp) && ask_soln(lp, PARTASK_SOLN_DFEAS) == 1; }
 
-int sol_has_dual_values(const lpproblem *lp) {
-  const solnrec *s = soln(lp);
-  return present(s) && s->pi != nullptr && s->dj != nullptr;
-}
-// Superbasic variables are the first index list of the solution record (indices in the column
-// space with their values); the dual superbasic count is its last 64-bit header word.
-int sol_has_superbasics(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->list1.length != 0; }
-int sol_has_dsbcnt(const lpproblem *lp) { return soln(lp) != nullptr && soln(lp)->word_d != 0; }
+int sol_has_dual_values(const lpproblem *lp) { return present(lp) && ask_soln(lp, PARTASK_SOLN_DUALS) != 0; }
+// Superbasic variables are the solution record's first index list; the dual superbasic count is a
+// header word of the record.
+int sol_has_superbasics(const lpproblem *lp) { return ask_soln(lp, PARTASK_SOLN_SUPERBASICS) != 0; }
+int sol_has_dsbcnt(const lpproblem *lp) { return ask_soln(lp, PARTASK_SOLN_DSBCNT) != 0; }
 
 // ---- statuses ---------------------------------------------------------------------------------
 

@@ -18,8 +18,6 @@ struct memallocator;
 // Solution-method codes are the public ZRV_METHOD_* values of zorva.h; problem-type codes are the
 // problem module's PROBTYPE_*.
 
-// The method argument of lpq_presolve_settings_match that matches any stored method.
-constexpr int LPQ_ANY_METHOD = 2100000000;
 
 // ---------------------------------------------------------------------------------------------
 // Predicates: 1 or 0, never a report. A null record answers 0 unless marked "record required".
@@ -47,8 +45,6 @@ int lpq_prob_resolve_dup(const lpproblem *lp, lpproblem **out);
 
 int lpq_prob_has_qobj(const lpproblem *lp);
 int lpq_prob_has_qobj_dup(const lpproblem *lp);
-int lpq_prob_q_is_diagonal(const lpproblem *lp);
-int lpq_prob_has_nonconvex_qp_data(const lpproblem *lp);
 int lpq_prob_has_qconstrs(const lpproblem *lp);                              // record required
 int lpq_prob_has_eq_qconstr(const lpproblem *lp, tickcounter *ticks);        // record required
 int lpq_prob_is_epigraph_qcp(const lpproblem *lp, tickcounter *ticks);       // record required
@@ -66,14 +62,9 @@ int lpq_prob_has_dual_start(const lpproblem *lp);
 int lpq_prob_has_pnorms(const lpproblem *lp);
 int lpq_prob_has_dnorms(const lpproblem *lp);
 int lpq_prob_has_factor(const lpproblem *lp);
-int lpq_prob_has_factor_data(const lpproblem *lp);
 int lpq_prob_simplex_modified(const lpproblem *lp);
 int lpq_prob_simplex_saved_valid(const lpproblem *lp);
-int lpq_prob_dual_norms_valid(const lpproblem *lp);
-int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp);  // environment required
 int lpq_prob_has_presolve(const lpproblem *lp);
-int lpq_prob_has_restart_data(const lpproblem *lp);
-int lpq_presolve_settings_match(const localenv *env, const lpproblem *lp, int method);  // env required
 
 int lpq_prob_has_solution_record(const lpproblem *lp);
 int sol_method_is_simplex(const lpproblem *lp);
@@ -213,8 +204,6 @@ int sol_get_dj(localenv *env, lpproblem *lp, double *dj, int begin, int end);
 int sol_get_ax(localenv *env, lpproblem *lp, double *ax, int begin, int end);
 int sol_get_rowinfeas(localenv *env, lpproblem *lp, const double *x, double *out, int begin, int end);
 int sol_get_colinfeas(localenv *env, lpproblem *lp, const double *x, double *out, int begin, int end);
-int sol_get_qconstrdslack(localenv *env, lpproblem *lp, int q, int *count, int *ind, double *val, int space,
-                          int *surplus);
 int sol_get_method(localenv *env, lpproblem *lp, int *status);
 int sol_get_solninfo(localenv *env, lpproblem *lp, int *method, int *type, int *pfeas, int *dfeas);
 
@@ -246,8 +235,6 @@ int64_t sol_get_aux_itcnt(localenv *env, lpproblem *lp, int *status);
 int sol_get_psbcnt(localenv *env, lpproblem *lp, int *status);
 int sol_get_dsbcnt(localenv *env, lpproblem *lp, int *status);
 int sol_get_ijdiv(localenv *env, lpproblem *lp, int *idiv_p, int *jdiv_p);
-// Column j of inv(B) A into y and the basis head into head, each when given.
-int lpq_get_grad(localenv *env, lpproblem *lp, int j, int *head, double *y);
 
 // The status of a problem (0 after a failure, reported through *status).
 int sol_get_stat(localenv *env, lpproblem *lp, int *status);
@@ -320,3 +307,8 @@ int anno_set_dbl_values(localenv *env, lpproblem *lp, int index, int kind, int n
                         const double *values);
 int anno_get_long_values(localenv *env, lpproblem *lp, int index, int kind, int64_t *out, int begin, int end);
 int anno_get_dbl_values(localenv *env, lpproblem *lp, int index, int kind, double *out, int begin, int end);
+
+// Row slacks rhs - a_i.x (caller units) of the given column values; 0 or a failure status.
+int presolve_slackfromx(localenv *env, lpproblem *lp, const double *x, double *slack, int flag);
+// Reduced costs c - A'pi (caller units) of the given row duals; 1018 for a quadratic objective.
+int presolve_djfrompi(localenv *env, lpproblem *lp, const double *pi, double *dj);

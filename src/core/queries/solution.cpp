@@ -5,127 +5,13 @@
 
 #include "core/params/params.h"
 #include "core/queries/qinternal.h"
-#include "lp/factor/factor.h"
-#include "lp/splx/splx.h"
+#include "core/problem/parts.h"
 #include "mip/model/mipmodel.h"
-#include "mip/node/node.h"
 #include "mip/support/mipsup.h"
 
 using namespace lpqi;
 
 namespace {
-
-struct extractor {
-  localenv *env;
-  lpproblem *lp;
-  const lpdata *d;
-  const solnrec *s;
-  const double *rs;  // row factors, null when not scaled
-  const double *cs;  // column factors
-  uint64_t work = 0;
-
-  // Row of a range column (its single matrix entry).
-  int range_row(int j) const { return d->matind[d->matbeg[j]]; }
-  // Row of a logical index h >= the matrix column count.
-  int logical_row(int h) const { return d->slackrow[h - d->colswithranges]; }
-
-  int x(double *out, int cb, int ce) {
-    if (s->x != nullptr) {
-      for (int j = cb; j <= ce; ++j) out[j - cb] = cs ? s->x[j] / cs[j] : s->x[j];
-      work += uint64_t(ce - cb + 1) * (cs ? 3 : 2);
-      return 0;
-    }
-    if (s->cstat == nullptr || s->head == nullptr || s->value == nullptr) return ZRVERR_NULL_POINTER;
-    for (int j = cb; j <= ce; ++j) {
-      int st = s->cstat[j];
-      out[j - cb] = st == 0 ? d->lb[j] : st == 2 ? d->ub[j] : 0.0;
-    }
-    for (int k = 0; k < d->rows; ++k) {
-      int h = s->head[k];
-      if (h >= cb && h <= ce) out[h - cb] = s->value[k];
-    }
-    const indexlist &sb = s->list1;
-    for (int k = 0; k < sb.length; ++k) {
-      int h = sb.indices[k];
-      if (h >= cb && h <= ce) out[h - cb] = sb.values[k];
-    }
-    if (cs)
-      for (int j = cb; j <= ce; ++j) out[j - cb] /= cs[j];
-    work += uint64_t(ce - cb + 1) * 3 + uint64_t(d->rows) + uint64_t(sb.length);
-    return 0;
-  }
-
-  double sign() const { return sol_is_infeasible_simplex_solution(lp) ? 1.0 : double(d->objsen); }
-
-  int pi(double *out, int rb, int re) {
-    if (s->pi == nullptr) return ZRVERR_NULL_POINTER;
-    int32_t recompute = 0;
-    param_get_int(env, PARAM_h1017, &recompute);
-    if (lpq_prob_has_factor(lp) && lp->factor->dim > 0 && s->head != nullptr && s->cost != nullptr &&
-        (recompute == 3 || (recompute == 2 && lp->solstat != 12))) {
-      int st = factor_btran(env, lp, s->pi);
-      if (st != 0) return st;
-    }
-    double m = sign();
-    for (int i = rb; i <= re; ++i) out[i - rb] = rs ? m * s->pi[i] / rs[i] : m * s->pi[i];
-    work += uint64_t(re - rb + 1) * (rs ? 3 : 2);
-    return 0;
-  }
-
-  int slack(double *out, int rb, int re) {
-    int n = d->cols, total = d->colswithranges;
-    if (s->slack != nullptr) {
-      for (int i = rb; i <= re; ++i) out[i - rb] = d->sense[i] == 'G' ? -s->slack[i] : s->slack[i];
-      if (total > n && s->x == nullptr) return ZRVERR_NULL_POINTER;
-      for (int j = n; j < total; ++j) {
-        int r = range_row(j);
-        if (r >= rb && r <= re) out[r - rb] = s->x[j];
-      }
-      if (rs)
-        for (int i = rb; i <= re; ++i) out[i - rb] *= rs[i];
-      work += uint64_t(re - rb + 1) * 3 + uint64_t(total - n) * 4;
-      return 0;
-    }
-    if (s->cstat == nullptr || s->head == nullptr || s->value == nullptr) return ZRVERR_NULL_POINTER;
-    for (int i = rb; i <= re; ++i) out[i - rb] = 0.0;
-    for (int j = n; j < total; ++j) {
-      int r = range_row(j);
-      if (r < rb || r > re) continue;
-      int st = s->cstat[j];
-      double v = st == 0 ? d->lb[j] : st == 2 ? d->ub[j] : 0.0;
-      if (st == 0 || st == 2) out[r - rb] = cs ? v / cs[j] : v;
-    }
-    auto place = [&](int h, double v) {
-      if (h < n) return;
-      if (h < total) {
-        int r = range_row(h);
-        if (r >= rb && r <= re) out[r - rb] = cs ? v / cs[h] : v;
-      } else {
-        int r = logical_row(h);
-        if (r >= rb && r <= re) out[r - rb] = d->sense[r] == 'G' ? -v : v;
-      }
-    };
-    for (int k = 0; k < d->rows; ++k) place(s->head[k], s->value[k]);
-    const indexlist &sb = s->list1;
-    for (int k = 0; k < sb.length; ++k) place(sb.indices[k], sb.values[k]);
-    if (rs)
-      for (int i = rb; i <= re; ++i)
-        if (d->sense[i] != 'R') out[i - rb] *= rs[i];
-    work += uint64_t(re - rb + 1) * 3 + uint64_t(total - n) * 4 + uint64_t(d->rows);
-    return 0;
-  }
-
-  int dj(double *out, int cb, int ce) {
-    if (s->dj == nullptr) return ZRVERR_NULL_POINTER;
-    double m = sign();
-    for (int j = cb; j <= ce; ++j) out[j - cb] = cs ? m * s->dj[j] * cs[j] : m * s->dj[j];
-    if (s->cstat != nullptr)
-      for (int j = cb; j <= ce; ++j)
-        if (s->cstat[j] == 2) out[j - cb] = -out[j - cb];
-    work += uint64_t(ce - cb + 1) * (cs ? 3 : 2);
-    return 0;
-  }
-};
 
 // A MIP problem's solution source: 0 with values, 1217 without incumbent, 3023 without values.
 int incumbent_values(const lpproblem *p) {
@@ -169,18 +55,14 @@ int sol_extract_lp(localenv *env, lpproblem *lp, int *stat, double *objval, doub
   if (lpq_prob_is_mip(lp))
     return mipsup_extract_incumbent(env, lp, objval, x, slack, rbegin, rend, cbegin, cend);
   if (lp->soln == nullptr) return ZRVERR_NO_SOLUTION;
-  extractor e{env, lp, lp->lp, lp->soln, nullptr, nullptr};
-  if (scaled(e.d)) {
-    e.rs = e.d->rowscale_inuse;
-    e.cs = e.d->colscale_inuse;
-  }
+  // The solution record's owner hands the values out in caller units.
   int st = 0;
-  if (objval != nullptr) *objval = e.s->objval;
-  if (x != nullptr && cbegin <= cend) st = e.x(x, cbegin, cend);
-  if (st == 0 && pi != nullptr && rbegin <= rend) st = e.pi(pi, rbegin, rend);
-  if (st == 0 && slack != nullptr && rbegin <= rend) st = e.slack(slack, rbegin, rend);
-  if (st == 0 && dj != nullptr && cbegin <= cend) st = e.dj(dj, cbegin, cend);
-  tick_charge(ticks(env), e.work);
+  if (objval != nullptr) st = prob_part_fetch(env, lp, PART_SOLUTION, PARTGET_SOLN_OBJVAL, objval, 0, 0);
+  if (st == 0 && x != nullptr && cbegin <= cend) st = prob_part_fetch(env, lp, PART_SOLUTION, PARTGET_SOLN_X, x, cbegin, cend);
+  if (st == 0 && pi != nullptr && rbegin <= rend) st = prob_part_fetch(env, lp, PART_SOLUTION, PARTGET_SOLN_PI, pi, rbegin, rend);
+  if (st == 0 && slack != nullptr && rbegin <= rend)
+    st = prob_part_fetch(env, lp, PART_SOLUTION, PARTGET_SOLN_SLACK, slack, rbegin, rend);
+  if (st == 0 && dj != nullptr && cbegin <= cend) st = prob_part_fetch(env, lp, PART_SOLUTION, PARTGET_SOLN_DJ, dj, cbegin, cend);
   return st;
 }
 
@@ -210,8 +92,7 @@ int sol_get_objval(localenv *env, lpproblem *lp, double *objval) {
     return mipsup_extract_incumbent(env, lp, objval, nullptr, nullptr, 0, -1, 0, -1);
   }
   if (!sol_has_solution(lp)) return ZRVERR_NO_SOLUTION;
-  if (objval != nullptr) *objval = lp->soln->objval;
-  return 0;
+  return objval != nullptr ? prob_part_fetch(env, lp, PART_SOLUTION, PARTGET_SOLN_OBJVAL, objval, 0, 0) : 0;
 }
 
 int sol_get_x(localenv *env, lpproblem *lp, double *x, int begin, int end) {
@@ -342,39 +223,13 @@ int sol_get_colinfeas(localenv *env, lpproblem *lp, const double *x, double *out
   return 0;
 }
 
-int sol_get_qconstrdslack(localenv *env, lpproblem *lp, int q, int *count, int *ind, double *val, int space,
-                          int *surplus) {
-  int refresh = prob_refresh(env, lp);
-  if (lpq_prob_is_mip(lp)) return ZRVERR_NOT_FOR_MIP;
-  if (!sol_has_solution(lp)) return ZRVERR_NO_SOLUTION;
-  const solnrec *s = lp->soln;
-  if (s->packed == nullptr || s->pi == nullptr || s->dj == nullptr) return ZRVERR_NO_DUAL_SOLUTION;
-  if (q < 0 || q >= s->npacked) return ZRVERR_INDEX_RANGE;
-  if (space > 0 && (ind == nullptr || val == nullptr)) return ZRVERR_NULL_POINTER;
-  const packedvec &pv = s->packed[q];
-  int n = space > 0 ? std::min(space, pv.count) : 0;
-  double m = sol_is_infeasible_simplex_solution(lp) ? 1.0 : double(lp->lp->objsen);
-  for (int k = 0; k < n; ++k) {
-    ind[k] = pv.index[k];
-    val[k] = m * pv.value[k];
-  }
-  if (count != nullptr) *count = n;
-  tick_charge(ticks(env), uint64_t(n) * 2);
-  if (space < pv.count) {
-    if (surplus != nullptr) *surplus = space - pv.count;
-    return ZRVERR_ARRAY_TOO_SHORT;
-  }
-  if (surplus != nullptr) *surplus = 0;
-  return refresh;
-}
-
 int sol_get_method(localenv *, lpproblem *lp, int *status) {
   if (status != nullptr) *status = 0;
   if (lpq_prob_is_mip(lp) && node_prob_has_mipresult(lp)) {
     int st = lp->mip->search->status;
     return st >= 120 && st <= 127 ? 11 : 12;
   }
-  if (lp != nullptr && lp->soln != nullptr) return lp->soln->method;
+  if (lp != nullptr && lp->soln != nullptr) return static_cast<int>(prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_METHOD));
   if (status != nullptr) *status = ZRVERR_NO_SOLUTION;
   return 0;
 }
@@ -395,12 +250,11 @@ int sol_get_solninfo(localenv *env, lpproblem *lp, int *method, int *type, int *
       }
       m = relax ? 11 : node_prob_has_mipresult(lp) ? 12 : -1;
     } else if (sol_has_solution(lp)) {
-      const solnrec *s = lp->soln;
-      m = s->method;
-      pf = s->word_a;
-      df = s->word_b;
+      m = static_cast<int>(prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_METHOD));
+      pf = static_cast<int>(prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_PFEAS));
+      df = static_cast<int>(prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_DFEAS));
       bool duals = sol_has_dual_values(lp);
-      bool basis = s->cstat != nullptr && s->head != nullptr;
+      bool basis = prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_BASIS) != 0;
       t = duals ? (basis ? 1 : 2) : 3;
     }
   }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 
 void lpq_find_coef(const lpdata *d, int i, int j, int *found, int64_t *pos, tickcounter *ticks) {

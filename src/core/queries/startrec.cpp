@@ -6,9 +6,8 @@
 // the row-sized int array as their basis head and the further int word as their count; the
 // primal norm count is the final 64-bit word.
 #include "core/params/params.h"
+#include "core/problem/parts.h"
 #include "core/queries/qinternal.h"
-#include "presolve/postsolve/postsolve.h"
-#include "presolve/presolve/presolve.h"
 
 using namespace lpqi;
 
@@ -142,38 +141,22 @@ int lpq_copystart(localenv *env, lpproblem *lp, const int *cstat, const int *rst
                   const double *rprim, const double *cdual, const double *rdual) {
   int result = prob_refresh(env, lp);
   if (result == 0) {
-    presolverec *pr = lpq_prob_has_presolve(lp) ? lp->presolve : nullptr;
-    if (pr != nullptr && pr->state != 0) {
-      // Values (not statuses) follow into the presolved model, which starts its next run there.
-      int carried = 0;
-      lpproblem *red = pr->reduced;
-      double *px = nullptr, *ppi = nullptr;
-      if ((cprim != nullptr || rdual != nullptr) && !lpq_prob_is_valid(red)) {
-        carried = ZRVERR_NO_PROBLEM;
-      } else {
-        if (cprim != nullptr) {
-          px = mem_env_alloc_array<double>(env, red->lp->cols);
-          carried = px == nullptr ? ZRVERR_NO_MEMORY : postsolve_crushx(env, lp, cprim, px);
-        }
-        if (carried == 0 && rdual != nullptr) {
-          ppi = mem_env_alloc_array<double>(env, red->lp->rows);
-          carried = ppi == nullptr ? ZRVERR_NO_MEMORY : postsolve_crushpi(env, lp, rdual, ppi);
-        }
-        if (carried == 0 && (px != nullptr || ppi != nullptr))
-          carried = lpq_store_start(env, red, nullptr, nullptr, px, nullptr, nullptr, ppi, 0);
-      }
-      mem_env_free(env, &px);
-      mem_env_free(env, &ppi);
-      pr->state = carried == 0 ? 2 : 0;
+    // A kept presolve record takes the values into the presolved model.
+    if (lpq_prob_has_presolve(lp) && prob_presolve_state(lp) != 0) {
+      probedit e{};
+      e.kind = PROBEDIT_START_COPIED;
+      e.x = cprim;
+      e.pi = rdual;
+      prob_part_edited(env, lp, PART_PRESOLVE, e);
     }
     result = lpq_store_start(env, lp, cstat, rstat, cprim, rprim, cdual, rdual, 0);
   }
-  if (lp->presolve != nullptr && lp->presolve->state != 0) {
-    lp->presolve->state = 1;
+  if (prob_presolve_state(lp) != 0) {
+    prob_presolve_set_state(env, lp, 1);
     if (result != 0) {
       // The record is released only from state 0.
-      lp->presolve->state = 0;
-      presolve_free(env, lp);
+      prob_presolve_set_state(env, lp, 0);
+      prob_part_discard(env, lp, PART_PRESOLVE, PARTDO_FREE);
     }
   }
   return result;

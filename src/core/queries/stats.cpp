@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"

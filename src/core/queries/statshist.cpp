@@ -1,6 +1,7 @@
 // Histogram of the non-zero counts of a problem's rows or columns.
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/queries/stats.h"
 

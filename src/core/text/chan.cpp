@@ -448,16 +448,3 @@ int env_set_logfilename(localenv *env, const char *path) {
   env->logfile = f;
   return 0;
 }
-
-int msg_vprintf(localenv *, msgchannel *channel, const char *format, va_list args) {
-  if (format == nullptr) return 0;
-  char buf[CHAN_MSG_SIZE];
-  std::vsnprintf(buf, sizeof buf, format, args);
-  buf[sizeof buf - 1] = '\0';
-  // Through the public entry, so that the text takes the handle's road and its encoding.
-  return ZRVmsgstr(channel, buf);
-}
-
-int msg_vprintf_noenv(void *, msgchannel *channel, const char *format, va_list args) {
-  return msg_vprintf(nullptr, channel, format, args);
-}

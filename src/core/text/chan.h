@@ -79,10 +79,6 @@ int chan_vprintf_alloc(memallocator *alloc, msgchannel *channel, const char *for
 int chan_write_text(localenv *env, msgchannel *channel, const char *text);
 int chan_write_text_alloc(memallocator *alloc, msgchannel *channel, const char *text);
 
-// Core of the public formatted message routine: formats into CHAN_MSG_SIZE bytes and passes the
-// text to the public ZRVmsgstr so that it takes the handle's road.
-int msg_vprintf(localenv *env, msgchannel *channel, const char *format, va_list args);
-int msg_vprintf_noenv(void *unused, msgchannel *channel, const char *format, va_list args);
 
 // Repairs UTF-8 in place: keeps well-formed sequences, drops ill-formed ones whole. Returns the
 // new length; the text stays NUL-terminated.

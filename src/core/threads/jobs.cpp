@@ -6,8 +6,8 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"
+#include "core/threads/jnihooks.h"
 #include "core/threads/team_internal.h"
-#include "java/hooks/zrvjni.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/text.h"
 #include "io/stream/stream.h"

@@ -5,7 +5,7 @@
 #include "core/env/status.h"
 #include "core/env/ticks.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
 #include "io/bas/bas.h"

@@ -5,13 +5,15 @@
 #include "core/env/status.h"
 #include "core/env/ticks.h"
 #include "core/params/params.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/namehelp.h"
+#include "core/problem/parts.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
 #include "io/bas/bas.h"
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"
-#include "lp/splx/splx.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ void header(baswriter *w) {
   const char *name = w->d->name != nullptr ? w->d->name : "";
   if (lpq_prob_has_solution_record(w->lp))
     iodev_printf(w->env->alloc, w->s, "NAME          %.255s  Iterations %lld  Rows %lld  Cols %lld\n", name,
-                 static_cast<long long>(w->lp->soln->counters[4]), static_cast<long long>(w->d->rows),
+                 static_cast<long long>(prob_part_ask(w->lp, PART_SOLUTION, PARTASK_SOLN_COUNTER, 4)), static_cast<long long>(w->d->rows),
                  static_cast<long long>(w->d->cols));
   else
     iodev_printf(w->env->alloc, w->s, "NAME          %.255s\n", name);
@@ -84,12 +86,14 @@ int32_t row_of(baswriter *w, int32_t h) {
 
 int write_solution(baswriter *w) {
   lpdata *d = w->d;
-  solnrec *sol = w->lp->soln;
+  // Basis header and statuses come from the solution record's owner.
+  auto head = [w](int32_t p) { return static_cast<int32_t>(prob_part_ask(w->lp, PART_SOLUTION, PARTASK_SOLN_HEAD, p)); };
+  auto cstat = [w](int32_t j) { return static_cast<int32_t>(prob_part_ask(w->lp, PART_SOLUTION, PARTASK_SOLN_COLSTAT, j)); };
   int32_t m = d->rows, n = d->cols;
   int32_t *mark = static_cast<int32_t *>(mem_calloc(w->env->alloc, static_cast<uint64_t>(m > 0 ? m : 1), sizeof(int32_t)));
   if (mark == nullptr) return ZRVERR_NO_MEMORY;
   for (int32_t p = 0; p < m; ++p) {
-    int32_t h = sol->head[p];
+    int32_t h = head(p);
     if (h >= d->colswithranges) {
       int32_t r = row_of(w, h);
       if (r >= 0) mark[r] = 1;
@@ -97,12 +101,12 @@ int write_solution(baswriter *w) {
   }
   for (int32_t h = n; h < d->colswithranges; ++h) {
     int32_t r = row_of(w, h);
-    if (r >= 0 && mark[r] == 0) mark[r] = sol->cstat[h];
+    if (r >= 0 && mark[r] == 0) mark[r] = cstat(h);
   }
   header(w);
   int32_t cursor = 0;
   for (int32_t p = 0; p < m; ++p) {
-    int32_t j = sol->head[p];
+    int32_t j = head(p);
     if (j < 0 || j >= n) continue;
     while (cursor < m && mark[cursor] == 1) ++cursor;
     if (cursor >= m) break;
@@ -111,7 +115,7 @@ int write_solution(baswriter *w) {
     ++cursor;
   }
   for (int32_t j = 0; j < n; ++j)
-    if (sol->cstat[j] == 2) iodev_printf(w->env->alloc, w->s, " UL %.255s\n", colname(w, j));
+    if (cstat(j) == 2) iodev_printf(w->env->alloc, w->s, " UL %.255s\n", colname(w, j));
   mem_free(w->env->alloc, &mark);
   return 0;
 }

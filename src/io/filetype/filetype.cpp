@@ -5,7 +5,10 @@
 
 #include "core/env/env.h"
 #include "core/params/params.h"
-#include "core/problem/problem.h"
+#include "core/problem/additions.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "io/apitext/apitext.h"
 #include "io/lp/lp.h"
 #include "io/mps/mps.h"

@@ -6,9 +6,10 @@
 
 #include "core/env/env.h"
 #include "core/env/ticks.h"
-#include "core/problem/problem.h"
-#include "core/text/numtext.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
+#include "core/text/numtext.h"
 #include "io/filetype/filetype.h"
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"

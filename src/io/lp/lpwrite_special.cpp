@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "io/lp/lpwrite_internal.h"
 #include "io/stream/stream.h"

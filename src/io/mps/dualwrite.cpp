@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "core/params/params.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "io/mps/mpswrite.h"
 #include "io/mps/mpswrite_internal.h"

@@ -9,7 +9,7 @@
 #include "core/util/sort.h"
 #include "io/mps/mpsread_internal.h"
 #include "io/tok/rowbuf.h"
-#include "mip/node/sosweights.h"
+#include "mip/support/sosweights.h"
 
 namespace {
 

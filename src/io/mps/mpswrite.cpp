@@ -7,7 +7,8 @@
 
 #include "core/env/env.h"
 #include "core/params/params.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/numtext.h"
 #include "io/stream/stream.h"

@@ -4,7 +4,7 @@
 
 #include "core/env/env.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "io/mps/mpswrite_internal.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"

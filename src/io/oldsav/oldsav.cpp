@@ -12,7 +12,7 @@
 #include "core/env/ticks.h"
 #include "core/params/params.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "io/sav/savsect.h"
 #include "io/stream/convert.h"
 #include "io/stream/stream.h"

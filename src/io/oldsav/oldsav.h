@@ -6,6 +6,7 @@
 #include <unicode/ucnv.h>
 
 struct localenv;
+struct namearray;
 struct encstream;
 struct lpproblem;
 
@@ -30,3 +31,7 @@ int oldsav_convert_names(localenv *env, oldsav_stream *s, int64_t n, char **ptrs
 // Reads a file of the older layout from the stream into the problem (the read front end's reader
 // for SAV files that are not BER-encoded).
 int oldsav_read_problem(localenv *env, lpproblem *lp, const char *filename, encstream *stream);
+
+// A name array of the older raw SAV layout (null and 0 when the stream says none is present);
+// offsets and texts are checked against the store (1564), names converted to UTF-8 (1235).
+int names_read_old(localenv *env, oldsav_stream *s, namearray **out);

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/cache.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "io/bas/bas.h"
 #include "io/ord/ord.h"

@@ -5,9 +5,11 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
+#include "core/problem/scaling.h"
 #include "core/queries/queries.h"
 #include "io/sav/savelem.h"
+#include "io/sav/savnames.h"
 #include "io/sav/savsect.h"
 
 namespace {

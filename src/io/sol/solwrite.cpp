@@ -9,19 +9,20 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/params/params.h"
+#include "core/problem/cache.h"
+#include "core/problem/namehelp.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/text.h"
 #include "io/sol/solxml.h"
-#include "presolve/presolve/presolve.h"
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
 #include "io/xml/xmlwrite.h"
 #include "mip/model/mipmodel.h"
 #include "mip/model/mipstarts.h"
-#include "mip/node/node.h"
+#include "mip/support/mipsup.h"
 #include "quadratic/qcp/qcp.h"
-#include "core/params/params.h"
 
 namespace {
 

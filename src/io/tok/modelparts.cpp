@@ -2,8 +2,10 @@
 #include "io/tok/modelparts.h"
 
 #include "core/env/env.h"
+#include "core/problem/additions.h"
+#include "core/problem/construct.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "io/tok/rowbuf.h"
 #include "mip/model/mipmodel.h"

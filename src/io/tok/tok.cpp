@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/util/sort.h"
-#include "io/stream/stream.h"
 #include "io/stream/lineread.h"
+#include "io/stream/stream.h"
 
 namespace {
 const char *repaired_encoding(encstream *s) {

@@ -7,7 +7,7 @@
 #include "core/env/env.h"
 #include "core/env/status.h"
 #include "core/params/params.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "lp/dual/dual.h"
 #include "lp/primal/primal.h"

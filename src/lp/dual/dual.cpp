@@ -4,7 +4,17 @@
 
 #include "core/env/env.h"
 #include "core/problem/parts.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
+
+int lpq_prob_dual_norms_valid(const lpproblem *lp) { return dual_norms_valid(lp); }
+
+int lpq_get_grad(localenv *env, lpproblem *lp, int j, int *head, double *y) {
+  if (y != nullptr) {
+    int st = dual_binvacol(env, lp, j, y, "ZRVgetgrad");
+    if (st != 0) return st;
+  }
+  return head != nullptr ? dual_getbhead(env, lp, head, nullptr) : 0;
+}
 
 namespace {
 
@@ -24,8 +34,13 @@ void dual_discard(localenv *env, lpproblem *lp, int action) {
 
 void sift_discard(localenv *env, lpproblem *lp, int) { sift_state_free(env, lp); }
 
-const probpartops dual_part = {"dual state", dual_release, dual_discard, nullptr};
-const probpartops sift_part = {"sifting state", sift_state_free, sift_discard, nullptr};
+int64_t dual_ask(const lpproblem *lp, int question, int64_t) {
+  return question == PARTASK_PERTURBED ? dual_state_perturbed(lp) : 0;
+}
+
+const probpartops dual_part = {"dual state", dual_release, dual_discard, dual_ask, nullptr, nullptr, nullptr, nullptr};
+const probpartops sift_part = {"sifting state", sift_state_free, sift_discard, nullptr,
+                               nullptr,         nullptr,         nullptr,      nullptr};
 const bool registered = prob_part_register(PART_DUAL, &dual_part) && prob_part_register(PART_SIFT, &sift_part) &&
                         splx_register_dual_side(dual_current_objective, dual_setup_basic_solution);
 

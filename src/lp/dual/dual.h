@@ -61,3 +61,6 @@ void dual_log_detail(localenv *env, lpproblem *lp);
 // current basis. The factorization is not built yet: both answer 1811 ("unsupported").
 int dual_binvacol(localenv *env, lpproblem *lp, int j, double *out, const char *api);
 int dual_getbhead(localenv *env, lpproblem *lp, int *head, double *x);
+int lpq_prob_dual_norms_valid(const lpproblem *lp);
+// Column j of inv(B) A into y and the basis head into head, each when given.
+int lpq_get_grad(localenv *env, lpproblem *lp, int j, int *head, double *y);

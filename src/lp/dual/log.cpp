@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/namehelp.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
 #include "lp/dual/dual.h"

@@ -9,7 +9,7 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/problem/modify.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
 #include "lp/dual/dual.h"

@@ -521,6 +521,10 @@ int64_t factor_lu_size(const factorobj *f) {
 
 int factor_btran(localenv *, lpproblem *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 
+int lpq_prob_has_factor_data(const lpproblem *lp) {
+  return lpq_prob_is_valid(lp) && lp->factor != nullptr && lp->factor->valid_kept != 0;
+}
+
 namespace {
 
 void factor_part_discard(localenv *env, lpproblem *lp, int action) {
@@ -531,7 +535,17 @@ void factor_part_discard(localenv *env, lpproblem *lp, int action) {
   }
 }
 
-const probpartops factor_part = {"factor", factor_free_any, factor_part_discard, nullptr};
+int64_t factor_ask(const lpproblem *lp, int question, int64_t) {
+  const factorobj *f = lp->factor;
+  if (f == nullptr) return 0;
+  switch (question) {
+    case PARTASK_FACTOR_CURRENT: return f->valid != 0;
+    case PARTASK_FACTOR_DIM: return f->dim;
+    default: return 0;
+  }
+}
+
+const probpartops factor_part = {"factor", factor_free_any, factor_part_discard, factor_ask, nullptr, nullptr, nullptr, nullptr};
 const bool registered = prob_part_register(PART_FACTOR, &factor_part);
 
 }  // namespace

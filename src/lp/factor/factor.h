@@ -59,3 +59,5 @@ int64_t factor_lu_size(const factorobj *f);
 
 // y.B = c with the current factor; the solve kernels are not built yet: 1811 "unsupported".
 int factor_btran(localenv *env, lpproblem *lp, double *y);
+// Factorization data are kept.
+int lpq_prob_has_factor_data(const lpproblem *lp);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "lp/primal/primal.h"
 
 namespace {

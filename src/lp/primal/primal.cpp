@@ -4,7 +4,7 @@
 
 #include "core/env/env.h"
 #include "core/problem/parts.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 
 namespace {
 
@@ -18,8 +18,23 @@ void rowwise_discard(localenv *env, lpproblem *lp, int action) {
   }
 }
 
-const probpartops primal_part = {"primal state", primal_state_free, primal_discard, nullptr};
-const probpartops rowwise_part = {"row-wise copy", primal_rowwise_free, rowwise_discard, nullptr};
+int64_t primal_ask(const lpproblem *lp, int question, int64_t) {
+  return question == PARTASK_PERTURBED ? primal_state_perturbed(lp) : 0;
+}
+
+int64_t rowwise_ask(const lpproblem *lp, int question, int64_t) {
+  return question == PARTASK_ROWWISE_STATE && lp->rowwise != nullptr ? lp->rowwise->valid : 0;
+}
+
+int rowwise_edited(localenv *, lpproblem *lp, const probedit *e) {
+  if (e->kind == PROBEDIT_ROWWISE_STATE && lp->rowwise != nullptr) lp->rowwise->valid = e->flag;
+  return 0;
+}
+
+const probpartops primal_part = {"primal state", primal_state_free, primal_discard, primal_ask,
+                                 nullptr,        nullptr,           nullptr,        nullptr};
+const probpartops rowwise_part = {"row-wise copy", primal_rowwise_free, rowwise_discard, rowwise_ask,
+                                  nullptr,         rowwise_edited,      nullptr,         nullptr};
 const bool registered = prob_part_register(PART_PRIMAL, &primal_part) &&
                         prob_part_register(PART_ROWWISE, &rowwise_part) &&
                         splx_register_primal_side(primal_current_objective, primal_refactor_reload,

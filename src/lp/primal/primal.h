@@ -108,3 +108,5 @@ double primal_phase_decide(lpproblem *lp, int32_t fresh, tickcounter *tc, double
 void primal_load_basic_costs_bounds(lpproblem *lp, tickcounter *tc);
 void primal_phase1_position(lpproblem *lp, int32_t pos);
 double primal_current_objective(const lpproblem *lp, int32_t internal, int32_t phase, tickcounter *tc);
+// The tolerances the simplex states were built under are no looser than the current ones.
+int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "lp/primal/primal.h"
 

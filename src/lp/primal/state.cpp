@@ -6,7 +6,8 @@
 #include "core/env/env.h"
 #include "core/env/status.h"
 #include "core/params/params.h"
-#include "core/problem/problem.h"
+#include "core/problem/link.h"
+#include "core/problem/probrec.h"
 #include "lp/primal/primal.h"
 
 namespace {
@@ -165,5 +166,18 @@ int primal_tolerance_retry(localenv *env, lpproblem *p, int32_t *retries, int sk
   ps->ratiofeas = std::min(ps->basefeas, ps->ratiofeas);
   p->solstat = 0;
   if (p->soln != nullptr) p->soln->word_a = p->soln->word_b = 0;
+  return 1;
+}
+
+// The tolerances the simplex states were built under are no looser than the current settings.
+int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp) {
+  if (lp == nullptr || lp->splx == nullptr) return 0;
+  double feas = probi::param_dbl(const_cast<localenv *>(env), PARAM_Simplex_Tolerances_Feasibility),
+         opt = probi::param_dbl(const_cast<localenv *>(env), PARAM_Simplex_Tolerances_Optimality),
+         mark = probi::param_dbl(const_cast<localenv *>(env), PARAM_Simplex_Tolerances_Markowitz);
+  double stopt, stfeas;
+  if (!splx_state_tolerances(lp, &stopt, &stfeas)) return 0;
+  if (stfeas > feas || stopt > opt) return 0;
+  if (lp->splx->markowitz - 1e-10 > mark || stopt - 1e-10 > opt || stfeas - 1e-10 > feas) return 0;
   return 1;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "lp/splx/splx.h"
 
 namespace {

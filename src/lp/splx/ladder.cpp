@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
-#include "lp/splx/states.h"
+#include "core/problem/probrec.h"
 #include "lp/splx/splx.h"
+#include "lp/splx/states.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "core/env/env.h"
+#include "core/env/random.h"
 #include "core/params/params.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
-#include "lp/splx/states.h"
 #include "lp/splx/splx.h"
-#include "core/env/random.h"
+#include "lp/splx/states.h"
 
 namespace {
 

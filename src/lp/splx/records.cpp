@@ -4,8 +4,7 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/problem/link.h"
-#include "core/problem/parts.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "lp/splx/splx.h"
 
@@ -201,28 +200,3 @@ int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double
   w->svec.count = -1;
   return 0;
 }
-
-namespace {
-
-void solution_discard(localenv *env, lpproblem *p, int action) {
-  switch (action) {
-    case PARTDO_SOLN_BASICDATA: prob_clear_solution_valid(p); break;
-    case PARTDO_SOLN_PRESENT: prob_clear_solution_present(p); break;
-    default: prob_free_solution(env, p); break;
-  }
-}
-
-void work_discard(localenv *env, lpproblem *p, int action) {
-  switch (action) {
-    case PARTDO_SIMPLEX_SAVED: prob_simplex_work_clear_a(p); break;
-    case PARTDO_SIMPLEX_FIXED: prob_simplex_work_clear_b(p); break;
-    default: prob_simplex_work_free(env, p); break;
-  }
-}
-
-const probpartops solution_part = {"solution", prob_free_solution, solution_discard, nullptr};
-const probpartops work_part = {"simplex work", prob_simplex_work_free, work_discard, nullptr};
-const bool registered =
-    prob_part_register(PART_SOLUTION, &solution_part) && prob_part_register(PART_SIMPLEX, &work_part);
-
-}  // namespace

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "io/stream/stream.h"
 
 namespace {

@@ -441,3 +441,12 @@ int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double
 void prob_simplex_work_free(localenv *env, lpproblem *p);
 void prob_simplex_work_clear_a(lpproblem *p);
 void prob_simplex_work_clear_b(lpproblem *p);
+// New columns inserted at oldcols before the former oldbase columns: statuses, superbasic list and
+// basis header of the solution record move along; the new columns get statuses from their bounds.
+void prob_shift_basis_new_cols(lpproblem *p, int32_t oldcols, int32_t oldbase, int32_t count, const double *lb,
+                               const double *ub, tickcounter *tc);
+// Dual slack vector of quadratic constraint q in the solution of a barrier run: 1017 for a MIP,
+// 1217 without solution, 1232 without the vectors, 1200 for q out of range, 1207 (with the
+// surplus) when space is too small.
+int sol_get_qconstrdslack(localenv *env, lpproblem *lp, int q, int *count, int *ind, double *val, int space,
+                          int *surplus);

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "lp/splx/splx.h"
 
 namespace {

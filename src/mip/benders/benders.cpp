@@ -1,9 +1,9 @@
 #include "mip/benders/benders.h"
 
 #include "core/env/env.h"
-#include "core/problem/parts.h"
-#include "core/problem/problem.h"
 #include "core/params/params.h"
+#include "core/problem/parts.h"
+#include "core/problem/probrec.h"
 
 void benders_free_record(localenv *env, bendersrec **rec) { mem_env_free(env, rec); }
 
@@ -18,7 +18,11 @@ void benders_release(localenv *env, lpproblem *lp) {
 }
 void benders_discard(localenv *env, lpproblem *lp, int) { benders_release(env, lp); }
 
-const probpartops benders_part = {"Benders", benders_release, benders_discard, nullptr};
+int64_t benders_ask(const lpproblem *lp, int question, int64_t) {
+  return question == PARTASK_BENDERS_DECOMPOSED ? benders_is_decomposed(lp) : 0;
+}
+
+const probpartops benders_part = {"Benders", benders_release, benders_discard, benders_ask, nullptr, nullptr, nullptr, nullptr};
 const bool registered = prob_part_register(PART_BENDERS, &benders_part);
 
 }  // namespace

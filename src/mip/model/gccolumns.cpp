@@ -3,7 +3,7 @@
 // piecewise-linear constraint, becomes -1 (none) when it is deleted; deleted terms leave the
 // linear part of an indicator constraint with their coefficients.
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "mip/model/mipmodel.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Removing the names of the general constraints (part of deleting all names of a problem).
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "mip/model/mipmodel.h"
 
 void genconstr_free_names(localenv *env, lpproblem *lp) {

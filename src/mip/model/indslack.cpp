@@ -1,6 +1,6 @@
 // Slacks of indicator constraints at a point.
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/env/env.h"
 #include "core/problem/parts.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 
 void solnpool_free(localenv *env, solnpool **pool) { mem_env_free(env, pool); }
 
@@ -65,8 +65,8 @@ void filters_discard(localenv *env, lpproblem *lp, int action) {
   }
 }
 
-const probpartops pool_part = {"solution pool", pool_release, pool_discard, nullptr};
-const probpartops filters_part = {"pool filters", filters_release, filters_discard, nullptr};
+const probpartops pool_part = {"solution pool", pool_release, pool_discard, nullptr, nullptr, nullptr, nullptr, nullptr};
+const probpartops filters_part = {"pool filters", filters_release, filters_discard, nullptr, nullptr, nullptr, nullptr, nullptr};
 const bool registered =
     prob_part_register(PART_POOL, &pool_part) && prob_part_register(PART_FILTERS, &filters_part);
 

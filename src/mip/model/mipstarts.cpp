@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/support/mipsup.h"
 

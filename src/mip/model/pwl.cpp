@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/problem/construct.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 

@@ -1,10 +1,10 @@
 // Reading members of a problem's solution pool.
 #include <cstdio>
 
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
-#include "mip/node/node.h"
+#include "mip/support/mipsup.h"
 #include "zorva.h"
 
 namespace {

@@ -1,10 +1,11 @@
+#include "core/queries/queries.h"
 #include "mip/support/mipsup.h"
 
 #include <cstring>
 
 #include "core/env/env.h"
 #include "core/problem/parts.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 
 int mipsup_has_searchrec(const lpproblem *lp) { return lp != nullptr && lp->mip != nullptr && lp->mip->search != nullptr; }
 
@@ -96,6 +97,20 @@ int mipsup_create_ctype(localenv *env, lpproblem *lp) {
   return 0;
 }
 
+int node_prob_has_mipincumbent(const lpproblem *lp) {
+  return lp != nullptr && lp->mip != nullptr && lp->mip->search != nullptr && lp->mip->search->incumbent.present;
+}
+
+int node_prob_has_mipresult(const lpproblem *lp) {
+  lpproblem *r = nullptr;
+  if (lp == nullptr) return 0;
+  if (!lpq_prob_resolve(lp, &r)) return 0;
+  const lpproblem *p = r ? r : lp;
+  return p->mip != nullptr && p->mip->search != nullptr && p->mip->search->status != 0;
+}
+
+int mip_incumbent_has_x(const mipincumbent *inc) { return inc != nullptr && inc->hasx && inc->x != nullptr; }
+
 namespace {
 
 void mip_release(localenv *env, lpproblem *lp) { mipsup_free_mipdata_parts(env, lp, 0); }
@@ -111,11 +126,11 @@ void mip_discard(localenv *env, lpproblem *lp, int action) {
   }
 }
 
-int mip_ask(const lpproblem *lp, int question) {
+int64_t mip_ask(const lpproblem *lp, int question, int64_t) {
   return question == PARTASK_MIP_SEARCH ? mipsup_has_searchrec(lp) : 0;
 }
 
-const probpartops mip_part = {"MIP data", mip_release, mip_discard, mip_ask};
+const probpartops mip_part = {"MIP data", mip_release, mip_discard, mip_ask, nullptr, nullptr, nullptr, nullptr};
 const bool registered = prob_part_register(PART_MIP, &mip_part);
 
 }  // namespace

@@ -54,6 +54,10 @@ struct mipdatarec {
   void *starts;        // MIP-start set
 };
 
+// MIP search data: an incumbent, a search result, incumbent values.
+int node_prob_has_mipincumbent(const lpproblem *lp);
+int node_prob_has_mipresult(const lpproblem *lp);
+int mip_incumbent_has_x(const mipincumbent *inc);
 // Whether the problem's MIP data hold search data.
 int mipsup_has_searchrec(const lpproblem *lp);
 void mipsup_free_searchrec(localenv *env, lpproblem *lp);

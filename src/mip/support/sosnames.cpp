@@ -1,7 +1,8 @@
 // Removing the names of a problem's special ordered sets (part of deleting all names).
 #include "core/env/env.h"
+#include "core/problem/cache.h"
 #include "core/problem/names.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "mip/support/mipsup.h"
 

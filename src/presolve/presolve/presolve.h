@@ -34,7 +34,9 @@ struct presolverec {
 
 // Releases the presolve record with its presolved problem, unless its state is 2.
 void presolve_free(localenv *env, lpproblem *lp);
-// Row slacks rhs - a_i.x (caller units) of the given column values; 0 or a failure status.
-int presolve_slackfromx(localenv *env, lpproblem *lp, const double *x, double *slack, int flag);
-// Reduced costs c - A'pi (caller units) of the given row duals; 1018 for a quadratic objective.
-int presolve_djfrompi(localenv *env, lpproblem *lp, const double *pi, double *dj);
+// The method argument of lpq_presolve_settings_match that matches any stored method.
+constexpr int LPQ_ANY_METHOD = 2100000000;
+// Data to restart from: a kept presolve record, or a start of the presolved problem.
+int lpq_prob_has_restart_data(const lpproblem *lp);
+// The presolve record was built under the current settings for the method.
+int lpq_presolve_settings_match(const localenv *env, const lpproblem *lp, int method);

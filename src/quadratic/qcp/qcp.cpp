@@ -1,6 +1,6 @@
 #include "quadratic/qcp/qcp.h"
 
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 
 int qcp_count(localenv *, lpproblem *lp) {
   if (lp == nullptr || lp->lp == nullptr || lp->self != lp || lp->qcons == nullptr) return 0;

@@ -1,9 +1,13 @@
 #include "quadratic/qp/qp.h"
 
+#include <cstring>
+
 #include "core/env/env.h"
+#include "core/problem/construct.h"
 #include "core/problem/parts.h"
-#include "core/problem/problem.h"
+#include "core/problem/probrec.h"
 #include "core/queries/queries.h"
+#include "mip/root/kkt.h"
 
 void qp_free_kkt_child(localenv *env, lpproblem *lp) {
   if (lp != nullptr && lp->qobj != nullptr && lp->qobj->kkt != nullptr) prob_free(env, &lp->qobj->kkt);
@@ -24,6 +28,16 @@ void qp_mark_kkt_stale(lpproblem *lp) {
   if (lp != nullptr && lp->qobj != nullptr && lp->qobj->kkt != nullptr) lp->qobj->kktvalid = 0;
 }
 
+// Diagonal Q of a problem of the QP class.
+int lpq_prob_q_is_diagonal(const lpproblem *lp) {
+  return lpq_prob_is_qp_class(lp) && lp->qobj != nullptr && lp->qobj->separable != 0;
+}
+
+// Nonconvex terms recorded for a problem of the QP class.
+int lpq_prob_has_nonconvex_qp_data(const lpproblem *lp) {
+  return lpq_prob_is_qp_class(lp) && lp->kkt != nullptr && (lp->kkt->nterms1 > 0 || lp->kkt->nterms2 > 0);
+}
+
 namespace {
 
 void quadratic_release(localenv *env, lpproblem *lp) {
@@ -42,7 +56,46 @@ void quadratic_discard(localenv *env, lpproblem *lp, int action) {
   }
 }
 
-const probpartops quadratic_part = {"quadratic", quadratic_release, quadratic_discard, nullptr};
+int64_t quadratic_ask(const lpproblem *lp, int question, int64_t) {
+  return question == PARTASK_PERTURBED && lp->qpwork != nullptr && lp->qpwork->perturbed != 0;
+}
+
+int quadratic_edited(localenv *env, lpproblem *lp, const probedit *e) {
+  if (e->kind != PROBEDIT_QOBJ_DROPPED || lp->qobj == nullptr) return 0;
+  qp_free_q_factors(env, lp);
+  if (e->flag) {
+    lp->qobj->ncols = 0;
+  } else {
+    qp_free_kkt_child(env, lp);
+    mem_env_free(env, &lp->qobj);
+  }
+  return 0;
+}
+
+template <class T> int copy_record(localenv *env, T **dst, const T *src) {
+  if (src == nullptr) return 0;
+  *dst = static_cast<T *>(mem_env_alloc(env, sizeof(T)));
+  if (*dst == nullptr) return ZRVERR_NO_MEMORY;
+  std::memcpy(*dst, src, sizeof(T));
+  return 0;
+}
+
+// A clone takes the quadratic objective without its factors and KKT companion, and the record of
+// nonconvex terms.
+int quadratic_copy(localenv *env, lpproblem *dst, const lpproblem *src) {
+  int st = copy_record(env, &dst->qobj, src->qobj);
+  if (st == 0 && dst->qobj != nullptr) {
+    dst->qobj->cholesky = nullptr;
+    dst->qobj->ldl = nullptr;
+    dst->qobj->kkt = nullptr;
+    dst->qobj->kktvalid = 0;
+  }
+  if (st == 0) st = copy_record(env, &dst->kkt, src->kkt);
+  return st;
+}
+
+const probpartops quadratic_part = {"quadratic",      quadratic_release, quadratic_discard, quadratic_ask,
+                                    nullptr,          quadratic_edited,  nullptr,           quadratic_copy};
 const bool registered = prob_part_register(PART_QUADRATIC, &quadratic_part);
 
 }  // namespace

@@ -25,3 +25,5 @@ void qp_free_kkt_child(localenv *env, lpproblem *lp);
 void qp_free_q_factors(localenv *env, lpproblem *lp);
 void qp_invalidate_kkt_child(localenv *env, lpproblem *lp);
 void qp_mark_kkt_stale(lpproblem *lp);
+int lpq_prob_q_is_diagonal(const lpproblem *lp);
+int lpq_prob_has_nonconvex_qp_data(const lpproblem *lp);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/apifixture.h"
 #include "api/dispatch/dispatch.h"
 #include "zorva.h"
 
@@ -192,3 +193,18 @@ TEST(Dispatch, OpenVersionClose) {
 }
 
 } // namespace
+
+namespace {
+
+using HandleReport = apitest::ApiEnv;
+
+TEST_F(HandleReport, ThroughTheHandlesOwnTables) {
+  dispatch_report_via_record(reinterpret_cast<const zrvenv *>(env), 1001);
+  EXPECT_EQ(errors, "ZORVA Error  1001: Out of memory.\n");
+  errors.clear();
+  dispatch_report_via_record(nullptr, 1001);  // nothing to print through
+  dispatch_report_via_record(reinterpret_cast<const zrvenv *>(env), 9999);  // no text: silent
+  EXPECT_EQ(errors, "");
+}
+
+}  // namespace

@@ -187,18 +187,3 @@ TEST_F(PresolveReports, FollowHiddenParameter1043) {
 }
 
 }  // namespace
-
-namespace {
-
-using HandleReport = EnvFixture;
-
-TEST_F(HandleReport, ThroughTheHandlesOwnTables) {
-  err_report_via_handle(reinterpret_cast<const zrvenv *>(env_handle(env)), 1001);
-  EXPECT_EQ(err.text, "ZORVA Error  1001: Out of memory.\n");
-  err.text.clear();
-  err_report_via_handle(nullptr, 1001);  // nothing to print through
-  err_report_via_handle(reinterpret_cast<const zrvenv *>(env_handle(env)), 9999);  // no text: silent
-  EXPECT_EQ(err.text, "");
-}
-
-}  // namespace

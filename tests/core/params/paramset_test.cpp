@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "api/local/local.h"
 #include "params_fixture.h"
 #include "support/capture.h"
 
@@ -103,6 +104,7 @@ TEST_F(ParamSet, ApplyStopsAtTheFirstRefusal) {
 namespace {
 
 TEST_F(ParamSet, ApplyThroughThePublicSettersStopsAtTheFirstFailure) {
+  ASSERT_EQ(api_env_install(env), 0);  // the public setters answer through the API's dispatch record
   int status = -1;
   setguard g{env, paramset_create(env, 4, 64, &status)};
   ASSERT_EQ(paramset_add_int(env, g.set, 1067, 3), 0);              // Threads

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/local/local.h"
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/text/chan.h"
@@ -134,6 +135,7 @@ int call_msg(localenv *env, msgchannel *channel, const char *format, ...) {
 }
 
 TEST_F(ChanEnv, MessageCoreKeeps1023BytesAndTakesThePublicRoad) {
+  ASSERT_EQ(api_env_install(env_), 0);  // the public road is the API's dispatch record
   chancapture raw(env_, CHAN_RESULTS, chancapture::raw_utf8);
   const std::string big(1500, 'm');
   EXPECT_EQ(call_msg(env_, ch(CHAN_RESULTS), "%s", big.c_str()), 1023);

@@ -1,5 +1,6 @@
 // Callback slots, the callback guard, the callback information query and the asynchronous
 // progress entries.
+#include "api/local/cbinfo.h"
 #include "core/threads/callbacks.h"
 
 #include <gtest/gtest.h>

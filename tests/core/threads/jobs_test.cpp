@@ -2,9 +2,9 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"
+#include "core/threads/jnihooks.h"
 #include "core/threads/locks.h"
 #include "core/threads/threads.h"
-#include "java/hooks/zrvjni.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Slacks and reduced costs of given vectors in the problem's own units.
 #include <gtest/gtest.h>
 
+#include "core/queries/queries.h"
 #include "presolve/postsolve/postsolve.h"
 #include "presolve/presolve/presolve.h"
 #include "support/smallprob.h"

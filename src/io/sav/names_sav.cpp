@@ -6,6 +6,7 @@
 #include "core/problem/link.h"
 #include "core/problem/names.h"
 #include "io/sav/savelem.h"
+#include "io/sav/savnames.h"
 
 using namespace probi;
 

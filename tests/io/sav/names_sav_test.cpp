@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/problem/probfixture.h"
 #include "io/sav/bermem.h"
-#include "probfixture.h"
+#include "io/sav/savnames.h"
 #include "support/failalloc.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The Java thread hooks that the Java binding registers for an environment: the thread package
 // attaches a worker thread to the virtual machine before it runs a body there and detaches it
-// afterwards.
+// afterwards. The record belongs to the thread package that calls it; the binding only fills it.
 #pragma once
 
 struct zrvjni {

@@ -1,5 +1,5 @@
 // Default weights of special ordered sets.
-#include "mip/node/sosweights.h"
+#include "mip/support/sosweights.h"
 
 #include <gtest/gtest.h>
 
