@@ -11,7 +11,6 @@
 #include "core/problem/parts.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
-#include "lp/factor/factor.h"
 #include "lp/splx/splx.h"
 
 namespace {
@@ -65,9 +64,9 @@ struct extractor {
     if (s->pi == nullptr) return ZRVERR_NULL_POINTER;
     int32_t recompute = 0;
     param_get_int(env, PARAM_h1017, &recompute);
-    if (lpq_prob_has_factor(lp) && lp->factor->dim > 0 && s->head != nullptr && s->cost != nullptr &&
+    if (lpq_prob_has_factor(lp) && prob_part_ask(lp, PART_FACTOR, PARTASK_FACTOR_DIM) > 0 && s->head != nullptr && s->cost != nullptr &&
         (recompute == 3 || (recompute == 2 && lp->solstat != 12))) {
-      int st = factor_btran(env, lp, s->pi);
+      int st = splx_factor_ops()->btran(env, lp, s->pi, tick_env_counter(env));
       if (st != 0) return st;
     }
     double m = sign();
