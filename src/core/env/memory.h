@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "zorva.h"
@@ -97,6 +98,14 @@ template <class T> inline T *mem_env_alloc_array(localenv *env, int64_t count) {
 }
 template <class T> inline T *mem_env_calloc_array(localenv *env, int64_t count) {
   return mem_calloc_array<T>(mem_env_allocator(env), count);
+}
+// A new block holding a copy of the record *src in *dst (nothing when src is null): 0 or 1001.
+template <class T> inline int mem_env_copy(localenv *env, T **dst, const T *src) {
+  if (src == nullptr) return 0;
+  *dst = mem_env_alloc_array<T>(env, 1);
+  if (*dst == nullptr) return ZRVERR_NO_MEMORY;
+  std::memcpy(static_cast<void *>(*dst), src, sizeof(T));
+  return 0;
 }
 
 // Gives *array room for count elements (at least one): a first block, or the old one grown with

@@ -51,13 +51,6 @@ int copy_lpdata(localenv *env, lpproblem *dst, const lpproblem *src) {
   return 0;
 }
 
-template <class T> int copy_block(localenv *env, T **dst, const T *src) {
-  if (src == nullptr) return 0;
-  *dst = mem_env_alloc_array<T>(env, 1);
-  if (*dst == nullptr) return ZRVERR_NO_MEMORY;
-  std::memcpy(*dst, src, sizeof(T));
-  return 0;
-}
 
 // Rows of user cuts or lazy constraints, with their names.
 int copy_rowset(localenv *env, lpproblem *dst, const rowset *set, bool cuts) {
@@ -128,7 +121,7 @@ int copy_model_parts(localenv *env, lpproblem *dst, const lpproblem *src) {
   // The quadratic objective (and the record of its nonconvex terms) is copied by its owner.
   if ((st = prob_part_copy(env, dst, src, PART_QUADRATIC)) != 0) return st;
   if (src->qcons != nullptr) {
-    if ((st = copy_block(env, &dst->qcons, src->qcons)) != 0) return st;
+    if ((st = mem_env_copy(env, &dst->qcons, src->qcons)) != 0) return st;
     dst->qcons->items = nullptr;
   }
   return 0;

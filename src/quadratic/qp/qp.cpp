@@ -72,25 +72,17 @@ int quadratic_edited(localenv *env, lpproblem *lp, const probedit *e) {
   return 0;
 }
 
-template <class T> int copy_record(localenv *env, T **dst, const T *src) {
-  if (src == nullptr) return 0;
-  *dst = static_cast<T *>(mem_env_alloc(env, sizeof(T)));
-  if (*dst == nullptr) return ZRVERR_NO_MEMORY;
-  std::memcpy(*dst, src, sizeof(T));
-  return 0;
-}
-
 // A clone takes the quadratic objective without its factors and KKT companion, and the record of
 // nonconvex terms.
 int quadratic_copy(localenv *env, lpproblem *dst, const lpproblem *src) {
-  int st = copy_record(env, &dst->qobj, src->qobj);
+  int st = mem_env_copy(env, &dst->qobj, src->qobj);
   if (st == 0 && dst->qobj != nullptr) {
     dst->qobj->cholesky = nullptr;
     dst->qobj->ldl = nullptr;
     dst->qobj->kkt = nullptr;
     dst->qobj->kktvalid = 0;
   }
-  if (st == 0) st = copy_record(env, &dst->kkt, src->kkt);
+  if (st == 0) st = mem_env_copy(env, &dst->kkt, src->kkt);
   return st;
 }
 
