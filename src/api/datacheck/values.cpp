@@ -2,7 +2,6 @@
 // model is tested for magnitudes at the infinity bound, tiny nonzeros and values below a tolerance.
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 #include "api/datacheck/datacheck.h"
 #include "api/datacheck/dcinternal.h"
@@ -215,29 +214,14 @@ namespace {
 
 // A linear-part buffer of the indicator check: grows by exactly the shortfall a copy reports.
 struct linbuffer {
-  localenv *env;
   int32_t capacity = 0;
-  int32_t *ind = nullptr;
-  double *val = nullptr;
-  explicit linbuffer(localenv *e) : env(e) {}
-  ~linbuffer() {
-    mem_env_free(env, &ind);
-    mem_env_free(env, &val);
-  }
-  linbuffer(const linbuffer &) = delete;
-  linbuffer &operator=(const linbuffer &) = delete;
+  mem_array<int32_t> ind;
+  mem_array<double> val;
+  explicit linbuffer(localenv *env) : ind(env), val(env) {}
   int resize(int64_t want) {
     if (want > INT32_MAX) return ZRVERR_NO_MEMORY;
-    // The allocator resizes only blocks it handed out: the first size is a fresh allocation.
-    auto grow = [&](auto *block, uint64_t bytes) {
-      using T = std::remove_pointer_t<decltype(block)>;
-      return static_cast<T *>(block == nullptr ? mem_env_alloc(env, bytes) : mem_env_realloc(env, block, bytes));
-    };
-    int32_t *i = grow(ind, uint64_t(want) * sizeof(int32_t));
-    if (i != nullptr) ind = i;
-    double *v = grow(val, uint64_t(want) * sizeof(double));
-    if (v != nullptr) val = v;
-    if (i == nullptr || v == nullptr) return ZRVERR_NO_MEMORY;
+    const int i = ind.resize(want), v = val.resize(want);
+    if (i != 0 || v != 0) return ZRVERR_NO_MEMORY;
     capacity = int32_t(want);
     return 0;
   }
@@ -256,8 +240,8 @@ int datacheck_indicators(localenv *env, lpproblem *lp) {
     int32_t got = 0;
     for (int attempt = 0; attempt < 2 && status == 0; ++attempt) {
       int32_t nz = 0, surplus = 0;
-      status = indicator_get(env, lp, nullptr, nullptr, &nz, &rhs, nullptr, buf.ind, buf.val, buf.capacity, &surplus,
-                             nullptr, i);
+      status = indicator_get(env, lp, nullptr, nullptr, &nz, &rhs, nullptr, buf.ind.get(), buf.val.get(), buf.capacity,
+                             &surplus, nullptr, i);
       if (status == 0) {
         got = nz;
         break;

@@ -195,20 +195,9 @@ template <class T> int validate(localenv *env, const paramdesc *d, T value) {
 }
 
 struct readbuffers {
-  localenv *env;
-  char *line = nullptr, *token = nullptr, *version = nullptr, *mine = nullptr;
-  explicit readbuffers(localenv *e) : env(e) {
-    line = static_cast<char *>(mem_env_alloc(env, PRM_READ_SIZE));
-    token = static_cast<char *>(mem_env_alloc(env, PRM_READ_SIZE));
-    version = static_cast<char *>(mem_env_alloc(env, PRM_READ_SIZE));
-    mine = static_cast<char *>(mem_env_alloc(env, PRM_READ_SIZE));
-  }
-  ~readbuffers() {
-    mem_env_free(env, &line);
-    mem_env_free(env, &token);
-    mem_env_free(env, &version);
-    mem_env_free(env, &mine);
-  }
+  mem_array<char> line, token, version, mine;
+  explicit readbuffers(localenv *env)
+      : line(env, PRM_READ_SIZE), token(env, PRM_READ_SIZE), version(env, PRM_READ_SIZE), mine(env, PRM_READ_SIZE) {}
   bool ok() const { return line && token && version && mine; }
 };
 
@@ -380,7 +369,7 @@ int prm_read(localenv *env, const char *name, encstream *device, paramset **setp
   bool header = false;
   for (;;) {
     uint64_t len = 0;
-    status = iodev_read_line(b.line, PRM_READ_SIZE, &len, device);
+    status = iodev_read_line(b.line.get(), PRM_READ_SIZE, &len, device);
     if (status != 0 || len == 0) break;
     ++lineno;
     tick_env_charge(env, len);
@@ -392,33 +381,33 @@ int prm_read(localenv *env, const char *name, encstream *device, paramset **setp
       status = -ZRVERR_LINE_TOO_LONG;
       break;
     }
-    if (iodev_line_was_repaired(device, b.line, len)) {
+    if (iodev_line_was_repaired(device, b.line.get(), len)) {
       const char *encoding = iodev_encoding_name(device);
       tickdummyguard quiet(env->ticks);
       chan_printf(env, chan(env, CHAN_WARNING), "Warning, line %lld: Bytes not valid in encoding '%s' replaced.\n",
                   lineno, encoding != nullptr ? encoding : "");
     }
-    cut_comment(b.line);
+    cut_comment(b.line.get());
     if (!header) {
       if (b.line[0] == '\0') continue;
-      if (!parse_header(b.line, b.version, PRM_READ_SIZE)) {
+      if (!parse_header(b.line.get(), b.version.get(), PRM_READ_SIZE)) {
         status = report_line(env, ZRVERR_BAD_HEADER, lineno);
         break;
       }
       header = true;
       // The library's version word is its version text up to the first blank.
       size_t k = std::strcspn(env->version_text, " \t");
-      if (std::strlen(b.version) != k || std::strncmp(b.version, env->version_text, k) != 0) {
+      if (std::strlen(b.version.get()) != k || std::strncmp(b.version.get(), env->version_text, k) != 0) {
         tickdummyguard quiet(env->ticks);
         chan_printf(env, chan(env, CHAN_WARNING),
                     "Warning:  ZORVA version found in file %s (%s) does not match\n"
                     "          this ZORVA version (%s).\n",
-                    name ? name : "", b.version, env->version_text);
+                    name ? name : "", b.version.get(), env->version_text);
       }
       continue;
     }
-    if (*skip_space(b.line) == '\0') continue;
-    status = read_param_line(env, b.line, lineno, b.token, set);
+    if (*skip_space(b.line.get()) == '\0') continue;
+    status = read_param_line(env, b.line.get(), lineno, b.token.get(), set);
     if (status != 0) break;
   }
   if (status != 0) {

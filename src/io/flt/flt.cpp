@@ -22,15 +22,15 @@ constexpr double kInfinity = 1e75;
 
 // Working memory of one parse, released on every path.
 struct fltwork {
-  memallocator *a = nullptr;
-  char *line = nullptr;
-  int32_t *order = nullptr;
-  int64_t *position = nullptr;  // per column: its entry in the current filter, or -1
-  ~fltwork() {
-    mem_free(a, &line);
-    mem_free(a, &order);
-    mem_free(a, &position);
-  }
+  memallocator *a;
+  mem_array<char> line;
+  mem_array<int32_t> order;
+  mem_array<int64_t> position;  // per column: its entry in the current filter, or -1
+  fltwork(memallocator *alloc, int32_t ncols)
+      : a(alloc),
+        line(alloc, TOK_LINE_BUFFER),
+        order(alloc, int64_t{ncols} + 1, true),
+        position(alloc, int64_t{ncols} + 1, true) {}
 };
 
 int grow_filters(memallocator *a, fltset *set) {
@@ -112,7 +112,7 @@ int entry_line(localenv *env, fltwork &w, fltset *set, int32_t ncols, char *cons
                const unsigned char *cls, int64_t lineno, int64_t *warnings, bool *empty) {
   char name[256], number[26];
   const char *p = tok_name(env, line, name, cls, lineno, warnings);
-  int32_t j = tok_find_sorted(env, colnames, name, w.order, ncols);
+  int32_t j = tok_find_sorted(env, colnames, name, w.order.get(), ncols);
   if (j < 0) {
     if ((*warnings)++ < TOK_WARNING_CAP)
       tok_warning(env, "Warning, line %lld: '%.255s' is not a variable.\n", static_cast<long long>(lineno), name);
@@ -168,28 +168,25 @@ int flt_parse(localenv *env, encstream *stream, int32_t ncols, char *const *coln
   *out = fltset{};
   if (colnames == nullptr) return ZRVERR_NO_NAMES;
   if (ncols < 0) return ZRVERR_BAD_ARGUMENT;
-  fltwork w;
-  w.a = io_env_allocator(env);
-  w.line = static_cast<char *>(mem_alloc(w.a, TOK_LINE_BUFFER));
-  w.order = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
-  w.position = static_cast<int64_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int64_t)));
-  if (w.line == nullptr || w.order == nullptr || w.position == nullptr) return ZRVERR_NO_MEMORY;
+  fltwork w(io_env_allocator(env), ncols);
+  if (!w.line || !w.order || !w.position) return ZRVERR_NO_MEMORY;
   for (int32_t j = 0; j < ncols; ++j) {
     w.order[j] = j;
     w.position[j] = -1;
   }
-  tok_sort_names(ncols, colnames, w.order, tick_env_counter(env));
+  tok_sort_names(ncols, colnames, w.order.get(), tick_env_counter(env));
   unsigned char cls[256];
   tok_class_table(cls);
   int64_t lineno = 0, warnings = 0;
   int status = 0;
-  if (!tok_read_line(env, stream, w.line, cls, &lineno, &status) || !fileio_keyword_match(w.line, "NAME")) {
+  if (!tok_read_line(env, stream, w.line.get(), cls, &lineno, &status) ||
+      !fileio_keyword_match(w.line.get(), "NAME")) {
     if (status == 0) status = tok_error(env, ZRVERR_NO_NAME_SECTION, static_cast<long long>(lineno));
     return status;
   }
   bool empty = false, ended = false;
-  while (tok_read_line(env, stream, w.line, cls, &lineno, &status)) {
-    const char *line = w.line;
+  while (tok_read_line(env, stream, w.line.get(), cls, &lineno, &status)) {
+    const char *line = w.line.get();
     if (fileio_keyword_match(line, "ENDATA")) {
       ended = true;
       break;
@@ -274,20 +271,12 @@ namespace {
 
 // Entry arrays of one filter: columns, first values, second values.
 struct filterarrays {
-  localenv *env;
-  int32_t *columns = nullptr;
-  double *first = nullptr, *second = nullptr;
-  ~filterarrays() {
-    mem_env_free(env, &columns);
-    mem_env_free(env, &first);
-    mem_env_free(env, &second);
-  }
+  mem_array<int32_t> columns;
+  mem_array<double> first, second;
+  explicit filterarrays(localenv *env) : columns(env), first(env), second(env) {}
   int reserve(int64_t n) {
-    const uint64_t k = static_cast<uint64_t>(n < 1 ? 1 : n);
-    columns = static_cast<int32_t *>(mem_env_alloc(env, k * sizeof(int32_t)));
-    first = static_cast<double *>(mem_env_alloc(env, k * sizeof(double)));
-    second = static_cast<double *>(mem_env_alloc(env, k * sizeof(double)));
-    return columns != nullptr && first != nullptr && second != nullptr ? 0 : ZRVERR_NO_MEMORY;
+    const int c = columns.resize(n), f = first.resize(n), s = second.resize(n);
+    return c == 0 && f == 0 && s == 0 ? 0 : ZRVERR_NO_MEMORY;
   }
 };
 
@@ -297,7 +286,7 @@ int install_filters(localenv *env, lpproblem *lp, const fltset *set) {
   int64_t longest = 0;
   for (int32_t k = 0; k < set->count; ++k)
     if (flt_filter_end(set, k) - set->filters[k].first > longest) longest = flt_filter_end(set, k) - set->filters[k].first;
-  filterarrays w{env};
+  filterarrays w(env);
   if (w.reserve(longest) != 0) return ZRVERR_NO_MEMORY;
   solnfilterset *aside = solnfilterset_set_aside(lp);
   int status = solnfilterset_create(nullptr, env, lp, 0);
@@ -311,9 +300,10 @@ int install_filters(localenv *env, lpproblem *lp, const fltset *set) {
       w.second[e] = en.second;
     }
     if (f.type == FLT_DIVERSITY)
-      status = solnpool_add_divfilter(env, lp, n, w.columns, w.first, w.second, f.lower, f.upper, f.name);
+      status = solnpool_add_divfilter(env, lp, n, w.columns.get(), w.first.get(), w.second.get(), f.lower, f.upper,
+                                      f.name);
     else
-      status = solnpool_add_rngfilter(env, lp, n, w.columns, w.first, f.lower, f.upper, f.name);
+      status = solnpool_add_rngfilter(env, lp, n, w.columns.get(), w.first.get(), f.lower, f.upper, f.name);
   }
   solnfilterset_settle(env, lp, &aside, status == 0);
   return status;
@@ -336,7 +326,7 @@ int load_filters(localenv *env, lpproblem *lp, fltset *out) {
   }
   out->filters = static_cast<fltfilter *>(mem_calloc(a, static_cast<uint64_t>(count), sizeof(fltfilter)));
   out->entries = static_cast<fltentry *>(mem_alloc(a, static_cast<uint64_t>(total < 1 ? 1 : total) * sizeof(fltentry)));
-  filterarrays w{env};
+  filterarrays w(env);
   if (out->filters == nullptr || out->entries == nullptr || w.reserve(total) != 0) return ZRVERR_NO_MEMORY;
   out->capacity = count;
   out->entrycap = total < 1 ? 1 : total;
@@ -347,10 +337,11 @@ int load_filters(localenv *env, lpproblem *lp, fltset *out) {
     int type = 0;
     status = solnpool_filter_type(env, lp, &type, k);
     if (status == 0 && type == FLT_DIVERSITY)
-      status = solnpool_get_divfilter(env, lp, &f.lower, &f.upper, &n, w.columns, w.first, w.second, space,
-                                      &surplus, k);
+      status = solnpool_get_divfilter(env, lp, &f.lower, &f.upper, &n, w.columns.get(), w.first.get(), w.second.get(),
+                                      space, &surplus, k);
     else if (status == 0)
-      status = solnpool_get_rngfilter(env, lp, &f.lower, &f.upper, &n, w.columns, w.first, space, &surplus, k);
+      status = solnpool_get_rngfilter(env, lp, &f.lower, &f.upper, &n, w.columns.get(), w.first.get(), space, &surplus,
+                                      k);
     if (status != 0) return status;
     f.type = type == FLT_DIVERSITY ? FLT_DIVERSITY : FLT_RANGE;
     f.first = out->nentries;

@@ -24,43 +24,36 @@ bool blank_or_end(char c) { return c == '\0' || tok_is_blank(static_cast<unsigne
 
 // Working memory of one read, released on every path.
 struct ordwork {
-  memallocator *a = nullptr;
-  char *line = nullptr;
-  int32_t *order = nullptr;
-  int32_t *position = nullptr;  // per column: its entry, or -1
-  ~ordwork() {
-    mem_free(a, &line);
-    mem_free(a, &order);
-    mem_free(a, &position);
-  }
+  mem_array<char> line;
+  mem_array<int32_t> order;
+  mem_array<int32_t> position;  // per column: its entry, or -1
+  ordwork(memallocator *a, int32_t ncols)
+      : line(a, TOK_LINE_BUFFER), order(a, int64_t{ncols} + 1, true), position(a, int64_t{ncols} + 1, true) {}
 };
 
 int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *colnames, int32_t *count,
                  int32_t *indices, int32_t *priorities, int32_t *directions) {
-  ordwork w;
-  w.a = io_env_allocator(env);
-  w.line = static_cast<char *>(mem_alloc(w.a, TOK_LINE_BUFFER));
-  w.order = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
-  w.position = static_cast<int32_t *>(mem_calloc(w.a, static_cast<uint64_t>(ncols) + 1, sizeof(int32_t)));
-  if (w.line == nullptr || w.order == nullptr || w.position == nullptr) return ZRVERR_NO_MEMORY;
+  ordwork w(io_env_allocator(env), ncols);
+  if (!w.line || !w.order || !w.position) return ZRVERR_NO_MEMORY;
   for (int32_t j = 0; j < ncols; ++j) {
     w.order[j] = j;
     w.position[j] = -1;
   }
-  tok_sort_names(ncols, colnames, w.order, tick_env_counter(env));
+  tok_sort_names(ncols, colnames, w.order.get(), tick_env_counter(env));
   unsigned char cls[256];
   tok_class_table(cls);
   char name[256], number[26];
   int64_t lineno = 0, warnings = 0;
   int status = 0;
-  if (!tok_read_line(env, stream, w.line, cls, &lineno, &status) || !fileio_keyword_match(w.line, "NAME")) {
+  if (!tok_read_line(env, stream, w.line.get(), cls, &lineno, &status) ||
+      !fileio_keyword_match(w.line.get(), "NAME")) {
     if (status == 0) status = tok_error(env, ZRVERR_NO_NAME_SECTION, static_cast<long long>(lineno));
     return status;
   }
   int32_t n = 0;
   bool ended = false;
-  while (tok_read_line(env, stream, w.line, cls, &lineno, &status)) {
-    const char *line = w.line;
+  while (tok_read_line(env, stream, w.line.get(), cls, &lineno, &status)) {
+    const char *line = w.line.get();
     if (!blank_or_end(line[0])) {
       ended = true;
       break;
@@ -68,7 +61,7 @@ int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *c
     const char *rest = line + 4;
     name[0] = '\0';
     if (std::strlen(line) > 4) rest = tok_name(env, line + 4, name, cls, lineno, &warnings);
-    int32_t j = tok_find_sorted(env, colnames, name, w.order, ncols);
+    int32_t j = tok_find_sorted(env, colnames, name, w.order.get(), ncols);
     if (j < 0) {
       if (warnings++ < TOK_WARNING_CAP)
         tok_warning(env, "Warning, line %lld: '%.255s' is not a variable.\n", static_cast<long long>(lineno), name);
@@ -117,7 +110,7 @@ int read_entries(localenv *env, encstream *stream, int32_t ncols, char *const *c
   if (warnings > TOK_WARNING_CAP)
     tok_warning(env, "%lld warnings not printed.\n", static_cast<long long>(warnings - TOK_WARNING_CAP));
   if (status != 0) return status;
-  if (!ended || !fileio_keyword_match(w.line, "ENDATA")) tok_warning(env, "Warning: 'ENDATA' missing.\n");
+  if (!ended || !fileio_keyword_match(w.line.get(), "ENDATA")) tok_warning(env, "Warning: 'ENDATA' missing.\n");
   return 0;
 }
 

@@ -15,10 +15,6 @@
 
 namespace {
 
-template <class T> T *alloc_n(localenv *env, int64_t n) {
-  return static_cast<T *>(mem_env_alloc(env, static_cast<uint64_t>(std::max<int64_t>(n, 1)) * sizeof(T)));
-}
-
 bool simplex_method(int32_t m) { return m == 1 || m == 2 || (m >= 8 && m <= 10); }
 
 // The row of a range column or logical.
@@ -40,8 +36,8 @@ int splx_save_dual_norms(localenv *env, lpproblem *p, const double *norms) {
   const int32_t m = d->rows;
   if (s->rowdbl == nullptr || s->rowint == nullptr) {
     free_dual_norms(env, s);
-    s->rowdbl = alloc_n<double>(env, d->rowcap);
-    s->rowint = alloc_n<int32_t>(env, d->rowcap);
+    s->rowdbl = mem_env_alloc_array<double>(env, d->rowcap);
+    s->rowint = mem_env_alloc_array<int32_t>(env, d->rowcap);
     if (s->rowdbl == nullptr || s->rowint == nullptr) {
       free_dual_norms(env, s);
       return ZRVERR_NO_MEMORY;
@@ -70,8 +66,8 @@ int splx_save_start_basis(localenv *env, lpproblem *p, const double *dualnorms, 
   if (s->cstat == nullptr || s->rstat == nullptr) {
     mem_env_free(env, &s->cstat);
     mem_env_free(env, &s->rstat);
-    s->cstat = alloc_n<int32_t>(env, d->colcap);
-    s->rstat = alloc_n<int32_t>(env, d->rowcap);
+    s->cstat = mem_env_alloc_array<int32_t>(env, d->colcap);
+    s->rstat = mem_env_alloc_array<int32_t>(env, d->rowcap);
     if (s->cstat == nullptr || s->rstat == nullptr) {
       prob_free_start(env, p);
       return ZRVERR_NO_MEMORY;
@@ -88,8 +84,8 @@ int splx_save_start_basis(localenv *env, lpproblem *p, const double *dualnorms, 
     if (sol->cstat[j] == 2 && s->rstat[r] == 0) s->rstat[r] = 2;
   }
   if (withvalues || sol->list1.length > 0) {
-    if (s->x == nullptr) s->x = alloc_n<double>(env, d->colcap);
-    if (s->slack == nullptr) s->slack = alloc_n<double>(env, d->rowcap);
+    if (s->x == nullptr) s->x = mem_env_alloc_array<double>(env, d->colcap);
+    if (s->slack == nullptr) s->slack = mem_env_alloc_array<double>(env, d->rowcap);
     if (s->x == nullptr || s->slack == nullptr) {
       mem_env_free(env, &s->x);
       mem_env_free(env, &s->slack);
@@ -119,8 +115,8 @@ int splx_save_start_basis(localenv *env, lpproblem *p, const double *dualnorms, 
   // primal norms of a primal state that keeps them
   const primalstate *ps = p->primal;
   if (ps != nullptr && ps->se != nullptr) {
-    if (s->cnorms == nullptr) s->cnorms = alloc_n<double>(env, d->colcap);
-    if (s->rnorms == nullptr) s->rnorms = alloc_n<double>(env, d->rowcap);
+    if (s->cnorms == nullptr) s->cnorms = mem_env_alloc_array<double>(env, d->colcap);
+    if (s->rnorms == nullptr) s->rnorms = mem_env_alloc_array<double>(env, d->rowcap);
     if (s->cnorms != nullptr && s->rnorms != nullptr) {
       if (ps->se->weights != nullptr) {
         for (int32_t j = 0; j < n; ++j) s->cnorms[j] = ps->se->weights[j];
@@ -151,12 +147,12 @@ int splx_save_start(localenv *env, lpproblem *p, const double *dualnorms) {
   startrec *s = p->start;
   const lpdata *d = p->lp;
   const int32_t n = d->cols, m = d->rows;
-  s->x = alloc_n<double>(env, d->colcap);
-  s->slack = alloc_n<double>(env, d->rowcap);
+  s->x = mem_env_alloc_array<double>(env, d->colcap);
+  s->slack = mem_env_alloc_array<double>(env, d->rowcap);
   const bool duals = sol->pi != nullptr && sol->dj != nullptr;
   if (duals) {
-    s->dj = alloc_n<double>(env, d->colcap);
-    s->pi = alloc_n<double>(env, d->rowcap);
+    s->dj = mem_env_alloc_array<double>(env, d->colcap);
+    s->pi = mem_env_alloc_array<double>(env, d->rowcap);
   }
   if (s->x == nullptr || s->slack == nullptr || (duals && (s->dj == nullptr || s->pi == nullptr))) {
     prob_free_start(env, p);
@@ -215,8 +211,8 @@ int bas_load_restart(localenv *env, lpproblem *p, int method) {
   if (st == 0 && rn == nullptr && m > 0)
     st = lpq_make_default_names(env->alloc, 0, m, &rn, m, &rstore, &rsize, 'c', nullptr, &counter);
   const char *probname = d->name != nullptr ? d->name : "";
-  char *fname = alloc_n<char>(env, static_cast<int64_t>(std::strlen(probname)) + 5);
-  int32_t *cstat = alloc_n<int32_t>(env, n), *rstat = alloc_n<int32_t>(env, m);
+  char *fname = mem_env_alloc_array<char>(env, static_cast<int64_t>(std::strlen(probname)) + 5);
+  int32_t *cstat = mem_env_alloc_array<int32_t>(env, n), *rstat = mem_env_alloc_array<int32_t>(env, m);
   double *cv = nullptr, *rv = nullptr;
   encstream *s = nullptr;
   if (st == 0 && (fname == nullptr || cstat == nullptr || rstat == nullptr)) st = ZRVERR_NO_MEMORY;
