@@ -1,8 +1,9 @@
 // Memory of reading a large model into a problem: the peak bytes held by the environment's
 // allocator and the peak resident size during the read, beside the bytes the finished problem
 // holds. A reader that hands its arrays over keeps the peak close to the final size; a copy
-// doubles it. Models: nw04 of MIPLIB 3 when the data directory has it, and a generated MPS file
-// and LP file of about 100 MB each (made once in a temporary directory, the same on every run).
+// doubles it. Models: nw04 of MIPLIB 3 when the data directory has it, a gzipped model of its
+// shape, and a generated MPS file and LP file of about 100 MB each (made once in a temporary
+// directory, the same on every run).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <zlib.h>
 
 #include "core/env/env.h"
 #include "core/problem/problem.h"
@@ -103,6 +106,7 @@ struct tempdir {
     if (path.empty()) return;
     std::remove((path + "/gen.mps").c_str());
     std::remove((path + "/gen.lp").c_str());
+    std::remove((path + "/nw04shape.mps.gz").c_str());
     rmdir(path.c_str());
   }
 };
@@ -187,6 +191,31 @@ std::string generated_lp(long long target) {
   return path;
 }
 
+// A model of nw04's shape when nw04 itself is absent: 36 rows, 87482 binary columns, 636666
+// entries, every column bounded above by 1, written gzipped.
+std::string generated_nw04_shape() {
+  std::string path = temp().path + "/nw04shape.mps.gz";
+  if (made(path)) return path;
+  gzFile f = gzopen(path.c_str(), "wb6");
+  if (f == nullptr) return "";
+  const long long rows = 36, cols = 87482, entries = 636666;
+  gzprintf(f, "NAME          NW04SHAPE\nROWS\n N  obj\n");
+  for (long long i = 0; i < rows; ++i) gzprintf(f, " E  r%lld\n", i);
+  gzprintf(f, "COLUMNS\n    M1  'MARKER'  'INTORG'\n");
+  for (long long j = 0, k = 0; j < cols; ++j) {
+    gzprintf(f, "    C%-8lld obj  %lld\n", j + 1, 100 + j % 900);
+    const long long upto = entries * (j + 1) / cols;  // spreads the entries evenly
+    for (long long i = j % rows; k < upto; ++k, i = (i + 5) % rows) gzprintf(f, "    C%-8lld r%lld  1\n", j + 1, i);
+  }
+  gzprintf(f, "    M2  'MARKER'  'INTEND'\nRHS\n");
+  for (long long i = 0; i < rows; ++i) gzprintf(f, "    rhs  r%lld  1\n", i);
+  gzprintf(f, "BOUNDS\n");
+  for (long long j = 0; j < cols; ++j) gzprintf(f, " UP bnd  C%-8lld 1\n", j + 1);
+  gzprintf(f, "ENDATA\n");
+  gzclose(f);
+  return path;
+}
+
 std::string nw04() {
   std::string path = std::string(ZRV_TEST_DATA_DIR) + "/miplib/nw04.mps.gz";
   FILE *f = std::fopen(path.c_str(), "rb");
@@ -251,11 +280,13 @@ void read_into_problem(benchmark::State &state, const std::string &path) {
 }
 
 void BM_ReadNw04(benchmark::State &state) { read_into_problem(state, nw04()); }
+void BM_ReadNw04Shape(benchmark::State &state) { read_into_problem(state, generated_nw04_shape()); }
 void BM_ReadGeneratedMps(benchmark::State &state) { read_into_problem(state, generated_mps(100LL << 20)); }
 void BM_ReadGeneratedLp(benchmark::State &state) { read_into_problem(state, generated_lp(100LL << 20)); }
 
 }  // namespace
 
 BENCHMARK(BM_ReadNw04)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNw04Shape)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGeneratedMps)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGeneratedLp)->Iterations(1)->Unit(benchmark::kMillisecond);

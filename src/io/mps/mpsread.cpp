@@ -319,12 +319,12 @@ int mps_alloc_columns(mpsreadstate *s) {
   s->colcap = colcap;
   s->nzcap = nzcap;
   s->soscap = soscap;
-  s->membercap = colcap;
+  s->membercap = std::min(colcap, 1024);  // set members grow on demand
   if (mem_resize(env->alloc, &s->obj, colcap) || mem_resize(env->alloc, &s->lb, colcap) || mem_resize(env->alloc, &s->ub, colcap) ||
       mem_resize(env->alloc, &s->ctype, colcap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
       mem_resize(env->alloc, &s->matind, nzcap) || mem_resize(env->alloc, &s->matval, nzcap) ||
       mem_resize(env->alloc, &s->sostype, soscap) || mem_resize(env->alloc, &s->sosbeg, static_cast<int64_t>(soscap) + 1) ||
-      mem_resize(env->alloc, &s->sosind, colcap) || mem_resize(env->alloc, &s->soswt, colcap))
+      mem_resize(env->alloc, &s->sosind, s->membercap) || mem_resize(env->alloc, &s->soswt, s->membercap))
     return ZRVERR_NO_MEMORY;
   s->matbeg[0] = 0;
   s->sosbeg[0] = 0;
@@ -364,6 +364,21 @@ int mps_new_column(mpsreadstate *s, const char *name, bool intblock, bool sosblo
 }
 
 bool mps_is_marker_word(const char *field) { return std::strncmp(field, "'MARKER'", 8) == 0; }
+
+// Columns and entries are only added in COLUMNS: their arrays shrink to the sizes handed out (the
+// counts plus the room asked for) before the later sections make their work arrays.
+int mps_fit_columns(mpsreadstate *s) {
+  memallocator *a = s->env->alloc;
+  const int32_t colcap = s->ncols + s->hints.cols;
+  const int64_t nzcap = std::max<int64_t>(s->nnz + s->hints.nonzeros, 1);
+  if (mem_resize(a, &s->obj, colcap) || mem_resize(a, &s->lb, colcap) || mem_resize(a, &s->ub, colcap) ||
+      mem_resize(a, &s->ctype, colcap) || mem_resize(a, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
+      mem_resize(a, &s->matind, nzcap) || mem_resize(a, &s->matval, nzcap))
+    return ZRVERR_NO_MEMORY;
+  s->colcap = std::max(colcap, 1);
+  s->nzcap = nzcap;
+  return 0;
+}
 
 int mps_read_columns(mpsreadstate *s) {
   localenv *env = s->env;
@@ -466,7 +481,9 @@ int mps_read_columns(mpsreadstate *s) {
     for (int32_t k = 0; k < s->nsos; ++k)
       for (int64_t m = s->sosbeg[k]; m < s->sosbeg[k + 1]; ++m) s->soswt[m] = static_cast<double>(m - s->sosbeg[k] + 1);
   }
-  return names_build_hash(env, s->cols);
+  // The arrays are fitted before the lookup index of the columns is made.
+  int st = mps_fit_columns(s);
+  return st != 0 ? st : names_build_hash(env, s->cols);
 }
 
 // ---- finishing ---------------------------------------------------------------------------------
