@@ -1,6 +1,8 @@
 // An allocator hook that makes the k-th allocation fail, to walk every out-of-memory path.
 #pragma once
 
+struct memallocator;
+
 // From now on, count allocations of the library's allocators and fail the k-th (k >= 1).
 void failalloc_arm(long k);
 // Stop failing; the count stays readable.
@@ -37,4 +39,36 @@ template <class Op> long failalloc_walk(Op op, int expect, long limit = 10000) {
     if (status != expect) return -1;
   }
   return -1;
+}
+
+// Counts the blocks one allocator hands out and takes back while it lives (its function slots are
+// wrapped and restored), so that a walk can tell a failing step that leaks without a sanitizer.
+class allocbalance {
+ public:
+  explicit allocbalance(memallocator *a);
+  ~allocbalance();
+  allocbalance(const allocbalance &) = delete;
+  allocbalance &operator=(const allocbalance &) = delete;
+  // Blocks handed out and not yet taken back since the wrapping began.
+  long live() const;
+
+ private:
+  memallocator *a_;
+};
+
+// failalloc_walk with one more rule: every failing run answers 1001 (or -1001, already reported)
+// and leaves as many blocks of the counted allocator live as there were before it. Returns the
+// number of failing runs, or minus the first run that broke a rule.
+template <class Op> long failalloc_walk_balanced(const allocbalance &b, Op op, long limit = 20000) {
+  for (long k = 1; k <= limit; ++k) {
+    long before = b.live();
+    int status;
+    {
+      failalloc_scope scope(k);
+      status = op();
+    }
+    if (!failalloc_fired()) return k - 1;
+    if ((status != 1001 && status != -1001) || b.live() != before) return -k;
+  }
+  return -limit;
 }

@@ -163,6 +163,21 @@ TEST_F(SolRead, DeclaredEncodingsMatchUtf8Names) {
   EXPECT_EQ(warn->text(), "");
 }
 
+// A failing step of the solution and MIP-start writers gives back every block it took.
+TEST_F(SolRead, WritersGiveBackWhatTheyTookWhenMemoryRunsOut) {
+  make_mip("IIC");
+  incumbent({1, 2, 0.5}, 6.5);
+  add_starts({{{0, 2}, {1, 2.5}, 1, "first"}});
+  std::string sol = path("b.sol"), mst = path("b.mst");
+  auto write = [&] { return solxml_write_solution(env, lp, sol.c_str(), nullptr, -1); };
+  auto starts = [&] { return solxml_write_mipstarts(env, lp, mst.c_str(), 0, 0); };
+  ASSERT_EQ(write(), 0);
+  ASSERT_EQ(starts(), 0);
+  allocbalance balance(env->alloc);
+  EXPECT_GT(failalloc_walk_balanced(balance, write), 0);
+  EXPECT_GT(failalloc_walk_balanced(balance, starts), 0);
+}
+
 // Every allocation of a write and of the two reads may fail: each then answers 1001.
 TEST_F(SolRead, MemoryRunningOut) {
   make_mip("IIC");
