@@ -17,7 +17,7 @@
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "io/bas/bas.h"
-#include "io/device/device.h"
+#include "io/stream/device.h"
 #include "io/filetype/filetype.h"
 #include "io/lp/lp.h"
 #include "io/mps/mpswrite.h"
