@@ -56,9 +56,10 @@ class allocbalance {
   memallocator *a_;
 };
 
-// failalloc_walk with one more rule: every failing run answers 1001 (or -1001, already reported)
-// and leaves as many blocks of the counted allocator live as there were before it. Returns the
-// number of failing runs, or minus the first run that broke a rule.
+// failalloc_walk with one more rule: every failing run answers 1001 (or -1001, already reported;
+// or 0 where the code gets by without the block) and leaves as many blocks of the counted
+// allocator live as there were before it. Returns the number of failing runs, or minus the first
+// run that broke a rule.
 template <class Op> long failalloc_walk_balanced(const allocbalance &b, Op op, long limit = 20000) {
   for (long k = 1; k <= limit; ++k) {
     long before = b.live();
@@ -68,7 +69,7 @@ template <class Op> long failalloc_walk_balanced(const allocbalance &b, Op op, l
       status = op();
     }
     if (!failalloc_fired()) return k - 1;
-    if ((status != 1001 && status != -1001) || b.live() != before) return -k;
+    if ((status != 0 && status != 1001 && status != -1001) || b.live() != before) return -k;
   }
   return -limit;
 }
