@@ -18,6 +18,7 @@ The check fails when
     those places, or names it as a status or parameter (ERR_, STATUS_, PARAM_, PRM_); a size or
     bound (_SIZE, _MIN, _MAX, _COUNT, _LIMIT) that happens to equal a code is not a copy.
 A numeral elsewhere (1000 iterations, a 1024-byte buffer, 1e4) is not a status and is left alone.
+Before the tree, the script runs its own table of cases (SELF_TEST) and fails if one goes wrong.
 
 usage: scripts/check_numbers.py [root]      exit status 1 on a finding
 """
