@@ -85,6 +85,19 @@ int param_get_double(localenv *env, int number, double *value) {
   const paramdesc *d = find_typed(number, PARAMTYPE_DOUBLE);
   return d ? param_desc_ops(d)->get(d, env, value) : ZRVERR_BAD_PARAM_NUM;
 }
+// Reading changes nothing: the getters take a mutable environment only for their table's sake.
+int32_t param_int_or(const localenv *env, int number, int32_t fallback) {
+  int32_t v = 0;
+  return param_get_int(const_cast<localenv *>(env), number, &v) == 0 ? v : fallback;
+}
+long long param_long_or(const localenv *env, int number, long long fallback) {
+  long long v = 0;
+  return param_get_long(const_cast<localenv *>(env), number, &v) == 0 ? v : fallback;
+}
+double param_double_or(const localenv *env, int number, double fallback) {
+  double v = 0.0;
+  return param_get_double(const_cast<localenv *>(env), number, &v) == 0 ? v : fallback;
+}
 int param_get_string(localenv *env, int number, char *value) {
   const paramdesc *d = find_typed(number, PARAMTYPE_STRING);
   return d ? param_desc_ops(d)->get(d, env, value) : ZRVERR_BAD_PARAM_NUM;

@@ -219,6 +219,10 @@ int param_get_int(localenv *env, int number, int32_t *value);
 int param_get_long(localenv *env, int number, long long *value);
 int param_get_double(localenv *env, int number, double *value);
 int param_get_string(localenv *env, int number, char *value);  // PARAM_STRING_SIZE bytes
+// The value as it stands, or fallback when the number names no parameter of that type.
+int32_t param_int_or(const localenv *env, int number, int32_t fallback);
+long long param_long_or(const localenv *env, int number, long long fallback);
+double param_double_or(const localenv *env, int number, double fallback);
 
 // Set with range and compatibility checks, then the side effects (screen output, seed).
 int param_set_int(localenv *env, int number, int32_t value);

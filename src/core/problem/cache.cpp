@@ -47,8 +47,8 @@ int64_t cap64(int64_t cap, int64_t m, int64_t margin, int64_t defmargin) {
 
 int grow_cols(localenv *env, rowcolcache *c, int32_t n) {
   if (static_cast<int64_t>(c->ncols) + n <= c->colcap) return 0;
-  int64_t cap = c->colcap != 0 ? cap32(c->colcap, n, param_int(env, PARAM_h1047), false)
-                               : cap32(0, static_cast<int64_t>(c->ncols) + n, param_int(env, PARAM_h1047), false);
+  int64_t cap = c->colcap != 0 ? cap32(c->colcap, n, param_int_or(env, PARAM_h1047, 0), false)
+                               : cap32(0, static_cast<int64_t>(c->ncols) + n, param_int_or(env, PARAM_h1047, 0), false);
   if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
   int st = mem_env_resize(env, &c->obj, cap);
   if (st == 0) st = mem_env_resize(env, &c->lb, cap);
@@ -60,8 +60,8 @@ int grow_cols(localenv *env, rowcolcache *c, int32_t n) {
 
 int grow_rows(localenv *env, rowcolcache *c, int32_t n) {
   if (static_cast<int64_t>(c->nrows) + n <= c->rowcap) return 0;
-  int64_t cap = c->rowcap != 0 ? cap32(c->rowcap, n, param_int(env, PARAM_h1046), false)
-                               : cap32(0, static_cast<int64_t>(c->nrows) + n, param_int(env, PARAM_h1046), false);
+  int64_t cap = c->rowcap != 0 ? cap32(c->rowcap, n, param_int_or(env, PARAM_h1046, 0), false)
+                               : cap32(0, static_cast<int64_t>(c->nrows) + n, param_int_or(env, PARAM_h1046, 0), false);
   if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
   int st = mem_env_resize(env, &c->rhs, cap);
   if (st == 0) st = mem_env_resize(env, &c->sense, cap);
@@ -73,8 +73,8 @@ int grow_rows(localenv *env, rowcolcache *c, int32_t n) {
 // Room for m more held nonzeros in the arrays of the current mode.
 int grow_nz(localenv *env, rowcolcache *c, int64_t m) {
   if (c->nzcap - m >= c->nnz) return 0;
-  int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long(env, PARAM_h1048), 500)
-                              : cap64(0, c->nnz + m, param_long(env, PARAM_h1048), 500);
+  int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long_or(env, PARAM_h1048, 0), 500)
+                              : cap64(0, c->nnz + m, param_long_or(env, PARAM_h1048, 0), 500);
   int st = mem_env_resize(env, &c->val, cap);
   if (st == 0 && c->nzmode == CACHE_NZ_TRIPLETS) {
     st = mem_env_resize(env, &c->trow, cap);
@@ -88,8 +88,8 @@ int grow_nz(localenv *env, rowcolcache *c, int64_t m) {
 
 int grow_vecs(localenv *env, rowcolcache *c, int32_t n, int margin_param) {
   if (static_cast<int64_t>(c->nvec) + n <= c->veccap) return 0;
-  int64_t cap = c->veccap != 0 ? cap32(c->veccap, n, param_int(env, margin_param), true)
-                               : cap32(0, static_cast<int64_t>(c->nvec) + n, param_int(env, margin_param), true);
+  int64_t cap = c->veccap != 0 ? cap32(c->veccap, n, param_int_or(env, margin_param, 0), true)
+                               : cap32(0, static_cast<int64_t>(c->nvec) + n, param_int_or(env, margin_param, 0), true);
   if (cap < 0) return ZRVERR_LIMITS_TOO_BIG;
   int st = mem_env_resize(env, &c->vecbeg, cap);
   if (st == 0) c->veccap = static_cast<int32_t>(cap);
@@ -375,8 +375,8 @@ int new_vectors(localenv *env, lpproblem *p, int mode, int32_t first, int32_t n,
   if (c->nzmode == mode && (c->vecsappended == 0 || c->vecsappended == first)) {
     int64_t need = c->nnz + m;
     if (c->nzcap < need) {
-      int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long(env, PARAM_h1048), 500)
-                                  : cap64(0, need, param_long(env, PARAM_h1048), 500);
+      int64_t cap = c->nzcap != 0 ? cap64(c->nzcap, m, param_long_or(env, PARAM_h1048, 0), 500)
+                                  : cap64(0, need, param_long_or(env, PARAM_h1048, 0), 500);
       st = mem_env_resize(env, &c->val, cap);
       if (st == 0) st = mem_env_resize(env, &c->vecind, cap);
       if (st != 0) return st;

@@ -57,7 +57,8 @@ void upkeep_statuses(localenv *env, lpproblem *p, int32_t j, char letter, bool w
     double dj = 0.0;
     const bool simplex = prob_part_fetch(env, p, PART_SOLUTION, PARTGET_SOLN_RAW_DJ, &dj, j, j) == 0;
     int &st = p->start->cstat[j];
-    if (simplex && wasfixed && !nowfixed && std::fabs(dj) < param_dbl(env, PARAM_Simplex_Tolerances_Optimality)) st = letter == 'L' ? 2 : 0;
+    const double tol = param_double_or(env, PARAM_Simplex_Tolerances_Optimality, 0.0);
+    if (simplex && wasfixed && !nowfixed && std::fabs(dj) < tol) st = letter == 'L' ? 2 : 0;
     st = prob_bound_status(st, lb, ub);
   }
 }

@@ -57,7 +57,7 @@ int prob_replace_names(localenv *env, lpproblem *p, bool cols, int32_t n, const 
   int st = 0;
   namearray *a = names_wrap(env, f.ptrs, f.store, f.cap, f.count, *f.size, used, f.letter, &st);
   if (a == nullptr) return st;
-  const int32_t g = param_int(env, f.growthparam);
+  const int32_t g = param_int_or(env, f.growthparam, 0);
   names_set_growth_mode(a, g >= 0 ? 1 : 0);
   const int32_t step = g >= 0 ? g : 100;
   names_set_name_step(a, step);

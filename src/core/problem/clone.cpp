@@ -24,18 +24,18 @@ struct exactroom {
   int64_t nz;
   explicit exactroom(localenv *e) : env(e) {
     tickdummyguard quiet(env->ticks);  // parameter changes are no deterministic work
-    rows = param_int(env, PARAM_h1046);
-    cols = param_int(env, PARAM_h1047);
-    nz = param_long(env, PARAM_h1048);
-    set_param_int(env, PARAM_h1046, 0);
-    set_param_int(env, PARAM_h1047, 0);
-    set_param_long(env, PARAM_h1048, 0);
+    rows = param_int_or(env, PARAM_h1046, 0);
+    cols = param_int_or(env, PARAM_h1047, 0);
+    nz = param_long_or(env, PARAM_h1048, 0);
+    param_set_int(env, PARAM_h1046, 0);
+    param_set_int(env, PARAM_h1047, 0);
+    param_set_long(env, PARAM_h1048, 0);
   }
   ~exactroom() {
     tickdummyguard quiet(env->ticks);
-    set_param_int(env, PARAM_h1046, rows);
-    set_param_int(env, PARAM_h1047, cols);
-    set_param_long(env, PARAM_h1048, nz);
+    param_set_int(env, PARAM_h1046, rows);
+    param_set_int(env, PARAM_h1047, cols);
+    param_set_long(env, PARAM_h1048, nz);
   }
 };
 

@@ -32,25 +32,4 @@ void print_warning(localenv *env, const char *format, ...) {
   va_end(ap);
 }
 
-int param_int(localenv *env, int number) {
-  int v = 0;
-  param_get_int(env, number, &v);
-  return v;
-}
-
-int64_t param_long(localenv *env, int number) {
-  long long v = 0;
-  param_get_long(env, number, &v);
-  return v;
-}
-
-double param_dbl(localenv *env, int number) {
-  double v = 0;
-  param_get_double(env, number, &v);
-  return v;
-}
-
-void set_param_int(localenv *env, int number, int value) { param_set_int(env, number, value); }
-void set_param_long(localenv *env, int number, int64_t value) { param_set_long(env, number, value); }
-
 }  // namespace probi

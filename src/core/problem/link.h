@@ -1,6 +1,6 @@
 // What the problem module takes from the environment, the channels and the parameters, in one
 // place: memory of the environment, the current tick counter, error and warning printing, and
-// the few parameter values the workers read.
+// the data-check switch the workers test.
 #pragma once
 
 #include <cstdarg>
@@ -33,13 +33,6 @@ void print_error(localenv *env, int code, ...);
 // Prints a formatted text on the warning channel (dummy counter).
 void print_warning(localenv *env, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
-// Parameter values read by the workers.
-int param_int(localenv *env, int number);
-int64_t param_long(localenv *env, int number);
-double param_dbl(localenv *env, int number);
-void set_param_int(localenv *env, int number, int value);
-void set_param_long(localenv *env, int number, int64_t value);
-
-inline int datacheck(localenv *env) { return param_int(env, PARAM_Read_DataCheck) != 0; }
+inline int datacheck(localenv *env) { return param_int_or(env, PARAM_Read_DataCheck, 0) != 0; }
 
 }  // namespace probi

@@ -46,7 +46,7 @@ void perturb(localenv *env, double &v) {
 
 void prob_perturb_data(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
-  randomguard guard(env, static_cast<uint64_t>(param_int(env, PARAM_h1108)));
+  randomguard guard(env, static_cast<uint64_t>(param_int_or(env, PARAM_h1108, 0)));
   uint64_t work = 0;
   for (int32_t i = 0; i < d->rows; ++i) perturb(env, d->rhs[i]);
   for (int32_t j = 0; j < d->cols; ++j) {
@@ -82,7 +82,7 @@ int prob_permute(localenv *env, lpproblem *p) {
   mem_array<int32_t> pc(env, n), pr(env, m), ic(env, n), ir(env, m);
   if (!pc || !pr || !ic || !ir) return ZRVERR_NO_MEMORY;
   {
-    randomguard guard(env, static_cast<uint64_t>(param_int(env, PARAM_h1088)));
+    randomguard guard(env, static_cast<uint64_t>(param_int_or(env, PARAM_h1088, 0)));
     auto shuffle = [&](int32_t *perm, int32_t count) {
       for (int32_t k = 0; k < count; ++k) perm[k] = k;
       for (int32_t k = count - 1; k >= 0; --k) std::swap(perm[k], perm[rand_int31(env) % (k + 1)]);

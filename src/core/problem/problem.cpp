@@ -59,13 +59,13 @@ lpproblem *prob_construct(localenv *env, int *status, char **name, modeldata *m)
   d->nextcolname = -1;
   d->nextrowname = -1;
   d->scalestate = -1;
-  d->rfilemul = param_dbl(env, PARAM_Internal_rfilemul);
-  d->cfilemul = param_dbl(env, PARAM_Internal_cfilemul);
+  d->rfilemul = param_double_or(env, PARAM_Internal_rfilemul, 0.0);
+  d->cfilemul = param_double_or(env, PARAM_Internal_cfilemul, 0.0);
   d->eta_entries_hint = 1;
   d->u_room_hint = 1;
   d->toladapt = 1;
-  d->seen1050 = d->primaltol = param_dbl(env, PARAM_h1050);
-  d->seen1049 = d->dualtol = param_dbl(env, PARAM_h1049);
+  d->seen1050 = d->primaltol = param_double_or(env, PARAM_h1050, 0.0);
+  d->seen1049 = d->dualtol = param_double_or(env, PARAM_h1049, 0.0);
 
   bool registered = false;
   if (types != nullptr) {

@@ -75,7 +75,7 @@ int prob_cleanup(localenv *env, lpproblem *p, double eps) {
 }
 
 void prob_apply_advind(localenv *env, lpproblem *p) {
-  const int advind = param_int(env, PARAM_Advance);
+  const int advind = param_int_or(env, PARAM_Advance, 0);
   if (advind == 1) return;
   int mode = 0;
   if (advind == 0)
@@ -93,7 +93,7 @@ void prob_apply_advind(localenv *env, lpproblem *p) {
 }
 
 void prob_refactor_interval(localenv *env, int32_t *interval, int32_t *automatic) {
-  const int k = param_int(env, PARAM_Simplex_Refactor);
+  const int k = param_int_or(env, PARAM_Simplex_Refactor, 0);
   if (k != 0) {
     *interval = k - 1;
     if (automatic) *automatic = 0;

@@ -14,11 +14,6 @@
 
 namespace {
 
-int32_t prm_int(const localenv *env, int number) {
-  int32_t v = 0;
-  param_get_int(const_cast<localenv *>(env), number, &v);
-  return v;
-}
 bool valid(const lpproblem *lp) { return lp != nullptr && lp->lp != nullptr && lp->self == lp; }
 int type_of(const lpproblem *lp) { return lp->probtype; }
 bool in_mip(int t) { return t == 1 || t == 7 || t == 11; }
@@ -71,8 +66,8 @@ template <class StatusTest> int usable(const lpproblem *lp, StatusTest ok) {
 int lpq_env_is_valid(const localenv *env) { return env != nullptr && env->gen != nullptr && env->self == env; }
 
 int lpq_env_target_nonconvex(const localenv *env) {
-  int32_t target = prm_int(env, PARAM_OptimalityTarget);
-  return prm_int(env, PARAM_h1125) == 0 && (target == 2 || target == 3);
+  int32_t target = param_int_or(env, PARAM_OptimalityTarget, 0);
+  return param_int_or(env, PARAM_h1125, 0) == 0 && (target == 2 || target == 3);
 }
 
 int lpq_env_has_info_callbacks(const localenv *env) {

@@ -13,17 +13,6 @@ using namespace lpqi;
 
 namespace {
 
-int64_t prm_int(localenv *env, int number) {
-  int32_t v = -1;
-  param_get_int(env, number, &v);
-  return v;
-}
-int64_t prm_long(localenv *env, int number) {
-  long long v = -1;
-  param_get_long(env, number, &v);
-  return v;
-}
-
 int64_t round8(int64_t v) { return v > INT64_MAX - 7 ? INT64_MAX - 7 : (v + 7) / 8 * 8; }
 
 // New column or row capacity for a need above the present one.
@@ -132,13 +121,13 @@ int grow_to(localenv *env, lpproblem *lp, int64_t cols, int64_t rows, int64_t nz
             (d->rowname == nullptr || rbytes <= d->rownamesize);
   if (ok) return 0;
   if (cols > INT32_MAX || rows > INT32_MAX) return ZRVERR_32BIT_OVERFLOW;
-  int64_t colcap = cols > d->colcap ? grow_count(cols, prm_int(env, PARAM_h1047), proportional) : d->colcap;
-  int64_t rowcap = rows > d->rowcap ? grow_count(rows, prm_int(env, PARAM_h1046), proportional) : d->rowcap;
-  int64_t nzcap = nz > d->nzcap ? grow_nz(nz, prm_long(env, PARAM_h1048), proportional) : d->nzcap;
+  int64_t colcap = cols > d->colcap ? grow_count(cols, param_int_or(env, PARAM_h1047, -1), proportional) : d->colcap;
+  int64_t rowcap = rows > d->rowcap ? grow_count(rows, param_int_or(env, PARAM_h1046, -1), proportional) : d->rowcap;
+  int64_t nzcap = nz > d->nzcap ? grow_nz(nz, param_long_or(env, PARAM_h1048, -1), proportional) : d->nzcap;
   // A store grows only when names of that kind exist; a problem without them has no store.
   int64_t csize = d->colnamesize, rsize = d->rownamesize;
-  if (d->colname != nullptr && cbytes > csize) csize = grow_store(cbytes, prm_int(env, PARAM_h1047), proportional);
-  if (d->rowname != nullptr && rbytes > rsize) rsize = grow_store(rbytes, prm_int(env, PARAM_h1046), proportional);
+  if (d->colname != nullptr && cbytes > csize) csize = grow_store(cbytes, param_int_or(env, PARAM_h1047, -1), proportional);
+  if (d->rowname != nullptr && rbytes > rsize) rsize = grow_store(rbytes, param_int_or(env, PARAM_h1046, -1), proportional);
   modeldata m{};
   prob_model_view(lp, &m);
   m.colcap = int32_t(colcap);

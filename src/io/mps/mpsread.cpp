@@ -21,12 +21,6 @@ int32_t mps_grow32(int32_t c, int32_t step, int64_t cap_from) {
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
-int mps_param_int(localenv *env, int number, int32_t fallback) {
-  int32_t v = fallback;
-  if (param_get_int(env, number, &v) != 0) return fallback;
-  return v;
-}
-
 // Copies the line for a message, cut at its first carriage return or newline.
 void mps_line_text(const char *line, char *out, size_t size) {
   size_t n = 0;
@@ -39,7 +33,7 @@ void mps_line_text(const char *line, char *out, size_t size) {
 
 } // namespace
 
-bool mps_messages_on(localenv *env) { return mps_param_int(env, PARAM_h1117, 1) != 0; }
+bool mps_messages_on(localenv *env) { return param_int_or(env, PARAM_h1117, 1) != 0; }
 
 char mps_upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -306,7 +300,7 @@ int mps_select_objective(mpsreadstate *s) {
 
 int mps_alloc_columns(mpsreadstate *s) {
   localenv *env = s->env;
-  int32_t colcap = mps_param_int(env, PARAM_Read_Variables, 60000);
+  int32_t colcap = param_int_or(env, PARAM_Read_Variables, 60000);
   if (colcap < 1) colcap = 1;
   if (s->hints.cols > colcap) colcap = s->hints.cols;
   long long nzlim = 250000;
@@ -314,7 +308,7 @@ int mps_alloc_columns(mpsreadstate *s) {
   if (nzlim < 2) nzlim = 1;
   int64_t nzcap = nzlim > s->hints.nonzeros ? nzlim : s->hints.nonzeros;
   if (nzcap > INT64_C(1152921504599999999)) return ZRVERR_LIMITS_TOO_BIG;
-  int32_t soscap = mps_param_int(env, PARAM_Read_Constraints, 30000);
+  int32_t soscap = param_int_or(env, PARAM_Read_Constraints, 30000);
   if (soscap < 1) soscap = 1;
   s->colcap = colcap;
   s->nzcap = nzcap;
@@ -691,7 +685,7 @@ int mps_read_body(mpsreadstate *s, mpsmodel *m) {
   if (st != 0) return st;
 
   // Rows.
-  s->rowcap = mps_param_int(env, PARAM_Read_Constraints, 30000);
+  s->rowcap = param_int_or(env, PARAM_Read_Constraints, 30000);
   if (s->rowcap < 1) s->rowcap = 1;
   if (s->hints.rows > s->rowcap) s->rowcap = s->hints.rows;
   if (mem_resize(env->alloc, &s->sense, s->rowcap) != 0) return ZRVERR_NO_MEMORY;

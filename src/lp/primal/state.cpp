@@ -172,9 +172,9 @@ int primal_tolerance_retry(localenv *env, lpproblem *p, int32_t *retries, int sk
 // The tolerances the simplex states were built under are no looser than the current settings.
 int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp) {
   if (lp == nullptr || lp->splx == nullptr) return 0;
-  double feas = probi::param_dbl(const_cast<localenv *>(env), PARAM_Simplex_Tolerances_Feasibility),
-         opt = probi::param_dbl(const_cast<localenv *>(env), PARAM_Simplex_Tolerances_Optimality),
-         mark = probi::param_dbl(const_cast<localenv *>(env), PARAM_Simplex_Tolerances_Markowitz);
+  double feas = param_double_or(env, PARAM_Simplex_Tolerances_Feasibility, 0.0),
+         opt = param_double_or(env, PARAM_Simplex_Tolerances_Optimality, 0.0),
+         mark = param_double_or(env, PARAM_Simplex_Tolerances_Markowitz, 0.0);
   double stopt, stfeas;
   if (!splx_state_tolerances(lp, &stopt, &stfeas)) return 0;
   if (stfeas > feas || stopt > opt) return 0;

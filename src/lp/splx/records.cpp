@@ -165,7 +165,7 @@ int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double
   if (p == nullptr || p->lp == nullptr) return ZRVERR_NULL_POINTER;
   simplexwork *w = p->splx;
   if (w != nullptr && w->listsize == listsize) {
-    if (param_int(env, PARAM_Advance) <= 0) w->worktol = 1e-7;
+    if (param_int_or(env, PARAM_Advance, 0) <= 0) w->worktol = 1e-7;
   } else {
     prob_simplex_work_free(env, p);
     w = static_cast<simplexwork *>(calloc(env, 1, sizeof(simplexwork)));

@@ -39,19 +39,19 @@ int lpq_presolve_settings_match(const localenv *env, const lpproblem *lp, int me
   if (!lpq_prob_has_presolve(lp)) return 0;
   localenv *e = const_cast<localenv *>(env);
   const presolvesnapshot &s = lp->presolve->snap;
-  if (s.presolve != param_int(e, PARAM_Preprocessing_Presolve)) return 0;
-  if (s.numpass != param_int(e, PARAM_Preprocessing_NumPass)) return 0;
-  if (s.aggregator != param_int(e, PARAM_Preprocessing_Aggregator)) return 0;
-  if (s.dependency != param_int(e, PARAM_Preprocessing_Dependency)) return 0;
-  if (s.fill != param_long(e, PARAM_Preprocessing_Fill)) return 0;
-  if (s.dual != param_int(e, PARAM_Preprocessing_Dual)) return 0;
-  if (s.reduce != param_int(e, PARAM_Preprocessing_Reduce)) return 0;
-  if (s.linear != param_int(e, PARAM_Preprocessing_Linear)) return 0;
-  if (!(s.h3031 == param_dbl(e, PARAM_h3031))) return 0;  // a NaN never matches
-  if (s.h1126 != param_int(e, PARAM_h1126)) return 0;
-  if (s.qtolin != param_int(e, PARAM_Preprocessing_QToLin)) return 0;
-  if (s.target != param_int(e, PARAM_OptimalityTarget)) return 0;
-  if (s.h1125 != param_int(e, PARAM_h1125)) return 0;
+  if (s.presolve != param_int_or(e, PARAM_Preprocessing_Presolve, 0)) return 0;
+  if (s.numpass != param_int_or(e, PARAM_Preprocessing_NumPass, 0)) return 0;
+  if (s.aggregator != param_int_or(e, PARAM_Preprocessing_Aggregator, 0)) return 0;
+  if (s.dependency != param_int_or(e, PARAM_Preprocessing_Dependency, 0)) return 0;
+  if (s.fill != param_long_or(e, PARAM_Preprocessing_Fill, 0)) return 0;
+  if (s.dual != param_int_or(e, PARAM_Preprocessing_Dual, 0)) return 0;
+  if (s.reduce != param_int_or(e, PARAM_Preprocessing_Reduce, 0)) return 0;
+  if (s.linear != param_int_or(e, PARAM_Preprocessing_Linear, 0)) return 0;
+  if (!(s.h3031 == param_double_or(e, PARAM_h3031, 0.0))) return 0;  // a NaN never matches
+  if (s.h1126 != param_int_or(e, PARAM_h1126, 0)) return 0;
+  if (s.qtolin != param_int_or(e, PARAM_Preprocessing_QToLin, 0)) return 0;
+  if (s.target != param_int_or(e, PARAM_OptimalityTarget, 0)) return 0;
+  if (s.h1125 != param_int_or(e, PARAM_h1125, 0)) return 0;
   return method == LPQ_ANY_METHOD || method == lp->presolve->method ? 1 : 0;
 }
 
