@@ -188,6 +188,11 @@ template <class V, class P> int create(localenv *env, lpproblem *lp) {
   d->eta_entries_hint = std::max(d->eta_entries_hint, b);
   d->u_room_hint = std::max(d->u_room_hint, b);
   auto *f = static_cast<factorrec<V, P> *>(lp->factor);
+  // Arrays sized for another row count are never reused: a fresh object replaces them.
+  if (f != nullptr && f->dim != m) {
+    factor_free_t<V, P>(env, lp);
+    f = nullptr;
+  }
   if (f != nullptr && lpq_prob_has_factor(lp) && factor_param_int(env, PARAM_Advance, 1) != 0) {
     f->nconfirm = 0;
     refactor_interval(env, &k, &a);

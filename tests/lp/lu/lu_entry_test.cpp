@@ -5,6 +5,7 @@
 #include "core/problem/problem.h"
 #include "lp/factor/factorrec.h"
 #include "lp/lu/lu.h"
+#include "lu_fixture.h"
 #include "support/smallprob.h"
 
 namespace {
@@ -39,6 +40,29 @@ TEST(LuEntry, FactorsTheProblemsColumnsInItsVariant) {
     EXPECT_EQ(lp->factor->valid, 0);
   }
   prob_free(env, &lp);
+  env_close(&env);
+}
+
+// An object made for another row count is replaced, never overrun.
+TEST(LuEntry, AnObjectOfAnotherRowCountIsReplaced) {
+  int st = 0;
+  localenv *env = env_open_top(&st);
+  lpproblem *small = lu_host_problem(env, 2);
+  lpproblem *big = lu_host_problem(env, 50);
+  ASSERT_EQ(factor_create_v2(env, small), 0);
+  small->factor->valid = 1;
+  std::swap(small->factor, big->factor);  // as if the problem had grown
+  ASSERT_EQ(factor_create_v2(env, big), 0);
+  EXPECT_EQ(big->factor->dim, 50);
+  EXPECT_EQ(big->factor->valid, 0);
+  testmat t;
+  t.start(50);
+  std::vector<int32_t> pos(50);
+  for (int32_t i = 0; i < 50; ++i) pos[i] = t.logical(i);
+  lucall c;
+  EXPECT_EQ((lu_run<double, int32_t>(env, big, t, pos, &c)), 0);
+  prob_free(env, &small);
+  prob_free(env, &big);
   env_close(&env);
 }
 
