@@ -1,6 +1,9 @@
 // The line-oriented LP reader: sections, rows, numbers and its messages, byte for byte.
 #include "lp_fixture.h"
 
+#include <algorithm>
+
+#include "core/params/params.h"
 #include "core/problem/names.h"
 #include "io/lp/lpread_internal.h"
 #include "io/tok/rowbuf.h"
@@ -327,6 +330,51 @@ TEST_F(LpReadTest, BytesNotValidInTheEncodingAreNamedByLine) {
   // A U+FFFD that the file itself holds is text like any other.
   ASSERT_EQ(read("min\n obj: x\xef\xbf\xbd\nst\n c1: x\xef\xbf\xbd >= 1\nend\n"), 0) << err_;
   EXPECT_EQ(warn_.find("not valid"), std::string::npos) << warn_;
+}
+
+}  // namespace
+
+namespace {
+
+// The column-wise matrix the readers make from rows (turned in place, by cycles of places) holds
+// every entry once, columns in order and rows ascending within a column, for both readers: rows
+// of scattered columns, columns in no row, entries that stay where they are.
+TEST_F(LpReadTest, RowsTurnIntoColumnsEntryForEntry) {
+  for (int grammar = 0; grammar <= 1; ++grammar) {
+    SCOPED_TRACE(grammar ? "grammar reader" : "line reader");
+    ASSERT_EQ(param_set_int(env_, PARAM_h1152, grammar), 0);
+    const int rows = 400, cols = 97;
+    std::vector<std::vector<std::pair<int, double>>> want(cols);
+    std::string text = "Minimize\n obj: x0";
+    for (int j = 1; j < cols; ++j) text += " + 0 x" + std::to_string(j);
+    text += "\nSubject To\n";
+    uint32_t seed = 12345;
+    for (int i = 0; i < rows; ++i) {
+      text += " r" + std::to_string(i) + ":";
+      std::vector<int> used(cols, 0);
+      const int terms = 1 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 12;
+      for (int t = 0; t < terms; ++t) {
+        int j = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % (cols - 3);
+        if (used[j]++) continue;
+        want[j].emplace_back(i, 1 + i % 7 + j);
+        text += " + " + std::to_string(1 + i % 7 + j) + " x" + std::to_string(j);
+      }
+      text += " <= 1\n";
+    }
+    text += "End\n";
+    ASSERT_EQ(read(text), 0) << err_;
+    ASSERT_EQ(model_.ncols, cols);
+    for (int j = 0; j < cols; ++j) {
+      const int32_t c = col(("x" + std::to_string(j)).c_str());
+      ASSERT_GE(c, 0);
+      std::vector<std::pair<int, double>> got;
+      for (int64_t k = model_.matbeg[c]; k < model_.matbeg[c] + model_.matcnt[c]; ++k)
+        got.emplace_back(model_.matind[k], model_.matval[k]);
+      std::sort(want[j].begin(), want[j].end());
+      EXPECT_EQ(got, want[j]) << "x" << j;
+    }
+  }
+  ASSERT_EQ(param_set_int(env_, PARAM_h1152, 0), 0);
 }
 
 }  // namespace
