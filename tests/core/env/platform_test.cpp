@@ -1,6 +1,8 @@
 // Processor configuration, the thread-local allocator and lock set-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -31,6 +33,7 @@ TEST(Platform, PackagesAreDistinctPhysicalIds) {
   EXPECT_EQ(sys_count_packages(root.c_str()), 2);
   EXPECT_EQ(sys_count_packages((root + "/cpu4").c_str()), -1);  // nothing readable
   EXPECT_EQ(sys_count_packages("/nonexistent/zrv"), -1);
+  std::filesystem::remove_all(root);
 }
 
 TEST(Platform, CpuConfigIsRead) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/text/numtext.h"
 #include "support/failalloc.h"
 
@@ -160,13 +162,30 @@ TEST(NumFromText, ExactHalfwayCasesRoundToEven) {
 
 // Under a locale with a decimal comma the C library reads "1.5" as 1 and writes 2,25; the number
 // text keeps the point both ways. The locale is built for the test when the system can.
+// A numeric locale with a decimal comma: an installed one, else one built from its sources once
+// into the build tree and kept there, so that later runs do not build it again.
+bool comma_locale() {
+  for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) return true;
+  const std::string dir = std::string(ZRV_BINARY_DIR) + "/test-locale";
+  std::error_code ec;
+  if (!std::filesystem::exists(dir + "/de_DE.UTF-8")) {
+    // Built aside and moved in whole: test processes running at once never see half a locale.
+    const std::string aside = dir + ".part" + std::to_string(getpid());
+    std::filesystem::create_directories(aside, ec);
+    const std::string cmd = "localedef -i de_DE -f UTF-8 " + aside + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) == 0) {
+      std::filesystem::create_directories(dir, ec);
+      std::filesystem::rename(aside + "/de_DE.UTF-8", dir + "/de_DE.UTF-8", ec);
+    }
+    std::filesystem::remove_all(aside, ec);
+  }
+  setenv("LOCPATH", dir.c_str(), 1);
+  return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(NumFromText, IgnoresTheNumericLocale) {
-  char dir[] = "/tmp/zrvlocaleXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
-  const bool built = std::system(cmd.c_str()) == 0;
-  setenv("LOCPATH", dir, 1);
-  const bool comma = built && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  const bool comma = comma_locale();
   double ours = 0, theirs = 0;
   char out[64] = {0}, printed[64] = {0};
   if (comma) {
@@ -177,7 +196,6 @@ TEST(NumFromText, IgnoresTheNumericLocale) {
     std::setlocale(LC_NUMERIC, "C");
   }
   unsetenv("LOCPATH");
-  std::filesystem::remove_all(dir);
   if (!comma) GTEST_SKIP() << "no locale with a decimal comma could be built";
   EXPECT_EQ(theirs, 1.0);  // the locale really is in force
   EXPECT_STREQ(printed, "2,25");
