@@ -301,7 +301,9 @@ int sav_read_stringarray_new(savctx *ctx, int64_t n, int64_t maxbytes, char ***p
     if ((st = ber_peek_header(r, items, &cls, &constructed, &tag, &length)) != BER_OK) break;
     // The store grows to hold this text whole: a primitive text says its length, a constructed
     // one is at most the bytes that remain of the SEQUENCE or, without a bound, of maxbytes.
-    int64_t want = length >= 0 ? length + 1 : (left >= 0 ? left : maxbytes - used);
+    // A constructed text says no length; without a definite bound it gets one piece of a megabyte
+    // (the writer never makes such texts), so a damaged size does not size the store.
+    int64_t want = length >= 0 ? length + 1 : (left >= 0 ? left : int64_t{1} << 20);
     if (want > maxbytes - used) want = maxbytes - used;
     if (want < 1) {
       st = BER_BADVALUE;

@@ -294,4 +294,25 @@ TEST_F(NamesSav, OutOfMemoryLeavesNothing) {
   EXPECT_EQ(texts(back), texts(a));
 }
 
+// A declared byte size far beyond the data sizes nothing: with every element indefinite and a
+// constructed text, the store still grows only with what is read.
+int refuse_big(size_t n) { return n > (size_t{16} << 20) ? 1 : 0; }
+
+TEST_F(NamesSav, DeclaredSizeDoesNotSizeTheStore) {
+  const std::string eoc(2, '\0');
+  const std::string text = std::string("\x2c\x80", 2) + ber_utf8("a") + ber_utf8("b") + eoc;
+  const std::string listed = std::string("\x73\x80", 2) + ber_int(2) + ber_int(1LL << 40) + "\x30\x80" + text +
+                             ber_utf8("cd") + eoc + eoc;
+  const std::string bytes = std::string("\x74\x80", 2) + ber_int(1000) + ber_int(6000) + ber_int(1) +
+                            ber_utf8("x") + listed + eoc;
+  mem_set_fault_hook(refuse_big);
+  int st = read(bytes);
+  mem_set_fault_hook(nullptr);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(back->count, 2);
+  EXPECT_STREQ(names_get(back, 0), "ab");
+  EXPECT_STREQ(names_get(back, 1), "cd");
+  EXPECT_EQ(back->used, 6);
+}
+
 }  // namespace
