@@ -471,4 +471,26 @@ TEST_F(SavFileTest, DeviceWriterCompressesByName) {
   EXPECT_EQ(sav_write_dev(env_, p, "x.sav", nullptr), ZRVERR_NULL_POINTER);
 }
 
+// A scaled problem is written with the model's own values and reads back unscaled.
+TEST_F(SavFileTest, ScaledProblemWritesItsOwnValues) {
+  auto make = [&] {
+    lpproblem *p = fresh();
+    const double obj[] = {1000, -2, 0.5}, rhs[] = {4000, 0.001}, lb[] = {0, -1e20, 1}, ub[] = {10, 1e20, 3};
+    const int64_t beg[] = {0, 2, 3};
+    const int32_t cnt[] = {2, 1, 1}, ind[] = {0, 1, 0, 1};
+    const double val[] = {1024, 0.0625, 4096, 0.001};
+    EXPECT_EQ(prob_copylp(env_, p, 3, 2, 1, obj, rhs, "LG", beg, cnt, ind, val, lb, ub, nullptr, nullptr, nullptr),
+              0);
+    return p;
+  };
+  lpproblem *p = make(), *plain = make();
+  prob_scale(env_, p, 0);
+  ASSERT_TRUE(lpq_prob_is_scaled(p));
+  const std::string file = path("scaled.sav");
+  ASSERT_EQ(write(p, file), 0);
+  lpproblem *q = fresh();
+  ASSERT_EQ(read(q, file), 0);
+  EXPECT_EQ(sav_differ(sav_describe(env_, plain), sav_describe(env_, q)), "");
+}
+
 }  // namespace
