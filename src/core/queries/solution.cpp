@@ -16,7 +16,7 @@ namespace {
 // A MIP problem's solution source: 0 with values, 1217 without incumbent, 3023 without values.
 int incumbent_values(const lpproblem *p) {
   if (!node_prob_has_mipincumbent(p)) return ZRVERR_NO_SOLUTION;
-  if (!mip_incumbent_has_x(&p->mip->search->incumbent)) return ZRVERR_NO_INT_SOLUTION;
+  if (!mipsup_incumbent_has_x(p)) return ZRVERR_NO_INT_SOLUTION;
   return 0;
 }
 
@@ -74,7 +74,7 @@ int sol_get_solution(localenv *env, lpproblem *lp, int *stat, double *objval, do
   if (lpq_prob_is_mip(lp)) {
     if (pi != nullptr || dj != nullptr) return ZRVERR_NOT_FOR_MIP;
     if (!node_prob_has_mipincumbent(lp)) return ZRVERR_NO_SOLUTION;
-    if (!mip_incumbent_has_x(&lp->mip->search->incumbent) && (x != nullptr || slack != nullptr))
+    if (!mipsup_incumbent_has_x(lp) && (x != nullptr || slack != nullptr))
       return ZRVERR_NO_INT_SOLUTION;
     if (stat != nullptr) *stat = lp->solstat;
     return mipsup_extract_incumbent(env, lp, objval, x, slack, 0, d->rows - 1, 0, d->cols - 1);
@@ -226,7 +226,7 @@ int sol_get_colinfeas(localenv *env, lpproblem *lp, const double *x, double *out
 int sol_get_method(localenv *, lpproblem *lp, int *status) {
   if (status != nullptr) *status = 0;
   if (lpq_prob_is_mip(lp) && node_prob_has_mipresult(lp)) {
-    int st = lp->mip->search->status;
+    int st = mipsup_search_status(lp);
     return st >= 120 && st <= 127 ? 11 : 12;
   }
   if (lp != nullptr && lp->soln != nullptr) return static_cast<int>(prob_part_ask(lp, PART_SOLUTION, PARTASK_SOLN_METHOD));
@@ -239,7 +239,7 @@ int sol_get_solninfo(localenv *env, lpproblem *lp, int *method, int *type, int *
   int st = prob_refresh(env, lp);
   if (st == 0) {
     if (lpq_prob_is_mip(lp)) {
-      int ms = lp->mip != nullptr && lp->mip->search != nullptr ? lp->mip->search->status : 0;
+      int ms = mipsup_search_status(lp);
       bool relax = ms >= 120 && ms <= 127;
       if (node_prob_has_mipincumbent(lp)) {
         t = 3;

@@ -111,6 +111,15 @@ int node_prob_has_mipresult(const lpproblem *lp) {
 
 int mip_incumbent_has_x(const mipincumbent *inc) { return inc != nullptr && inc->hasx && inc->x != nullptr; }
 
+int mipsup_incumbent_has_x(const lpproblem *lp) {
+  return lp != nullptr && lp->mip != nullptr && lp->mip->search != nullptr &&
+         mip_incumbent_has_x(&lp->mip->search->incumbent);
+}
+
+int mipsup_search_status(const lpproblem *lp) {
+  return lp != nullptr && lp->mip != nullptr && lp->mip->search != nullptr ? lp->mip->search->status : 0;
+}
+
 namespace {
 
 void mip_release(localenv *env, lpproblem *lp) { mipsup_free_mipdata_parts(env, lp, 0); }

@@ -58,6 +58,9 @@ struct mipdatarec {
 int node_prob_has_mipincumbent(const lpproblem *lp);
 int node_prob_has_mipresult(const lpproblem *lp);
 int mip_incumbent_has_x(const mipincumbent *inc);
+// The problem's incumbent has values stored; the status of its search data (0 without them).
+int mipsup_incumbent_has_x(const lpproblem *lp);
+int mipsup_search_status(const lpproblem *lp);
 // Whether the problem's MIP data hold search data.
 int mipsup_has_searchrec(const lpproblem *lp);
 void mipsup_free_searchrec(localenv *env, lpproblem *lp);
