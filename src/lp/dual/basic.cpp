@@ -16,18 +16,9 @@ namespace {
 
 constexpr double kInf = 1e20;
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
-bool excluded(const lpproblem *p, int32_t j) {
-  const simplexwork *w = p->splx;
-  return w != nullptr && w->marks != nullptr && j < p->lp->basecols && w->marks[j] == 2;
-}
-
 bool infeasible_key(const lpproblem *p, int32_t j, double t) {
   const int32_t st = p->soln->cstat[j];
-  if (st == 1 || excluded(p, j)) return false;
+  if (st == 1 || splx_excluded(p, j)) return false;
   const double k = p->soln->dj[j];
   if (j >= p->lp->colswithranges) return k < -t;
   return st == 3 ? std::fabs(k) > t : k < -t;
@@ -39,10 +30,10 @@ int dual_keys_feasible(const lpproblem *p, tickcounter *tc, double t) {
   const int32_t nv = p->lp->basecols;
   for (int32_t j = 0; j < nv; ++j)
     if (infeasible_key(p, j, t)) {
-      charge(tc, 2 * int64_t{j + 1});
+      splx_charge(tc, 2 * int64_t{j + 1});
       return 0;
     }
-  charge(tc, 2 * int64_t{nv});
+  splx_charge(tc, 2 * int64_t{nv});
   return 1;
 }
 
@@ -51,7 +42,7 @@ void dual_phase1_mark(lpproblem *p, int32_t j, double C) {
   const int32_t st = p->soln->cstat[j];
   ds->p1feas[j] = ds->p1infeas[j] = 0;
   ds->p1value[j] = 0.0;
-  if (st == 1 || excluded(p, j)) return;
+  if (st == 1 || splx_excluded(p, j)) return;
   const double k = p->soln->dj[j];
   if (st == 3) {
     if (k < -C) {
@@ -74,7 +65,7 @@ void dual_rhs_sub_column(lpproblem *p, int32_t j, tickcounter *tc, double x) {
   splx_matrix_column(p, j, &col);
   double *r = p->splx->rowarr;
   for (int32_t t = 0; t < col.length; ++t) r[col.row[t]] -= x * col.value[t];
-  charge(tc, 3 * int64_t{col.length});
+  splx_charge(tc, 3 * int64_t{col.length});
 }
 
 void dual_nonbasic_activity(lpproblem *p, double *row, tickcounter *tc) {
@@ -87,9 +78,9 @@ void dual_nonbasic_activity(lpproblem *p, double *row, tickcounter *tc) {
     if (v == 0.0) continue;
     splx_matrix_column(p, j, &col);
     for (int32_t t = 0; t < col.length; ++t) row[col.row[t]] -= v * col.value[t];
-    charge(tc, 3 * int64_t{col.length});
+    splx_charge(tc, 3 * int64_t{col.length});
   }
-  charge(tc, d->rows + int64_t{d->basecols});
+  splx_charge(tc, d->rows + int64_t{d->basecols});
 }
 
 void dual_enter_phase2(lpproblem *p, tickcounter *tc) {
@@ -107,14 +98,14 @@ double dual_current_objective(lpproblem *p, int flag, int32_t phase, tickcounter
     for (int32_t j = 0; j < nv; ++j) {
       const int32_t st = s->cstat[j];
       if (st == 1) continue;
-      if (j < nm && excluded(p, j)) continue;
+      if (j < nm && splx_excluded(p, j)) continue;
       const double k = s->dj[j];
       double v = st == 3 ? std::fabs(k) : (k < 0 ? -k : 0.0);
       if (v == 0.0) continue;
       if (unscale) v = j < nm ? v * d->colscale_inuse[j] : v / d->rowscale_inuse[d->slackrow[j - nm]];
       z += v;
     }
-    charge(tc, 2 * int64_t{nv});
+    splx_charge(tc, 2 * int64_t{nv});
     return z;
   }
   if (s->dualstale) {
@@ -124,7 +115,7 @@ double dual_current_objective(lpproblem *p, int flag, int32_t phase, tickcounter
   double z = 0.0;
   for (int32_t i = 0; i < d->rows; ++i) z += s->pi[i] * d->rhs[i];
   for (int32_t j = 0; j < nm; ++j) {
-    if (excluded(p, j)) continue;
+    if (splx_excluded(p, j)) continue;
     const double k = s->dj[j];
     switch (s->cstat[j]) {
       case 2: z -= k * d->ub[j]; break;
@@ -142,7 +133,7 @@ double dual_current_objective(lpproblem *p, int flag, int32_t phase, tickcounter
     const double w = s->list2.values[q];
     if (j < nm) z += w > 0 ? d->lb[j] * w : w < 0 ? d->ub[j] * w : 0.0;
   }
-  charge(tc, 2 * int64_t{d->rows} + 2 * int64_t{nm});
+  splx_charge(tc, 2 * int64_t{d->rows} + 2 * int64_t{nm});
   return d->objsen * z + (p->splx != nullptr ? p->splx->objoffset : 0.0);
 }
 
@@ -194,7 +185,7 @@ void dual_load_basic_costs_bounds(lpproblem *p, const double *lb, const double *
   }
   splx_indexlist_subtract(&s->list2, s->cost, tc);
   s->basicdata = 1;
-  charge(tc, 4 * int64_t{d->rows});
+  splx_charge(tc, 4 * int64_t{d->rows});
 }
 
 int dual_compute_duals(localenv *env, lpproblem *p, tickcounter *tc) {
@@ -248,7 +239,7 @@ int dual_setup_basic_solution(localenv *env, lpproblem *p) {
     const lpdata *d = p->lp;
     ds->flipped.count = 0;
     for (int32_t j = 0; j < d->colswithranges; ++j) {
-      if (excluded(p, j) || s->cstat[j] == 3 || s->cstat[j] == 1) continue;
+      if (splx_excluded(p, j) || s->cstat[j] == 3 || s->cstat[j] == 1) continue;
       if (!(s->dj[j] < -ds->opttol) || d->lb[j] <= -kInf || d->ub[j] >= kInf) continue;
       s->cstat[j] = s->cstat[j] == 0 ? 2 : 0;
       s->dj[j] = -s->dj[j];

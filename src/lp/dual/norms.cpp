@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr uint64_t pad16(uint64_t bytes) { return (bytes + 15) & ~uint64_t{15}; }
-
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 void detach(dualstate *ds, const int32_t *active) {
   if (ds->active == active) {
     ds->active = nullptr;
@@ -89,7 +83,7 @@ bool touch_counts(localenv *env, const lpproblem *p, int32_t **cnt, int32_t **po
     }
     read += col.length;
   }
-  charge(tc, 5 * read + m / 2);
+  splx_charge(tc, 5 * read + m / 2);
   return true;
 }
 
@@ -127,15 +121,15 @@ int dual_plainrec_create(localenv *env, lpproblem *p) {
   const int32_t m = p->lp->rows;
   if (ds->plain == nullptr) {
     const uint64_t r = static_cast<uint64_t>(m);
-    const uint64_t total = pad16(sizeof(dualplainrec)) + pad16(8 * r) + pad16(4 * (r + 1)) +
-                           pad16(sort_minselect_worksize(m));
+    const uint64_t total = splx_pad16u(sizeof(dualplainrec)) + splx_pad16u(8 * r) + splx_pad16u(4 * (r + 1)) +
+                           splx_pad16u(sort_minselect_worksize(m));
     auto *block = static_cast<char *>(mem_env_calloc(env, 1, total));
     if (block == nullptr) return ZRVERR_NO_MEMORY;
     auto *rec = reinterpret_cast<dualplainrec *>(block);
-    char *a = block + pad16(sizeof(dualplainrec));
+    char *a = block + splx_pad16u(sizeof(dualplainrec));
     rec->infeas = reinterpret_cast<double *>(a);
-    rec->active = reinterpret_cast<int32_t *>(a + pad16(8 * r));
-    sort_minselect_init(&rec->sel, a + pad16(8 * r) + pad16(4 * (r + 1)), m, ds->weights.weight);
+    rec->active = reinterpret_cast<int32_t *>(a + splx_pad16u(8 * r));
+    sort_minselect_init(&rec->sel, a + splx_pad16u(8 * r) + splx_pad16u(4 * (r + 1)), m, ds->weights.weight);
     ds->plain = rec;
   }
   dualplainrec *rec = ds->plain;
@@ -157,27 +151,27 @@ int normrec_create(localenv *env, lpproblem *p, bool keepcopy) {
   tickcounter *tc = tick_env_counter(env);
   if (ds->normrec == nullptr) {
     const uint64_t r = static_cast<uint64_t>(m);
-    const uint64_t total = pad16(sizeof(dualnormrec)) + pad16(8 * r) + pad16(4 * (r + 1)) + 2 * pad16(8 * r) +
-                           pad16(sort_minselect_worksize(m));
+    const uint64_t total = splx_pad16u(sizeof(dualnormrec)) + splx_pad16u(8 * r) + splx_pad16u(4 * (r + 1)) + 2 * splx_pad16u(8 * r) +
+                           splx_pad16u(sort_minselect_worksize(m));
     auto *block = static_cast<char *>(mem_env_calloc(env, 1, total));
     if (block == nullptr) {
       if (!keepcopy) primal_rowwise_free(env, p);
       return ZRVERR_NO_MEMORY;
     }
     auto *rec = reinterpret_cast<dualnormrec *>(block);
-    char *a = block + pad16(sizeof(dualnormrec));
+    char *a = block + splx_pad16u(sizeof(dualnormrec));
     rec->infeas = reinterpret_cast<double *>(a);
-    a += pad16(8 * r);
+    a += splx_pad16u(8 * r);
     rec->active = reinterpret_cast<int32_t *>(a);
-    a += pad16(4 * (r + 1));
+    a += splx_pad16u(4 * (r + 1));
     rec->norms = reinterpret_cast<double *>(a);
-    a += pad16(8 * r);
+    a += splx_pad16u(8 * r);
     rec->update = reinterpret_cast<double *>(a);
-    a += pad16(8 * r);
+    a += splx_pad16u(8 * r);
     sort_minselect_init(&rec->sel, a, m, ds->weights.weight);
     if (m > 0) rec->norms[0] = -1.0;
     ds->normrec = rec;
-    charge(tc, int64_t{m} + 3);
+    splx_charge(tc, int64_t{m} + 3);
   }
   dualnormrec *rec = ds->normrec;
   if (env->gen->Advance == 0) sort_minselect_clear(&rec->sel);
@@ -232,7 +226,7 @@ void dual_norms_full(localenv *env, lpproblem *p, double *norms, int *stop) {
     mem_env_free(env, &cnt);
     mem_env_free(env, &pos);
     mem_env_free(env, &val);
-    charge(tc, 4 * int64_t{m} + 2 * singles + looked);
+    splx_charge(tc, 4 * int64_t{m} + 2 * singles + looked);
   }
   ds->trow.count = -1;
   splx_sparsevec_clear(&ds->trow, tc);
@@ -292,13 +286,13 @@ void dual_norms_init(localenv *env, lpproblem *p, int *stop, int usestored) {
       chan_printf(env, env->channels[CHAN_RESULTS], "Computed %lld new norms.\n", computed);
       chan_flush(env->channels[CHAN_RESULTS]);
     }
-    charge(tc, 3 * int64_t{count} + 5 * int64_t{m});
+    splx_charge(tc, 3 * int64_t{count} + 5 * int64_t{m});
     rec->valid = 1;
     return;
   }
   if (mode == 4 || ((mode == 0 || mode == 5) && ds->unitstart == 1)) {
     for (int32_t k = 0; k < m; ++k) norms[k] = 1.0;
-    charge(tc, m);
+    splx_charge(tc, m);
     if (stop == nullptr || *stop != 1) rec->valid = 1;
     return;
   }
@@ -330,7 +324,7 @@ void dual_norms_init(localenv *env, lpproblem *p, int *stop, int usestored) {
         mem_env_free(env, &cnt);
         mem_env_free(env, &pos);
         mem_env_free(env, &val);
-        charge(tc, 7 * int64_t{m} + looked);
+        splx_charge(tc, 7 * int64_t{m} + looked);
       }
     }
   } else if (mode == 3) {
@@ -344,11 +338,11 @@ void dual_norms_init(localenv *env, lpproblem *p, int *stop, int usestored) {
         norms[k] = 2.0 + (p->rowwise != nullptr ? row_sumsq(p->rowwise, i) : 0.0);
         if (p->rowwise != nullptr) read += p->rowwise->end[i] - p->rowwise->start[i];
       }
-      charge(tc, read + 4 * int64_t{m});
+      splx_charge(tc, read + 4 * int64_t{m});
     }
   } else {
     return;  // modes 1 and 6 keep no norms
   }
-  charge(tc, f);
+  splx_charge(tc, f);
   if (stop == nullptr || *stop != 1) rec->valid = 1;
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint64_t pad16(uint64_t bytes) { return (bytes + 15) & ~uint64_t{15}; }
-
 void free_parts(localenv *env, dualstate *ds) {
   dual_plainrec_free_of(env, ds);
   dual_normrec_free_of(env, ds);
@@ -64,11 +62,11 @@ int dual_state_init(localenv *env, lpproblem *p) {
   dualstate *ds = p->dual;
   const bool fresh = ds == nullptr;
   if (fresh) {
-    uint64_t total = pad16(sizeof(dualstate));
+    uint64_t total = splx_pad16u(sizeof(dualstate));
     const int64_t wsize = splx_weights_size(m);
     const size_t ssize = sort_minselect_worksize(nm);
     if (wsize < 0 || (ssize == 0 && nm > 0)) return ZRVERR_NO_MEMORY;
-    total += pad16(static_cast<uint64_t>(wsize)) + pad16(ssize);
+    total += splx_pad16u(static_cast<uint64_t>(wsize)) + splx_pad16u(ssize);
     auto *block = static_cast<char *>(mem_env_calloc(env, 1, total));
     if (block == nullptr) return ZRVERR_NO_MEMORY;
     ds = reinterpret_cast<dualstate *>(block);
@@ -77,9 +75,9 @@ int dual_state_init(localenv *env, lpproblem *p) {
     ds->m = m;
     ds->nm = nm;
     p->dual = ds;
-    char *warea = block + pad16(sizeof(dualstate));
+    char *warea = block + splx_pad16u(sizeof(dualstate));
     splx_weights_init(&ds->weights, warea, m, m, d->cols, env->gen->h1054 == 0, tc);
-    sort_minselect_init(&ds->colsel, warea + pad16(static_cast<uint64_t>(wsize)), nm, nullptr);
+    sort_minselect_init(&ds->colsel, warea + splx_pad16u(static_cast<uint64_t>(wsize)), nm, nullptr);
     ds->ratio = nullptr;
   } else {
     splx_weights_init(&ds->weights, nullptr, ds->m, ds->m, d->cols, env->gen->h1054 == 0, tc);

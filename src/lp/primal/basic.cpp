@@ -15,10 +15,6 @@ namespace {
 
 constexpr double kInf = 1e20;
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 const double *lower_of(const lpproblem *p) { return p->primal != nullptr ? p->primal->lb : p->lp->lb; }
 const double *upper_of(const lpproblem *p) { return p->primal != nullptr ? p->primal->ub : p->lp->ub; }
 
@@ -58,7 +54,7 @@ void primal_basic_rhs(const lpproblem *p, double *out, tickcounter *tc) {
     for (int32_t t = 0; t < col.length; ++t) out[col.row[t]] -= sb.values[q] * col.value[t];
     visited += col.length;
   }
-  charge(tc, d->rows + int64_t{d->colswithranges} + 3 * visited);
+  splx_charge(tc, d->rows + int64_t{d->colswithranges} + 3 * visited);
 }
 
 int primal_basic_feasible(const lpproblem *p, tickcounter *tc, double tol) {
@@ -67,7 +63,7 @@ int primal_basic_feasible(const lpproblem *p, tickcounter *tc, double tol) {
   int32_t i = 0;
   for (; i < m; ++i)
     if (infeasible(p, s->head[i], s->value[i], tol)) break;
-  charge(tc, 3 * int64_t{i});
+  splx_charge(tc, 3 * int64_t{i});
   return i == m;
 }
 
@@ -123,7 +119,7 @@ void primal_load_basic_costs_bounds(lpproblem *p, tickcounter *tc) {
   splx_indexlist_subtract(&s->list2, s->cost, tc);
   s->basicdata = 1;
   if (p->primal != nullptr) p->primal->phase = 2;
-  charge(tc, 4 * int64_t{d->rows});
+  splx_charge(tc, 4 * int64_t{d->rows});
 }
 
 double primal_current_objective(const lpproblem *p, int32_t internal, int32_t phase, tickcounter *tc) {
@@ -154,7 +150,7 @@ double primal_current_objective(const lpproblem *p, int32_t internal, int32_t ph
       }
       z += v;
     }
-    charge(tc, 3 * int64_t{d->rows});
+    splx_charge(tc, 3 * int64_t{d->rows});
     return z;
   }
   for (int32_t i = 0; i < d->rows; ++i)
@@ -170,7 +166,7 @@ double primal_current_objective(const lpproblem *p, int32_t internal, int32_t ph
     if (j < nm) z += w > 0 ? lb[j] * w : ub[j] * w;
   }
   if (p->splx != nullptr) z += p->splx->objoffset;
-  charge(tc, 2 * int64_t{d->rows} + nm);
+  splx_charge(tc, 2 * int64_t{d->rows} + nm);
   return z;
 }
 
@@ -192,7 +188,7 @@ double primal_phase_decide(lpproblem *p, int32_t fresh, tickcounter *tc, double 
     }
     for (int32_t i = 0; i < d->rows; ++i) primal_phase1_position(p, i);
     ps->phase = 1;
-    charge(tc, 4 * int64_t{d->rows});
+    splx_charge(tc, 4 * int64_t{d->rows});
   }
   ps->entering = 2100000000;
   primal_keys_refresh(p, tc);

@@ -13,10 +13,6 @@ namespace {
 
 constexpr double kExcluded = 1e37;
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 inline bool marked(const lpproblem *p, int32_t j) {
   const simplexwork *w = p->splx;
   return w != nullptr && w->marks != nullptr && j < p->lp->basecols && w->marks[j] != 0;
@@ -31,7 +27,7 @@ void rebuild_ratios(const lpproblem *p, devexrec *dv, tickcounter *tc) {
   const int32_t n = p->lp->basecols;
   for (int32_t j = 0; j < n; ++j) dv->ratio[j] = devex_ratio(p, dv, j);
   sort_minselect_reset(&dv->sel);
-  charge(tc, 3 * int64_t{n});
+  splx_charge(tc, 3 * int64_t{n});
 }
 
 // Free columns first: a status-3 column with |key| above 1e-5 is taken at once; the largest one
@@ -89,7 +85,7 @@ void primal_devex_keys_update(localenv *env, lpproblem *p, int32_t count, const 
   for (int32_t t = 0; t < count; ++t)
     if (list[t] < n) dv->ratio[list[t]] = devex_ratio(p, dv, list[t]);
   sort_minselect_update(env, &dv->sel, dv->ratio, count, list);
-  charge(tc, 4 * int64_t{count});
+  splx_charge(tc, 4 * int64_t{count});
 }
 
 void primal_fullprice_keys_update(localenv *env, lpproblem *p, int32_t count, const int32_t *list, tickcounter *) {
@@ -255,13 +251,13 @@ int32_t primal_partial_select(localenv *, lpproblem *p, double tol, tickcounter 
     const int32_t mode = r->weights != nullptr ? r->weights->mode : 0;
     if (p->soln->cstat[j] != 3 && mode != 2 && mode != 7) {
       r->bestkey = r->score[q];
-      charge(tc, 10 * priced + 2 * int64_t{r->length});
+      splx_charge(tc, 10 * priced + 2 * int64_t{r->length});
       return j;
     }
     double dd = partial_price(p, r, j);
     if (j >= p->lp->colswithranges || std::fabs(dd) > tol) {
       r->bestkey = p->soln->cstat[j] == 2 ? -dd : dd;
-      charge(tc, 10 * priced + 2 * int64_t{r->length});
+      splx_charge(tc, 10 * priced + 2 * int64_t{r->length});
       return j;
     }
     M[j] = 0;
@@ -270,7 +266,7 @@ int32_t primal_partial_select(localenv *, lpproblem *p, double tol, tickcounter 
     r->dir[q] = r->dir[r->length];
     r->score[q] = r->score[r->length];
   }
-  charge(tc, 10 * priced);
+  splx_charge(tc, 10 * priced);
   return -1;
 }
 

@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr uint64_t pad16(uint64_t bytes) { return (bytes + 15) & ~uint64_t{15}; }
-
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 int32_t variable_count(const lpproblem *p) { return p->lp->basecols; }
 
 void detach(primalstate *ps, const int32_t *cand) {
@@ -32,13 +26,13 @@ struct carver {
   uint64_t off;
   template <class T> T *take(uint64_t count) {
     T *r = reinterpret_cast<T *>(base + off);
-    off += pad16(count * sizeof(T));
+    off += splx_pad16u(count * sizeof(T));
     return r;
   }
 };
 
 template <class R> uint64_t keyed_size(int32_t n, int32_t m) {
-  return pad16(sizeof(R)) + pad16(4 * (uint64_t(n) + 1)) + 3 * pad16(8 * uint64_t(n)) +
+  return splx_pad16u(sizeof(R)) + splx_pad16u(4 * (uint64_t(n) + 1)) + 3 * splx_pad16u(8 * uint64_t(n)) +
          static_cast<uint64_t>(splx_vecarea_size(m)) + static_cast<uint64_t>(splx_vecarea_size(n)) +
          sort_minselect_worksize(n);
 }
@@ -58,7 +52,7 @@ template <class R> void reset_keyed(localenv *env, lpproblem *p, R *r, tickcount
     if (p->soln->cstat[j] == 3) r->freelist[r->nfree++] = j;
   r->row.count = -1;
   splx_sparsevec_clear(&r->row, tc);
-  charge(tc, 2 * int64_t{n} + 2 * int64_t{r->nfree});
+  splx_charge(tc, 2 * int64_t{n} + 2 * int64_t{r->nfree});
 }
 
 }  // namespace
@@ -198,7 +192,7 @@ int primal_partial_setup(localenv *env, lpproblem *p) {
   partialpricerec *r = ps->partial;
   if (r != nullptr && r->listcap < static_cast<int64_t>(cap)) primal_partial_free_of(env, ps), r = nullptr;
   if (r == nullptr) {
-    const uint64_t total = pad16(sizeof(partialpricerec)) + 3 * pad16(4 * cap) + pad16(cap) + pad16(8 * cap);
+    const uint64_t total = splx_pad16u(sizeof(partialpricerec)) + 3 * splx_pad16u(4 * cap) + splx_pad16u(cap) + splx_pad16u(8 * cap);
     auto *block = static_cast<char *>(mem_env_calloc(env, 1, total));
     if (block == nullptr) return ZRVERR_NO_MEMORY;
     carver cv{block, 0};
@@ -233,7 +227,7 @@ void primal_weights_reset(lpproblem *p, tickcounter *tc) {
   if (p->primal == nullptr || p->primal->devex == nullptr) return;
   const int32_t n = variable_count(p);
   for (int32_t j = 0; j < n; ++j) p->primal->devex->refw[j] = 1.0;
-  charge(tc, n);
+  splx_charge(tc, n);
 }
 
 double primal_price_column(const lpproblem *p, int32_t j, double *out, const double *y, tickcounter *tc) {
@@ -247,7 +241,7 @@ double primal_price_column(const lpproblem *p, int32_t j, double *out, const dou
     for (int32_t t = 0; t < col.length; ++t)
       if (y[col.row[t]] != 0.0) v -= col.value[t] * y[col.row[t]];
     if (p->soln->cstat[j] == 2) v = -v;
-    charge(tc, 4 * int64_t{col.length});
+    splx_charge(tc, 4 * int64_t{col.length});
   } else {
     const int32_t k = j - d->colswithranges;
     v = -d->slackcoef[k] * y[d->slackrow[k]];
@@ -283,5 +277,5 @@ void primal_devex_update(lpproblem *p, const sparsevec *alpha, int32_t r, int32_
     }
   }
   if (leaving >= 0 && leaving < n) dv->refw[leaving] = std::max(1.0, g);
-  charge(tc, 3 * int64_t{cnt});
+  splx_charge(tc, 3 * int64_t{cnt});
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 // Accumulates out_j -= y_i v over the rows with y_i != 0 (a dense dual vector), block by block for
 // the blocked copy. T is double or long double.
 template <class T> int64_t accumulate_dense(const rowcopy *rc, const double *y, T *out) {
@@ -72,7 +68,7 @@ void primal_reduced_costs_from_duals(const lpproblem *p, const double *y, double
     visited = accumulate_dense(rc, y, rc_out);
     for (int32_t j = 0; j < nv; ++j) rc_out[j] = blocked_rule(st[j], keys[j], rc_out[j]);
   }
-  charge(tc, 2 * visited + 2 * int64_t{nv} + rc->rows);
+  splx_charge(tc, 2 * visited + 2 * int64_t{nv} + rc->rows);
 }
 
 int primal_duals_reduced_costs(localenv *env, lpproblem *p, double *y, double *rc_out, const double *keys,
@@ -149,7 +145,7 @@ void splx_row_of_tableau(sparsevec *res, const packedvec *rho, rowcopy *rc, cons
     }
     visited = rc->end[i] - rc->start[i];
     if (counter != nullptr) *counter += visited;
-    charge(tc, 3 * visited);
+    splx_charge(tc, 3 * visited);
     return;
   }
   const int64_t D = res->dim, bound = D / 8;
@@ -187,7 +183,7 @@ void splx_row_of_tableau(sparsevec *res, const packedvec *rho, rowcopy *rc, cons
       res->index[kept++] = j;
     }
     res->count = kept;
-    charge(tc, 3 * visited + 2 * int64_t{kept});
+    splx_charge(tc, 3 * visited + 2 * int64_t{kept});
   } else {
     if (rc->acc != nullptr)
       visited = dense_rows(rc, rho, rc->acc);
@@ -210,7 +206,7 @@ void splx_row_of_tableau(sparsevec *res, const packedvec *rho, rowcopy *rc, cons
       res->index[c++] = j;
     }
     res->count = c;
-    charge(tc, 2 * visited + D);
+    splx_charge(tc, 2 * visited + D);
   }
   if (counter != nullptr) *counter += visited;
 }
@@ -228,7 +224,7 @@ int32_t rowcopy_product_packed(int32_t n, double *out, const double *start, cons
     for (int64_t at = rs[i]; at < re[i]; ++at) out[var[at]] -= x * val[at];
     visited += re[i] - rs[i];
   }
-  charge(tc, n + 2 * visited);
+  splx_charge(tc, n + 2 * visited);
   return w->count;
 }
 
@@ -245,5 +241,5 @@ void rowcopy_product_dense(int32_t m, int32_t n, double *out, const double *star
     for (int64_t at = rs[i]; at < re[i]; ++at) out[var[at]] -= w[i] * val[at];
     visited += re[i] - rs[i];
   }
-  charge(tc, n + m + 2 * visited);
+  splx_charge(tc, n + m + 2 * visited);
 }

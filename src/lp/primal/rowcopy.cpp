@@ -13,17 +13,7 @@
 
 namespace {
 
-constexpr uint64_t pad16(uint64_t bytes) { return (bytes + 15) & ~uint64_t{15}; }
 int g_force_kind = -1;
-
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
-bool excluded(const lpproblem *p, int32_t j) {
-  const simplexwork *w = p->splx;
-  return w != nullptr && w->marks != nullptr && j < p->lp->basecols && w->marks[j] == 2;
-}
 
 const int32_t *statuses(const lpproblem *p) { return p->soln != nullptr ? p->soln->cstat : nullptr; }
 
@@ -35,7 +25,7 @@ int64_t active_nonzeros(const lpproblem *p) {
   int64_t nz = d->basecols - d->colswithranges;
   columnview col;
   for (int32_t j = 0; j < d->colswithranges; ++j) {
-    if (excluded(p, j)) continue;
+    if (splx_excluded(p, j)) continue;
     splx_matrix_column(p, j, &col);
     nz += col.length;
   }
@@ -56,7 +46,7 @@ uint8_t *unit_rows(localenv *env, const lpproblem *p, int32_t *count) {
   for (int32_t i = 0; i < d->rows; ++i) f[i] = d->sense[i] != 'G';
   columnview col;
   for (int32_t j = 0; j < d->colswithranges; ++j) {
-    if (excluded(p, j)) continue;
+    if (splx_excluded(p, j)) continue;
     splx_matrix_column(p, j, &col);
     for (int32_t t = 0; t < col.length; ++t)
       if (std::fabs(col.value[t] - 1.0) > 1e-15) f[col.row[t]] = 0;
@@ -80,7 +70,7 @@ void primal_rowwise_force_kind(int kind) { g_force_kind = kind; }
 
 rowcopy *primal_rowwise_alloc(localenv *env, int32_t rows, int64_t capacity, int *status) {
   uint64_t r = static_cast<uint64_t>(std::max(rows, 1)), c = static_cast<uint64_t>(std::max<int64_t>(capacity, 1));
-  uint64_t total = pad16(sizeof(rowcopy)) + 2 * pad16(8 * r) + pad16(4 * c) + pad16(8 * c);
+  uint64_t total = splx_pad16u(sizeof(rowcopy)) + 2 * splx_pad16u(8 * r) + splx_pad16u(4 * c) + splx_pad16u(8 * c);
   auto *block = static_cast<char *>(mem_env_alloc(env, total));
   if (block == nullptr) {
     *status = ZRVERR_NO_MEMORY;
@@ -88,11 +78,11 @@ rowcopy *primal_rowwise_alloc(localenv *env, int32_t rows, int64_t capacity, int
   }
   auto *rc = reinterpret_cast<rowcopy *>(block);
   *rc = rowcopy{};
-  char *a = block + pad16(sizeof(rowcopy));
+  char *a = block + splx_pad16u(sizeof(rowcopy));
   rc->start = reinterpret_cast<int64_t *>(a);
-  rc->end = reinterpret_cast<int64_t *>(a + pad16(8 * r));
-  rc->var = reinterpret_cast<int32_t *>(a + 2 * pad16(8 * r));
-  rc->val = reinterpret_cast<double *>(a + 2 * pad16(8 * r) + pad16(4 * c));
+  rc->end = reinterpret_cast<int64_t *>(a + splx_pad16u(8 * r));
+  rc->var = reinterpret_cast<int32_t *>(a + 2 * splx_pad16u(8 * r));
+  rc->val = reinterpret_cast<double *>(a + 2 * splx_pad16u(8 * r) + splx_pad16u(4 * c));
   rc->capacity = capacity;
   rc->rows = rows;
   *status = 0;
@@ -143,7 +133,7 @@ int primal_rowwise_fill(localenv *env, rowcopy *rc, lpproblem *p, const double *
   const int32_t *st = statuses(p);
   tickcounter *tc = tick_env_counter(env);
   auto skip = [&](int32_t j) {
-    if (mode == 2 || !excluded(p, j)) return false;
+    if (mode == 2 || !splx_excluded(p, j)) return false;
     if (lb != nullptr && ub != nullptr) return lb[j] >= ub[j];
     return true;
   };
@@ -181,7 +171,7 @@ int primal_rowwise_fill(localenv *env, rowcopy *rc, lpproblem *p, const double *
   for (int32_t i = 0; i < m; ++i) rc->end[i] = rc->start[i];
   // filling pass, column by column in increasing index order
   for (int32_t j = 0; j < nm; ++j) {
-    if (mode != 2 && excluded(p, j)) continue;
+    if (mode != 2 && splx_excluded(p, j)) continue;
     if (mode == 2 && skip(j)) continue;
     if (mode == 0 && st[j] == 1) continue;
     const bool neg = mode == 0 && st[j] == 2;
@@ -200,7 +190,7 @@ int primal_rowwise_fill(localenv *env, rowcopy *rc, lpproblem *p, const double *
       rc->var[at] = j;
       rc->val[at] = d->slackcoef[j - nm];
     }
-  charge(tc, 2 * visited + 3 * total + 2 * int64_t{m});
+  splx_charge(tc, 2 * visited + 3 * total + 2 * int64_t{m});
   rc->blocks = 0;
   if (mode == 1) {
     const int64_t nnz = active_nonzeros(p);
@@ -223,7 +213,7 @@ int primal_rowwise_fill(localenv *env, rowcopy *rc, lpproblem *p, const double *
       }
       rc->blocktab[b * m + i] = rc->end[i];
     }
-    charge(tc, total + b * m);
+    splx_charge(tc, total + b * m);
   }
   rc->valid = 1;
   return 0;
@@ -271,7 +261,7 @@ int primal_rowwise_build(localenv *env, lpproblem *p) {
 void primal_rowwise_insert_column(lpproblem *p, int32_t j, tickcounter *tc) {
   rowcopy *rc = p->rowwise;
   const lpdata *d = p->lp;
-  if (rc == nullptr || !rc->valid || rc->blocks != 0 || j >= d->basecols || excluded(p, j)) return;
+  if (rc == nullptr || !rc->valid || rc->blocks != 0 || j >= d->basecols || splx_excluded(p, j)) return;
   const int32_t nm = d->colswithranges;
   if (j < nm) {
     const bool neg = p->soln->cstat[j] == 2;
@@ -282,13 +272,13 @@ void primal_rowwise_insert_column(lpproblem *p, int32_t j, tickcounter *tc) {
       rc->var[at] = j;
       rc->val[at] = neg ? -col.value[t] : col.value[t];
     }
-    charge(tc, 3 * int64_t{col.length});
+    splx_charge(tc, 3 * int64_t{col.length});
   } else {
     const int32_t i = d->slackrow[j - nm];
     const int64_t at = rc->end[i]++;
     rc->var[at] = j;
     rc->val[at] = d->slackcoef[j - nm];
-    charge(tc, 3);
+    splx_charge(tc, 3);
   }
 }
 
@@ -308,7 +298,7 @@ int64_t find_in_row(const rowcopy *rc, int32_t i, int32_t j, int64_t *visited) {
 void primal_rowwise_remove_column(lpproblem *p, int32_t j, tickcounter *tc) {
   rowcopy *rc = p->rowwise;
   const lpdata *d = p->lp;
-  if (rc == nullptr || !rc->valid || rc->blocks != 0 || j >= d->basecols || excluded(p, j)) return;
+  if (rc == nullptr || !rc->valid || rc->blocks != 0 || j >= d->basecols || splx_excluded(p, j)) return;
   const int32_t nm = d->colswithranges;
   int64_t visited = 0;
   auto drop = [&](int32_t i) {
@@ -325,13 +315,13 @@ void primal_rowwise_remove_column(lpproblem *p, int32_t j, tickcounter *tc) {
   } else {
     drop(d->slackrow[j - nm]);
   }
-  charge(tc, visited + 4);
+  splx_charge(tc, visited + 4);
 }
 
 void primal_rowwise_flip_column(lpproblem *p, int32_t j, tickcounter *tc) {
   rowcopy *rc = p->rowwise;
   const lpdata *d = p->lp;
-  if (rc == nullptr || !rc->valid || rc->blocks != 0 || j >= d->colswithranges || excluded(p, j)) return;
+  if (rc == nullptr || !rc->valid || rc->blocks != 0 || j >= d->colswithranges || splx_excluded(p, j)) return;
   columnview col;
   splx_matrix_column(p, j, &col);
   int64_t visited = 0;
@@ -339,7 +329,7 @@ void primal_rowwise_flip_column(lpproblem *p, int32_t j, tickcounter *tc) {
     const int64_t at = find_in_row(rc, col.row[t], j, &visited);
     if (at >= 0) rc->val[at] = -rc->val[at];
   }
-  charge(tc, visited + col.length);
+  splx_charge(tc, visited + col.length);
 }
 
 void primal_rowwise_flip_columns(lpproblem *p, int32_t count, const int32_t *list, int32_t *marks, tickcounter *tc) {
@@ -355,7 +345,7 @@ void primal_rowwise_flip_columns(lpproblem *p, int32_t count, const int32_t *lis
     sum += j < d->cols ? d->matcnt[j] : 1;
     if (sum > bound) break;
   }
-  charge(tc, k);
+  splx_charge(tc, k);
   if (k == count) {
     for (int32_t t = 0; t < count; ++t) primal_rowwise_flip_column(p, list[t], tc);
     return;
@@ -374,5 +364,5 @@ void primal_rowwise_flip_columns(lpproblem *p, int32_t count, const int32_t *lis
     }
   }
   for (int32_t t = 0; t < count; ++t) marks[list[t]] = 0;
-  charge(tc, visited + 2 * int64_t{count} + d->rows);
+  splx_charge(tc, visited + 2 * int64_t{count} + d->rows);
 }

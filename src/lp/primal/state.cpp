@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint64_t pad16(uint64_t bytes) { return (bytes + 15) & ~uint64_t{15}; }
-
 void free_records(localenv *env, primalstate *ps) {
   primal_partial_free_of(env, ps);
   primal_fullprice_free_of(env, ps);
@@ -45,7 +43,7 @@ int primal_state_create(localenv *env, lpproblem *p) {
   if (ps == nullptr) {
     const int64_t wsize = splx_weights_size(nv);
     if (wsize < 0) return ZRVERR_NO_MEMORY;
-    const uint64_t head = pad16(sizeof(primalstate));
+    const uint64_t head = splx_pad16u(sizeof(primalstate));
     auto *block = static_cast<char *>(mem_env_calloc(env, 1, head + static_cast<uint64_t>(wsize)));
     if (block == nullptr) return ZRVERR_NO_MEMORY;
     ps = reinterpret_cast<primalstate *>(block);

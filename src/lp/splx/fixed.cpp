@@ -18,10 +18,6 @@ namespace {
 
 constexpr double kInf = 1e20;
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 bool node_type(int32_t t) { return t == PROBTYPE_NODELP || t == PROBTYPE_NODEQP || t == PROBTYPE_NODEQCP; }
 
 void free_save(localenv *env, simplexwork *w) {
@@ -71,7 +67,7 @@ int splx_classify_bounds(localenv *env, lpproblem *p, int32_t *flags) {
   w->nfixed = nfixed;
   w->classified = 1;
   w->fixedvalid = 0;
-  charge(tick_env_counter(env), 3 * int64_t{nm} + d->basecols);
+  splx_charge(tick_env_counter(env), 3 * int64_t{nm} + d->basecols);
   return status;
 }
 
@@ -124,7 +120,7 @@ int splx_shift_fixed_columns(localenv *env, lpproblem *p, double *lb, double *ub
         obj += d->obj[j] * l;
       }
       w->objoffset += obj;
-      charge(tick_env_counter(env), 4 * int64_t{F} + d->rows);
+      splx_charge(tick_env_counter(env), 4 * int64_t{F} + d->rows);
     }
   }
   w->fixedvalid = result == 0 ? 1 : 0;
@@ -166,7 +162,7 @@ void splx_unshift_fixed_columns(lpproblem *p, int32_t a, tickcounter *tc) {
     }
   }
   w->objoffset = d->objoffset;
-  charge(tc, 3 * int64_t{F} + d->rows);
+  splx_charge(tc, 3 * int64_t{F} + d->rows);
 }
 
 void splx_check_unscaled_infeas(localenv *env, lpproblem *p) {
@@ -237,7 +233,7 @@ void splx_check_unscaled_infeas(localenv *env, lpproblem *p) {
     p->solstat = 5;
     s->word_a = s->word_b = 1;
   }
-  charge(tick_env_counter(env), 3 * int64_t{m} + 2 * int64_t{d->basecols});
+  splx_charge(tick_env_counter(env), 3 * int64_t{m} + 2 * int64_t{d->basecols});
 }
 
 int splx_solution_from_start(localenv *env, lpproblem *p) {
@@ -278,7 +274,7 @@ int32_t splx_find_row_logical(const lpproblem *p, int32_t row, tickcounter *tc) 
       if (d->matind[d->matbeg[j]] == row) return j;
     return -1;
   };
-  charge(tc, d->curcols - d->cols);
+  splx_charge(tc, d->curcols - d->cols);
   if (d->sense[row] == 'R') return range_column();
   for (int32_t j = nm; j < d->curcols; ++j)
     if (d->slackrow[j - nm] == row) return j;

@@ -8,10 +8,6 @@
 
 namespace {
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 inline bool listed(const indexlist *l, int32_t index, int32_t *pos) {
   if (index < 0 || l->position == nullptr || index >= l->mapsize) return false;
   int32_t p = l->position[index];
@@ -110,7 +106,7 @@ void splx_indexlist_remove_at(indexlist *l, int32_t pos) {
 int32_t splx_indexlist_clear(indexlist *l, tickcounter *tc) {
   const int32_t old = l->length;
   if (l->position != nullptr && l->indices != nullptr) {
-    charge(tc, 2 * int64_t{old});
+    splx_charge(tc, 2 * int64_t{old});
     for (int32_t p = 0; p < old; ++p) l->position[l->indices[p]] = -1;
   }
   l->changes += old;
@@ -138,29 +134,29 @@ void splx_indexlist_keep_superbasic(indexlist *l, const int32_t *status, tickcou
   const int32_t n = l->length;
   for (int32_t p = n - 1; p >= 0; --p)
     if (status[l->indices[p]] != 3) splx_indexlist_remove(l, l->indices[p]);
-  charge(tc, 2 * int64_t{n});
+  splx_charge(tc, 2 * int64_t{n});
 }
 
 void splx_indexlist_subtract(const indexlist *l, double *x, tickcounter *tc) {
   for (int32_t p = 0; p < l->length; ++p) x[l->indices[p]] -= l->values[p];
-  charge(tc, 2 * int64_t{l->length});
+  splx_charge(tc, 2 * int64_t{l->length});
 }
 
 void splx_indexlist_negate_listed(const indexlist *l, double *x, tickcounter *tc) {
   for (int32_t p = 0; p < l->length; ++p) x[l->indices[p]] = -x[l->indices[p]];
-  charge(tc, 2 * int64_t{l->length});
+  splx_charge(tc, 2 * int64_t{l->length});
 }
 
 void splx_indexlist_scatter_mapped(const indexlist *l, double *dest, const int32_t *map, tickcounter *tc) {
   for (int32_t p = 0; p < l->length; ++p) dest[map[l->indices[p]]] = l->values[p];
-  charge(tc, 3 * int64_t{l->length});
+  splx_charge(tc, 3 * int64_t{l->length});
 }
 
 double splx_indexlist_dot(const indexlist *l, const double *x, int32_t n, tickcounter *tc) {
   double s = 0.0;
   for (int32_t p = 0; p < l->length; ++p)
     if (l->indices[p] < n) s += l->values[p] * x[l->indices[p]];
-  charge(tc, 2 * int64_t{l->length});
+  splx_charge(tc, 2 * int64_t{l->length});
   return s;
 }
 
@@ -176,7 +172,7 @@ double splx_indexlist_bound_dot(const indexlist *l, const int32_t *map, int32_t 
     else if (v < 0)
       s += v * b[k];
   }
-  charge(tc, 3 * int64_t{l->length});
+  splx_charge(tc, 3 * int64_t{l->length});
   return s;
 }
 
@@ -191,7 +187,7 @@ double splx_indexlist_status_bound_dot(const indexlist *l, const int32_t *map, c
     else if (status[k] == 2)
       s += l->values[p] * upper[k];
   }
-  charge(tc, 3 * int64_t{l->length});
+  splx_charge(tc, 3 * int64_t{l->length});
   return s;
 }
 
@@ -209,7 +205,7 @@ double splx_indexlist_dual_infeas(const indexlist *l, const int32_t *map, const 
     else if (status[k] == 2 && v > 0)
       s += v;
   }
-  charge(tc, 3 * int64_t{l->length});
+  splx_charge(tc, 3 * int64_t{l->length});
   return s;
 }
 
@@ -226,7 +222,7 @@ int32_t splx_indexlist_argmax_abs(const indexlist *l, const double *x, const int
       best = p;
     }
   }
-  charge(tc, 3 * int64_t{l->length});
+  splx_charge(tc, 3 * int64_t{l->length});
   return best;
 }
 
@@ -243,7 +239,7 @@ int32_t splx_indexlist_argmax_gap(const indexlist *l, const double *x, const dou
       best = p;
     }
   }
-  charge(tc, 4 * int64_t{l->length});
+  splx_charge(tc, 4 * int64_t{l->length});
   return best;
 }
 
@@ -260,5 +256,5 @@ void splx_indexlist_scatter_col_row(const indexlist *l, const lpproblem *p, doub
     else
       rowarr[d->slackrow[k - d->colswithranges]] = v;
   }
-  charge(tc, 3 * int64_t{l->length});
+  splx_charge(tc, 3 * int64_t{l->length});
 }

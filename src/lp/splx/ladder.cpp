@@ -12,10 +12,6 @@
 
 namespace {
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 // Steps 3 to 5 shared by both residual rules: g is twice the residual, t the entry value.
 double settle(double *slot, double g, bool phase1, int32_t *flag) {
   const double t = *slot;
@@ -49,7 +45,7 @@ double splx_tol_from_dual_residual(lpproblem *p, double *slot, tickcounter *tc) 
     entries += col.length;
     worst = std::max(worst, std::fabs(r));
   }
-  charge(tc, 3 * entries + 4 * int64_t{m});
+  splx_charge(tc, 3 * entries + 4 * int64_t{m});
   primalstate *ps = p->primal;
   int32_t dummy = 0;
   const bool phase1 = ps != nullptr && ps->phase == 1;
@@ -75,7 +71,7 @@ double splx_tol_from_residual(lpproblem *p, double *slot, tickcounter *tc) {
     }
     for (int32_t i = 0; i < m; ++i) worst = std::max(worst, std::fabs(r[i]));
     mem_env_free(p->rootenv, &r);
-    charge(tc, 2 * int64_t{m} + 3 * entries + 4 * int64_t{m} + m);
+    splx_charge(tc, 2 * int64_t{m} + 3 * entries + 4 * int64_t{m} + m);
   }
   dualstate *ds = p->dual;
   int32_t dummy = 0;

@@ -15,10 +15,6 @@
 
 namespace {
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 // The dual side runs for algorithm code 2, the primal for 1, otherwise the dual when it exists.
 bool dual_side(const lpproblem *p) {
   const int32_t code = p->soln != nullptr ? p->soln->method : 0;
@@ -30,11 +26,6 @@ bool dual_side(const lpproblem *p) {
 int32_t active_phase(const lpproblem *p) {
   if (dual_side(p)) return p->dual != nullptr ? p->dual->phase : 0;
   return p->primal != nullptr ? p->primal->phase : 0;
-}
-
-bool excluded(const lpproblem *p, int32_t j) {
-  const simplexwork *w = p->splx;
-  return w != nullptr && w->marks != nullptr && j < p->lp->basecols && w->marks[j] == 2;
 }
 
 void say(localenv *env, const char *text) {
@@ -237,7 +228,7 @@ void splx_dual_perturb(perturbstate *ps, localenv *env, lpproblem *p) {
   double sum = 0.0;
   const int32_t nm = d->colswithranges, n = std::min(ds->n, d->curcols);
   for (int32_t j = 0; j < nm; ++j) {
-    if (excluded(p, j) || st[j] == 1) continue;
+    if (splx_excluded(p, j) || st[j] == 1) continue;
     const double r1 = rand_double(env), r2 = rand_double(env);
     const double delta = (r1 + 0.01 * r2) * sense * mag;
     if (st[j] == 2) {
@@ -253,7 +244,7 @@ void splx_dual_perturb(perturbstate *ps, localenv *env, lpproblem *p) {
     const double r1 = rand_double(env), r2 = rand_double(env);
     ds->cost[j] += (r1 + 0.01 * r2) * sense * mag;
   }
-  charge(tick_env_counter(env), 4 * int64_t{n});
+  splx_charge(tick_env_counter(env), 4 * int64_t{n});
   ps->perturbed = 1;
   ps->removal = SPLX_NO_LIMIT;
   p->splx->objoffset += sum;
@@ -280,7 +271,7 @@ void splx_primal_perturb(perturbstate *ps, localenv *env, lpproblem *p) {
       pr->rhs[d->slackrow[k]] += d->slackcoef[k] * rand_double(env) * mag;
     }
   }
-  charge(tick_env_counter(env), 4 * int64_t{d->rows});
+  splx_charge(tick_env_counter(env), 4 * int64_t{d->rows});
   ps->perturbed = 1;
   ps->removal = SPLX_NO_LIMIT;
   say(env, ps->count == 1 ? "Perturbation started.\n" : "Reperturbation started.\n");
@@ -314,7 +305,7 @@ void splx_dual_unperturb(perturbstate *ps, localenv *env, lpproblem *p) {
   const int32_t nm = d->colswithranges;
   for (int32_t j = 0; j < nm; ++j) ds->cost[j] = d->obj[j];
   for (int32_t j = nm; j < ds->n; ++j) ds->cost[j] = 0.0;
-  charge(tick_env_counter(env), ds->n);
+  splx_charge(tick_env_counter(env), ds->n);
   say_removal(env, ps);
   if (!ps->perturbed) {
     if (ds->ta > 1e-13)
@@ -365,7 +356,7 @@ void splx_primal_unperturb(perturbstate *ps, localenv *env, lpproblem *p) {
     }
     (void)before;
   }
-  charge(tick_env_counter(env), 2 * int64_t{nm} + d->rows);
+  splx_charge(tick_env_counter(env), 2 * int64_t{nm} + d->rows);
   reset_after_removal(ps, p);
 }
 

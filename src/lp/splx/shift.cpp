@@ -15,10 +15,6 @@ namespace {
 constexpr double kInf = 1e20;
 constexpr double kMaxShift = 1000;
 
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 bool loop_allowed(const perturbstate *ps) { return ps->shiftok && ps->shifts < ps->removal; }
 
 }  // namespace
@@ -66,7 +62,7 @@ void splx_dual_shift_costs(perturbstate *ps, lpproblem *p, tickcounter *tc) {
     const int32_t st = s->cstat[j];
     if ((st == 0 || st == 2) && s->dj[j] < -td) splx_dual_shift_column(ps, p, j);
   }
-  charge(tc, 2 * int64_t{n});
+  splx_charge(tc, 2 * int64_t{n});
 }
 
 void splx_dual_shift_add(perturbstate *ps, lpproblem *p, int32_t j, double x) {
@@ -122,7 +118,7 @@ void splx_primal_shift_bounds(perturbstate *ps, lpproblem *p, tickcounter *tc) {
     const double x = s->value[i], l = s->blo[i], u = s->bup[i];
     if ((l > -kInf && x < l - t) || (u < kInf && x > u + t)) shift_row(ps, p, i);
   }
-  charge(tc, 3 * int64_t{m});
+  splx_charge(tc, 3 * int64_t{m});
 }
 
 void splx_primal_shift_superbasics(perturbstate *ps, lpproblem *p, tickcounter *tc) {
@@ -154,7 +150,7 @@ void splx_primal_shift_superbasics(perturbstate *ps, lpproblem *p, tickcounter *
       ++ps->shifts;
     }
   }
-  charge(tc, 3 * int64_t{n});
+  splx_charge(tc, 3 * int64_t{n});
 }
 
 void splx_dual_perturb_column(perturbstate *ps, localenv *env, lpproblem *p, int32_t j) {

@@ -9,9 +9,19 @@
 
 #include <cstdint>
 
+#include "core/env/ticks.h"
+
 struct localenv;
 struct lpproblem;
 struct tickcounter;
+
+// Charges n units of work (nothing for n <= 0).
+inline void splx_charge(tickcounter *tc, int64_t n) {
+  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
+}
+// A byte count rounded up to 16, the alignment of every carved array.
+constexpr int64_t splx_pad16(int64_t bytes) { return (bytes + 15) & ~int64_t{15}; }
+constexpr uint64_t splx_pad16u(uint64_t bytes) { return (bytes + 15) & ~uint64_t{15}; }
 
 // ---------------------------------------------------------------------------------------------
 // Vectors.

@@ -7,7 +7,14 @@
 #include <cstdint>
 
 #include "core/util/minselect.h"
+#include "core/problem/problem.h"
 #include "lp/splx/splx.h"
+
+// A column fixed and taken out of the run (simplex-work mark 2).
+inline bool splx_excluded(const lpproblem *p, int32_t j) {
+  const simplexwork *w = p->splx;
+  return w != nullptr && w->marks != nullptr && j < p->lp->basecols && w->marks[j] == 2;
+}
 
 // Plain dual pricing record (modes 1 and 6): a selector over the rows, no norms.
 struct dualplainrec {

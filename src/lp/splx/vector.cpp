@@ -10,17 +10,11 @@
 
 namespace {
 
-constexpr int64_t pad16(int64_t bytes) { return (bytes + 15) & ~int64_t{15}; }
-
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
-
 template <class V> void *attach_packed(packedvec_of<V> *v, void *area, int32_t n) {
   v->count = 0;
   v->index = static_cast<int32_t *>(area);
   v->value = area == nullptr ? nullptr
-                             : reinterpret_cast<V *>(static_cast<char *>(area) + pad16(4 * static_cast<int64_t>(n)));
+                             : reinterpret_cast<V *>(static_cast<char *>(area) + splx_pad16(4 * static_cast<int64_t>(n)));
   return v->value;
 }
 
@@ -28,12 +22,12 @@ template <class V> void *attach_packed(packedvec_of<V> *v, void *area, int32_t n
 
 int64_t splx_vecarea_size(int64_t n) {
   if (n < 0) n = 0;
-  return pad16(4 * n) + pad16(8 * n);
+  return splx_pad16(4 * n) + splx_pad16(8 * n);
 }
 
 int64_t splx_vecarea_size_ld(int64_t n) {
   if (n < 0) n = 0;
-  return pad16(4 * n) + 16 * n;
+  return splx_pad16(4 * n) + 16 * n;
 }
 
 int splx_sparsevec_alloc(localenv *env, sparsevec *v, int32_t dim) {
@@ -67,7 +61,7 @@ void *splx_sparsevec_attach(sparsevec *v, void *area, int32_t n) {
   v->count = -1;
   v->index = static_cast<int32_t *>(area);
   v->value = area == nullptr ? nullptr
-                             : reinterpret_cast<double *>(static_cast<char *>(area) + pad16(4 * static_cast<int64_t>(n)));
+                             : reinterpret_cast<double *>(static_cast<char *>(area) + splx_pad16(4 * static_cast<int64_t>(n)));
   return v->value;
 }
 
@@ -106,10 +100,10 @@ void splx_sparsevec_clear(sparsevec *v, tickcounter *tc) {
   if (c == 0) return;
   if (c >= 0 && c < n / 3) {
     for (int32_t k = 0; k < c; ++k) v->value[v->index[k]] = 0.0;
-    charge(tc, 2 * int64_t{c});
+    splx_charge(tc, 2 * int64_t{c});
   } else {
     if (n > 0) std::memset(v->value, 0, static_cast<size_t>(n) * sizeof(double));
-    charge(tc, n);
+    splx_charge(tc, n);
   }
   v->count = 0;
 }
@@ -129,7 +123,7 @@ int32_t splx_sparsevec_partition(sparsevec *v, const int32_t *flags, tickcounter
     --back;
     examined += 2;
   }
-  charge(tc, 2 * examined);
+  splx_charge(tc, 2 * examined);
   return front;
 }
 
@@ -138,7 +132,7 @@ void splx_sparsevec_rebuild(sparsevec *v, tickcounter *tc) {
   for (int32_t i = 0; i < v->dim; ++i)
     if (v->value[i] != 0.0 || std::isnan(v->value[i])) v->index[c++] = i;
   v->count = c;
-  charge(tc, int64_t{v->dim} + c);
+  splx_charge(tc, int64_t{v->dim} + c);
 }
 
 double splx_sparsevec_norm2sq(const sparsevec *v, tickcounter *tc) {
@@ -149,10 +143,10 @@ double splx_sparsevec_norm2sq(const sparsevec *v, tickcounter *tc) {
       double x = v->value[v->index[k]];
       s += x * x;
     }
-    charge(tc, 2 * int64_t{c});
+    splx_charge(tc, 2 * int64_t{c});
   } else {
     for (int32_t i = 0; i < n; ++i) s += v->value[i] * v->value[i];
-    charge(tc, n);
+    splx_charge(tc, n);
   }
   return s;
 }
@@ -162,10 +156,10 @@ double splx_sparsevec_maxabs(const sparsevec *v, tickcounter *tc) {
   double s = 0.0;
   if (c >= 0 && c <= n / 2) {
     for (int32_t k = 0; k < c; ++k) s = std::fmax(s, std::fabs(v->value[v->index[k]]));
-    charge(tc, 2 * int64_t{c});
+    splx_charge(tc, 2 * int64_t{c});
   } else {
     for (int32_t i = 0; i < n; ++i) s = std::fmax(s, std::fabs(v->value[i]));
-    charge(tc, n);
+    splx_charge(tc, n);
   }
   return s;
 }
@@ -177,10 +171,10 @@ void splx_sparsevec_axpy(double *y, const sparsevec *v, double x, tickcounter *t
       int32_t i = v->index[k];
       y[i] += x * v->value[i];
     }
-    charge(tc, 4 * int64_t{c});
+    splx_charge(tc, 4 * int64_t{c});
   } else {
     for (int32_t i = 0; i < n; ++i) y[i] += x * v->value[i];
-    charge(tc, 2 * int64_t{n});
+    splx_charge(tc, 2 * int64_t{n});
   }
 }
 
@@ -191,10 +185,10 @@ void splx_sparsevec_add(double *y, const sparsevec *v, tickcounter *tc) {
       int32_t i = v->index[k];
       y[i] += v->value[i];
     }
-    charge(tc, 3 * int64_t{c});
+    splx_charge(tc, 3 * int64_t{c});
   } else {
     for (int32_t i = 0; i < n; ++i) y[i] += v->value[i];
-    charge(tc, 2 * int64_t{n});
+    splx_charge(tc, 2 * int64_t{n});
   }
 }
 
@@ -206,10 +200,10 @@ void splx_sparsevec_to_dense(double *y, const sparsevec *v, tickcounter *tc) {
       int32_t i = v->index[k];
       y[i] = v->value[i];
     }
-    charge(tc, 3 * int64_t{c} + n);
+    splx_charge(tc, 3 * int64_t{c} + n);
   } else {
     if (n > 0) std::memcpy(y, v->value, static_cast<size_t>(n) * sizeof(double));
-    charge(tc, 2 * int64_t{n});
+    splx_charge(tc, 2 * int64_t{n});
   }
 }
 
@@ -220,10 +214,10 @@ void splx_sparsevec_absadd(double *y, const sparsevec *v, tickcounter *tc) {
       int32_t i = v->index[k];
       y[i] += std::fabs(v->value[i]);
     }
-    charge(tc, 3 * int64_t{c});
+    splx_charge(tc, 3 * int64_t{c});
   } else {
     for (int32_t i = 0; i < n; ++i) y[i] += std::fabs(v->value[i]);
-    charge(tc, 2 * int64_t{n});
+    splx_charge(tc, 2 * int64_t{n});
   }
 }
 
@@ -231,10 +225,10 @@ void splx_sparsevec_scale(sparsevec *v, double x, tickcounter *tc) {
   const int32_t c = v->count, n = v->dim;
   if (c >= 0 && c / 2 <= n / 3) {
     for (int32_t k = 0; k < c; ++k) v->value[v->index[k]] *= x;
-    charge(tc, 2 * int64_t{c});
+    splx_charge(tc, 2 * int64_t{c});
   } else {
     for (int32_t i = 0; i < n; ++i) v->value[i] *= x;
-    charge(tc, n);
+    splx_charge(tc, n);
   }
 }
 
@@ -246,10 +240,10 @@ double splx_sparsevec_dot(const sparsevec *v, const double *y, tickcounter *tc) 
       int32_t i = v->index[k];
       s += v->value[i] * y[i];
     }
-    charge(tc, 3 * int64_t{c});
+    splx_charge(tc, 3 * int64_t{c});
   } else {
     for (int32_t i = 0; i < n; ++i) s += v->value[i] * y[i];
-    charge(tc, 2 * int64_t{n});
+    splx_charge(tc, 2 * int64_t{n});
   }
   return s;
 }
@@ -264,14 +258,14 @@ void splx_packedvec_copy(packedvec *target, const packedvec *source, tickcounter
     std::memcpy(target->value, source->value, static_cast<size_t>(c) * sizeof(double));
   }
   target->count = c;
-  charge(tc, 4 * int64_t{c});
+  splx_charge(tc, 4 * int64_t{c});
 }
 
 int32_t splx_packedvec_maxindex(const packedvec *v, tickcounter *tc) {
   int32_t best = -1;
   for (int32_t k = 0; k < v->count; ++k)
     if (v->index[k] > best) best = v->index[k];
-  charge(tc, v->count);
+  splx_charge(tc, v->count);
   return best;
 }
 
@@ -285,7 +279,7 @@ void splx_packedvec_drop_range(packedvec *v, int32_t a, int32_t b, tickcounter *
     v->value[kept] = v->value[k];
     ++kept;
   }
-  charge(tc, int64_t{v->count} + 4 * int64_t{kept});
+  splx_charge(tc, int64_t{v->count} + 4 * int64_t{kept});
   v->count = kept;
 }
 
@@ -300,7 +294,7 @@ void splx_packedvec_remap(packedvec *v, const int32_t *presence, const int32_t *
     v->value[kept] = v->value[k];
     ++kept;
   }
-  charge(tc, 4 * int64_t{v->count} + 4 * int64_t{kept});
+  splx_charge(tc, 4 * int64_t{v->count} + 4 * int64_t{kept});
   v->count = kept;
 }
 
@@ -321,29 +315,29 @@ double splx_packedvec_drop_small(packedvec *v, double tol, double *smallest, tic
   }
   v->count = kept;
   if (smallest != nullptr) *smallest = small;
-  charge(tc, 4 * int64_t{kept} + c);
+  splx_charge(tc, 4 * int64_t{kept} + c);
   return big;
 }
 
 void splx_packedvec_scatter_add(double *y, const packedvec *v, tickcounter *tc) {
   for (int32_t k = 0; k < v->count; ++k) y[v->index[k]] += v->value[k];
-  charge(tc, 3 * int64_t{v->count});
+  splx_charge(tc, 3 * int64_t{v->count});
 }
 
 void splx_packedvec_scatter_axpy(double *y, const packedvec *v, double x, tickcounter *tc) {
   for (int32_t k = 0; k < v->count; ++k) y[v->index[k]] += x * v->value[k];
-  charge(tc, 3 * int64_t{v->count});
+  splx_charge(tc, 3 * int64_t{v->count});
 }
 
 void splx_packedvec_scatter_axpy_ld(long double *y, const packedvec *v, double x, tickcounter *tc) {
   const long double lx = x;
   for (int32_t k = 0; k < v->count; ++k) y[v->index[k]] += lx * static_cast<long double>(v->value[k]);
-  charge(tc, 3 * int64_t{v->count});
+  splx_charge(tc, 3 * int64_t{v->count});
 }
 
 void splx_packedvec_scatter(double *y, const packedvec *v, tickcounter *tc) {
   for (int32_t k = 0; k < v->count; ++k) y[v->index[k]] = v->value[k];
-  charge(tc, 3 * int64_t{v->count});
+  splx_charge(tc, 3 * int64_t{v->count});
 }
 
 void splx_packedvec_gather(packedvec *v, const double *y, int32_t n, tickcounter *tc) {
@@ -356,25 +350,25 @@ void splx_packedvec_gather(packedvec *v, const double *y, int32_t n, tickcounter
     }
   }
   v->count = c;
-  charge(tc, int64_t{n} + 2 * int64_t{c});
+  splx_charge(tc, int64_t{n} + 2 * int64_t{c});
 }
 
 void splx_packedvec_scale(packedvec *v, double x, tickcounter *tc) {
   for (int32_t k = 0; k < v->count; ++k) v->value[k] *= x;
-  charge(tc, v->count);
+  splx_charge(tc, v->count);
 }
 
 double splx_packedvec_norm2sq(const packedvec *v, tickcounter *tc) {
   double s = 0.0;
   for (int32_t k = 0; k < v->count; ++k) s += v->value[k] * v->value[k];
-  charge(tc, v->count);
+  splx_charge(tc, v->count);
   return s;
 }
 
 double splx_packedvec_dot(const packedvec *v, const double *y, tickcounter *tc) {
   double s = 0.0;
   for (int32_t k = 0; k < v->count; ++k) s += v->value[k] * y[v->index[k]];
-  charge(tc, 3 * int64_t{v->count});
+  splx_charge(tc, 3 * int64_t{v->count});
   return s;
 }
 
@@ -385,7 +379,7 @@ template <class V> V maxabs_of(const packedvec_of<V> *v, tickcounter *tc) {
     V a = v->value[k] < 0 ? -v->value[k] : v->value[k];
     if (a > s) s = a;
   }
-  charge(tc, v->count);
+  splx_charge(tc, v->count);
   return s;
 }
 }  // namespace
@@ -435,6 +429,6 @@ int64_t splx_columns_product(const lpproblem *p, packedvec *result, const packed
   result->count = c;
   for (int32_t k = 0; k < c; ++k) rowmap[result->index[k]] = 0;
   const int64_t work = 4 * entries + 4 * int64_t{source->count};
-  charge(tc, work + 2 * int64_t{c});
+  splx_charge(tc, work + 2 * int64_t{c});
   return work;
 }

@@ -13,16 +13,11 @@
 
 namespace {
 
-constexpr int64_t pad16(int64_t bytes) { return (bytes + 15) & ~int64_t{15}; }
 constexpr int64_t kHead = 48;
-
-inline void charge(tickcounter *tc, int64_t n) {
-  if (n > 0) tick_charge(tc, static_cast<uint64_t>(n));
-}
 
 void unit(pricingweights *w, tickcounter *tc) {
   for (int32_t i = 0; i < w->count; ++i) w->weight[i] = 1.0;
-  charge(tc, w->count);
+  splx_charge(tc, w->count);
 }
 
 bool computed(int32_t mode) { return mode == 1 || mode == 2 || mode == 6 || mode == 7; }
@@ -53,14 +48,14 @@ double column_length(const lpproblem *p, int32_t k) {
 int64_t splx_weights_size(int64_t n) {
   if (n < 0) n = 0;
   if (n > (INT64_MAX - kHead) / 32) return -1;
-  return kHead + 3 * pad16(8 * n);
+  return kHead + 3 * splx_pad16(8 * n);
 }
 
 void splx_weights_init(pricingweights *w, void *area, int32_t n, int32_t m, int32_t ncols, int exact,
                        tickcounter *tc) {
   if (area != nullptr) {
     char *a = static_cast<char *>(area) + kHead;
-    const int64_t part = pad16(8 * static_cast<int64_t>(n));
+    const int64_t part = splx_pad16(8 * static_cast<int64_t>(n));
     w->weight = reinterpret_cast<double *>(a);
     w->estimate = reinterpret_cast<double *>(a + part);
     w->length = reinterpret_cast<double *>(a + 2 * part);
@@ -89,7 +84,7 @@ void splx_weights_refresh_dual(pricingweights *w, lpproblem *p, tickcounter *tc)
     if (w->estimate[i] > 100) ++dense;
     w->estimate[i] = std::min(w->estimate[i], w->cap);
   }
-  charge(tc, 2 * int64_t{m});
+  splx_charge(tc, 2 * int64_t{m});
   if (w->mode != 5 && w->mode != 6 && dense > w->cap) {
     if (w->mode != 0) unit(w, tc);
     w->mode = 3;
@@ -99,7 +94,7 @@ void splx_weights_refresh_dual(pricingweights *w, lpproblem *p, tickcounter *tc)
     w->length[i] = column_length(p, p->soln->head[i]);
     w->weight[i] = (w->length[i] + s) / (w->estimate[i] + 100);
   }
-  charge(tc, 4 * int64_t{m});
+  splx_charge(tc, 4 * int64_t{m});
   w->mode = (w->mode == 5 || w->mode == 6) ? 6 : 1;
 }
 
@@ -120,7 +115,7 @@ void splx_weights_check_primal(pricingweights *w, lpproblem *p, tickcounter *tc)
     double len = j < nc ? column_length(p, j) : 0.0;
     w->weight[j] = j < nc ? (len > 0 ? 1.0 / (len + s) : 1.0) : 1.0 / (s + 1);
   }
-  charge(tc, 3 * int64_t{w->count});
+  splx_charge(tc, 3 * int64_t{w->count});
   w->mode = 2;
 }
 
@@ -143,7 +138,7 @@ void splx_weights_after_update(pricingweights *w, lpproblem *p, int32_t leavingr
     if (!pattern && a.value[i] == 0.0) continue;
     w->weight[i] = (w->scale + w->length[i]) / (w->estimate[i] + 100);
   }
-  charge(tc, 4 * int64_t{count});
+  splx_charge(tc, 4 * int64_t{count});
 }
 
 int32_t splx_weights_mode_after_factor(pricingweights *w) {
