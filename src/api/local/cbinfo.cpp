@@ -95,7 +95,7 @@ int lp_answer(const localenv *env, lpproblem *lp, int wherefrom, int which, answ
       if (s == nullptr) return ZRVERR_CALLBACK;
       if (which >= 8 && which <= 11) *out = i32(s->counters[6 + (which - 8)]);
       else if (which >= 21 && which <= 24) *out = i64(s->counters[6 + (which - 21)]);
-      else if (which == 12) *out = i32(wherefrom == 4 ? s->word_a : s->word_b);
+      else if (which == 12) *out = i32(wherefrom == 4 ? s->pfeas : s->dfeas);
       else return ZRVERR_BAD_ARGUMENT;
       return 0;
     case 6:

@@ -138,8 +138,8 @@ int primal_limit_status(lpproblem *p, int code) {
     return code;
   p->solstat = code;
   if (p->soln != nullptr) {
-    p->soln->word_a = p->primal != nullptr && p->primal->phase == 1 ? 0 : 1;
-    p->soln->word_b = 0;
+    p->soln->pfeas = p->primal != nullptr && p->primal->phase == 1 ? 0 : 1;
+    p->soln->dfeas = 0;
   }
   return 0;
 }
@@ -163,7 +163,7 @@ int primal_tolerance_retry(localenv *env, lpproblem *p, int32_t *retries, int sk
   ps->zero = 0;
   ps->ratiofeas = std::min(ps->basefeas, ps->ratiofeas);
   p->solstat = 0;
-  if (p->soln != nullptr) p->soln->word_a = p->soln->word_b = 0;
+  if (p->soln != nullptr) p->soln->pfeas = p->soln->dfeas = 0;
   return 1;
 }
 

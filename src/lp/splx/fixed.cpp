@@ -141,7 +141,7 @@ void splx_unshift_fixed_columns(lpproblem *p, int32_t a, tickcounter *tc) {
   std::memcpy(d->rhs, w->saverhs, static_cast<size_t>(d->rows) * sizeof(double));
   int32_t g = a > 0 ? p->solstat : 0;
   if (g == 3 && a < 3 && s->method == 2) g = 1;
-  const bool dualfeas = s->word_b == 1 || s->method != 2;
+  const bool dualfeas = s->dfeas == 1 || s->method != 2;
   if ((a <= 0 || g == 1 || g == 5) && dualfeas) {
     bool any = true;
     if (2 * int64_t{F} < d->rows) {
@@ -231,7 +231,7 @@ void splx_check_unscaled_infeas(localenv *env, lpproblem *p) {
   const double feas = env->gen->Simplex_Tolerances_Feasibility, opt = env->gen->Simplex_Tolerances_Optimality;
   if (p->solstat == 1 && (pu > feas || ps > feas || du > opt || dsc > opt)) {
     p->solstat = 5;
-    s->word_a = s->word_b = 1;
+    s->pfeas = s->dfeas = 1;
   }
   splx_charge(tick_env_counter(env), 3 * int64_t{m} + 2 * int64_t{d->basecols});
 }

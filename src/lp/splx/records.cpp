@@ -71,7 +71,7 @@ bool basis_method(int32_t m) { return m == 1 || m == 2 || (m >= 8 && m <= 10); }
 void reset_header(solnrec *s, int32_t method) {
   s->method = method;
   s->status = 0;
-  s->word_a = s->word_b = 0;
+  s->pfeas = s->dfeas = 0;
   for (int64_t &c : s->counters) c = 0;
   s->word_c = -1;
   s->objval = s->dbl_b = s->dbl_c = s->dbl_d = 0;

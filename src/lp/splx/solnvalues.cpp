@@ -166,8 +166,8 @@ int64_t solution_ask(const lpproblem *lp, int question, int64_t index) {
   switch (question) {
     case PARTASK_SOLN_METHOD: return s->method;
     case PARTASK_SOLN_PRESENT: return s->present != 0;
-    case PARTASK_SOLN_PFEAS: return s->word_a;
-    case PARTASK_SOLN_DFEAS: return s->word_b;
+    case PARTASK_SOLN_PFEAS: return s->pfeas;
+    case PARTASK_SOLN_DFEAS: return s->dfeas;
     case PARTASK_SOLN_DUALS: return s->pi != nullptr && s->dj != nullptr;
     case PARTASK_SOLN_BASIS: return s->cstat != nullptr && s->head != nullptr;
     case PARTASK_SOLN_STATUSES: return s->cstat != nullptr;

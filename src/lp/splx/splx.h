@@ -369,7 +369,7 @@ struct solnrec {
   int32_t present;       // holds a usable solution
   int32_t status;
   int32_t method;        // 1, 2, 8-10 basis-carrying; 4 barrier; 11, 13, 14 further kinds
-  int32_t word_a, word_b;
+  int32_t pfeas, dfeas;  // primal and dual feasible: 1, 0, or -1 unknown
   int64_t counters[10];  // [4] iteration count; [6..9] crossover counters
   int32_t word_c;        // -1 on (re)initialisation
   double objval;

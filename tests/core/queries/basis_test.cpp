@@ -73,8 +73,8 @@ TEST_F(QueriesCounters, MethodAndSolutionKind) {
   EXPECT_EQ(method, -1);
   EXPECT_EQ(type, 0);
   solved(2, 1);
-  p->soln->word_a = 1;
-  p->soln->word_b = 1;
+  p->soln->pfeas = 1;
+  p->soln->dfeas = 1;
   ASSERT_EQ(sol_get_solninfo(env, p, &method, &type, &pf, &df), 0);
   EXPECT_EQ(method, 2);
   EXPECT_EQ(type, 1);

@@ -121,12 +121,12 @@ TEST_F(QueriesPredicates, InfeasibleSimplexSolutionFollowsTheMethodsFeasibilityW
   ASSERT_EQ(prob_solution_init(env, p, 1), 0);
   p->soln->present = 1;
   p->solstat = 3;
-  p->soln->word_a = 0;  // primal infeasible
-  p->soln->word_b = 1;
+  p->soln->pfeas = 0;  // primal infeasible
+  p->soln->dfeas = 1;
   EXPECT_EQ(sol_is_infeasible_simplex_solution(p), 1);
   p->soln->method = 2;
   EXPECT_EQ(sol_is_infeasible_simplex_solution(p), 0);
-  p->soln->word_b = 0;
+  p->soln->dfeas = 0;
   EXPECT_EQ(sol_is_infeasible_simplex_solution(p), 1);
   p->soln->method = 9;
   EXPECT_EQ(sol_is_infeasible_simplex_solution(p), 0);

@@ -102,8 +102,8 @@ TEST_F(QueriesSolution, DualsFollowSenseFeasibilityAndUpperBoundStatus) {
   ASSERT_EQ(prob_solution_init(env, p, 1), 0);
   solnrec *s = p->soln;
   s->present = 1;
-  s->word_a = 1;
-  s->word_b = 1;
+  s->pfeas = 1;
+  s->dfeas = 1;
   p->solstat = 1;
   s->pi[0] = 2;
   s->dj[0] = 3;
@@ -118,7 +118,7 @@ TEST_F(QueriesSolution, DualsFollowSenseFeasibilityAndUpperBoundStatus) {
   EXPECT_EQ(dj[0], -3);
   EXPECT_EQ(dj[1], 4);
   // A primal simplex run that ended infeasible keeps the stored signs.
-  s->word_a = 0;
+  s->pfeas = 0;
   ASSERT_EQ(sol_get_pi(env, p, pi, 0, 0), 0);
   ASSERT_EQ(sol_get_dj(env, p, dj, 0, 1), 0);
   EXPECT_EQ(pi[0], 2);

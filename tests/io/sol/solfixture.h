@@ -51,7 +51,7 @@ class SolFileTest : public IoTempDir {
     std::memcpy(s->dj, dj.data(), dj.size() * sizeof(double));
     s->objval = obj;
     s->present = 1;
-    s->word_a = s->word_b = 1;
+    s->pfeas = s->dfeas = 1;
     s->counters[0] = 7;
     lp->solstat = 1;
   }

@@ -58,8 +58,8 @@ TEST_F(PrimalState, CreateResetAndLimitStatus) {
   ps->phase = 1;
   EXPECT_EQ(primal_limit_status(p, ZRV_STOP_DETTIME_LIMIT), 0);
   EXPECT_EQ(p->solstat, ZRV_STOP_DETTIME_LIMIT);
-  EXPECT_EQ(p->soln->word_a, 0);
-  EXPECT_EQ(p->soln->word_b, 0);
+  EXPECT_EQ(p->soln->pfeas, 0);
+  EXPECT_EQ(p->soln->dfeas, 0);
   EXPECT_EQ(primal_limit_status(p, 7), 7);
   // a tolerance retry after an optimal run with loosened tolerances, once
   primal_state_settings(env, p, 0);

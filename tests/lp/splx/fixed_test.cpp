@@ -107,8 +107,8 @@ TEST_F(FixedColumns, OptimalWithScaledInfeasibilityBecomesStatusFive) {
   splx_check_unscaled_infeas(env, p);
   EXPECT_EQ(p->solstat, 5);
   EXPECT_NEAR(p->soln->infeas[1], 2e-6, 1e-15);
-  EXPECT_EQ(p->soln->word_a, 1);
-  EXPECT_EQ(p->soln->word_b, 1);
+  EXPECT_EQ(p->soln->pfeas, 1);
+  EXPECT_EQ(p->soln->dfeas, 1);
   // within the tolerance: stays optimal
   p->solstat = 1;
   p->soln->value[0] = 1 + 5e-7;
