@@ -606,10 +606,9 @@ int mps_hand_over(mpsreadstate *s, mpsmodel *m) {
   if (st != 0) return st;
   m->rownamesize = std::max<int64_t>(m->rownamesize, 1);
   m->colnamesize = std::max<int64_t>(m->colnamesize, 1);
-  if (mem_resize(env->alloc, &s->sense, rowcap) || mem_resize(env->alloc, &s->rhs, rowcap) || mem_resize(env->alloc, &s->range, rowcap) ||
-      mem_resize(env->alloc, &s->obj, colcap) || mem_resize(env->alloc, &s->lb, colcap) || mem_resize(env->alloc, &s->ub, colcap) ||
-      mem_resize(env->alloc, &s->ctype, colcap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
-      mem_resize(env->alloc, &s->matind, nzcap) || mem_resize(env->alloc, &s->matval, nzcap))
+  // Entries of dropped rows have gone since COLUMNS ended: the column arrays are fitted again.
+  if (mem_resize(env->alloc, &s->sense, rowcap) || mem_resize(env->alloc, &s->rhs, rowcap) ||
+      mem_resize(env->alloc, &s->range, rowcap) || mps_fit_columns(s) != 0)
     return ZRVERR_NO_MEMORY;
   int32_t *cnt = static_cast<int32_t *>(mem_alloc(env->alloc, static_cast<uint64_t>(colcap > 0 ? colcap : 1) * sizeof(int32_t)));
   if (cnt == nullptr) return ZRVERR_NO_MEMORY;
