@@ -524,7 +524,6 @@ int64_t factor_lu_size(const factorobj *f) {
   }
 }
 
-int factor_btran(localenv *, lpproblem *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 
 int lpq_prob_has_factor_data(const lpproblem *lp) {
   return lpq_prob_is_valid(lp) && lp->factor != nullptr && lp->factor->valid_kept != 0;

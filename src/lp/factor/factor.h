@@ -57,7 +57,5 @@ void factor_limits_refresh(lpproblem *lp);
 int64_t factor_nnz_basis(const factorobj *f);
 int64_t factor_lu_size(const factorobj *f);
 
-// y.B = c with the current factor; the solve kernels are not built yet: 1811 "unsupported".
-int factor_btran(localenv *env, lpproblem *lp, double *y);
 // Factorization data are kept.
 int lpq_prob_has_factor_data(const lpproblem *lp);

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "lp/factor/factor.h"
-#include "lp/lusolve/lusolve.h"
+#include "lp/factor/heap.h"
 #include "lp/splx/splx.h"
 
 // What differs between the storage variants.

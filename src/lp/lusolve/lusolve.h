@@ -1,19 +1,83 @@
-// Solve and update kernels of the basis factors. So far: the index heap that a factor object
-// keeps for the kernels.
+// Solve kernels of the basis factors: FTRAN (x = inv(B) a) and BTRAN (y' = c' inv(B)) with the LU
+// factors and the update etas of a factor object. Every family is one template over the value
+// and position types of the storage variants; the instances below carry the variant's name
+// (luupd_*_v1, lusolve_*_v2..v4) and callers that hold only the factor object go through the
+// dispatchers, which pick the instance by the object's two flags.
 #pragma once
 
 #include <cstdint>
 
+#include "lp/factor/factorrec.h"
+#include "lp/factor/heap.h"
+
 struct localenv;
+struct lpproblem;
+struct tickcounter;
 
-// Array heap of 32-bit items; a factor object holds one of capacity m.
-struct intheap {
-  int32_t capacity;
-  int32_t count;
-  int32_t *items;
-};
+// ---- families ----------------------------------------------------------------------------
 
-// capacity := n, count := 0 and n items (1 byte for 0); a negative n allocates nothing. On
-// shortage capacity and count 0 and 1001.
-int lusolve_heap_alloc(localenv *env, intheap *h, int32_t n);
-void lusolve_heap_free(localenv *env, intheap *h);
+// x = inv(B) a; a by row, x by basis position; a may be x (in place), else it is left alone.
+template <class V, class P> void lusolve_ftran(factorrec<V, P> *f, double *x, const double *a, tickcounter *tc);
+// The update etas in creation order on w (by pivot index); returns 3 x the entries.
+template <class V, class P> uint64_t lusolve_etas_dense(etafilerec<V, P> *e, V *w, tickcounter *tc);
+// y' = c' inv(B); c by basis position, y by row; c may be y.
+template <class V, class P> void lusolve_btran(factorrec<V, P> *f, double *y, const double *c, tickcounter *tc);
+// The transposed etas, newest first, on x (by pivot index).
+template <class V, class P> void lusolve_btran_etas(etafilerec<V, P> *e, V *x, tickcounter *tc);
+// As lusolve_btran_etas, adding every index it touches to the list (mark 1 per listed index).
+template <class V, class P>
+void lusolve_btran_etas_listed(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list, int32_t *count,
+                               tickcounter *tc);
+
+// Room for `extra` more entries after the stored etas: 0, or 1 when the growth is refused (past
+// eta_entmax) or fails (then eta_entmax drops to the capacity kept). Charges nothing.
+template <class V, class P> int lusolve_eta_reserve(localenv *env, etafilerec<V, P> *e, int32_t extra);
+// Appends the eta of one update: the kept row scaled by 1/pivot, overwriting pivot index p. The
+// single entry (p, pivot) is the identity: no eta is counted, (p, 1) is written at the free slot.
+template <class V, class P>
+void lusolve_eta_append(etafilerec<V, P> *e, int32_t p, const lupackedvec<V> *row, tickcounter *tc, double pivot);
+// After a rejected pivot: the update refuses further updates once 100 are counted.
+template <class V, class P> void lusolve_eta_mark_unstable(etafilerec<V, P> *e);
+
+// ---- instances by storage variant ---------------------------------------------------------
+
+// X(prefix, variant number, value type, position type) for the four storage variants.
+#define LUSOLVE_VARIANTS(X) \
+  X(luupd, 1, double, int64_t) X(lusolve, 2, double, int32_t) X(lusolve, 3, long double, int64_t) X(lusolve, 4, long double, int32_t)
+
+#define LUSOLVE_DECLARE(pre, n, V, P)                                                                      \
+  void pre##_ftran_v##n(factorrec<V, P> *f, double *x, const double *a, tickcounter *tc);                \
+  uint64_t pre##_etas_dense_v##n(etafilerec<V, P> *e, V *w, tickcounter *tc);                             \
+  void pre##_btran_v##n(factorrec<V, P> *f, double *y, const double *c, tickcounter *tc);                \
+  void pre##_btran_etas_v##n(etafilerec<V, P> *e, V *x, tickcounter *tc);                                 \
+  void pre##_btran_etas_listed_v##n(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list, int32_t *count, \
+                                    tickcounter *tc);                                                       \
+  int pre##_eta_reserve_v##n(localenv *env, etafilerec<V, P> *e, int32_t extra);                                   \
+  void pre##_eta_append_v##n(etafilerec<V, P> *e, int32_t p, const lupackedvec<V> *row, tickcounter *tc,         \
+                             double pivot);                                                                        \
+  void pre##_eta_mark_unstable_v##n(etafilerec<V, P> *e);
+LUSOLVE_VARIANTS(LUSOLVE_DECLARE)
+#undef LUSOLVE_DECLARE
+
+// ---- choice of instance ---------------------------------------------------------------------
+
+// Calls fn(rec) with the record of the object's storage variant.
+template <class Fn> decltype(auto) lusolve_with_variant(factorobj *f, Fn &&fn) {
+  if (f->pos32 != 0) {
+    if (f->extended != 0) return fn(factor_rec<long double, int32_t>(f));
+    return fn(factor_rec<double, int32_t>(f));
+  }
+  if (f->extended != 0) return fn(factor_rec<long double, int64_t>(f));
+  return fn(factor_rec<double, int64_t>(f));
+}
+
+void lusolve_ftran_any(factorobj *f, double *x, const double *a, tickcounter *tc);
+void lusolve_btran_any(factorobj *f, double *y, const double *c, tickcounter *tc);
+
+// ---- problem-level solves -------------------------------------------------------------------
+
+// In place on the problem's current factorization, charging the environment's counter: B x = b
+// (x by row in, by basis position out) and y B = c (by basis position in, by row out). 0, or
+// 1258 when the problem holds no current factorization.
+int factor_ftran(localenv *env, lpproblem *lp, double *x);
+int factor_btran(localenv *env, lpproblem *lp, double *y);

@@ -4,6 +4,7 @@
 
 #include "core/env/env.h"
 #include "lp/factor/factor.h"
+#include "lp/lusolve/lusolve.h"
 #include "lp/splx/splx.h"
 #include "support/smallprob.h"
 
@@ -21,13 +22,14 @@ TEST(FactorObject, VariantFromTheTwoFlags) {
   EXPECT_EQ(factor_variant(&f), 4);
 }
 
-TEST(FactorObject, SolvesAnswerUnsupportedWithoutTouchingTheOutput) {
+TEST(FactorObject, SolvesWithoutAFactorizationAnswerNoFactorWithoutTouchingTheOutput) {
   int status = 0;
   localenv *env = env_open_top(&status);
   lpproblem *lp = zrv_small_problem(env);
   ASSERT_NE(lp, nullptr);
   double y[2] = {7, 7};
-  EXPECT_EQ(factor_btran(env, lp, y), ZRVERR_UNSUPPORTED_OPERATION);
+  EXPECT_EQ(factor_btran(env, lp, y), ZRVERR_NO_FACTOR);
+  EXPECT_EQ(factor_ftran(env, lp, y), ZRVERR_NO_FACTOR);
   EXPECT_EQ(y[0], 7);
   factor_free_any(env, lp);  // no factor object: nothing to do
   prob_free(env, &lp);

@@ -1,6 +1,6 @@
 // The index heap a factor object keeps for the solve kernels.
 #include "core/env/env.h"
-#include "lp/lusolve/lusolve.h"
+#include "lp/factor/heap.h"
 
 int lusolve_heap_alloc(localenv *env, intheap *h, int32_t n) {
   h->capacity = n;

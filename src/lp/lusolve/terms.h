@@ -1,0 +1,49 @@
+// Work-share terms of the solve kernels' tick charges. Their single-precision shares and
+// truncations are part of the deterministic time, so they are computed exactly this way.
+#pragma once
+
+#include <cstdint>
+
+#include "lp/factor/factorrec.h"
+
+namespace lusolve_terms {
+
+// A truncated value as a 64-bit count (2^63 and above as unsigned).
+inline uint64_t truncated(double v) {
+  if (v >= 9223372036854775808.0) return static_cast<uint64_t>(v);
+  return static_cast<uint64_t>(static_cast<int64_t>(v));
+}
+inline uint64_t truncated(float v) { return truncated(static_cast<double>(v)); }
+
+// k over n in single precision (divisor 1 when n is not positive).
+inline float share(int64_t k, int32_t n) { return static_cast<float>(k) / static_cast<float>(n > 0 ? n : 1); }
+
+// c x (entries of L) times the share of k, in single precision.
+template <class V, class P> uint64_t lterm(const factorrec<V, P> *f, int c, int64_t k) {
+  const float all = static_cast<float>(static_cast<uint64_t>(c * static_cast<int64_t>(f->l_nnz)));
+  return truncated(all * share(k, f->dim));
+}
+
+// Entries of U: all entries less those of L and of the etas.
+template <class V, class P> double u_entries(const factorrec<V, P> *f) {
+  const double e = f->eta.eta_count >= 1 ? static_cast<double>(f->eta.eta_start[f->eta.eta_count]) : 0.0;
+  return f->nnz_total - static_cast<double>(f->l_nnz) - e;
+}
+
+// c x (entries of U) times the share of k, in double precision; no U entries when n <= 0.
+template <class V, class P> uint64_t uterm(const factorrec<V, P> *f, int c, int64_t k) {
+  const double u = f->dim > 0 ? u_entries(f) : 0.0;
+  return truncated(u * c * static_cast<double>(share(k, f->dim)));
+}
+
+// Entries of the eta file.
+template <class V, class P> int64_t eta_entries(const etafilerec<V, P> *e) {
+  return e->eta_count >= 1 ? static_cast<int64_t>(e->eta_start[e->eta_count]) : 0;
+}
+
+// Magnitude test of the drop rule (a NaN fails it).
+template <class V, class P> inline bool kept(V v) {
+  return v > lutraits<V, P>::drop || v < -lutraits<V, P>::drop;
+}
+
+}  // namespace lusolve_terms

@@ -1,0 +1,448 @@
+// Dense FTRAN and BTRAN in the four storage variants: backward error on random and Netlib bases,
+// with hand-made update etas, exact tick charges, the drop rule, variant agreement and the
+// problem-level solves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <random>
+
+#include "core/env/ticks.h"
+#include "lp/lu/lu_fixture.h"
+#include "lp/lusolve/lusolve.h"
+
+namespace {
+
+template <class V_, class P_> struct variant {
+  using V = V_;
+  using P = P_;
+};
+using Variants = ::testing::Types<variant<double, int64_t>, variant<double, int32_t>, variant<long double, int64_t>,
+                                  variant<long double, int32_t>>;
+
+// A factor object of one variant in a host problem, factored from a basis of a test matrix.
+template <class V, class P> struct hosted {
+  localenv *env = nullptr;
+  lpproblem *host = nullptr;
+  explicit hosted(localenv *e) : env(e) {}
+  ~hosted() { drop(); }
+  void drop() {
+    if (host == nullptr) return;
+    factor_free_t<V, P>(env, host);
+    prob_free(env, &host);
+  }
+  factorrec<V, P> *make(int32_t m) {
+    drop();
+    host = lu_host_problem(env, m);
+    EXPECT_NE(host, nullptr);
+    EXPECT_EQ((factor_create_t<V, P>(env, host)), 0);
+    return rec();
+  }
+  factorrec<V, P> *rec() { return factor_rec<V, P>(host->factor); }
+  double threshold = 0.01;
+  int factor(const testmat &t, const std::vector<int32_t> &basis) {
+    make(t.m);
+    lucall c;
+    double cond = 0;
+    c.cond_out = &cond;  // no refusal of an ill-conditioned basis
+    c.threshold = threshold;
+    return lu_run<V, P>(env, host, t, basis, &c);
+  }
+};
+
+// Right-hand sides: 1, m/50, m/10 entries and dense, magnitudes in [0.5, 1) (the drop tolerance
+// is absolute: tiny right-hand sides would measure it, not the solve).
+std::vector<std::vector<double>> right_hand_sides(int32_t m, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> mag(0.5, 1);
+  auto val = [&](std::mt19937 &g) { return (g() & 1) ? mag(g) : -mag(g); };
+  std::uniform_int_distribution<int32_t> at(0, m - 1);
+  std::vector<std::vector<double>> out;
+  for (int32_t k : {1, std::max(1, m / 50), std::max(1, m / 10), m}) {
+    std::vector<double> b(m, 0.0);
+    if (k == m) {
+      for (double &v : b) v = val(gen);
+    } else {
+      for (int32_t e = 0; e < k; ++e) b[at(gen)] = val(gen);
+    }
+    out.push_back(b);
+  }
+  return out;
+}
+
+// ||B x - b|| / (||B|| ||x|| + ||b||) in the infinity norm, x by basis position, b by row.
+double ftran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &x,
+                   const std::vector<double> &b) {
+  std::vector<long double> r(b.begin(), b.end());
+  std::vector<double> rowsum(t.m, 0.0);
+  double xn = 0, bn = 0;
+  for (int32_t j = 0; j < t.m; ++j) {
+    xn = std::max(xn, std::fabs(x[j]));
+    for (const auto &e : t.column(basis[j])) {
+      r[e.first] -= static_cast<long double>(e.second) * x[j];
+      rowsum[e.first] += std::fabs(e.second);
+    }
+  }
+  double rn = 0, an = 0;
+  for (int32_t i = 0; i < t.m; ++i) {
+    rn = std::max(rn, static_cast<double>(std::fabs(r[i])));
+    an = std::max(an, rowsum[i]);
+    bn = std::max(bn, std::fabs(b[i]));
+  }
+  return rn == 0 ? 0 : rn / (an * xn + bn);
+}
+
+// ||y' B - c'|| / (||B|| ||y|| + ||c||), y by row, c by basis position.
+double btran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &y,
+                   const std::vector<double> &c) {
+  double yn = 0, cn = 0, rn = 0, an = 0;
+  for (int32_t i = 0; i < t.m; ++i) yn = std::max(yn, std::fabs(y[i]));
+  for (int32_t j = 0; j < t.m; ++j) {
+    long double r = -static_cast<long double>(c[j]);
+    double colsum = 0;
+    for (const auto &e : t.column(basis[j])) {
+      r += static_cast<long double>(e.second) * y[e.first];
+      colsum += std::fabs(e.second);
+    }
+    rn = std::max(rn, static_cast<double>(std::fabs(r)));
+    an = std::max(an, colsum);
+    cn = std::max(cn, std::fabs(c[j]));
+  }
+  return rn == 0 ? 0 : rn / (an * yn + cn);
+}
+
+// The scratch arrays that every kernel leaves all zero.
+template <class V, class P> bool scratch_clear(const factorrec<V, P> *f) {
+  for (int32_t i = 0; i < f->dim; ++i) {
+    if (f->work1[i] != 0 || f->work2[i] != 0 || f->work3[i] != 0 || f->work4[i] != 0 || f->mark_piv[i] != 0 ||
+        f->mark_row[i] != 0)
+      return false;
+  }
+  return true;
+}
+
+template <class T> class DenseSolve : public ::testing::Test {
+ protected:
+  using V = typename T::V;
+  using P = typename T::P;
+  void SetUp() override {
+    int st = 0;
+    env = env_open_top(&st);
+    ASSERT_NE(env, nullptr);
+  }
+  void TearDown() override { env_close(&env); }
+
+  // Every right-hand side through FTRAN and BTRAN, in place and out of place, with both L' forms.
+  void check_basis(const testmat &t, const std::vector<int32_t> &basis, const std::string &what,
+                   double threshold = 0.01) {
+    hosted<V, P> h(env);
+    h.threshold = threshold;
+    ASSERT_EQ(h.factor(t, basis), 0) << what;
+    factorrec<V, P> *f = h.rec();
+    tickcounter *tc = tick_dummy_counter();
+    const int32_t m = t.m;
+    // The drop rule is absolute (1e-13 in the double variants): on a sparse right-hand side with
+    // a small solution the dropped values alone can reach a few 1e-12 of backward error.
+    const double bound = lutraits<V, P>::extended ? 1e-12 : 1e-11;
+    for (const auto &b : right_hand_sides(m, static_cast<uint32_t>(m))) {
+      std::vector<double> x(m), y(m), inplace(b);
+      lusolve_ftran(f, x.data(), b.data(), tc);
+      EXPECT_LE(ftran_error(t, basis, x, b), bound) << what << " ftran";
+      lusolve_ftran(f, inplace.data(), inplace.data(), tc);
+      EXPECT_EQ(0, std::memcmp(x.data(), inplace.data(), m * sizeof(double))) << what;
+      lusolve_btran(f, y.data(), b.data(), tc);
+      EXPECT_LE(btran_error(t, basis, y, b), bound) << what << " btran";
+      inplace = b;
+      lusolve_btran(f, inplace.data(), inplace.data(), tc);
+      EXPECT_EQ(0, std::memcmp(y.data(), inplace.data(), m * sizeof(double))) << what;
+      // The gather form through the L column file gives the same solve.
+      const int32_t form = f->dense_solve;
+      f->dense_solve = 1;
+      lusolve_btran(f, inplace.data(), b.data(), tc);
+      f->dense_solve = form;
+      EXPECT_LE(btran_error(t, basis, inplace, b), bound) << what << " btran gather";
+      EXPECT_TRUE(scratch_clear(f)) << what;
+    }
+  }
+  localenv *env = nullptr;
+};
+TYPED_TEST_SUITE(DenseSolve, Variants);
+
+TYPED_TEST(DenseSolve, RandomBasesSolveToSmallBackwardError) {
+  const struct {
+    int32_t m;
+    double extra;
+    uint32_t seed;
+  } cases[] = {{50, 2, 1}, {50, 6, 2}, {200, 3, 3}, {1000, 3, 4}, {2000, 2.5, 5}};
+  for (const auto &c : cases) {
+    testmat t = lu_random_basis(c.m, c.extra, c.seed);
+    std::vector<int32_t> basis(c.m);
+    std::iota(basis.begin(), basis.end(), 0);
+    // Growth under the loosest threshold would be the factors' error, not the solves'.
+    this->check_basis(t, basis, "random " + std::to_string(c.m), 0.1);
+  }
+}
+
+TYPED_TEST(DenseSolve, NetlibSlackAndTrialBasesSolveToSmallBackwardError) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  const std::vector<std::string> names = lu_netlib_names();
+  ASSERT_GE(names.size(), 40u);
+  for (const std::string &name : names) {
+    testmat t;
+    ASSERT_TRUE(lu_netlib_matrix(this->env, name, &t)) << name;
+    std::vector<int32_t> slack(t.m);
+    for (int32_t i = 0; i < t.m; ++i) slack[i] = t.logical(i);
+    this->check_basis(t, slack, name + " slack");
+    hosted<V, P> h(this->env);
+    std::vector<int32_t> trial = lu_trial_basis<V, P>(this->env, h.make(t.m) ? h.host : nullptr, t);
+    ASSERT_EQ(static_cast<int32_t>(trial.size()), t.m) << name;
+    this->check_basis(t, trial, name + " trial");
+  }
+}
+
+// Hand-made etas (w[p] := sum of entries) between L and U: FTRAN applies E, BTRAN applies E',
+// so c'(FTRAN a) equals (BTRAN c)'a.
+TYPED_TEST(DenseSolve, EtasActTransposedInBtran) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  const int32_t m = 200;
+  testmat t = lu_random_basis(m, 3, 11);
+  std::vector<int32_t> basis(m);
+  std::iota(basis.begin(), basis.end(), 0);
+  hosted<V, P> h(this->env);
+  ASSERT_EQ(h.factor(t, basis), 0);
+  factorrec<V, P> *f = h.rec();
+  etafilerec<V, P> *e = &f->eta;
+  ASSERT_EQ((etafile_set_entries<V, P>(this->env, e, P{64})), 0);
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int32_t> at(0, m - 1);
+  std::uniform_real_distribution<double> val(-0.5, 0.5);
+  P used = 0;
+  for (int32_t i = 0; i < 6; ++i) {
+    const int32_t p = at(gen);
+    e->eta_pos[i] = p;
+    e->eta_start[i] = used;
+    e->eta_idx[used] = p;  // carries its own old value forward
+    e->eta_val[used++] = 1;
+    for (int32_t k = 0; k < 1 + i % 3; ++k) {
+      int32_t q = at(gen);
+      if (q == p) q = (q + 1) % m;
+      e->eta_idx[used] = q;
+      e->eta_val[used++] = val(gen);
+    }
+  }
+  e->eta_start[6] = used;
+  e->eta_count = 6;
+  tickcounter *tc = tick_dummy_counter();
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    auto rhs = right_hand_sides(m, seed);
+    const std::vector<double> &a = rhs[3];
+    const std::vector<double> &c = right_hand_sides(m, seed + 10)[3];
+    std::vector<double> x(m), y(m);
+    lusolve_ftran(f, x.data(), a.data(), tc);
+    lusolve_btran(f, y.data(), c.data(), tc);
+    long double cx = 0, ya = 0, scale = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      cx += static_cast<long double>(c[i]) * x[i];
+      ya += static_cast<long double>(y[i]) * a[i];
+      scale += std::fabs(static_cast<long double>(c[i]) * x[i]) + std::fabs(static_cast<long double>(y[i]) * a[i]);
+    }
+    EXPECT_LE(std::fabs(static_cast<double>(cx - ya)), 1e-13 * static_cast<double>(scale)) << seed;
+  }
+  // The listed form adds every touched index once and ends where the dense form ends.
+  std::vector<V> dense(m, 0), listed(m, 0);
+  std::vector<int32_t> mark(m, 0), list(m, 0);
+  const int32_t p5 = e->eta_pos[5];
+  dense[p5] = listed[p5] = 2;
+  mark[p5] = 1;
+  list[0] = p5;
+  int32_t count = 1;
+  lusolve_btran_etas(e, dense.data(), tc);
+  lusolve_btran_etas_listed(e, listed.data(), mark.data(), list.data(), &count, tc);
+  EXPECT_EQ(dense, listed);
+  for (int32_t i = 0; i < m; ++i) {
+    const bool in = std::find(list.begin(), list.begin() + count, i) != list.begin() + count;
+    EXPECT_EQ(mark[i], in ? 1 : 0) << i;
+    if (!in) {
+      EXPECT_EQ(dense[i], 0) << i;
+    }
+  }
+  e->eta_count = 0;
+}
+
+// Charges depend on the sizes only; the counts set here are what a factorization of that shape has.
+TYPED_TEST(DenseSolve, ExactCharges) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  auto slack_factor = [&](hosted<V, P> *h, int32_t m) {
+    testmat t;
+    t.start(m);
+    std::vector<int32_t> basis(m);
+    for (int32_t i = 0; i < m; ++i) basis[i] = t.logical(i);
+    EXPECT_EQ(h->factor(t, basis), 0);
+    return h->rec();
+  };
+  tickcounter tc{};
+  auto charged = [&](auto run, int shift) {
+    tc.count = 0;
+    tc.shift = shift;
+    run();
+    return tick_count(&tc);
+  };
+  {
+    hosted<V, P> h(this->env);
+    factorrec<V, P> *f = slack_factor(&h, 4);
+    f->l_lead = 1;
+    f->u_lead = 1;
+    f->l_nnz = 2;
+    f->nnz_total = 5;
+    std::vector<double> x(4, 1.0), a(4, 1.0);
+    EXPECT_EQ(charged([&] { lusolve_ftran(f, x.data(), x.data(), &tc); }, 0), 43u);
+    EXPECT_EQ(charged([&] { lusolve_ftran(f, x.data(), a.data(), &tc); }, 0), 51u);
+    EXPECT_EQ(charged([&] { lusolve_ftran(f, x.data(), x.data(), &tc); }, 2), 172u);
+    std::fill(x.begin(), x.end(), 0.0);
+    EXPECT_EQ(charged([&] { lusolve_ftran(f, x.data(), x.data(), &tc); }, 0), 43u);
+  }
+  {
+    hosted<V, P> h(this->env);
+    factorrec<V, P> *f = slack_factor(&h, 10);
+    f->l_lead = 2;
+    f->l_nnz = 0;
+    f->nnz_total = 0;
+    std::vector<double> y(10, 1.0), c(10, 0.0);
+    EXPECT_EQ(charged([&] { lusolve_btran(f, y.data(), c.data(), &tc); }, 0), 100u);
+    // Three etas of seven entries in all: 3 x 7 for the entries, 1 per eta of the zero run.
+    etafilerec<V, P> *e = &f->eta;
+    ASSERT_EQ((etafile_set_entries<V, P>(this->env, e, P{16})), 0);
+    const P starts[4] = {0, 2, 4, 7};
+    for (int32_t i = 0; i < 4; ++i) e->eta_start[i] = starts[i];
+    for (int32_t i = 0; i < 3; ++i) e->eta_pos[i] = i + 3;
+    for (P q = 0; q < 7; ++q) {
+      e->eta_idx[q] = static_cast<int32_t>(q);
+      e->eta_val[q] = 1;
+    }
+    e->eta_count = 3;
+    f->nnz_total = 7;
+    EXPECT_EQ(charged([&] { lusolve_btran(f, y.data(), c.data(), &tc); }, 0), 124u);
+    // The dense eta pass: 3 per entry and 4 per eta.
+    std::vector<V> w(10, 0);
+    EXPECT_EQ(charged([&] { lusolve_etas_dense(e, w.data(), &tc); }, 0), 33u);
+    e->eta_count = 0;
+  }
+  {
+    // n = 0: no division by zero, only the constant terms.
+    hosted<V, P> h(this->env);
+    factorrec<V, P> *f = slack_factor(&h, 0);
+    double none[1] = {0};
+    EXPECT_EQ(charged([&] { lusolve_ftran(f, none, none, &tc); }, 0), 2u);
+    EXPECT_EQ(charged([&] { lusolve_btran(f, none, none, &tc); }, 0), 2u);
+  }
+}
+
+TYPED_TEST(DenseSolve, DropRuleAndNotANumber) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  constexpr bool extended = lutraits<V, P>::extended;
+  // Lower bidiagonal 3 x 3 with no trivial pivots, so that every value meets the drop test.
+  testmat t;
+  t.start(3);
+  std::vector<int32_t> basis = {t.add({{0, 1}, {1, 1}}), t.add({{1, 4}, {2, 1}}), t.add({{2, 8}})};
+  hosted<V, P> h(this->env);
+  ASSERT_EQ(h.factor(t, basis), 0);
+  factorrec<V, P> *f = h.rec();
+  f->l_lead = 0;
+  f->u_lead = 0;
+  tickcounter *tc = tick_dummy_counter();
+  const double tiny[] = {1e-13, 2e-13, 1e-15, 1e-18};
+  for (double v : tiny) {
+    // Row 0 meets only the first column (pivot 1): x = inv(B) (v, 0, 0)' starts with v.
+    const double a[3] = {v, 0, 0};
+    double x[3];
+    lusolve_ftran(f, x, a, tc);
+    const bool survives = extended ? static_cast<V>(v) > static_cast<V>(1e-18L) : v > 1e-13;
+    EXPECT_EQ(x[0] != 0, survives) << v;
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double a[3] = {nan, 8, 0};
+  double x[3], y[3];
+  lusolve_ftran(f, x, a, tc);
+  for (double v : x) EXPECT_FALSE(std::isnan(v));
+  lusolve_btran(f, y, a, tc);
+  EXPECT_TRUE(std::isnan(y[0]) || std::isnan(y[1]) || std::isnan(y[2]));
+}
+
+// Variants 1 and 2 (and 3 and 4) agree bit for bit in values and ticks; 4 stays within 1e-12 of 2.
+TEST(DenseSolveVariants, PositionWidthChangesNothingAndExtendedAgrees) {
+  int st = 0;
+  localenv *env = env_open_top(&st);
+  testmat t;
+  ASSERT_TRUE(lu_netlib_matrix(env, "scsd1", &t));
+  const int32_t m = t.m;
+  std::vector<int32_t> basis;
+  {
+    hosted<double, int32_t> h(env);
+    basis = lu_trial_basis<double, int32_t>(env, h.make(m) ? h.host : nullptr, t);
+  }
+  ASSERT_EQ(static_cast<int32_t>(basis.size()), m);
+  const std::vector<double> b = right_hand_sides(m, 3)[3];
+  struct outcome {
+    std::vector<double> x, y;
+    uint64_t ticks;
+  };
+  auto solve = [&](auto tag) {
+    using V = typename decltype(tag)::V;
+    using P = typename decltype(tag)::P;
+    hosted<V, P> h(env);
+    EXPECT_EQ(h.factor(t, basis), 0);
+    outcome o{std::vector<double>(m), std::vector<double>(m), 0};
+    tickcounter tc{};
+    lusolve_ftran_any(h.rec(), o.x.data(), b.data(), &tc);
+    lusolve_btran_any(h.rec(), o.y.data(), b.data(), &tc);
+    o.ticks = tick_count(&tc);
+    return o;
+  };
+  const outcome v1 = solve(variant<double, int64_t>{}), v2 = solve(variant<double, int32_t>{});
+  const outcome v3 = solve(variant<long double, int64_t>{}), v4 = solve(variant<long double, int32_t>{});
+  EXPECT_EQ(v1.x, v2.x);
+  EXPECT_EQ(v1.y, v2.y);
+  EXPECT_EQ(v1.ticks, v2.ticks);
+  EXPECT_EQ(v3.x, v4.x);
+  EXPECT_EQ(v3.y, v4.y);
+  EXPECT_EQ(v3.ticks, v4.ticks);
+  double xn = 0, yn = 0, dx = 0, dy = 0;
+  for (int32_t i = 0; i < m; ++i) {
+    xn = std::max(xn, std::fabs(v2.x[i]));
+    yn = std::max(yn, std::fabs(v2.y[i]));
+    dx = std::max(dx, std::fabs(v2.x[i] - v4.x[i]));
+    dy = std::max(dy, std::fabs(v2.y[i] - v4.y[i]));
+  }
+  EXPECT_LE(dx, 1e-12 * xn);
+  EXPECT_LE(dy, 1e-12 * yn);
+  env_close(&env);
+}
+
+TEST(DenseSolveProblem, SolvesInPlaceWithTheProblemsFactorization) {
+  int st = 0;
+  localenv *env = env_open_top(&st);
+  testmat t = lu_random_basis(60, 3, 9);
+  std::vector<int32_t> basis(60);
+  std::iota(basis.begin(), basis.end(), 0);
+  hosted<double, int32_t> h(env);
+  std::vector<double> b = right_hand_sides(60, 4)[3], x(b), y(b);
+  EXPECT_EQ(factor_ftran(env, h.make(60) ? h.host : nullptr, x.data()), ZRVERR_NO_FACTOR);
+  EXPECT_EQ(x, b);
+  ASSERT_EQ(h.factor(t, basis), 0);
+  const uint64_t before = tick_count(tick_env_counter(env));
+  EXPECT_EQ(factor_ftran(env, h.host, x.data()), 0);
+  EXPECT_EQ(factor_btran(env, h.host, y.data()), 0);
+  EXPECT_GT(tick_count(tick_env_counter(env)), before);
+  EXPECT_LE(ftran_error(t, basis, x, b), 1e-12);
+  EXPECT_LE(btran_error(t, basis, y, b), 1e-12);
+  h.drop();
+  env_close(&env);
+}
+
+}  // namespace
