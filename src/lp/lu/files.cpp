@@ -1,6 +1,7 @@
 // Row file and column file of the factorization: compression, growth, and the column-wise copy
 // of U built from the finished U rows.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/env/env.h"
@@ -132,8 +133,14 @@ template <class V, class P> int lusteps<V, P>::grow_row_file(luwork<V, P> *w, in
 }
 
 template <class V, class P> int lusteps<V, P>::grow_column_file(luwork<V, P> *w, P need) {
+  using T = lutraits<V, P>;
   const P old = w->ccap;
-  const P n = std::max(static_cast<P>(1.3 * static_cast<double>(old)), old + need);
+  // 1.3 times, or by the need, in double first: a size the positions cannot hold is refused.
+  const double grown = std::max(static_cast<double>(old) <= T::growth_guard ? std::floor(1.3 * static_cast<double>(old))
+                                                                           : static_cast<double>(old),
+                                static_cast<double>(old) + static_cast<double>(need));
+  if (grown >= static_cast<double>(T::pos_max)) return ZRVERR_NO_MEMORY;
+  const P n = static_cast<P>(grown);
   void *p = mem_env_realloc(w->env, w->cfile, (static_cast<uint64_t>(n) + 1) * sizeof(int32_t));
   if (p == nullptr) return ZRVERR_NO_MEMORY;
   w->cfile = static_cast<int32_t *>(p);
