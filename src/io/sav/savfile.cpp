@@ -2,11 +2,13 @@
 // reader, the stream functions of the BER streams, and the file and device writers.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/env/env.h"
 #include "core/env/ticks.h"
@@ -14,6 +16,7 @@
 #include "core/problem/additions.h"
 #include "core/problem/cache.h"
 #include "core/problem/construct.h"
+#include "core/problem/modeldata.h"
 #include "core/problem/names.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
@@ -106,21 +109,47 @@ int sav_write_problem(localenv *env, lpproblem *lp, encstream *stream) {
 int savmodel_load(localenv *env, lpproblem *lp, savmodel *m) {
   bool ranged = false;
   for (int32_t i = 0; i < m->nrows && !ranged; ++i) ranged = m->sense[i] == 'R';
-  int st = prob_copylp(env, lp, m->ncols, m->nrows, m->objsen, m->obj, m->rhs, m->sense, m->matbeg, m->matcnt,
-                       m->matind, m->matval, m->lb, m->ub, ranged ? m->range : nullptr,
-                       m->ncolnames >= 0 ? m->colname : nullptr, m->nrownames >= 0 ? m->rowname : nullptr);
-  if (st != 0) return st;
-  lp->lp->objoffset = m->objoffset;
-  if ((st = prob_copyobjname(env, lp, m->objname)) != 0) return st;
-  if (m->ctype != nullptr) {
-    // The problem takes the array over; it spans the column capacity, since range columns get
-    // types too.
-    int32_t cap = lp->lp->colcap > m->ncols ? lp->lp->colcap : m->ncols;
-    char *types = mem_env_alloc_array<char>(env, cap);
-    if (types == nullptr) return ZRVERR_NO_MEMORY;
-    if (m->ncols > 0) std::memcpy(types, m->ctype, static_cast<size_t>(m->ncols));
-    if ((st = prob_set_ctype(env, lp, types)) != 0) return st;
+  if (!ranged) mem_free(env->alloc, &m->range);
+  // The problem takes the arrays over, so a read holds one copy of the model: the record's
+  // begins get the entry after the last column that the model record wants.
+  if (mem_resize(env->alloc, &m->matbeg, int64_t{m->ncols} + 1) != 0) return ZRVERR_NO_MEMORY;
+  int64_t end = 0;
+  for (int32_t j = 0; j < m->ncols; ++j) end = std::max(end, m->matbeg[j] + m->matcnt[j]);
+  m->matbeg[m->ncols] = end;
+  modeldata d{};
+  d.objsen = m->objsen;
+  d.objconst = m->objoffset;
+  d.nrows = m->nrows;
+  d.rowcap = m->nrows > 0 ? m->nrows : 1;
+  d.ncols = m->ncols;
+  d.colcap = m->ncols > 0 ? m->ncols : 1;
+  d.nzcap = m->nnz > 0 ? m->nnz : 1;
+  std::swap(d.sense, m->sense);
+  std::swap(d.rhs, m->rhs);
+  std::swap(d.range, m->range);
+  std::swap(d.obj, m->obj);
+  std::swap(d.lb, m->lb);
+  std::swap(d.ub, m->ub);
+  std::swap(d.ctype, m->ctype);
+  std::swap(d.matbeg, m->matbeg);
+  std::swap(d.matcnt, m->matcnt);
+  std::swap(d.matind, m->matind);
+  std::swap(d.matval, m->matval);
+  if (m->ncolnames >= 0) {
+    std::swap(d.colname, m->colname);
+    std::swap(d.colnamestore, m->colstore);
+    d.colnamesize = m->colbytes > 0 ? m->colbytes : 1;
   }
+  if (m->nrownames >= 0) {
+    std::swap(d.rowname, m->rowname);
+    std::swap(d.rownamestore, m->rowstore);
+    d.rownamesize = m->rowbytes > 0 ? m->rowbytes : 1;
+  }
+  int st = prob_takelp(env, lp, &d);
+  // What the problem did not take (a refused check takes nothing) goes back to the allocator.
+  modeldata_free(env, &d);
+  if (st != 0) return st;
+  if ((st = prob_copyobjname(env, lp, m->objname)) != 0) return st;
   if (m->nsos > 0 &&
       (st = mipsup_copysos(env, lp, m->nsos, m->nsosmembers, m->sostype, m->sosbeg, m->sosind, m->soswt,
                            names_pointers(m->sosnames))) != 0)
