@@ -438,6 +438,7 @@ struct simplexwork {
   double timelimit;
   double singtol;
   int32_t singlimit;
+  int32_t singcount;     // singular-basis repairs of the run (the factor entry counts them)
 };
 
 // Solution record for a run of the method; a kept record of a compatible method only has its
