@@ -251,10 +251,21 @@ double primal_price_column(const lpproblem *p, int32_t j, double *out, const dou
   return v;
 }
 
-void primal_devex_update(lpproblem *p, const sparsevec *alpha, int32_t r, int32_t leaving, int32_t entering,
-                         const sparsevec *row, tickcounter *tc) {
+void primal_devex_update(localenv *env, lpproblem *p, const sparsevec *alpha, int32_t r, int32_t leaving,
+                         int32_t entering, const sparsevec **row, const packedvec **rho, tickcounter *tc) {
   devexrec *dv = p->primal != nullptr ? p->primal->devex : nullptr;
-  if (dv == nullptr || row == nullptr) return;
+  if (dv == nullptr) return;
+  if (*row == nullptr) {
+    // the pivot row from row r of the basis inverse, solved here when the caller has none
+    if (*rho == nullptr) {
+      if (splx_factor_ops()->btran_unit(env, p, &dv->pv, r, tc) != 0) return;
+      *rho = &dv->pv;
+    }
+    if (p->rowwise == nullptr || !p->rowwise->valid) return;
+    splx_row_of_tableau(&dv->row, *rho, p->rowwise, p->soln->cstat, nullptr, tc);
+    *row = &dv->row;
+  }
+  const sparsevec *pivotrow = *row;
   const int32_t n = variable_count(p);
   double g = std::sqrt(splx_sparsevec_norm2sq(alpha, tc));
   if (entering < n) {
@@ -266,11 +277,11 @@ void primal_devex_update(lpproblem *p, const sparsevec *alpha, int32_t r, int32_
     }
   }
   g /= std::max(std::fabs(alpha->value[r]), 1e-10);
-  const int32_t cnt = row->count >= 0 ? row->count : row->dim;
+  const int32_t cnt = pivotrow->count >= 0 ? pivotrow->count : pivotrow->dim;
   for (int32_t t = 0; t < cnt; ++t) {
-    const int32_t j = row->count >= 0 ? row->index[t] : t;
+    const int32_t j = pivotrow->count >= 0 ? pivotrow->index[t] : t;
     if (j >= n) continue;
-    const double tt = std::fabs(row->value[j]) * g;
+    const double tt = std::fabs(pivotrow->value[j]) * g;
     if (tt > dv->refw[j]) {
       dv->refw[j] = tt;
       dv->ratio[j] = dv->keys[j] / tt;

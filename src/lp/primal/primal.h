@@ -74,9 +74,10 @@ double primal_price_column(const lpproblem *lp, int32_t j, double *out, const do
 // automatic; n variables).
 void primal_partial_sections(int32_t c, int32_t m, int32_t n, int32_t limit, int32_t *size, int32_t *count);
 // Devex weights after a basis change (alpha the entering column's solve, r the leaving position
-// with its pivot element, row the pivot row).
-void primal_devex_update(lpproblem *lp, const sparsevec *alpha, int32_t r, int32_t leaving, int32_t entering,
-                         const sparsevec *row, tickcounter *tc);
+// with its pivot element). *row is the pivot row and *rho row r of the basis inverse; when the
+// caller has none they are computed into the record and handed back.
+void primal_devex_update(localenv *env, lpproblem *lp, const sparsevec *alpha, int32_t r, int32_t leaving,
+                         int32_t entering, const sparsevec **row, const packedvec **rho, tickcounter *tc);
 
 // Per-kind operations of the pricing records: mark stale, keys of listed columns changed, new
 // duals and keys, and the entering choice (-1 for none).

@@ -173,7 +173,9 @@ TEST_F(PrimalState, DevexResetThreshold) {
     ASSERT_EQ(splx_sparsevec_alloc(env, &row, 3), 0);
     splx_sparsevec_push(&alpha, 0, norm);
     splx_sparsevec_push(&row, 1, 1e-12);
-    primal_devex_update(p, &alpha, 0, 2, 0, &row, nullptr);
+    const sparsevec *rowp = &row;
+    const packedvec *rho = nullptr;
+    primal_devex_update(env, p, &alpha, 0, 2, 0, &rowp, &rho, nullptr);
     if (norm == 1.0) {
       EXPECT_EQ(dv->refw[0], 1.0);
       EXPECT_EQ(dv->refw[1], 1.0);
@@ -187,6 +189,32 @@ TEST_F(PrimalState, DevexResetThreshold) {
     splx_sparsevec_free(env, &alpha);
     splx_sparsevec_free(env, &row);
   }
+}
+
+// Without a pivot row from the caller the update solves row r of the basis inverse and forms the
+// tableau row itself.
+TEST_F(PrimalState, DevexUpdateFormsThePivotRowWhenNotGiven) {
+  densefactor f;
+  lpproblem *p = model({{{0, 1}}, {{0, 3}}}, "L");
+  slack_basis(p, 1);
+  double mk = 0.01;
+  ASSERT_EQ(splx_factor_ops()->factor(env, p, &mk, 1, nullptr, 0), 0);
+  ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+  ASSERT_EQ(primal_pass_setup(env, p, 1), 0);
+  devexrec *dv = p->primal->devex;
+  sparsevec alpha{};
+  ASSERT_EQ(splx_sparsevec_alloc(env, &alpha, 1), 0);
+  splx_sparsevec_push(&alpha, 0, 2.0);  // g = 2 / |alpha_r| = 1
+  const sparsevec *row = nullptr;
+  const packedvec *rho = nullptr;
+  primal_devex_update(env, p, &alpha, 0, 2, 0, &row, &rho, nullptr);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(rho, nullptr);
+  EXPECT_EQ(f.unit_btrans, 1);
+  EXPECT_EQ(row->value[1], -3.0);
+  EXPECT_EQ(dv->refw[1], 3.0);
+  EXPECT_EQ(dv->refw[0], 1.0);
+  splx_sparsevec_free(env, &alpha);
 }
 
 TEST_F(PrimalState, PriceColumnSignAndClamp) {
