@@ -39,6 +39,54 @@ void lusolve_eta_append(etafilerec<V, P> *e, int32_t p, const lupackedvec<V> *ro
 // After a rejected pivot: the update refuses further updates once 100 are counted.
 template <class V, class P> void lusolve_eta_mark_unstable(etafilerec<V, P> *e);
 
+// The scratch arrays of the sparse kernels: values and marks by pivot index (or by basis
+// position where a kernel says so), values and marks by row, and the second-vector companions.
+template <class V, class P> inline V *lusolve_sparse_work(factorrec<V, P> *f) { return f->work1; }
+template <class V, class P> inline V *lusolve_row_work(factorrec<V, P> *f) { return f->work2; }
+template <class V, class P> inline V *lusolve_sparse_work2(factorrec<V, P> *f) { return f->work3; }
+template <class V, class P> inline V *lusolve_row_work2(factorrec<V, P> *f) { return f->work4; }
+template <class V, class P> inline int32_t *lusolve_sparse_mark(factorrec<V, P> *f) { return f->mark_piv; }
+template <class V, class P> inline int32_t *lusolve_row_mark(factorrec<V, P> *f) { return f->mark_row; }
+
+// The L stage of a packed column by row: heap-driven while the reached pivot indices are few,
+// full length from the smallest pending one after that, then the etas. work (by pivot index)
+// receives the values, list[0..count) the pivot indices that may be non-zero (each marked once);
+// row_work and row_mark are zero again on return.
+template <class V, class P>
+void lusolve_lsweep_sparse(factorrec<V, P> *f, const packedvec *in, V *row_work, V *work, int32_t *work_mark,
+                           int32_t *row_mark, int32_t *list, int32_t *count, intheap *heap, tickcounter *tc);
+// The etas on a listed vector, from the first eta that holds a listed index; new non-zero
+// targets join the list.
+template <class V, class P>
+void lusolve_etas_sparse(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32_t *list, int32_t *count,
+                         tickcounter *tc);
+
+// ---- basis update -----------------------------------------------------------------------------
+
+// The row of inv(U) of basis position r, labelled by pivot index, into the kept row (nothing when
+// it is already kept for r).
+template <class V, class P> void lusolve_update_row(factorrec<V, P> *f, int32_t r, tickcounter *tc);
+// The entering column (by row) through L and the etas into the kept spike (by pivot index).
+template <class V, class P> void lusolve_update_spike(factorrec<V, P> *f, const packedvec *column, tickcounter *tc);
+// Pivot check before the basis change at position r with pivot |alpha_r|: 9003 for a pivot at or
+// below 1e-13, a kept-row entry above 1e8 x pivot or a spike entry above 1e8 (the file is then
+// marked unstable), else 0. The vectors it computed itself are dropped again when the status or
+// `discard` is non-zero. *measure (may be null) gets the last magnitude it tested.
+template <class V, class P>
+int lusolve_check_pivot(factorrec<V, P> *f, int32_t r, const packedvec *column, int discard, double pivot,
+                        tickcounter *tc, double *measure);
+// One Forrest-Tomlin update at basis position r with the kept row and spike and the pivot alpha_r
+// (signed): 0 updated, 1 refused (interval reached, unstable file past 100 updates, no room in
+// the eta or U files, or a failed row-file allocation, which also clears valid and valid_kept).
+// The U room hint and the row-file multiplier are the LP data's.
+template <class V, class P>
+int luupd_update_core(localenv *env, factorrec<V, P> *f, int32_t r, int64_t *u_room_hint, double *row_mult,
+                      double pivot, tickcounter *tc);
+
+// The check as the simplex drivers call it: the leaving position and the entering column come
+// from the problem's simplex work record; *status (the caller's, 0 on entry) receives 9003;
+// returns *status | discard.
+
 // ---- instances by storage variant ---------------------------------------------------------
 
 // X(prefix, variant number, value type, position type) for the four storage variants.
@@ -55,7 +103,16 @@ template <class V, class P> void lusolve_eta_mark_unstable(etafilerec<V, P> *e);
   int pre##_eta_reserve_v##n(localenv *env, etafilerec<V, P> *e, int32_t extra);                                   \
   void pre##_eta_append_v##n(etafilerec<V, P> *e, int32_t p, const lupackedvec<V> *row, tickcounter *tc,         \
                              double pivot);                                                                        \
-  void pre##_eta_mark_unstable_v##n(etafilerec<V, P> *e);
+  void pre##_eta_mark_unstable_v##n(etafilerec<V, P> *e);                                                           \
+  void pre##_etas_sparse_v##n(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32_t *list, int32_t *count,       \
+                              tickcounter *tc);                                                                      \
+  void pre##_lsweep_sparse_v##n(factorrec<V, P> *f, const packedvec *in, V *row_work, V *work, int32_t *work_mark,   \
+                                int32_t *row_mark, int32_t *list, int32_t *count, intheap *heap, tickcounter *tc);   \
+  void pre##_update_row_v##n(factorrec<V, P> *f, int32_t r, tickcounter *tc);                                        \
+  void pre##_update_spike_v##n(factorrec<V, P> *f, const packedvec *column, tickcounter *tc);                        \
+  int luupd_update_core_v##n(localenv *env, factorrec<V, P> *f, int32_t r, int64_t *u_room_hint, double *row_mult,   \
+                             double pivot, tickcounter *tc);                                                         \
+  int luupd_check_pivot_v##n(lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot);
 LUSOLVE_VARIANTS(LUSOLVE_DECLARE)
 #undef LUSOLVE_DECLARE
 

@@ -1,0 +1,479 @@
+// Forrest-Tomlin updates in the four storage variants: replays of random basis changes keep the
+// solves accurate against the changed basis, the pivot check's thresholds, the interval limits,
+// file growth, and bit-for-bit repeats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <random>
+
+#include "core/env/ticks.h"
+#include "lp/lu/lu_fixture.h"
+#include "lp/lusolve/lusolve.h"
+#include "support/failalloc.h"
+
+namespace {
+
+template <class V_, class P_> struct variant {
+  using V = V_;
+  using P = P_;
+};
+using Variants = ::testing::Types<variant<double, int64_t>, variant<double, int32_t>, variant<long double, int64_t>,
+                                  variant<long double, int32_t>>;
+
+// max over rows of |B x - b| / (||B|| ||x|| + ||b||), x by basis position.
+double ftran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &x,
+                   const std::vector<double> &b) {
+  std::vector<long double> r(b.begin(), b.end());
+  std::vector<double> rowsum(t.m, 0.0);
+  double xn = 0, bn = 0, rn = 0, an = 0;
+  for (int32_t j = 0; j < t.m; ++j) {
+    xn = std::max(xn, std::fabs(x[j]));
+    for (const auto &e : t.column(basis[j])) {
+      r[e.first] -= static_cast<long double>(e.second) * x[j];
+      rowsum[e.first] += std::fabs(e.second);
+    }
+  }
+  for (int32_t i = 0; i < t.m; ++i) {
+    rn = std::max(rn, static_cast<double>(std::fabs(r[i])));
+    an = std::max(an, rowsum[i]);
+    bn = std::max(bn, std::fabs(b[i]));
+  }
+  return rn == 0 ? 0 : rn / (an * xn + bn);
+}
+
+double btran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &y,
+                   const std::vector<double> &c) {
+  double yn = 0, cn = 0, rn = 0, an = 0;
+  for (int32_t i = 0; i < t.m; ++i) yn = std::max(yn, std::fabs(y[i]));
+  for (int32_t j = 0; j < t.m; ++j) {
+    long double r = -static_cast<long double>(c[j]);
+    double colsum = 0;
+    for (const auto &e : t.column(basis[j])) {
+      r += static_cast<long double>(e.second) * y[e.first];
+      colsum += std::fabs(e.second);
+    }
+    rn = std::max(rn, static_cast<double>(std::fabs(r)));
+    an = std::max(an, colsum);
+    cn = std::max(cn, std::fabs(c[j]));
+  }
+  return rn == 0 ? 0 : rn / (an * yn + cn);
+}
+
+template <class V, class P> bool scratch_clear(const factorrec<V, P> *f) {
+  for (int32_t i = 0; i < f->dim; ++i) {
+    if (f->work1[i] != 0 || f->work2[i] != 0 || f->work3[i] != 0 || f->work4[i] != 0 || f->mark_piv[i] != 0 ||
+        f->mark_row[i] != 0)
+      return false;
+  }
+  return true;
+}
+
+// A factor object of one variant in a host problem, and the basis it factors.
+template <class V, class P> struct replay {
+  localenv *env;
+  const testmat &t;
+  lpproblem *host = nullptr;
+  std::vector<int32_t> basis;
+  double row_mult = 3.0;
+  double threshold = 0.1;
+  double max_growth = 0;  // > 0: exchanges whose kept row passes this x pivot are skipped
+  int refactors = 0;
+  int refactor_status = 0;  // of the last refactorization after a refused update
+  replay(localenv *e, const testmat &mat, std::vector<int32_t> b) : env(e), t(mat), basis(std::move(b)) {
+    host = lu_host_problem(env, t.m);
+    EXPECT_NE(host, nullptr);
+    EXPECT_EQ((factor_create_t<V, P>(env, host)), 0);
+  }
+  ~replay() {
+    factor_free_t<V, P>(env, host);
+    prob_free(env, &host);
+  }
+  factorrec<V, P> *f() { return factor_rec<V, P>(host->factor); }
+  // A fresh factorization as the factor entry makes it: the old one discarded (etas cleared),
+  // the update count back to 0.
+  int factor() {
+    factor_discard_t<V, P>(env, host);
+    f()->nupdates = 0;
+    lucall c;
+    double cond = 0;
+    c.cond_out = &cond;
+    c.threshold = threshold;
+    c.row_mult = row_mult;
+    const int st = lu_run<V, P>(env, host, t, basis, &c);
+    row_mult = c.row_mult;
+    return st;
+  }
+  // Column j of [A I] as a packed column.
+  struct packed {
+    std::vector<int32_t> idx;
+    std::vector<double> val;
+    packedvec v;
+  };
+  packed column(int32_t j) const {
+    packed p;
+    for (const auto &e : t.column(j)) {
+      p.idx.push_back(e.first);
+      p.val.push_back(e.second);
+    }
+    p.v = packedvec{static_cast<int32_t>(p.idx.size()), p.idx.data(), p.val.data()};
+    return p;
+  }
+  // Basis position j leaves for column q: the FTRAN gives alpha, the largest |alpha_r| leaves.
+  // Returns the core's answer (refactoring after 1), or -1 when the check rejected the pivot.
+  int exchange(int32_t q, tickcounter *tc) {
+    factorrec<V, P> *r = f();
+    packed col = column(q);
+    std::vector<double> a(t.m, 0.0), alpha(t.m);
+    for (int32_t k = 0; k < col.v.count; ++k) a[col.idx[k]] = col.val[k];
+    lusolve_ftran(r, alpha.data(), a.data(), tc);
+    int32_t lv = 0;
+    for (int32_t i = 1; i < t.m; ++i)
+      if (std::fabs(alpha[i]) > std::fabs(alpha[lv])) lv = i;
+    if (lusolve_check_pivot(r, lv, &col.v, 0, std::fabs(alpha[lv]), tc, nullptr) != 0) return -1;
+    if (max_growth > 0) {
+      long double big = 0;
+      for (int32_t k = 0; k < r->urow_saved.count; ++k)
+        big = std::max(big, std::fabs(static_cast<long double>(r->urow_saved.value[k])));
+      if (big > max_growth * std::fabs(alpha[lv])) {
+        r->urow_key = -1;
+        r->urow_saved.count = 0;
+        r->spike.count = 0;
+        return -1;
+      }
+    }
+    const int st = luupd_update_core(env, r, lv, &host->lp->u_room_hint, &row_mult, alpha[lv], tc);
+    r->urow_key = -1;
+    r->urow_saved.count = 0;
+    r->spike.count = 0;
+    basis[lv] = q;
+    if (st != 0) {
+      ++refactors;
+      refactor_status = factor();
+    }
+    return st;
+  }
+};
+
+// Random basis of m columns plus m more candidate columns of three entries each.
+testmat with_candidates(int32_t m, double extra, uint32_t seed) {
+  testmat t = lu_random_basis(m, extra, seed);
+  std::mt19937 gen(seed + 100);
+  std::uniform_int_distribution<int32_t> row(0, m - 1);
+  std::uniform_real_distribution<double> val(-1, 1);
+  for (int32_t j = 0; j < m; ++j) {
+    std::vector<std::pair<int32_t, double>> col;
+    for (int32_t e = 0; e < 3; ++e) {
+      const int32_t r = row(gen);
+      if (std::none_of(col.begin(), col.end(), [&](const auto &p) { return p.first == r; }))
+        col.emplace_back(r, (gen() & 1 ? 1 : -1) * (0.5 + std::fabs(val(gen))));
+    }
+    t.add(col);
+  }
+  return t;
+}
+
+template <class T> class Update : public ::testing::Test {
+ protected:
+  using V = typename T::V;
+  using P = typename T::P;
+  void SetUp() override {
+    int st = 0;
+    env = env_open_top(&st);
+    ASSERT_NE(env, nullptr);
+  }
+  void TearDown() override { env_close(&env); }
+  // The solves against the basis as it stands now; returns the larger backward error.
+  double check(replay<V, P> &rp, const std::string &what, double bound) {
+    std::mt19937 gen(static_cast<uint32_t>(rp.basis[0] + 7));
+    std::uniform_real_distribution<double> val(0.5, 1);
+    std::vector<double> b(rp.t.m), x(rp.t.m), y(rp.t.m);
+    for (double &v : b) v = (gen() & 1 ? 1 : -1) * val(gen);
+    tickcounter *tc = tick_dummy_counter();
+    lusolve_ftran(rp.f(), x.data(), b.data(), tc);
+    lusolve_btran(rp.f(), y.data(), b.data(), tc);
+    const double ef = ftran_error(rp.t, rp.basis, x, b), eb = btran_error(rp.t, rp.basis, y, b);
+    EXPECT_LE(ef, bound) << what;
+    EXPECT_LE(eb, bound) << what;
+    EXPECT_TRUE(scratch_clear(rp.f())) << what;
+    return std::max(ef, eb);
+  }
+  localenv *env = nullptr;
+};
+TYPED_TEST_SUITE(Update, Variants);
+
+TYPED_TEST(Update, RandomExchangesKeepTheSolvesAccurate) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  const struct {
+    int32_t m;
+    double extra;
+    uint32_t seed;
+  } cases[] = {{50, 2, 1}, {200, 3, 3}, {1000, 3, 4}, {2000, 2.5, 5}};
+  for (const auto &c : cases) {
+    testmat t = with_candidates(c.m, c.extra, c.seed);
+    std::vector<int32_t> basis(c.m);
+    std::iota(basis.begin(), basis.end(), 0);
+    replay<V, P> rp(this->env, t, basis);
+    ASSERT_EQ(rp.factor(), 0);
+    this->check(rp, "fresh " + std::to_string(c.m), 1e-11);
+    std::mt19937 gen(c.seed);
+    std::uniform_int_distribution<int32_t> pick(0, t.n + t.m - 1);
+    tickcounter *tc = tick_dummy_counter();
+    int updated = 0;
+    for (int it = 0; it < 100; ++it) {
+      int32_t q = pick(gen);
+      while (std::find(rp.basis.begin(), rp.basis.end(), q) != rp.basis.end()) q = pick(gen);
+      const int st = rp.exchange(q, tc);
+      if (st == 0) ++updated;
+      ASSERT_EQ(rp.refactor_status, 0);
+      this->check(rp, std::to_string(c.m) + " after " + std::to_string(it + 1), 1e-10);
+      if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(updated, 50) << c.m;
+  }
+}
+
+// Netlib: slack bases and the bases of a trial factorization, then exchanges with structural
+// columns. Rejected pivots are skipped (their column does not enter).
+TYPED_TEST(Update, NetlibExchangesKeepTheSolvesAccurate) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  const std::vector<std::string> names = lu_netlib_names();
+  ASSERT_GE(names.size(), 40u);
+  tickcounter *tc = tick_dummy_counter();
+  for (const std::string &name : names) {
+    testmat t;
+    ASSERT_TRUE(lu_netlib_matrix(this->env, name, &t)) << name;
+    std::vector<int32_t> slack(t.m);
+    for (int32_t i = 0; i < t.m; ++i) slack[i] = t.logical(i);
+    std::vector<int32_t> trial;
+    {
+      replay<V, P> host(this->env, t, slack);
+      trial = lu_trial_basis<V, P>(this->env, host.host, t);
+    }
+    ASSERT_EQ(static_cast<int32_t>(trial.size()), t.m) << name;
+    for (int which = 0; which < 2; ++which) {
+      const std::vector<int32_t> &start = which == 0 ? slack : trial;
+      replay<V, P> rp(this->env, t, start);
+      // The check lets a kept row reach 1e8 x pivot; such exchanges cost digits by design (pilot87
+      // loses five over 100 of them), which a simplex answers by refactoring, not the update.
+      rp.max_growth = 1e4;
+      rp.threshold = 0.01;  // the threshold the trial chose its columns with
+      ASSERT_EQ(rp.factor(), 0) << name << which;
+      std::mt19937 gen(static_cast<uint32_t>(t.m));
+      std::uniform_int_distribution<int32_t> pick(0, t.n - 1);
+      const int updates = t.m > 3000 ? 30 : 100;
+      for (int it = 0; it < updates; ++it) {
+        int32_t q = pick(gen);
+        if (t.cnt[q] == 0 || std::find(rp.basis.begin(), rp.basis.end(), q) != rp.basis.end()) continue;
+        rp.exchange(q, tc);
+      }
+      this->check(rp, name + (which == 0 ? " slack" : " trial"), 1e-10);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Every allocation of a replay with tight files failing in turn: a refused update refactors, a
+// failed refactorization answers 1001, and what survives still solves accurately.
+TYPED_TEST(Update, AllocationFailuresRefactorOrAnswerNoMemory) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  testmat t = with_candidates(200, 3, 41);
+  std::vector<int32_t> basis(200);
+  std::iota(basis.begin(), basis.end(), 0);
+  tickcounter *tc = tick_dummy_counter();
+  int fired = 0;
+  for (long k = 1; k < 2000; ++k) {
+    replay<V, P> rp(this->env, t, basis);
+    rp.host->lp->u_room_hint = 0;
+    rp.row_mult = 1.1;
+    ASSERT_EQ(rp.factor(), 0);
+    std::mt19937 gen(2);
+    std::uniform_int_distribution<int32_t> pick(0, t.n + t.m - 1);
+    int status = 0;
+    failalloc_arm(k);
+    for (int it = 0; it < 40 && status == 0; ++it) {
+      int32_t q = pick(gen);
+      while (std::find(rp.basis.begin(), rp.basis.end(), q) != rp.basis.end()) q = pick(gen);
+      factorrec<V, P> *f = rp.f();
+      const P limit_before = f->count_limit;
+      const int64_t hint_before = rp.host->lp->u_room_hint;
+      const int st = rp.exchange(q, tc);
+      if (st == 1 && f->count_limit != limit_before) {
+        EXPECT_EQ(static_cast<int64_t>(f->count_limit), hint_before);  // failed column-file growth
+      }
+      if (st == 1) status = rp.refactor_status;  // the refactorization may fail too
+      if (status != 0) {
+        EXPECT_EQ(status, ZRVERR_NO_MEMORY);
+      }
+    }
+    const bool hit = failalloc_fired() != 0;
+    failalloc_disarm();
+    if (!hit) break;
+    ++fired;
+    if (status == 0) this->check(rp, "failure " + std::to_string(k), 1e-10);
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(fired, 0);
+}
+
+TYPED_TEST(Update, PivotCheckThresholds) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  testmat t = with_candidates(60, 2, 9);
+  std::vector<int32_t> basis(60);
+  std::iota(basis.begin(), basis.end(), 0);
+  replay<V, P> rp(this->env, t, basis);
+  ASSERT_EQ(rp.factor(), 0);
+  factorrec<V, P> *f = rp.f();
+  auto col = rp.column(60);
+  tickcounter *tc = tick_dummy_counter();
+  const struct {
+    double pivot;
+    int status;
+  } cases[] = {{1e-13, ZRVERR_INTERNAL_PIVOT_REJECTED}, {1.0000001e-13, -1}, {0.5, 0}};
+  for (const auto &c : cases) {
+    f->eta.eta_flag = 0;
+    const int st = lusolve_check_pivot(f, 3, &col.v, 0, c.pivot, tc, nullptr);
+    if (c.status >= 0) {
+      EXPECT_EQ(st, c.status) << c.pivot;
+    } else {
+      // Past the first test: the kept row (its first entry is 1) is far above 1e8 x pivot.
+      EXPECT_EQ(st, ZRVERR_INTERNAL_PIVOT_REJECTED);
+    }
+    EXPECT_EQ(f->eta.eta_flag, st != 0 ? 1 : 0) << c.pivot;
+    // A rejection drops what the check computed; an accepted pivot keeps both vectors.
+    EXPECT_EQ(f->urow_saved.count > 0, st == 0) << c.pivot;
+    EXPECT_EQ(f->spike.count > 0, st == 0) << c.pivot;
+    f->urow_saved.count = 0;
+    f->spike.count = 0;
+  }
+  // The row growth test: a pivot that passes 1e-13 but not 1e8 x pivot against the kept row.
+  EXPECT_EQ(lusolve_check_pivot(f, 3, &col.v, 0, 1e-9, tc, nullptr), ZRVERR_INTERNAL_PIVOT_REJECTED);
+  EXPECT_EQ(lusolve_check_pivot(f, 3, &col.v, 0, 1e-8, tc, nullptr), 0);
+  // discard drops the vectors the check made, even when the pivot passes.
+  f->urow_saved.count = 0;
+  f->spike.count = 0;
+  f->eta.eta_flag = 0;
+  EXPECT_EQ(lusolve_check_pivot(f, 3, &col.v, 1, 0.5, tc, nullptr), 0);
+  EXPECT_EQ(f->urow_saved.count, 0);
+  EXPECT_EQ(f->spike.count, 0);
+  EXPECT_EQ(f->eta.eta_flag, 0);
+  EXPECT_TRUE(scratch_clear(f));
+}
+
+TYPED_TEST(Update, IntervalAndUnstableLimitsRefuse) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  testmat t = with_candidates(80, 2, 12);
+  std::vector<int32_t> basis(80);
+  std::iota(basis.begin(), basis.end(), 0);
+  tickcounter *tc = tick_dummy_counter();
+  for (int unstable = 0; unstable <= 1; ++unstable) {
+    replay<V, P> rp(this->env, t, basis);
+    ASSERT_EQ(rp.factor(), 0);
+    factorrec<V, P> *f = rp.f();
+    // Interval 4 (five updates per cycle with the one that refuses), or a marked file.
+    const int32_t limit = unstable ? 100 : 4;
+    if (unstable) {
+      f->eta.eta_flag = 1;
+    } else {
+      f->eta.eta_cap = 4;
+    }
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int32_t> pick(0, t.n + t.m - 1);
+    int calls = 0;
+    for (;;) {
+      int32_t q = pick(gen);
+      while (std::find(rp.basis.begin(), rp.basis.end(), q) != rp.basis.end()) q = pick(gen);
+      const int st = rp.exchange(q, tc);
+      if (st < 0) continue;
+      ++calls;
+      if (st == 1) break;
+      ASSERT_LE(calls, limit);
+    }
+    EXPECT_EQ(calls, limit + 1) << unstable;
+    EXPECT_EQ(rp.f()->nupdates, 0);
+  }
+}
+
+TYPED_TEST(Update, TightFilesGrowAndLMovesOut) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  testmat t = with_candidates(300, 3, 21);
+  std::vector<int32_t> basis(300);
+  std::iota(basis.begin(), basis.end(), 0);
+  // Reference: roomy files.
+  std::vector<std::vector<double>> reference;
+  tickcounter *tc = tick_dummy_counter();
+  auto run = [&](bool tight, std::vector<std::vector<double>> *out, bool *lmoved) {
+    replay<V, P> rp(this->env, t, basis);
+    if (tight) {
+      rp.host->lp->u_room_hint = 0;
+      rp.row_mult = 1.1;
+    }
+    EXPECT_EQ(rp.factor(), 0);
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int32_t> pick(0, t.n + t.m - 1);
+    std::vector<double> b(t.m, 1.0), x(t.m);
+    for (int it = 0; it < 60; ++it) {
+      int32_t q = pick(gen);
+      while (std::find(rp.basis.begin(), rp.basis.end(), q) != rp.basis.end()) q = pick(gen);
+      rp.exchange(q, tc);
+      lusolve_ftran(rp.f(), x.data(), b.data(), tc);
+      out->push_back(x);
+      if (rp.f()->lfile_idx != nullptr) *lmoved = true;
+    }
+    EXPECT_EQ(rp.refactors, 0);
+  };
+  bool moved_roomy = false, moved_tight = false;
+  std::vector<std::vector<double>> tight;
+  run(false, &reference, &moved_roomy);
+  run(true, &tight, &moved_tight);
+  EXPECT_TRUE(moved_tight);
+  ASSERT_EQ(reference.size(), tight.size());
+  for (size_t k = 0; k < reference.size(); ++k) {
+    for (int32_t i = 0; i < t.m; ++i) EXPECT_NEAR(reference[k][i], tight[k][i], 1e-9 * (1 + std::fabs(reference[k][i])));
+  }
+}
+
+// v1 and v2 (and v3 and v4) replay bit for bit, values and ticks; a second run repeats the first.
+TEST(UpdateVariants, ReplaysAreBitwiseEqualAcrossPositionWidthsAndRuns) {
+  int st = 0;
+  localenv *env = env_open_top(&st);
+  testmat t = with_candidates(400, 3, 31);
+  std::vector<int32_t> basis(400);
+  std::iota(basis.begin(), basis.end(), 0);
+  auto run = [&](auto tag) {
+    using V = typename decltype(tag)::V;
+    using P = typename decltype(tag)::P;
+    replay<V, P> rp(env, t, basis);
+    EXPECT_EQ(rp.factor(), 0);
+    tickcounter tc{};
+    std::mt19937 gen(8);
+    std::uniform_int_distribution<int32_t> pick(0, t.n + t.m - 1);
+    std::vector<double> b(t.m, 1.0), x(t.m), y(t.m), all;
+    for (int it = 0; it < 100; ++it) {
+      int32_t q = pick(gen);
+      while (std::find(rp.basis.begin(), rp.basis.end(), q) != rp.basis.end()) q = pick(gen);
+      rp.exchange(q, &tc);
+      lusolve_ftran(rp.f(), x.data(), b.data(), &tc);
+      lusolve_btran(rp.f(), y.data(), b.data(), &tc);
+      all.insert(all.end(), x.begin(), x.end());
+      all.insert(all.end(), y.begin(), y.end());
+    }
+    all.push_back(static_cast<double>(tick_count(&tc)));
+    return all;
+  };
+  const auto v1 = run(variant<double, int64_t>{});
+  EXPECT_EQ(v1, run(variant<double, int64_t>{}));
+  EXPECT_EQ(v1, run(variant<double, int32_t>{}));
+  const auto v3 = run(variant<long double, int64_t>{});
+  EXPECT_EQ(v3, run(variant<long double, int32_t>{}));
+  env_close(&env);
+}
+
+}  // namespace
