@@ -3,9 +3,11 @@
 
 The order is written once, in docs/layers.md (the ```layers block): one line per layer, bottom
 first, naming its modules (src/<area>/<module>; "area/*" takes every module of the area that no
-other line names).  Every file belongs to the module of its folder.  An include fails when it
-reaches a module of a higher layer, or when it closes a cycle between modules of one layer.  A
-module that no line names fails too, so that a new module gets its place on purpose.
+other line names).  Inside a line, "<" orders the modules of the layer: "a b < c" puts c above a
+and b.  Every file belongs to the module of its folder.  An include fails when it reaches a
+module of a higher layer or a module above its own inside the layer, or when it closes a cycle
+between modules of one step.  A module that no line names fails too, so that a new module gets
+its place on purpose.
 
 usage: scripts/check_layers.py [root]     exit status 1 on any violation, with the include lines
 
@@ -59,18 +61,22 @@ def main():
 
     modules = sorted({m for m in files.values() if m})
     rank, errors = {}, []
-    exact = {p for _, pats in layers for p in pats if not p.endswith("/*")}
+    # rank: (layer, step inside the layer, layer name); steps are separated by "<".
+    exact = {p for _, pats in layers for p in pats if p != "<" and not p.endswith("/*")}
     for i, (name, pats) in enumerate(layers):
+        step = 0
         for p in pats:
-            if p.endswith("/*"):
+            if p == "<":
+                step += 1
+            elif p.endswith("/*"):
                 area = p[:-2]
                 for m in modules:
                     if m.split("/")[0] == area and m not in exact and m not in rank:
-                        rank[m] = (i, name)
+                        rank[m] = (i, step, name)
             else:
                 if p in rank:
                     errors.append(f"docs/layers.md: module {p} is named twice")
-                rank[p] = (i, name)
+                rank[p] = (i, step, name)
     for m in modules:
         if m not in rank:
             errors.append(f"src/{m}: module without a layer; give it one in docs/layers.md")
@@ -116,13 +122,16 @@ def main():
 
     for (a, b), lines in sorted(edges.items()):
         if rank[b][0] > rank[a][0]:
-            errors.append(f"{a} ({rank[a][1]}) includes {b} ({rank[b][1]}), a higher layer:")
+            errors.append(f"{a} ({rank[a][2]}) includes {b} ({rank[b][2]}), a higher layer:")
+            errors.extend("    " + l for l in lines)
+        elif rank[b][:2] > rank[a][:2]:
+            errors.append(f"{a} includes {b}, which comes after it in the {rank[a][2]} layer:")
             errors.extend("    " + l for l in lines)
 
-    # Cycles among the remaining (downward or same-layer) includes.
+    # Cycles among the remaining includes of one step (downward ones cannot close a cycle).
     graph = {}
     for (a, b) in edges:
-        if rank[b][0] <= rank[a][0]:
+        if rank[b][:2] == rank[a][:2]:
             graph.setdefault(a, set()).add(b)
     index, low, stack, on, comps, counter = {}, {}, [], set(), [], [0]
 
