@@ -108,6 +108,7 @@ void prob_release_all(localenv *env, lpproblem **pp, int flag) {
   prob_part_free(env, p, PART_ROWWISE);
   prob_part_free(env, p, PART_DUAL);
   prob_free_infeas_result(env, p);
+  prob_part_free(env, p, PART_CONFLICT);
   prob_part_free(env, p, PART_PRIMAL);
   prob_part_free(env, p, PART_SIMPLEX);
   prob_part_free(env, p, PART_FACTOR);
