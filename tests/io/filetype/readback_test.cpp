@@ -2,6 +2,7 @@
 // numbers that are not finite draw a warning, long names keep the lines the readers take, and a
 // number beyond the largest double is refused by the readers as an exponent out of range.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "api/apifixture.h"
@@ -112,6 +113,24 @@ TEST_F(ReadBack, NumbersBeyondTheLargestDoubleAreRefused) {
               r.message.empty() ? 0 : 1435)
         << r.text;
     EXPECT_EQ(errors.substr(0, r.message.size()), r.message);
+  }
+}
+
+// A file that stops without its end line loads what was read, and says so.
+TEST_F(ReadBack, FilesWithoutTheirEndLoadWhatWasReadWithAWarning) {
+  struct row {
+    const char *type, *text, *warning;
+  } rows[] = {{"MPS", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x obj 1 c 1\nRHS\n rhs c 4\n", "'ENDATA' missing.\n"},
+              {"LP", "min\n obj: x + y\nst\n c: x + y >= 1\n", "Warning: 'End' missing.\n"}};
+  for (const row &r : rows) {
+    warnings.clear();
+    EXPECT_EQ(ZRVEreadcopyprob(env, lp, r.type[0] == 'L' ? "m.lp" : "m.mps", r.text, ZRVINT64(std::strlen(r.text)),
+                               r.type),
+              0)
+        << errors;
+    EXPECT_GE(ZRVgetnumcols(env, lp), 1) << r.type;
+    EXPECT_EQ(ZRVgetnumrows(env, lp), 1) << r.type;
+    EXPECT_NE(warnings.find(r.warning), std::string::npos) << warnings;
   }
 }
 
