@@ -87,6 +87,31 @@ int luupd_update_core(localenv *env, factorrec<V, P> *f, int32_t r, int64_t *u_r
 // from the problem's simplex work record; *status (the caller's, 0 on entry) receives 9003;
 // returns *status | discard.
 
+// ---- condition estimate -------------------------------------------------------------------
+
+// Estimate of the condition of the problem's basis B (its head and LP data) from the current
+// factorization: max row sum of |B| times ||z2|| / ||z1||, B' z1 = e with e of +1/-1 chosen to
+// make z1 grow, B z2 = z1. 0 with the estimate, or with 1e75 once an intermediate magnitude (or a
+// NaN) passes `bound`; the refresh's status, 1258 without a factorization or 1001 with -1 in out.
+template <class V, class P> int lusolve_condition(localenv *env, lpproblem *lp, double *out, double bound);
+// The instance of the problem's factor object.
+int lusolve_condition_any(localenv *env, lpproblem *lp, double *out, double bound);
+
+// ---- accessors ----------------------------------------------------------------------------
+
+// max(l_lead, tri_count): the pivots the singleton phases took.
+template <class V, class P> int32_t lusolve_singleton_end(const factorrec<V, P> *f);
+// dim less the singleton end of the instance the object's flags select (0 when not positive).
+template <class V, class P> int32_t lusolve_nucleus_size(const factorrec<V, P> *f);
+// The update count of the previous factorization cycle.
+template <class V, class P> int64_t lusolve_prev_updates(const factorrec<V, P> *f);
+// out[basis position] := the scale of its pivot (the reciprocal pivot); out cleared first.
+template <class V, class P> void lusolve_scale_by_col(const factorrec<V, P> *f, double *out, tickcounter *tc);
+// The object's own maps pivot -> row, U position -> basis position and back; null outs skipped.
+template <class V, class P>
+void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, const int32_t **upos_col,
+                         const int32_t **col_upos);
+
 // ---- instances by storage variant ---------------------------------------------------------
 
 // X(prefix, variant number, value type, position type) for the four storage variants.
@@ -112,7 +137,13 @@ int luupd_update_core(localenv *env, factorrec<V, P> *f, int32_t r, int64_t *u_r
   void pre##_update_spike_v##n(factorrec<V, P> *f, const packedvec *column, tickcounter *tc);                        \
   int luupd_update_core_v##n(localenv *env, factorrec<V, P> *f, int32_t r, int64_t *u_room_hint, double *row_mult,   \
                              double pivot, tickcounter *tc);                                                         \
-  int luupd_check_pivot_v##n(lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot);
+  int luupd_check_pivot_v##n(lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot);         \
+  int pre##_condition_v##n(localenv *env, lpproblem *lp, double *out, double bound);                          \
+  int32_t pre##_singleton_end_v##n(const factorrec<V, P> *f);                                                   \
+  int32_t pre##_nucleus_size_v##n(const factorrec<V, P> *f);                                                    \
+  int64_t pre##_prev_updates_v##n(const factorrec<V, P> *f);                                                    \
+  void pre##_scale_by_col_v##n(const factorrec<V, P> *f, double *out, tickcounter *tc);                         \
+  void pre##_perm_arrays_v##n(const factorrec<V, P> *f, const int32_t **a, const int32_t **b, const int32_t **c);
 LUSOLVE_VARIANTS(LUSOLVE_DECLARE)
 #undef LUSOLVE_DECLARE
 

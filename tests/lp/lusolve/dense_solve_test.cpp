@@ -374,6 +374,39 @@ TYPED_TEST(DenseSolve, DropRuleAndNotANumber) {
   EXPECT_TRUE(std::isnan(y[0]) || std::isnan(y[1]) || std::isnan(y[2]));
 }
 
+TYPED_TEST(DenseSolve, Accessors) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  testmat t = lu_random_basis(30, 2, 17);
+  std::vector<int32_t> basis(30);
+  std::iota(basis.begin(), basis.end(), 0);
+  hosted<V, P> h(this->env);
+  ASSERT_EQ(h.factor(t, basis), 0);
+  factorrec<V, P> *f = h.rec();
+  const struct {
+    int32_t l_lead, tri, end, nucleus;
+  } cases[] = {{3, 7, 7, 23}, {9, 2, 9, 21}, {0, 0, 0, 30}, {30, 30, 30, 0}};
+  const int32_t l0 = f->l_lead, t0 = f->tri_count;
+  for (const auto &c : cases) {
+    f->l_lead = c.l_lead;
+    f->tri_count = c.tri;
+    EXPECT_EQ(lusolve_singleton_end(f), c.end);
+    EXPECT_EQ(lusolve_nucleus_size(f), c.nucleus);
+  }
+  f->l_lead = l0;
+  f->tri_count = t0;
+  std::vector<double> scale(30, 7.0);
+  tickcounter tc{};
+  lusolve_scale_by_col(f, scale.data(), &tc);
+  EXPECT_EQ(tick_count(&tc), 120u);
+  for (int32_t k = 0; k < 30; ++k) EXPECT_EQ(scale[f->piv_col[k]], static_cast<double>(f->rpivot[k]));
+  const int32_t *a = nullptr, *c = nullptr;
+  lusolve_perm_arrays(f, &a, nullptr, &c);
+  EXPECT_EQ(a, f->piv_row);
+  EXPECT_EQ(c, f->col_upos);
+  lusolve_perm_arrays(f, nullptr, nullptr, nullptr);
+}
+
 // Variants 1 and 2 (and 3 and 4) agree bit for bit in values and ticks; 4 stays within 1e-12 of 2.
 TEST(DenseSolveVariants, PositionWidthChangesNothingAndExtendedAgrees) {
   int st = 0;
