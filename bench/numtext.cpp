@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "core/text/chan.h"
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "io/stream/stream.h"
 #include "io/stream/lineread.h"
 

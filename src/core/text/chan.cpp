@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/params/params.h"
 #include "io/stream/stream.h"
 #include "zorva.h"
 
@@ -101,14 +100,15 @@ int remove_all(localenv *env, msgchannel *channel) {
   return first;
 }
 
+const chanparamops *installed_params = nullptr;  // zero before any initialiser runs
+
 const char *file_encoding(localenv *env, FILE *file) {
   if (file == stdout || file == stderr) return nullptr;  // the stream's default code page
-  return (env != nullptr && env->gen != nullptr) ? env->gen->Read_FileEncoding : nullptr;
+  return (env != nullptr && installed_params != nullptr) ? installed_params->file_encoding(env) : nullptr;
 }
 
 const char *func_encoding(localenv *env) {
-  if (env == nullptr || env->gen == nullptr) return nullptr;
-  return env->gen->h1134[0] != '\0' ? env->gen->h1134 : env->gen->Read_APIEncoding;
+  return (env != nullptr && installed_params != nullptr) ? installed_params->function_encoding(env) : nullptr;
 }
 
 int add_opened(localenv *env, msgchannel *channel, FILE *file, void *handle, chanwriter fn) {
@@ -234,6 +234,11 @@ size_t chan_repair_utf8(char *text) {
   }
   p[w] = 0;
   return w;
+}
+
+bool chan_params_register(const chanparamops *ops) {
+  installed_params = ops;
+  return true;
 }
 
 void chan_init(localenv *env, msgchannel *channel) {

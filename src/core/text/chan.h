@@ -46,6 +46,16 @@ struct msgchannel {
                         // channel's is the environment's answer to env_get_logfile)
 };
 
+// The encodings of new destinations come from parameters, which sit above the channels: the
+// parameter module installs these readers when the library is loaded. Each takes a non-null
+// environment and answers null for the stream's default; without them every answer is null.
+struct chanparamops {
+  const char *(*file_encoding)(localenv *env);      // of a file destination
+  const char *(*function_encoding)(localenv *env);  // of a function destination
+};
+// Returns true so that the owner can register from the initialiser of a file-scope constant.
+bool chan_params_register(const chanparamops *ops);
+
 // Set-up and tear-down.
 void chan_init(localenv *env, msgchannel *channel);
 void chan_close(localenv *env, msgchannel *channel);

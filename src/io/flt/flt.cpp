@@ -9,7 +9,7 @@
 #include "core/problem/cache.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "io/filetype/filetype.h"
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"

@@ -10,7 +10,7 @@
 #include "core/env/ticks.h"
 #include "core/problem/names.h"
 #include "core/text/chan.h"
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "io/lp/lpread_internal.h"
 #include "io/stream/stream.h"
 #include "io/tok/rowbuf.h"

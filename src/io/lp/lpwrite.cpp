@@ -14,7 +14,7 @@
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "io/lp/lpwrite_internal.h"
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "io/lp/lpwrite_internal.h"
 #include "io/stream/stream.h"
 

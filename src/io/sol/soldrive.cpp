@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "io/stream/stream.h"
 #include "io/tok/tok.h"
 

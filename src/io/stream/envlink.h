@@ -17,3 +17,16 @@ int io_env_datacheck(localenv *env);
 // Prints the error line of code (1422 or 1423, whose text takes the name) on the error channel;
 // 1 when it was printed.
 int io_env_report_file(localenv *env, int code, const char *name);
+
+// The parameters and the error channel sit above the streams, so their owner (the parameter
+// module) installs these services when the library is loaded. Each is called with a non-null
+// environment. Until then the defaults serve: 4096-byte chunks, no data check, "ISO-8859-1",
+// no report.
+struct iolinkops {
+  int (*chunk_size)(localenv *env, int which);
+  int (*datacheck)(localenv *env);
+  void (*file_encoding)(localenv *env, char *buffer);  // leaves the buffer as it is when unset
+  int (*report_file)(localenv *env, int code, const char *name);
+};
+// Returns true so that the owner can register from the initialiser of a file-scope constant.
+bool io_env_register(const iolinkops *ops);

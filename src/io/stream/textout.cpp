@@ -9,7 +9,7 @@
 
 #include "core/env/env.h"
 #include "core/env/memory.h"
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "io/stream/envlink.h"
 #include "io/stream/stream.h"
 #include "zorva.h"

@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "support/failalloc.h"
 
 namespace {

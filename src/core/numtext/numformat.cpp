@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/env/memory.h"
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 #include "zorva.h"
 
 namespace {

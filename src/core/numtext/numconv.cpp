@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/text/numtext.h"
+#include "core/numtext/numtext.h"
 
 namespace {
 
