@@ -59,3 +59,14 @@ int64_t factor_lu_size(const factorobj *f);
 
 // Factorization data are kept.
 int lpq_prob_has_factor_data(const lpproblem *lp);
+
+// Refactor check before a simplex acts on a conclusion drawn from the current factors: no right
+// after a factorization, yes half of the time after one update, yes after more; once twenty yes
+// answers came with fewer than twenty updates, yes only one time in twenty. Draws from the
+// environment's random state only where the answer needs a draw.
+int factor_should_refactor(localenv *env, lpproblem *lp);
+// The quadratic simplex keeps a factorization: a later discard only clears `valid`.
+void factor_mark_kept(lpproblem *lp);
+void factor_discard_unless_kept(localenv *env, lpproblem *lp);
+// The saved row solve preset to the unit row of basis position j (a current factorization).
+void factor_urow_unit(factorobj *f, int32_t j);

@@ -89,7 +89,10 @@ int lu_repair_singular_basis(localenv *env, lpproblem *lp, const int32_t *row_ma
     }
     if (pos_marks[j] != 0) {
       int32_t col = o;
-      if (o >= C0) col = aggr_append_slack_column(lp, W[j]);
+      if (o >= C0) {
+        col = aggr_append_slack_column(lp, W[j]);
+        s->cstat[col] = 1;
+      }
       s->head[i] = col;
       if (ds != nullptr && ds->tabu != nullptr) ds->tabu[i] = ds->tabu[j];
       // A value that cannot be listed again leaves the list: the duals are recomputed anyway.

@@ -15,6 +15,8 @@
 #include "lp/splx/splx.h"
 #include "lp/lpfixture.h"
 #include "support/capture.h"
+#include "support/failalloc.h"
+#include "core/env/memory.h"
 
 namespace {
 
@@ -229,6 +231,166 @@ TEST_F(LuBasis, RenumberingSortsTheHeadUnlessSuppressed) {
     }
     ASSERT_EQ(param_set_int(env, PARAM_h1120, 0), 0);
   }
+}
+
+
+// Netlib models with k duplicated basic structurals planted over logicals: exactly k leave.
+TEST_F(LuBasis, NetlibBasesWithPlantedDuplicates) {
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 0), 0);
+  for (const char *name : {"afiro", "sc50a", "adlittle", "blend", "share2b"}) {
+    lpproblem *src = netlib(name);
+    if (src == nullptr) continue;
+    const lpdata *d = src->lp;
+    const int32_t m = d->rows, n = d->cols;
+    std::vector<std::vector<std::pair<int, double>>> cols(static_cast<size_t>(n));
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t e = 0; e < d->matcnt[j]; ++e)
+        cols[j].emplace_back(d->matind[d->matbeg[j] + e], d->matval[d->matbeg[j] + e]);
+    // A basis of the structurals the trial pivots, logicals for the other rows.
+    std::vector<int32_t> all(static_cast<size_t>(n)), pm(static_cast<size_t>(n)), rm(static_cast<size_t>(m));
+    for (int32_t j = 0; j < n; ++j) all[j] = j;
+    const int tst = lu_factor_driver(env, src, n, all.data(), pm.data(), rm.data(), 0.01, 1e-7, nullptr);
+    ASSERT_TRUE(tst == 0 || tst == ZRVERR_INTERNAL_FACTOR_REPAIRED) << name;
+    std::vector<int32_t> basic, freerows;
+    for (int32_t j = 0; j < n; ++j)
+      if (pm[j]) basic.push_back(j);
+    for (int32_t i = 0; i < m; ++i)
+      if (!rm[i]) freerows.push_back(i);
+    const int32_t k = std::min<int32_t>({3, static_cast<int32_t>(freerows.size()), static_cast<int32_t>(basic.size())});
+    if (k == 0) continue;
+    // Duplicates of the first k basic structurals, appended as new columns.
+    for (int32_t t = 0; t < k; ++t) cols.push_back(cols[basic[t]]);
+    std::string senses(d->sense, d->sense + m);
+    lpproblem *p = model(cols, senses, {}, std::vector<double>(cols.size(), 0.0), std::vector<double>(cols.size(), 1e20));
+    ASSERT_NE(p, nullptr);
+    slack_basis(p);
+    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    p->splx->singlimit = 10;
+    solnrec *s = p->soln;
+    // Structurals at the rows' positions in order, duplicates over the first k free rows' logicals.
+    std::vector<int32_t> head(s->head, s->head + m);
+    std::vector<int32_t> onrow(static_cast<size_t>(m), -1);
+    for (int32_t i = 0; i < m; ++i) onrow[i] = head[i];
+    std::vector<int32_t> newhead;
+    for (int32_t j : basic) newhead.push_back(j);
+    for (int32_t t = 0; t < k; ++t) newhead.push_back(n + t);
+    for (size_t r = k; r < freerows.size(); ++r) newhead.push_back(onrow[freerows[r]]);
+    ASSERT_EQ(static_cast<int32_t>(newhead.size()), m) << name;
+    for (int32_t i = 0; i < m; ++i) s->cstat[head[i]] = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      s->head[i] = newhead[i];
+      s->cstat[newhead[i]] = 1;
+    }
+    {
+      // Without the plants the head is a basis.
+      std::vector<int32_t> plain(newhead);
+      for (int32_t t = 0; t < k; ++t) plain[basic.size() + t] = onrow[freerows[t]];
+      std::vector<int32_t> keep(s->head, s->head + m);
+      for (int32_t i = 0; i < m; ++i) s->head[i] = plain[i];
+      double u0 = 0.01;
+      EXPECT_EQ(lu_factor_basis(env, p, &u0, 0, nullptr, 1e-11), 0) << name;
+      for (int32_t i = 0; i < m; ++i) s->head[i] = keep[i];
+    }
+    std::vector<int32_t> before_id;
+    for (int32_t v : newhead)
+      before_id.push_back(v >= p->lp->basecols ? -1 - p->lp->slackrow[v - p->lp->colswithranges] : v);
+    double u = 0.01;
+    EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e-11), ZRVERR_INTERNAL_FACTOR_REPAIRED) << name;
+    std::set<int32_t> after(s->head, s->head + m);
+    EXPECT_EQ(static_cast<int32_t>(after.size()), m) << name;
+    // Appended logicals are made again by the repair: compare them by their rows.
+    const lpdata *pd = p->lp;
+    auto ident = [&](int32_t v) { return v >= pd->basecols ? -1 - pd->slackrow[v - pd->colswithranges] : v; };
+    std::set<int32_t> afterid;
+    for (int32_t v : after) afterid.insert(ident(v));
+    int32_t left = 0;
+    for (int32_t id : before_id)
+      if (!afterid.count(id)) ++left;
+    // The sparse search may give up one candidate beyond the planted ones when the
+    // eliminated rest holds only tiny entries; never fewer than the plants leave.
+    EXPECT_GE(left, k) << name;
+    EXPECT_LE(left, k + 1) << name;
+    for (int32_t v : after) EXPECT_EQ(s->cstat[v], 1) << name;
+    EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e-11), 0) << name;
+  }
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 1), 0);
+}
+
+// Ten slacks and a row multiplier beyond 32-bit positions: the entry moves to 64-bit positions
+// in the same call, meets the 1 GB machine and compresses; a later shortage answers 1001 silently.
+TEST_F(LuBasis, WidePositionsThenCompression) {
+  lpproblem *p = model({{{0, 1}}}, "LLLLLLLLLL");
+  ASSERT_NE(p, nullptr);
+  slack_basis(p);
+  p->lp->rfilemul = 2.2e8;
+  p->lp->cfilemul = 3;
+  chancapture warn(env, CHAN_WARNING);
+  double u = 0.01;
+  failalloc_cap(1ull << 30);
+  const int st = lu_factor_basis(env, p, &u, 0, nullptr, 1e-11);
+  failalloc_disarm();
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(factor_variant(p->factor), 1);
+  EXPECT_EQ(p->lp->rfilemul, 1.1);
+  EXPECT_EQ(p->lp->cfilemul, 1.1);
+  EXPECT_EQ(warn.take(), "Compressing row and column files.\n");
+  // Short of memory again (every allocation of a fresh object failing in turn): 1001 without a
+  // second compression.
+  long k = 1;
+  for (; k < 200; ++k) {
+    factor_free_any(env, p);
+    failalloc_arm(k);
+    const int again = lu_factor_basis(env, p, &u, 0, nullptr, 1e-11);
+    failalloc_disarm();
+    if (!failalloc_fired()) break;
+    EXPECT_EQ(again, ZRVERR_NO_MEMORY) << k;
+  }
+  EXPECT_GT(k, 1);
+  EXPECT_EQ(warn.text(), "");
+  EXPECT_EQ(p->lp->rfilemul, 1.1);
+}
+
+TEST_F(LuBasis, DefaultParametersUseThe32BitMember) {
+  lpproblem *p = model({{{0, 1}}}, "LL");
+  ASSERT_NE(p, nullptr);
+  slack_basis(p);
+  double u = 0.01;
+  EXPECT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), 0);
+  EXPECT_EQ(factor_variant(p->factor), 2);
+}
+
+// Every allocation failure of a repairing call answers 1001 (or gets by), leaks nothing and
+// leaves the head a whole basis of distinct variables.
+TEST_F(LuBasis, AllocationFailuresLeaveAWholeHead) {
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 0), 0);
+  long k = 1;
+  for (; k < 2000; ++k) {
+    lpproblem *p = dependent_pair();
+    ASSERT_NE(p, nullptr);
+    double u = 0.01;
+    int st;
+    long live;
+    {
+      allocbalance bal(mem_env_allocator(env));
+      failalloc_arm(k);
+      st = lu_factor_basis(env, p, &u, 1, nullptr, 1e-11);
+      failalloc_disarm();
+      factor_free_any(env, p);
+      live = bal.live();
+    }
+    const bool fired = failalloc_fired() != 0;
+    std::set<int32_t> head(p->soln->head, p->soln->head + 3);
+    EXPECT_EQ(head.size(), 3u) << k;
+    for (int32_t v : head) EXPECT_LT(v, p->lp->curcols) << k;
+    if (!fired) {
+      EXPECT_EQ(st, ZRVERR_INTERNAL_FACTOR_REPAIRED);
+      break;
+    }
+    EXPECT_TRUE(st == ZRVERR_NO_MEMORY || st == ZRVERR_INTERNAL_FACTOR_REPAIRED || st == 0) << k << " " << st;
+    EXPECT_LE(live, 0) << k;
+  }
+  EXPECT_GT(k, 1);
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 1), 0);
 }
 
 }  // namespace
