@@ -2,9 +2,12 @@
 // reuse, variant choice and switches, and allocation failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "../lu/lu_fixture.h"
+#include "core/env/memory.h"
 #include "core/env/ticks.h"
 #include "core/params/params.h"
 #include "lp/factor/factor.h"
@@ -108,9 +111,31 @@ TEST_F(FactorManager, SecondCreationReusesTheStorageForNoTicks) {
   for (const void *a : arrays) EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
 }
 
+// Sizes of the allocations seen while the recorder is installed.
+std::vector<size_t> allocation_sizes;
+int record_size(size_t n) {
+  allocation_sizes.push_back(n);
+  return 0;
+}
+
 TEST_F(FactorManager, ZeroRowsGetAnObjectWithoutEntries) {
   host(0);
-  ASSERT_EQ(factor_create(env, lp), 0);
+  // What the allocator is asked for when the library wants one byte.
+  allocation_sizes.clear();
+  mem_set_fault_hook(record_size);
+  void *one = mem_env_alloc(env, 1);
+  mem_set_fault_hook(nullptr);
+  ASSERT_EQ(allocation_sizes.size(), 1u);
+  const size_t one_byte = allocation_sizes[0];
+  mem_env_free(env, &one);
+  allocation_sizes.clear();
+  mem_set_fault_hook(record_size);
+  const int st = factor_create(env, lp);
+  mem_set_fault_hook(nullptr);
+  ASSERT_EQ(st, 0);
+  // One-byte blocks: the work block of no rows and the empty heap's items; nothing smaller.
+  EXPECT_EQ(std::count(allocation_sizes.begin(), allocation_sizes.end(), one_byte), 2);
+  EXPECT_EQ(*std::min_element(allocation_sizes.begin(), allocation_sizes.end()), one_byte);
   const auto *f = factor_rec<double, int32_t>(lp->factor);
   EXPECT_NE(f->workblock, nullptr);
   EXPECT_EQ(f->dim, 0);

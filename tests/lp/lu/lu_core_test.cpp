@@ -296,16 +296,29 @@ TYPED_TEST(LuCore, TightFilesAreCompressedAndGrown) {
     EXPECT_GT(call.col_mult, 1.1);
     lu_check_factors(f, t, this->all_structural(t), 1e-12, "tight files");
   }
-  // Rows with several fill-ins always moved to the end of the row file.
-  ASSERT_EQ(param_set_int(this->env, 1156, 0), 0);
+  // Rows with several fill-ins always moved to the end of the row file. Storage never changes a
+  // pivot, so the two runs pick the same pivots; every move charges its copy, in-place growth
+  // nothing: the moving run charges more work for the same factors.
   testmat t = lu_random_basis(300, 4, 13);
-  factorrec<V, P> *f = this->make(300);
-  f->dense_ratio = 10;
-  lucall call;
-  call.row_mult = 1.5;
-  ASSERT_EQ(this->run(t, this->all_structural(t), &call), 0);
-  lu_check_factors(f, t, this->all_structural(t), 1e-12, "moved rows");
+  uint64_t ticks[2];
+  std::vector<int32_t> pr[2], pc[2];
+  for (int moved = 0; moved < 2; ++moved) {
+    ASSERT_EQ(param_set_int(this->env, 1156, moved ? 0 : 1), 0);
+    factorrec<V, P> *f = this->make(300);
+    f->dense_ratio = 10;
+    lucall call;
+    call.row_mult = 1.5;
+    const uint64_t before = tick_count(tick_env_counter(this->env));
+    ASSERT_EQ(this->run(t, this->all_structural(t), &call), 0);
+    ticks[moved] = tick_count(tick_env_counter(this->env)) - before;
+    lu_check_factors(f, t, this->all_structural(t), 1e-12, moved ? "moved rows" : "rows grown in place");
+    pr[moved].assign(f->piv_row, f->piv_row + 300);
+    pc[moved].assign(f->piv_col, f->piv_col + 300);
+  }
   ASSERT_EQ(param_set_int(this->env, 1156, 1), 0);
+  EXPECT_EQ(pr[0], pr[1]);
+  EXPECT_EQ(pc[0], pc[1]);
+  EXPECT_GT(ticks[1], ticks[0]);
 }
 
 TYPED_TEST(LuCore, SizesBeyondThePositionsAnd1GbMachines) {
@@ -356,7 +369,12 @@ TYPED_TEST(LuCore, DenseKernelMatchesTheSparsePhase) {
     for (int32_t i = 0; i < 40; ++i) col.emplace_back(i, std::cos(0.3 + i * 13 + j * 5) + (i == j ? 2 : 0));
     t.add(col);
   }
+  // Right-hand side B * (1, 2, ..., 40): both factorizations must give the same solution.
+  std::vector<double> rhs(40, 0.0);
+  for (int32_t j = 0; j < 40; ++j)
+    for (const auto &e : t.column(j)) rhs[e.first] += e.second * (j + 1);
   double work[2];
+  std::vector<double> x[2];
   for (int which = 0; which < 2; ++which) {
     factorrec<V, P> *f = this->make(40);
     f->dense_ratio = which == 0 ? 0.5 : 10;
@@ -365,8 +383,25 @@ TYPED_TEST(LuCore, DenseKernelMatchesTheSparsePhase) {
     EXPECT_EQ(f->tri_count, 0);
     work[which] = f->work_total;
     lu_check_factors(f, t, this->all_structural(t), 1e-13, which == 0 ? "dense" : "sparse");
+    // L y = b in pivot order, then U x = y backwards, straight from the kept layout.
+    std::vector<long double> b(rhs.begin(), rhs.end()), y(40);
+    for (int32_t k = 0; k < 40; ++k) {
+      y[k] = b[f->piv_row[k]];
+      for (P s = f->l_start[k]; s < f->l_end[k]; ++s) b[f->l_idx[s]] += static_cast<long double>(f->l_val[s]) * y[k];
+    }
+    x[which].assign(40, 0.0);
+    for (int32_t k = 39; k >= 0; --k) {
+      long double v = y[k] * static_cast<long double>(f->rpivot[k]);
+      for (P s = f->row_start[k]; s < f->row_end[k]; ++s)
+        v -= static_cast<long double>(f->row_val[s]) * x[which][f->row_idx[s]];
+      x[which][f->piv_col[k]] = static_cast<double>(v);
+    }
   }
   EXPECT_GE(work[0], 2.0 * 40 * 40 * 40 / 3);
+  for (int32_t j = 0; j < 40; ++j) {
+    EXPECT_NEAR(x[0][j], x[1][j], 1e-10) << j;
+    EXPECT_NEAR(x[0][j], j + 1.0, 1e-9) << j;
+  }
 }
 
 // Many small bases with tight files, in-place growth on and off, dense finishes or none, some
