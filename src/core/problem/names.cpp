@@ -31,6 +31,64 @@ int name_equal(void *, const void *key, const void *entrykey) {
 
 memallocator *allocator(localenv *env) { return env->alloc; }
 
+}  // namespace
+
+// Open addressing over name indices: a slot holds an index (-1 empty) and the text's hash, so
+// that probing past other names seldom reads their texts. At most 70% of the slots are taken (at
+// least 1024 slots: small collections, such as a model's rows, are looked up once per entry).
+struct namelookup {
+  memallocator *alloc;
+  uint32_t mask;
+  struct entry {
+    int32_t index;
+    uint32_t hash;
+  } slot[1];
+};
+
+namespace {
+
+uint32_t lookup_hash(const char *text) {
+  uint32_t h = 2166136261u;
+  for (const auto *c = reinterpret_cast<const unsigned char *>(text); *c != 0; ++c) h = (h ^ *c) * 16777619u;
+  return h ^ (h >> 15);
+}
+
+// The last index holding the text (as a scan from the end finds it), or -1.
+int32_t lookup_find(const namelookup *l, char *const *ptr, const char *text) {
+  const uint32_t h = lookup_hash(text);
+  for (uint32_t s = h & l->mask;; s = (s + 1) & l->mask) {
+    const namelookup::entry &e = l->slot[s];
+    if (e.index < 0 || (e.hash == h && std::strcmp(ptr[e.index], text) == 0)) return e.index;
+  }
+}
+
+// Any change of which text an index holds makes the compact index stale.
+void forget_lookup(namearray *a) {
+  if (a->lookup == nullptr) return;
+  memallocator *alloc = a->lookup->alloc;
+  mem_free(alloc, &a->lookup);
+}
+
+int build_lookup(localenv *env, namearray *a) {
+  uint64_t slots = 1024;
+  while (slots * 7 < static_cast<uint64_t>(a->count) * 10) slots *= 2;
+  auto *l = static_cast<namelookup *>(
+      mem_alloc(allocator(env), sizeof(namelookup) + (slots - 1) * sizeof(namelookup::entry)));
+  if (l == nullptr) return ZRVERR_NO_MEMORY;
+  l->alloc = allocator(env);
+  l->mask = static_cast<uint32_t>(slots - 1);
+  for (uint64_t k = 0; k < slots; ++k) l->slot[k] = {-1, 0};
+  for (int32_t i = 0; i < a->count; ++i) {
+    const uint32_t h = lookup_hash(a->ptr[i]);
+    uint32_t s = h & l->mask;
+    for (; l->slot[s].index >= 0; s = (s + 1) & l->mask)
+      if (l->slot[s].hash == h && std::strcmp(a->ptr[l->slot[s].index], a->ptr[i]) == 0) break;
+    l->slot[s] = {i, h};  // a repeated text: the later index is the one found
+  }
+  a->lookup = l;
+  return 0;
+}
+
 int64_t text_len(const char *t) { return t == nullptr ? 0 : static_cast<int64_t>(std::strlen(t)); }
 
 // Moves every pointer (and hash key) by the displacement of a moved store.
@@ -101,6 +159,7 @@ int append_texts(localenv *env, namearray *a, int32_t n, char *const *texts, int
   int st = grow_store(env, a, a->used + needed);
   if (st == 0) st = grow_ptrs(env, a, static_cast<int64_t>(a->count) + n);
   if (st != 0) return st;
+  forget_lookup(a);
   for (int32_t k = 0; k < n; ++k) {
     int64_t len = text_len(texts[k]) + 1;
     char *dst = a->store + a->used;
@@ -151,6 +210,7 @@ int add_defaults(localenv *env, namearray *a, int32_t n) {
   charge(env, static_cast<uint64_t>(n));
   if (a->count == 0) {
     // Fresh blocks holding exactly the new names.
+    forget_lookup(a);
     release(env, &a->ptr);
     release(env, &a->store);
     a->ptr = texts;
@@ -262,6 +322,7 @@ int replace_names(localenv *env, namearray *a, int32_t n, const int32_t *indices
     }
     charge(env, static_cast<uint64_t>(a->count));
   }
+  forget_lookup(a);
   for (int32_t k = 0; k < n; ++k) {
     char *dst = a->ptr[indices[k]];
     text_copy(dst, texts[k]);
@@ -310,6 +371,7 @@ namearray *names_create(localenv *env, int32_t ptrcap, int64_t bytecap, int lett
 void names_clear(namearray *a) {
   if (a == nullptr) return;
   mem_hash_truncate(a->hash, 0);
+  forget_lookup(a);
   a->count = 0;
   a->used = 0;
   a->garbage = 0;
@@ -321,12 +383,14 @@ void names_truncate(namearray *a, int32_t k) {
   if (a == nullptr || k < 0 || k > a->count) return;
   a->used = k == 0 ? 0 : (a->ptr[k - 1] - a->store) + text_len(a->ptr[k - 1]) + 1;
   mem_hash_truncate(a->hash, k);
+  if (k < a->count) forget_lookup(a);
   a->count = k;
 }
 
 void names_free(localenv *env, namearray **ap) {
   if (ap == nullptr || *ap == nullptr) return;
   mem_hash_free(allocator(env), &(*ap)->hash);
+  forget_lookup(*ap);
   release(env, &(*ap)->ptr);
   release(env, &(*ap)->store);
   release(env, ap);
@@ -356,6 +420,7 @@ int names_get_text(const namearray *a, char *buf, int64_t size, int64_t *surplus
 int32_t names_find(const namearray *a, const char *text) {
   if (a == nullptr || text == nullptr) return -1;
   if (a->hash != nullptr) return mem_hash_find(a->hash, text);
+  if (a->lookup != nullptr) return lookup_find(a->lookup, a->ptr, text);
   for (int32_t i = a->count - 1; i >= 0; --i)
     if (std::strcmp(a->ptr[i], text) == 0) return i;
   return -1;
@@ -416,6 +481,7 @@ void names_delete_one(localenv *env, namearray *a, int32_t i) {
 
 void names_delete_range(localenv *env, namearray *a, int32_t first, int32_t last) {
   if (a == nullptr || first < 0 || first > last || last >= a->count) return;
+  forget_lookup(a);
   for (int32_t i = first; i <= last; ++i) {
     mem_hash_remove(a->hash, i);
     a->garbage += text_len(a->ptr[i]) + 1;
@@ -431,6 +497,7 @@ void names_delete_range(localenv *env, namearray *a, int32_t first, int32_t last
 
 void names_delete_marked(localenv *env, namearray *a, int32_t *marks) {
   if (a == nullptr || marks == nullptr) return;
+  forget_lookup(a);
   int32_t kept = 0;
   for (int32_t i = 0; i < a->count; ++i) {
     if (marks[i] < 0) {
@@ -491,20 +558,14 @@ const char *names_default_text(namearray *a, int64_t i) {
 }
 
 int names_build_hash(localenv *env, namearray *a) {
-  if (a->hash != nullptr) return 0;
-  int st = 0;
-  hashindex *h = mem_hash_create(allocator(env), nullptr, name_hash, name_equal, a->count, 0, &st);
-  for (int32_t i = 0; i < a->count && st == 0; ++i) st = mem_hash_insert(allocator(env), h, a->ptr[i], i);
-  if (st != 0) {
-    mem_hash_free(allocator(env), &h);
-    return st;
-  }
-  a->hash = h;
-  return 0;
+  if (a->hash != nullptr || a->lookup != nullptr) return 0;
+  return build_lookup(env, a);
 }
 
 void names_drop_hash(localenv *env, namearray *a) {
-  if (a != nullptr) mem_hash_free(allocator(env), &a->hash);
+  if (a == nullptr) return;
+  mem_hash_free(allocator(env), &a->hash);
+  forget_lookup(a);
 }
 
 int names_replace_placeholders(namearray *a, int placeholder, const char *extra, char **list, int32_t m,
@@ -529,6 +590,7 @@ int names_replace_placeholders(namearray *a, int placeholder, const char *extra,
     if (nl < ol) {
       std::memcpy(a->ptr[i], a->text, static_cast<size_t>(nl) + 1);
       mem_hash_rehash(a->hash, i, a->ptr[i]);
+      forget_lookup(a);
       a->garbage += ol - nl;
       a->packed = 0;
     } else {

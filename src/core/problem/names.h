@@ -7,6 +7,7 @@
 
 struct localenv;
 struct hashindex;
+struct namelookup;
 struct zrvenv;
 
 constexpr int64_t NAMES_MAX_BYTES = 9223372036799999999LL;
@@ -27,6 +28,7 @@ struct namearray {
   char text[12];
   int32_t growmode;    // 1 fixed steps, else proportional
   int32_t defnumber;   // largest default number in use, -1 to be found by a scan
+  namelookup *lookup;  // compact index made by names_build_hash, dropped at the first change
 };
 
 namearray *names_create(localenv *env, int32_t ptrcap, int64_t bytecap, int letter, int withhash, int *status);
@@ -48,6 +50,9 @@ int names_copy_out(const namearray *a, char **ptrs, char *buf, int64_t size, int
                    int32_t last);
 int names_set(localenv *env, namearray *a, int32_t n, const int32_t *indices, char **texts);
 const char *names_default_text(namearray *a, int64_t i);
+// Makes a lookup index for a collection that is only looked up from now on (a reader's names):
+// 8 bytes a slot, sized to the count. A change of the names drops it (finds then scan) unless the
+// collection keeps a full index. 0 or 1001.
 int names_build_hash(localenv *env, namearray *a);
 // Frees the lookup index once no more lookups by text are to come (finds then scan the names).
 void names_drop_hash(localenv *env, namearray *a);

@@ -66,8 +66,8 @@ int mps_grow_columns(mpsreadstate *s) {
   int32_t cap = mps_grow32(s->colcap, 60000, INT64_C(2147423647));
   if (cap <= s->colcap) return ZRVERR_LIMITS_TOO_BIG;
   localenv *env = s->env;
-  if (mem_resize(env->alloc, &s->obj, cap) || mem_resize(env->alloc, &s->lb, cap) || mem_resize(env->alloc, &s->ub, cap) ||
-      mem_resize(env->alloc, &s->ctype, cap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(cap) + 1))
+  if (mem_resize(env->alloc, &s->obj, cap) || mem_resize(env->alloc, &s->ctype, cap) ||
+      mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(cap) + 1))
     return ZRVERR_NO_MEMORY;
   s->colcap = cap;
   return 0;
@@ -314,8 +314,10 @@ int mps_alloc_columns(mpsreadstate *s) {
   s->nzcap = nzcap;
   s->soscap = soscap;
   s->membercap = std::min(colcap, 1024);  // set members grow on demand
-  if (mem_resize(env->alloc, &s->obj, colcap) || mem_resize(env->alloc, &s->lb, colcap) || mem_resize(env->alloc, &s->ub, colcap) ||
-      mem_resize(env->alloc, &s->ctype, colcap) || mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
+  // Bounds wait for the end of COLUMNS (all of them are the defaults until BOUNDS): the arrays
+  // that grow with the columns hold their spare room at the same time, and that sets the peak.
+  if (mem_resize(env->alloc, &s->obj, colcap) || mem_resize(env->alloc, &s->ctype, colcap) ||
+      mem_resize(env->alloc, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
       mem_resize(env->alloc, &s->matind, nzcap) || mem_resize(env->alloc, &s->matval, nzcap) ||
       mem_resize(env->alloc, &s->sostype, soscap) || mem_resize(env->alloc, &s->sosbeg, static_cast<int64_t>(soscap) + 1) ||
       mem_resize(env->alloc, &s->sosind, s->membercap) || mem_resize(env->alloc, &s->soswt, s->membercap))
@@ -340,8 +342,6 @@ int mps_new_column(mpsreadstate *s, const char *name, bool intblock, bool sosblo
   if (st != 0) return st;
   int32_t j = s->ncols++;
   s->obj[j] = 0.0;
-  s->lb[j] = 0.0;
-  s->ub[j] = 1e20;
   s->ctype[j] = intblock ? 'B' : 'C';
   s->matbeg[j] = s->nnz;
   s->matbeg[j + 1] = s->nnz;
@@ -365,10 +365,17 @@ int mps_fit_columns(mpsreadstate *s) {
   memallocator *a = s->env->alloc;
   const int32_t colcap = s->ncols + s->hints.cols;
   const int64_t nzcap = std::max<int64_t>(s->nnz + s->hints.nonzeros, 1);
-  if (mem_resize(a, &s->obj, colcap) || mem_resize(a, &s->lb, colcap) || mem_resize(a, &s->ub, colcap) ||
-      mem_resize(a, &s->ctype, colcap) || mem_resize(a, &s->matbeg, static_cast<int64_t>(colcap) + 1) ||
-      mem_resize(a, &s->matind, nzcap) || mem_resize(a, &s->matval, nzcap))
+  if (mem_resize(a, &s->obj, colcap) || mem_resize(a, &s->ctype, colcap) ||
+      mem_resize(a, &s->matbeg, static_cast<int64_t>(colcap) + 1) || mem_resize(a, &s->matind, nzcap) ||
+      mem_resize(a, &s->matval, nzcap))
     return ZRVERR_NO_MEMORY;
+  // The bounds are made once the other arrays have shrunk, with every column at its defaults.
+  const bool fresh = s->lb == nullptr || s->ub == nullptr;
+  if (mem_resize(a, &s->lb, colcap) || mem_resize(a, &s->ub, colcap)) return ZRVERR_NO_MEMORY;
+  if (fresh) {
+    std::fill(s->lb, s->lb + s->ncols, 0.0);
+    std::fill(s->ub, s->ub + s->ncols, 1e20);
+  }
   s->colcap = std::max(colcap, 1);
   s->nzcap = nzcap;
   return 0;

@@ -1,6 +1,7 @@
 // Name arrays: appends with default names, lookups, copies, deletions, replacements, placeholder
 // renaming and repeat warnings; default names of rows and columns and wildcard selection.
 #include <cstring>
+#include <functional>
 
 #include "probfixture.h"
 #include "support/failalloc.h"
@@ -110,6 +111,69 @@ TEST_F(Names, DeletionsLeaveGarbageThatACompactionReclaims) {
   EXPECT_EQ(marks, (std::vector<int32_t>{-1, 0, -1}));
   EXPECT_EQ(all(), (V{"ccc"}));
   EXPECT_EQ(names_find(a, "ccc"), 0);
+}
+
+// The compact index built for a reader's names finds what a scan from the end finds, and every
+// kind of change leaves finds right (the index is dropped, a later build makes a fresh one).
+TEST_F(Names, BuiltLookupFindsWhatAScanFinds) {
+  auto scan = [&](const std::string &text) {
+    V names = all();
+    for (int32_t i = int32_t(names.size()) - 1; i >= 0; --i)
+      if (names[size_t(i)] == text) return i;
+    return -1;
+  };
+  auto agree = [&](const char *when) {
+    SCOPED_TRACE(when);
+    for (const std::string &t : all()) EXPECT_EQ(names_find(a, t.c_str()), scan(t)) << t;
+    for (const char *t : {"", "n7x", "zz", "n1000"}) EXPECT_EQ(names_find(a, t), scan(t)) << t;
+  };
+  make('x');
+  std::vector<std::string> texts;
+  for (int i = 0; i < 600; ++i) texts.push_back("n" + std::to_string(i % 450));  // 150 repeats
+  std::vector<const char *> ptrs;
+  for (const std::string &t : texts) ptrs.push_back(t.c_str());
+  ASSERT_EQ(add(ptrs), 0);
+  ASSERT_EQ(names_build_hash(env, a), 0);
+  ASSERT_NE(a->lookup, nullptr);
+  EXPECT_EQ(names_find(a, "n3"), 453);
+  agree("built");
+
+  const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+      {"append", [&] { ASSERT_EQ(add({"n3", "fresh"}), 0); }},
+      {"delete one", [&] { names_delete_one(env, a, 453); }},
+      {"replace", [&] {
+         const char *t[] = {"n5"};
+         int32_t idx[] = {0};
+         ASSERT_EQ(names_set(env, a, 1, idx, const_cast<char **>(t)), 0);
+       }},
+      {"delete marked", [&] {
+         std::vector<int32_t> marks(size_t(names_count(a)), 0);
+         marks[455] = -1;
+         names_delete_marked(env, a, marks.data());
+       }},
+      {"truncate", [&] { names_truncate(a, 300); }},
+      {"clear", [&] { names_clear(a); ASSERT_EQ(add({"n1", "n1"}), 0); }},
+  };
+  for (const auto &[what, change] : changes) {
+    ASSERT_EQ(names_build_hash(env, a), 0);
+    change();
+    agree(what);
+    ASSERT_EQ(names_build_hash(env, a), 0);
+    agree(what);
+  }
+  names_drop_hash(env, a);
+  EXPECT_EQ(a->lookup, nullptr);
+  for (long k = 1;; ++k) {
+    int st;
+    {
+      failalloc_scope scope(k);
+      st = names_build_hash(env, a);
+    }
+    if (!failalloc_fired()) break;
+    EXPECT_EQ(st, ZRVERR_NO_MEMORY);
+    EXPECT_EQ(a->lookup, nullptr);
+    agree("failed build");
+  }
 }
 
 TEST_F(Names, ReplacementsShiftLaterNames) {
