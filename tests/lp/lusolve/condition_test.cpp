@@ -13,17 +13,12 @@
 #include "io/filetype/filetype.h"
 #include "lp/lu/lu.h"
 #include "lp/lusolve/lusolve.h"
+#include "lp/lusolve/solve_fixture.h"
 #include "support/failalloc.h"
 #include "support/support.h"
 
 namespace {
 
-template <class V_, class P_> struct variant {
-  using V = V_;
-  using P = P_;
-};
-using Variants = ::testing::Types<variant<double, int64_t>, variant<double, int32_t>, variant<long double, int64_t>,
-                                  variant<long double, int32_t>>;
 
 template <class T> class Condition : public ::testing::Test {
  protected:
@@ -95,7 +90,7 @@ template <class T> class Condition : public ::testing::Test {
   localenv *env = nullptr;
   std::vector<lpproblem *> probs;
 };
-TYPED_TEST_SUITE(Condition, Variants);
+TYPED_TEST_SUITE(Condition, LuSolveVariants);
 
 TYPED_TEST(Condition, ExactCasesBoundAndMissingFactorization) {
   using V = typename TestFixture::V;

@@ -12,15 +12,10 @@
 #include "core/env/ticks.h"
 #include "lp/lu/lu_fixture.h"
 #include "lp/lusolve/lusolve.h"
+#include "lp/lusolve/solve_fixture.h"
 
 namespace {
 
-template <class V_, class P_> struct variant {
-  using V = V_;
-  using P = P_;
-};
-using Variants = ::testing::Types<variant<double, int64_t>, variant<double, int32_t>, variant<long double, int64_t>,
-                                  variant<long double, int32_t>>;
 
 // A factor object of one variant in a host problem, factored from a basis of a test matrix.
 template <class V, class P> struct hosted {
@@ -72,57 +67,6 @@ std::vector<std::vector<double>> right_hand_sides(int32_t m, uint32_t seed) {
   return out;
 }
 
-// ||B x - b|| / (||B|| ||x|| + ||b||) in the infinity norm, x by basis position, b by row.
-double ftran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &x,
-                   const std::vector<double> &b) {
-  std::vector<long double> r(b.begin(), b.end());
-  std::vector<double> rowsum(t.m, 0.0);
-  double xn = 0, bn = 0;
-  for (int32_t j = 0; j < t.m; ++j) {
-    xn = std::max(xn, std::fabs(x[j]));
-    for (const auto &e : t.column(basis[j])) {
-      r[e.first] -= static_cast<long double>(e.second) * x[j];
-      rowsum[e.first] += std::fabs(e.second);
-    }
-  }
-  double rn = 0, an = 0;
-  for (int32_t i = 0; i < t.m; ++i) {
-    rn = std::max(rn, static_cast<double>(std::fabs(r[i])));
-    an = std::max(an, rowsum[i]);
-    bn = std::max(bn, std::fabs(b[i]));
-  }
-  return rn == 0 ? 0 : rn / (an * xn + bn);
-}
-
-// ||y' B - c'|| / (||B|| ||y|| + ||c||), y by row, c by basis position.
-double btran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &y,
-                   const std::vector<double> &c) {
-  double yn = 0, cn = 0, rn = 0, an = 0;
-  for (int32_t i = 0; i < t.m; ++i) yn = std::max(yn, std::fabs(y[i]));
-  for (int32_t j = 0; j < t.m; ++j) {
-    long double r = -static_cast<long double>(c[j]);
-    double colsum = 0;
-    for (const auto &e : t.column(basis[j])) {
-      r += static_cast<long double>(e.second) * y[e.first];
-      colsum += std::fabs(e.second);
-    }
-    rn = std::max(rn, static_cast<double>(std::fabs(r)));
-    an = std::max(an, colsum);
-    cn = std::max(cn, std::fabs(c[j]));
-  }
-  return rn == 0 ? 0 : rn / (an * yn + cn);
-}
-
-// The scratch arrays that every kernel leaves all zero.
-template <class V, class P> bool scratch_clear(const factorrec<V, P> *f) {
-  for (int32_t i = 0; i < f->dim; ++i) {
-    if (f->work1[i] != 0 || f->work2[i] != 0 || f->work3[i] != 0 || f->work4[i] != 0 || f->mark_piv[i] != 0 ||
-        f->mark_row[i] != 0)
-      return false;
-  }
-  return true;
-}
-
 template <class T> class DenseSolve : public ::testing::Test {
  protected:
   using V = typename T::V;
@@ -149,11 +93,11 @@ template <class T> class DenseSolve : public ::testing::Test {
     for (const auto &b : right_hand_sides(m, static_cast<uint32_t>(m))) {
       std::vector<double> x(m), y(m), inplace(b);
       lusolve_ftran(f, x.data(), b.data(), tc);
-      EXPECT_LE(ftran_error(t, basis, x, b), bound) << what << " ftran";
+      EXPECT_LE(ls_ftran_error(t, basis, x, b), bound) << what << " ftran";
       lusolve_ftran(f, inplace.data(), inplace.data(), tc);
       EXPECT_EQ(0, std::memcmp(x.data(), inplace.data(), m * sizeof(double))) << what;
       lusolve_btran(f, y.data(), b.data(), tc);
-      EXPECT_LE(btran_error(t, basis, y, b), bound) << what << " btran";
+      EXPECT_LE(ls_btran_error(t, basis, y, b), bound) << what << " btran";
       inplace = b;
       lusolve_btran(f, inplace.data(), inplace.data(), tc);
       EXPECT_EQ(0, std::memcmp(y.data(), inplace.data(), m * sizeof(double))) << what;
@@ -162,13 +106,13 @@ template <class T> class DenseSolve : public ::testing::Test {
       f->dense_solve = 1;
       lusolve_btran(f, inplace.data(), b.data(), tc);
       f->dense_solve = form;
-      EXPECT_LE(btran_error(t, basis, inplace, b), bound) << what << " btran gather";
-      EXPECT_TRUE(scratch_clear(f)) << what;
+      EXPECT_LE(ls_btran_error(t, basis, inplace, b), bound) << what << " btran gather";
+      EXPECT_TRUE(ls_scratch_clear(f)) << what;
     }
   }
   localenv *env = nullptr;
 };
-TYPED_TEST_SUITE(DenseSolve, Variants);
+TYPED_TEST_SUITE(DenseSolve, LuSolveVariants);
 
 TYPED_TEST(DenseSolve, RandomBasesSolveToSmallBackwardError) {
   const struct {
@@ -240,7 +184,7 @@ TYPED_TEST(DenseSolve, EtasActTransposedInBtran) {
   for (uint32_t seed = 1; seed <= 3; ++seed) {
     auto rhs = right_hand_sides(m, seed);
     const std::vector<double> &a = rhs[3];
-    const std::vector<double> &c = right_hand_sides(m, seed + 10)[3];
+    const std::vector<double> c = right_hand_sides(m, seed + 10)[3];
     std::vector<double> x(m), y(m);
     lusolve_ftran(f, x.data(), a.data(), tc);
     lusolve_btran(f, y.data(), c.data(), tc);
@@ -437,8 +381,8 @@ TEST(DenseSolveVariants, PositionWidthChangesNothingAndExtendedAgrees) {
     o.ticks = tick_count(&tc);
     return o;
   };
-  const outcome v1 = solve(variant<double, int64_t>{}), v2 = solve(variant<double, int32_t>{});
-  const outcome v3 = solve(variant<long double, int64_t>{}), v4 = solve(variant<long double, int32_t>{});
+  const outcome v1 = solve(lsvariant<double, int64_t>{}), v2 = solve(lsvariant<double, int32_t>{});
+  const outcome v3 = solve(lsvariant<long double, int64_t>{}), v4 = solve(lsvariant<long double, int32_t>{});
   EXPECT_EQ(v1.x, v2.x);
   EXPECT_EQ(v1.y, v2.y);
   EXPECT_EQ(v1.ticks, v2.ticks);
@@ -472,8 +416,8 @@ TEST(DenseSolveProblem, SolvesInPlaceWithTheProblemsFactorization) {
   EXPECT_EQ(factor_ftran(env, h.host, x.data()), 0);
   EXPECT_EQ(factor_btran(env, h.host, y.data()), 0);
   EXPECT_GT(tick_count(tick_env_counter(env)), before);
-  EXPECT_LE(ftran_error(t, basis, x, b), 1e-12);
-  EXPECT_LE(btran_error(t, basis, y, b), 1e-12);
+  EXPECT_LE(ls_ftran_error(t, basis, x, b), 1e-12);
+  EXPECT_LE(ls_btran_error(t, basis, y, b), 1e-12);
   h.drop();
   env_close(&env);
 }

@@ -5,16 +5,11 @@
 #include "core/env/env.h"
 #include "core/env/ticks.h"
 #include "lp/lusolve/lusolve.h"
+#include "lp/lusolve/solve_fixture.h"
 #include "support/failalloc.h"
 
 namespace {
 
-template <class V_, class P_> struct variant {
-  using V = V_;
-  using P = P_;
-};
-using Variants = ::testing::Types<variant<double, int64_t>, variant<double, int32_t>, variant<long double, int64_t>,
-                                  variant<long double, int32_t>>;
 
 template <class T> class EtaFile : public ::testing::Test {
  protected:
@@ -43,7 +38,7 @@ template <class T> class EtaFile : public ::testing::Test {
   localenv *env = nullptr;
   etafilerec<V, P> e;
 };
-TYPED_TEST_SUITE(EtaFile, Variants);
+TYPED_TEST_SUITE(EtaFile, LuSolveVariants);
 
 TYPED_TEST(EtaFile, ReserveGrowsByTheForecast) {
   const struct {

@@ -11,64 +11,11 @@
 #include "core/env/ticks.h"
 #include "lp/lu/lu_fixture.h"
 #include "lp/lusolve/lusolve.h"
+#include "lp/lusolve/solve_fixture.h"
 #include "support/failalloc.h"
 
 namespace {
 
-template <class V_, class P_> struct variant {
-  using V = V_;
-  using P = P_;
-};
-using Variants = ::testing::Types<variant<double, int64_t>, variant<double, int32_t>, variant<long double, int64_t>,
-                                  variant<long double, int32_t>>;
-
-// max over rows of |B x - b| / (||B|| ||x|| + ||b||), x by basis position.
-double ftran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &x,
-                   const std::vector<double> &b) {
-  std::vector<long double> r(b.begin(), b.end());
-  std::vector<double> rowsum(t.m, 0.0);
-  double xn = 0, bn = 0, rn = 0, an = 0;
-  for (int32_t j = 0; j < t.m; ++j) {
-    xn = std::max(xn, std::fabs(x[j]));
-    for (const auto &e : t.column(basis[j])) {
-      r[e.first] -= static_cast<long double>(e.second) * x[j];
-      rowsum[e.first] += std::fabs(e.second);
-    }
-  }
-  for (int32_t i = 0; i < t.m; ++i) {
-    rn = std::max(rn, static_cast<double>(std::fabs(r[i])));
-    an = std::max(an, rowsum[i]);
-    bn = std::max(bn, std::fabs(b[i]));
-  }
-  return rn == 0 ? 0 : rn / (an * xn + bn);
-}
-
-double btran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &y,
-                   const std::vector<double> &c) {
-  double yn = 0, cn = 0, rn = 0, an = 0;
-  for (int32_t i = 0; i < t.m; ++i) yn = std::max(yn, std::fabs(y[i]));
-  for (int32_t j = 0; j < t.m; ++j) {
-    long double r = -static_cast<long double>(c[j]);
-    double colsum = 0;
-    for (const auto &e : t.column(basis[j])) {
-      r += static_cast<long double>(e.second) * y[e.first];
-      colsum += std::fabs(e.second);
-    }
-    rn = std::max(rn, static_cast<double>(std::fabs(r)));
-    an = std::max(an, colsum);
-    cn = std::max(cn, std::fabs(c[j]));
-  }
-  return rn == 0 ? 0 : rn / (an * yn + cn);
-}
-
-template <class V, class P> bool scratch_clear(const factorrec<V, P> *f) {
-  for (int32_t i = 0; i < f->dim; ++i) {
-    if (f->work1[i] != 0 || f->work2[i] != 0 || f->work3[i] != 0 || f->work4[i] != 0 || f->mark_piv[i] != 0 ||
-        f->mark_row[i] != 0)
-      return false;
-  }
-  return true;
-}
 
 // A factor object of one variant in a host problem, and the basis it factors.
 template <class V, class P> struct replay {
@@ -193,15 +140,15 @@ template <class T> class Update : public ::testing::Test {
     tickcounter *tc = tick_dummy_counter();
     lusolve_ftran(rp.f(), x.data(), b.data(), tc);
     lusolve_btran(rp.f(), y.data(), b.data(), tc);
-    const double ef = ftran_error(rp.t, rp.basis, x, b), eb = btran_error(rp.t, rp.basis, y, b);
+    const double ef = ls_ftran_error(rp.t, rp.basis, x, b), eb = ls_btran_error(rp.t, rp.basis, y, b);
     EXPECT_LE(ef, bound) << what;
     EXPECT_LE(eb, bound) << what;
-    EXPECT_TRUE(scratch_clear(rp.f())) << what;
+    EXPECT_TRUE(ls_scratch_clear(rp.f())) << what;
     return std::max(ef, eb);
   }
   localenv *env = nullptr;
 };
-TYPED_TEST_SUITE(Update, Variants);
+TYPED_TEST_SUITE(Update, LuSolveVariants);
 
 TYPED_TEST(Update, RandomExchangesKeepTheSolvesAccurate) {
   using V = typename TestFixture::V;
@@ -362,7 +309,7 @@ TYPED_TEST(Update, PivotCheckThresholds) {
   EXPECT_EQ(f->urow_saved.count, 0);
   EXPECT_EQ(f->spike.count, 0);
   EXPECT_EQ(f->eta.eta_flag, 0);
-  EXPECT_TRUE(scratch_clear(f));
+  EXPECT_TRUE(ls_scratch_clear(f));
 }
 
 TYPED_TEST(Update, IntervalAndUnstableLimitsRefuse) {
@@ -468,11 +415,11 @@ TEST(UpdateVariants, ReplaysAreBitwiseEqualAcrossPositionWidthsAndRuns) {
     all.push_back(static_cast<double>(tick_count(&tc)));
     return all;
   };
-  const auto v1 = run(variant<double, int64_t>{});
-  EXPECT_EQ(v1, run(variant<double, int64_t>{}));
-  EXPECT_EQ(v1, run(variant<double, int32_t>{}));
-  const auto v3 = run(variant<long double, int64_t>{});
-  EXPECT_EQ(v3, run(variant<long double, int32_t>{}));
+  const auto v1 = run(lsvariant<double, int64_t>{});
+  EXPECT_EQ(v1, run(lsvariant<double, int64_t>{}));
+  EXPECT_EQ(v1, run(lsvariant<double, int32_t>{}));
+  const auto v3 = run(lsvariant<long double, int64_t>{});
+  EXPECT_EQ(v3, run(lsvariant<long double, int32_t>{}));
   env_close(&env);
 }
 
