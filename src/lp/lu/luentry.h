@@ -43,3 +43,13 @@ int lu_factor_driver(localenv *env, lpproblem *lp, int32_t count, const int32_t 
 
 // items[i] := old items[perm[i]] through scratch (n entries).
 void lu_permute_items8(int32_t n, double *items, const int32_t *perm, double *scratch, tickcounter *ticks);
+
+// Equality rows that are combinations of other equality rows (a trial factorization of every
+// column over the equality rows; the problem's own factor object is set aside and put back).
+// row_flag (m): 1 for a dependent row that stays flagged; a flag is cleared when the row's
+// residual (the right-hand side through the trial's L, written to residual for m rows when some
+// row is dependent) exceeds 100 times the feasibility tolerance and an entry left in the row could
+// absorb it within its column's range. ndep counts the rows without a pivot. 0, 1009, 1001 or
+// the trial's failing status.
+int lu_dependent_rows(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag, double *residual,
+                      double pivot_tol);
