@@ -61,6 +61,26 @@ template <class V, class P>
 void lusolve_etas_sparse(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32_t *list, int32_t *count,
                          tickcounter *tc);
 
+// ---- sparse FTRAN -----------------------------------------------------------------------------
+
+// x = inv(B) a for a packed column a by row; out (dimension n, cleared here) receives x by basis
+// position. The kept spike is destroyed (count 0).
+template <class V, class P>
+void lusolve_ftran_sparse(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);
+// As lusolve_ftran_sparse, keeping the column after L and the etas as the spike for the update
+// that follows; returns the number of result entries.
+template <class V, class P>
+int32_t lusolve_ftran_spike(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);
+// The U stage: *top is the largest listed U position (-1: none), *count the number listed in
+// heap items; gathers, runs a max-heap back substitution, or hands over to lusolve_usweep by
+// leaving *top >= 0. *count returns the entries appended.
+template <class V, class P>
+void lusolve_usweep_hyper(factorrec<V, P> *f, sparsevec *out, int32_t *top, int32_t *count, V *work,
+                          int32_t *work_mark, intheap *heap, tickcounter *tc);
+// Full-length back substitution from U position `from` down to 0, appending to out.
+template <class V, class P>
+void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *count, V *work, tickcounter *tc);
+
 // ---- basis update -----------------------------------------------------------------------------
 
 // The row of inv(U) of basis position r, labelled by pivot index, into the kept row (nothing when
@@ -143,7 +163,9 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
   int32_t pre##_nucleus_size_v##n(const factorrec<V, P> *f);                                                    \
   int64_t pre##_prev_updates_v##n(const factorrec<V, P> *f);                                                    \
   void pre##_scale_by_col_v##n(const factorrec<V, P> *f, double *out, tickcounter *tc);                         \
-  void pre##_perm_arrays_v##n(const factorrec<V, P> *f, const int32_t **a, const int32_t **b, const int32_t **c);
+  void pre##_perm_arrays_v##n(const factorrec<V, P> *f, const int32_t **a, const int32_t **b, const int32_t **c); \
+  void pre##_ftran_sparse_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);          \
+  int32_t pre##_ftran_spike_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);
 LUSOLVE_VARIANTS(LUSOLVE_DECLARE)
 #undef LUSOLVE_DECLARE
 

@@ -271,6 +271,12 @@ TYPED_TEST(DenseSolve, ExactCharges) {
     e->eta_count = 3;
     f->nnz_total = 7;
     EXPECT_EQ(charged([&] { lusolve_btran(f, y.data(), c.data(), &tc); }, 0), 124u);
+    // Empty sparse FTRAN: 1 for the L sweep, 3 x 7 for the etas it finds nothing to apply from.
+    std::vector<int32_t> oi(10);
+    std::vector<double> ov(10, 0.0);
+    sparsevec out{10, 0, oi.data(), ov.data()};
+    packedvec none{0, oi.data(), ov.data()};
+    EXPECT_EQ(charged([&] { lusolve_ftran_sparse(f, &out, &none, &tc); }, 0), 22u);
     // The dense eta pass: 3 per entry and 4 per eta.
     std::vector<V> w(10, 0);
     EXPECT_EQ(charged([&] { lusolve_etas_dense(e, w.data(), &tc); }, 0), 33u);

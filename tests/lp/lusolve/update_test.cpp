@@ -267,6 +267,77 @@ TYPED_TEST(Update, AllocationFailuresRefactorOrAnswerNoMemory) {
   EXPECT_GT(fired, 0);
 }
 
+// Sparse and spike FTRAN against the dense FTRAN, fresh and after updates: the same values up to
+// rounding, the spike equal to the one the update builds itself, the scratch zero again.
+TYPED_TEST(Update, SparseFtranMatchesTheDenseOne) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  const struct {
+    int32_t m;
+    double extra;
+    uint32_t seed;
+  } cases[] = {{50, 2, 1}, {200, 3, 3}, {1000, 3, 4}, {2000, 2.5, 5}};
+  tickcounter *tc = tick_dummy_counter();
+  for (const auto &c : cases) {
+    testmat t = with_candidates(c.m, c.extra, c.seed);
+    const int32_t m = c.m;
+    std::vector<int32_t> basis(m);
+    std::iota(basis.begin(), basis.end(), 0);
+    replay<V, P> rp(this->env, t, basis);
+    ASSERT_EQ(rp.factor(), 0);
+    std::vector<int32_t> oidx(m), oidx2(m);
+    std::vector<double> oval(m, 0.0), oval2(m, 0.0);
+    sparsevec out{m, 0, oidx.data(), oval.data()}, out2{m, 0, oidx2.data(), oval2.data()};
+    std::mt19937 gen(c.seed + 50);
+    std::vector<int32_t> rows(m);
+    std::iota(rows.begin(), rows.end(), 0);
+    std::uniform_int_distribution<int32_t> pick(0, t.n + t.m - 1);
+    for (int round = 0; round < 3; ++round) {
+      factorrec<V, P> *f = rp.f();
+      for (int32_t k : {1, std::max(1, m / 50), std::max(1, m / 10), m}) {
+        std::shuffle(rows.begin(), rows.end(), gen);
+        std::vector<int32_t> idx(rows.begin(), rows.begin() + k);
+        std::vector<double> val(k), a(m, 0.0), x(m);
+        for (int32_t e = 0; e < k; ++e) a[idx[e]] = val[e] = (gen() & 1 ? 1 : -1) * (0.5 + 0.5 * (gen() % 1000) / 1000.0);
+        packedvec col{k, idx.data(), val.data()};
+        lusolve_ftran(f, x.data(), a.data(), tc);
+        lusolve_ftran_sparse(f, &out, &col, tc);
+        const std::string what = std::to_string(m) + " round " + std::to_string(round) + " k " + std::to_string(k);
+        double xn = 0;
+        for (double v : x) xn = std::max(xn, std::fabs(v));
+        std::vector<int32_t> seen(m, 0);
+        for (int32_t e = 0; e < out.count; ++e) EXPECT_EQ(seen[out.index[e]]++, 0) << what;
+        for (int32_t i = 0; i < m; ++i) {
+          if (!seen[i]) EXPECT_EQ(out.value[i], 0) << what;
+          // The drop rule is absolute: the two paths drop at different stages.
+          EXPECT_LE(std::fabs(out.value[i] - x[i]), 1e-12 * std::max(1.0, xn)) << what << " at " << i;
+        }
+        EXPECT_TRUE(ls_scratch_clear(f)) << what;
+        EXPECT_EQ(f->spike.count, 0);
+        // The spike FTRAN: the same values, and the spike the update would build.
+        const int32_t j = lusolve_ftran_spike(f, &out2, &col, tc);
+        EXPECT_EQ(j, out.count) << what;
+        EXPECT_EQ(0, std::memcmp(oval.data(), oval2.data(), m * sizeof(double))) << what;
+        const std::vector<int32_t> sidx(f->spike.index, f->spike.index + f->spike.count);
+        const std::vector<V> sval(f->spike.value, f->spike.value + f->spike.count);
+        f->spike.count = 0;
+        lusolve_update_spike(f, &col, tc);
+        EXPECT_EQ(sidx, std::vector<int32_t>(f->spike.index, f->spike.index + f->spike.count)) << what;
+        EXPECT_EQ(sval, std::vector<V>(f->spike.value, f->spike.value + f->spike.count)) << what;
+        f->spike.count = 0;
+        EXPECT_TRUE(ls_scratch_clear(f)) << what;
+        if (::testing::Test::HasFailure()) return;
+      }
+      for (int it = 0; it < 20; ++it) {
+        int32_t q = pick(gen);
+        while (std::find(rp.basis.begin(), rp.basis.end(), q) != rp.basis.end()) q = pick(gen);
+        rp.exchange(q, tc);
+        ASSERT_EQ(rp.refactor_status, 0);
+      }
+    }
+  }
+}
+
 TYPED_TEST(Update, PivotCheckThresholds) {
   using V = typename TestFixture::V;
   using P = typename TestFixture::P;
