@@ -8,9 +8,6 @@
 #include "core/problem/names.h"
 #include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
-#include "mip/support/mipsup.h"
-#include "quadratic/qcp/qcp.h"
 
 using namespace probi;
 
@@ -52,55 +49,13 @@ int copy_lpdata(localenv *env, lpproblem *dst, const lpproblem *src) {
 }
 
 
-// Rows of user cuts or lazy constraints, with their names.
-int copy_rowset(localenv *env, lpproblem *dst, const rowset *set, bool cuts) {
-  if (set == nullptr || set->count <= 0) return 0;
-  char **names = set->names != nullptr ? names_pointers(set->names) : nullptr;
-  const int64_t nz = set->begin[set->count];
-  return cuts ? mipdata_usercuts_add(env, dst, set->count, nz, set->rhs, set->sense, set->begin, set->ind, set->val,
-                                     names)
-              : mipdata_lazy_add(env, dst, set->count, nz, set->rhs, set->sense, set->begin, set->ind, set->val, names);
-}
-
-// Indicator and piecewise-linear constraints, in order, with their names; the store holds no
-// other kinds yet, and a source with records of another kind cannot be copied.
-int copy_general(localenv *env, lpproblem *dst, lpproblem *src) {
-  const genconstore *g = src->lp->gencons;
-  if (g == nullptr || g->count <= 0 || g->kinds == nullptr) return 0;
-  for (int32_t kind = 0; kind < g->nkinds; ++kind)
-    if (g->kinds[kind].count > 0 && kind != GC_KIND_INDICATOR && kind != GC_KIND_PWL)
-      return ZRVERR_UNSUPPORTED_OPERATION;
-  int st = 0;
-  const bool indnames = indicator_has_names(src) != 0;
-  for (int32_t i = 0; g->nkinds > GC_KIND_INDICATOR && i < g->kinds[GC_KIND_INDICATOR].count; ++i) {
-    const indconstr *c = indicator_payload(src, i);
-    int32_t comp = 0, type = 0;
-    if ((st = indicator_get(env, src, nullptr, &comp, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &type,
-                            i)) != 0 && st != ZRVERR_ARRAY_TOO_SHORT)
-      return st;
-    char buf[24];
-    const char *name = indnames ? indicator_name(src, i, buf) : nullptr;
-    if ((st = indicator_add(env, dst, c->indvar, comp, c->nterms, c->sense, c->rhs, c->ind, c->val, type, name)) != 0)
-      return st;
-  }
-  const namearray *pwlnames = g->nkinds > GC_KIND_PWL ? genconstr_kind_names(g, GC_KIND_PWL) : nullptr;
-  for (int32_t i = 0; g->nkinds > GC_KIND_PWL && i < g->kinds[GC_KIND_PWL].count; ++i) {
-    int32_t y = 0, x = 0, nb = 0;
-    double pre = 0, post = 0;
-    const double *px = nullptr, *py = nullptr;
-    if ((st = genconstr_pwl_view(env, src, i, &y, &x, &pre, &post, &nb, &px, &py)) != 0) return st;
-    const char *name = pwlnames != nullptr ? names_get(pwlnames, i) : nullptr;
-    if ((st = genconstr_add_pwl(env, dst, y, x, pre, post, nb, px, py, name)) != 0) return st;
-  }
-  return 0;
-}
-
 // MIP model parts and quadratic data: column types, special ordered sets, general constraints,
 // lazy constraints and user cuts are copied. Quadratic constraints with entries have no copy
 // routine in this build: such a source answers that the operation is not offered.
 int copy_model_parts(localenv *env, lpproblem *dst, const lpproblem *src) {
   const lpdata *d = src->lp;
-  if ((d->indicators != nullptr && d->indicators->count > 0) || (src->qcons != nullptr && src->qcons->count > 0))
+  if (prob_part_ask(src, PART_MIPMODEL, PARTASK_MIPMODEL_INDICATORS) > 0 ||
+      prob_part_ask(src, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT) > 0)
     return ZRVERR_UNSUPPORTED_OPERATION;
   int st = 0;
   if (d->ctype != nullptr && d->cols > 0) {
@@ -109,22 +64,11 @@ int copy_model_parts(localenv *env, lpproblem *dst, const lpproblem *src) {
     std::memcpy(ct, d->ctype, static_cast<size_t>(d->cols));
     if ((st = prob_set_ctype(env, dst, ct)) != 0) return st;
   }
-  if (const sosset *s = d->sos; s != nullptr && s->nsets > 0) {
-    char **names = s->names != nullptr ? names_pointers(s->names) : nullptr;
-    if ((st = mipsup_sos_store(env, dst, s->nsets, s->begin[s->nsets], s->types, s->begin, s->members, s->weights,
-                               names)) != 0)
-      return st;
-  }
-  if ((st = copy_general(env, dst, const_cast<lpproblem *>(src))) != 0) return st;
-  if ((st = copy_rowset(env, dst, d->lazycons, false)) != 0) return st;
-  if ((st = copy_rowset(env, dst, d->usercuts, true)) != 0) return st;
+  // Special ordered sets, general constraints, lazy constraints and user cuts, by their owner.
+  if ((st = prob_part_copy(env, dst, src, PART_MIPMODEL)) != 0) return st;
   // The quadratic objective (and the record of its nonconvex terms) is copied by its owner.
   if ((st = prob_part_copy(env, dst, src, PART_QUADRATIC)) != 0) return st;
-  if (src->qcons != nullptr) {
-    if ((st = mem_env_copy(env, &dst->qcons, src->qcons)) != 0) return st;
-    dst->qcons->items = nullptr;
-  }
-  return 0;
+  return prob_part_copy(env, dst, src, PART_QCONSTRS);
 }
 
 lpproblem *fail(localenv *env, lpproblem **clone, int st, int *status) {

@@ -8,9 +8,9 @@
 #include "core/problem/construct.h"
 #include "core/problem/link.h"
 #include "core/problem/modintern.h"
+#include "core/problem/parts.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
-#include "mip/support/mipsup.h"
 
 using namespace probi;
 
@@ -119,7 +119,7 @@ void leave_old_model(localenv *env, lpproblem *p) {
   if (p->probtype != PROBTYPE_NODELP && p->probtype != PROBTYPE_NODEQP && p->probtype != PROBTYPE_NODEQCP) {
     prob_free_mip_parts(env, p);
     if (p->mip != nullptr) {
-      mipsup_free_searchrec(env, p);
+      prob_part_discard(env, p, PART_MIP, PARTDO_MIP_SEARCH);
       release(env, &p->mip);
     }
     release(env, &p->qobj);

@@ -26,6 +26,8 @@ enum probpart : int {
   PART_CONFLICT,   // conflict-refiner result (tools/conflict)
   PART_POOL,       // solution pool (mip/model)
   PART_FILTERS,    // solution-pool filters (mip/model)
+  PART_QCONSTRS,   // quadratic constraints (quadratic/qcp)
+  PART_MIPMODEL,   // SOS, general constraints, indicators, lazy constraints, user cuts (mip/model)
   PART_COUNT
 };
 
@@ -45,6 +47,7 @@ enum partaction : int {
   PARTDO_MIP_SEARCH = 1,        // MIP data: search record freed
   PARTDO_MIP_SHARED = 2,        // MIP data: shared record released
   PARTDO_MIP_KEEP_MODEL = 3,    // MIP data: freed but for the priority order and the starts
+  PARTDO_MIP_KEEP_ORDER = 4,    // MIP data: freed but for the priority order
   PARTDO_QUAD_KKT = 1,          // quadratic: KKT companion problem freed
   PARTDO_QUAD_FACTORS = 2,      // quadratic: factors of Q freed
   PARTDO_QUAD_KKT_CHANGED = 3,  // quadratic: change kind 43 handed to the KKT companion
@@ -81,6 +84,8 @@ enum partquestion : int {
   PARTASK_BENDERS_DECOMPOSED,  // Benders record: the problem is decomposed
   PARTASK_PRESOLVE_STATE,    // presolve record: its state word (0 may go, 1 kept, 2 protected)
   PARTASK_PRESOLVE_REDUCE,   // presolve record: the reduce setting it was built under
+  PARTASK_QCONSTRS_COUNT,    // quadratic constraints: how many the problem holds
+  PARTASK_MIPMODEL_INDICATORS,  // MIP model parts: how many indicator constraints the problem holds
 };
 
 // Values an owner hands out (PARTGET_...), into `out` for positions begin..end.

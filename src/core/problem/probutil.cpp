@@ -5,8 +5,8 @@
 #include "core/params/params.h"
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
+#include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "mip/support/mipsup.h"
 
 using namespace probi;
 
@@ -88,7 +88,7 @@ void prob_apply_advind(localenv *env, lpproblem *p) {
   if (counter) tick_push_dummy(env->ticks);
   lpq_invalidate_on_change(env, p, PROBCHG_START_DISCARDED);
   // Mode 1 keeps only the priority order; mode 3 keeps the MIP starts too.
-  mipsup_free_mipdata_parts(env, p, mode == 1 ? 1 : 3);
+  prob_part_discard(env, p, PART_MIP, mode == 1 ? PARTDO_MIP_KEEP_ORDER : PARTDO_MIP_KEEP_MODEL);
   if (counter) tick_pop(env->ticks);
 }
 

@@ -9,8 +9,6 @@
 #include "core/problem/probrec.h"
 #include "core/problem/scaling.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
-#include "mip/support/mipsup.h"
 
 using namespace probi;
 
@@ -66,11 +64,7 @@ void free_lpdata(localenv *env, lpproblem *p) {
 
 void prob_free_mip_parts(localenv *env, lpproblem *p) {
   lpdata *d = p->lp;
-  mipsup_sos_free(env, &d->sos);
-  genconstr_store_free(env, &d->gencons);
-  release(env, &d->indicators);
-  mipdata_usercuts_free(env, p);
-  mipdata_lazy_free_keep(env, p);
+  prob_part_free(env, p, PART_MIPMODEL);
   release(env, &d->ctype);
   d->nnoncont = 0;
 }
@@ -89,7 +83,7 @@ void prob_release_all(localenv *env, lpproblem **pp, int flag) {
   bool envok = lpq_env_is_valid(env) != 0;
   // Records of modules that are not built yet are released as single blocks: nothing creates
   // them so far, and their owners replace these lines with their free routines.
-  release(env, &p->qcons);
+  prob_part_free(env, p, PART_QCONSTRS);
   prob_part_free(env, p, PART_SIFT);
   prob_part_free(env, p, PART_QUADRATIC);
   release(env, &p->qobj);

@@ -131,6 +131,7 @@ void mip_discard(localenv *env, lpproblem *lp, int action) {
       if (lp != nullptr) mipsup_release_shared(env, lp->mip);
       break;
     case PARTDO_MIP_KEEP_MODEL: mipsup_free_mipdata_parts(env, lp, 3); break;
+    case PARTDO_MIP_KEEP_ORDER: mipsup_free_mipdata_parts(env, lp, 1); break;
     default: mip_release(env, lp); break;
   }
 }
