@@ -10,7 +10,6 @@
 #include "core/problem/parts.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
 
 using namespace probi;
 
@@ -48,7 +47,7 @@ int prob_addcols(localenv *env, lpproblem *p, int32_t k, int64_t z, const double
     if ((st = prob_check_nan(env, k, lb)) != 0) return st;
     if ((st = prob_check_nan(env, k, ub)) != 0) return st;
   }
-  solnpool_invalidate(env, p, POOLSTALE_NEWCOLS);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_NEWCOLS);
   presolve_not_pushable(env, p, "Warning: Adding columns to the presolved model fails.\n");
   lpdata *d = p->lp;
   const int64_t lastend = d->cols > 0 ? d->matbeg[d->cols - 1] + d->matcnt[d->cols - 1] : 0;
@@ -91,7 +90,7 @@ int prob_addrows(localenv *env, lpproblem *p, int32_t k, int32_t r, int64_t z, c
     if ((st = prob_check_nan_inf(env, r, rhs)) != 0) return st;
     if ((st = prob_check_matrix_unique(env, 'c', ncols, r, z, beg, colind, val)) != 0) return st;
   }
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   presolve_not_pushable(env, p, "Warning: Adding rows to the presolved model fails.\n");
   if (k == 0 && prob_rows_fit(p, r, z, sense, beg, colind, ticks(env))) {
     lpq_invalidate_on_change(env, p, PROBCHG_ROWS_APPENDED);
@@ -124,7 +123,7 @@ int prob_preaddrows(localenv *env, lpproblem *p, int32_t r, int64_t z, const dou
     if ((st = prob_check_nan_inf(env, r, rhs)) != 0) return st;
     if ((st = prob_check_matrix_unique(env, 'c', ncols, r, z, beg, colind, val)) != 0) return st;
   }
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   // Rewriting rows over the presolved columns needs the crushing of the postsolve module, which
   // is not built yet: the rows are added unchanged and the presolve record goes.
   print_warning(env, "Warning: Adding rows to the presolved model fails.\n");

@@ -12,7 +12,6 @@
 #include "core/problem/probrec.h"
 #include "core/problem/scaling.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
 
 using namespace probi;
 
@@ -263,7 +262,7 @@ int prob_newrows(localenv *env, lpproblem *p, int32_t count, const double *rhs, 
     if ((st = prob_check_nan_inf(env, count, rhs)) != 0) return st;
     if ((st = prob_check_nan_inf(env, count, range)) != 0) return st;
   }
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   if (prob_rows_fit(p, count, 0, sense, nullptr, nullptr, ticks(env))) {
     lpq_invalidate_on_change(env, p, PROBCHG_ROWS_APPENDED);
     st = prob_append_rows(env, p, count, rhs, sense, range, names, 1);
@@ -288,7 +287,7 @@ int prob_newcols(localenv *env, lpproblem *p, int32_t count, const double *obj, 
     if ((st = prob_check_nan(env, count, ub)) != 0) return st;
     if ((st = prob_check_ctypes(env, count, ctype)) != 0) return st;
   }
-  solnpool_invalidate(env, p, POOLSTALE_NEWCOLS);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_NEWCOLS);
   lpdata *d = p->lp;
   const bool direct = d->cache->empty && d->colcap - count >= d->colswithranges && d->colswithranges == d->cols &&
                       (d->cols == 0 || d->nzcap >= d->matbeg[d->cols - 1] + d->matcnt[d->cols - 1] + d->pendingranges);

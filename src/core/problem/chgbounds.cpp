@@ -9,7 +9,6 @@
 #include "core/problem/modintern.h"
 #include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
 
 using namespace probi;
 using namespace modi;
@@ -123,7 +122,7 @@ int prob_chgbds(localenv *env, lpproblem *p, int64_t count, const int32_t *indic
   }
   // Indices are not part of the data check here, but one past the columns must never be used.
   if ((st = prob_check_indices(env, 'c', lpq_get_numcols(env, p), count, indices)) != 0) return st;
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   if (push_active(p)) {
     // Repeating bound changes on the presolved model needs the presolve column maps, which the
     // presolve record does not keep yet: the change is not pushable.
@@ -195,7 +194,7 @@ int prob_tightenbds(localenv *env, lpproblem *p, int32_t count, const int32_t *i
   if (indices == nullptr || letters == nullptr || values == nullptr) return ZRVERR_NULL_POINTER;
   // Checked here as well: the status test below reads the listed columns.
   if ((st = prob_check_indices(env, 'c', p->lp->cols, count, indices)) != 0) return st;
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   int32_t keep = 0;
   if (p->soln != nullptr && p->rowwise != nullptr && prob_part_ask(p, PART_SOLUTION, PARTASK_SOLN_STATUSES)) {
     keep = static_cast<int32_t>(prob_part_ask(p, PART_ROWWISE, PARTASK_ROWWISE_STATE));
@@ -220,7 +219,7 @@ int prob_chgrhs(localenv *env, lpproblem *p, int32_t count, const int32_t *indic
   int st = opening(env, p, count, indices && values);
   if (st != 0 || count == 0) return st;
   if ((st = examine_rows(env, p, count, indices, values)) != 0) return st;
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   if (push_active(p)) {
     lpproblem *red = prob_part_held(p, PART_PRESOLVE);
     if (red != nullptr && prob_part_ask(p, PART_PRESOLVE, PARTASK_PRESOLVE_REDUCE) == 2 &&
@@ -271,7 +270,7 @@ int prob_chgrngval(localenv *env, lpproblem *p, int32_t count, const int32_t *in
   if (indices == nullptr || values == nullptr) return ZRVERR_NULL_POINTER;
   int st = examine_rows(env, p, count, indices, values);
   if (st != 0) return st;
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   if ((st = ensure_range_array(env, p)) != 0) return st;
   lpdata *d = p->lp;
   const int32_t m = d->rows;
@@ -311,7 +310,7 @@ int prob_chgsense(localenv *env, lpproblem *p, int32_t count, const int32_t *ind
   } else if ((st = examine_rows(env, p, count, indices, nullptr)) != 0) {
     return st;
   }
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   lpdata *d = p->lp;
   const int32_t m = d->rows;
   int32_t pending = 0, becoming = 0, stopping = 0;

@@ -7,7 +7,6 @@
 #include "core/problem/modintern.h"
 #include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
 
 using namespace probi;
 using namespace modi;
@@ -191,7 +190,7 @@ static void prob_qobj_dropped(localenv *env, lpproblem *p, bool keep) {
 int prob_chgobjsen(localenv *env, lpproblem *p, int32_t sense) {
   if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
   if (datacheck(env) && sense != 1 && sense != -1) return ZRVERR_BAD_ARGUMENT;
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   const int32_t ns = sense < 0 ? -1 : 1;
   if (ns != p->lp->objsen) {
     lpproblem *red = prob_part_held(p, PART_PRESOLVE);
@@ -220,7 +219,7 @@ int prob_chgobjoffset(localenv *env, lpproblem *p, double offset) {
 
 int prob_chgcoef(localenv *env, lpproblem *p, int32_t row, int32_t col, double value) {
   if (!lpq_prob_is_valid(p)) return ZRVERR_NO_PROBLEM;
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   const int32_t m = lpq_get_numrows(env, p), n = lpq_get_numcols(env, p);
   if (row < -1 || row >= m || col < -2 || col >= n) return ZRVERR_INDEX_RANGE;
   if (row == -1) {
@@ -243,7 +242,7 @@ int prob_chgcoeflist(localenv *env, lpproblem *p, int64_t count, const int32_t *
   if (rows == nullptr || cols == nullptr || values == nullptr) return ZRVERR_NULL_POINTER;
   const int32_t m = lpq_get_numrows(env, p), n = lpq_get_numcols(env, p);
   if (datacheck(env) && (st = prob_check_nan_inf(env, count, values)) != 0) return st;
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   if (count == 1) return prob_chgcoef(env, p, rows[0], cols[0], values[0]);
   if (count == 2) {
     if (rows[0] == rows[1] && cols[0] == cols[1]) return ZRVERR_DUPLICATE_ENTRY;

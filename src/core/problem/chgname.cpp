@@ -1,9 +1,8 @@
 // Renaming one row or column, and removing the names of a problem.
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
+#include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
-#include "mip/support/mipsup.h"
 
 using namespace probi;
 
@@ -68,7 +67,7 @@ int prob_delnames(localenv *env, lpproblem *p) {
   if ((st = prob_delete_all_rownames(env, p)) != 0) return st;
   if ((st = prob_delete_all_colnames(env, p)) != 0) return st;
   // Quadratic constraints carry no names in this build.
-  if ((st = mipsup_free_sos_names(env, p)) != 0) return st;
-  genconstr_free_names(env, p);
-  return 0;
+  probedit e{};
+  e.kind = PROBEDIT_NAMES_DROPPED;
+  return prob_part_edited(env, p, PART_MIPMODEL, e);
 }

@@ -9,7 +9,6 @@
 #include "core/problem/names.h"
 #include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
 
 using namespace probi;
 using namespace modi;
@@ -160,7 +159,7 @@ int prob_chgobj(localenv *env, lpproblem *p, int32_t n, const int32_t *indices, 
   } else if ((st = prob_check_indices(env, 'c', total, n, indices)) != 0) {
     return st;
   }
-  solnpool_invalidate(env, p, POOLSTALE_OBJECTIVE);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_OBJECTIVE);
   // Carrying objective changes into the presolved model needs its column maps or the crushing of
   // the postsolve module; neither is kept yet, so the change is not pushable.
   push_refuse(env, p, "Warning: Changing obj. of the presolved model fails.\n");
@@ -196,7 +195,7 @@ int prob_prechgobj(localenv *env, lpproblem *p, int32_t n, const int32_t *indice
     if ((st = prob_check_indices_unique(env, 'c', lpq_get_numcols(env, p), n, indices)) != 0) return st;
     if ((st = prob_check_nan_inf(env, n, values)) != 0) return st;
   }
-  solnpool_invalidate(env, p, POOLSTALE_NEWCOLS);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_NEWCOLS);
   // Rewriting the change over the columns presolve kept needs the crushing of the postsolve
   // module, which is not available: the presolved model cannot be kept.
   if (p->presolve != nullptr) {

@@ -6,6 +6,7 @@
 
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
+#include "core/problem/parts.h"
 #include "core/queries/queries.h"
 #include "mip/model/mipmodel.h"
 #include "mip/model/mipstarts.h"
@@ -220,7 +221,7 @@ int prob_delrows(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
   // The entry point checks the range; engine callers are held to it as well.
   if (begin < 0 || end >= d->rows || begin > end + 1) return ZRVERR_INDEX_RANGE;
   lpq_invalidate_on_change(env, p, PROBCHG_ROW_RANGE_DELETED);
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   if (begin > end) return 0;
   delete_rows(env, p, rangemap{begin, end}, d->rows - (end - begin + 1));
   if (d->range != nullptr) {
@@ -244,7 +245,7 @@ int prob_delsetrows(localenv *env, lpproblem *p, int32_t *marks) {
   int32_t *work = mem_env_alloc_array<int32_t>(env, std::max(m, 1));
   if (work == nullptr) return ZRVERR_NO_MEMORY;
   lpq_invalidate_on_change(env, p, PROBCHG_ROWS_DELETED_MARKED);
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   const int32_t kept = number_marks(marks, work, m);
   std::memcpy(marks, work, static_cast<size_t>(m) * sizeof(int32_t));
   charge(env, 2 * static_cast<uint64_t>(m));
@@ -268,7 +269,7 @@ int prob_delcols(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
     anno_delete_range(p->dblannos, 1, begin, end);
     anno_delete_range(p->longannos, 1, begin, end);
   }
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   free_cuts(env, p);
   if (begin > end) return 0;
   genconstr_on_delcols(env, p, begin, end);
@@ -299,7 +300,7 @@ int prob_delsetcols(localenv *env, lpproblem *p, int32_t *marks) {
     return st;
   }
   lpq_invalidate_on_change(env, p, PROBCHG_COLS_DELETED_MARKED);
-  solnpool_invalidate(env, p, POOLSTALE_MODEL);
+  prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
   free_cuts(env, p);
   std::memcpy(marks, work, static_cast<size_t>(n) * sizeof(int32_t));
   charge(env, 2 * static_cast<uint64_t>(n));

@@ -110,6 +110,7 @@ enum probeditkind : int {
   PROBEDIT_PRESOLVE_STATE,    // presolve record: its state word becomes `flag`
   PROBEDIT_START_COPIED,      // a start (column values `x`, row duals `pi`) was given to the problem
   PROBEDIT_QOBJ_DROPPED,      // quadratic: the objective lost its quadratic terms; `flag` keeps the record
+  PROBEDIT_NAMES_DROPPED,     // all names of the problem were deleted: the part drops its own names
 };
 struct probedit {
   int kind;

@@ -73,6 +73,14 @@ int64_t mipmodel_ask(const lpproblem *p, int question, int64_t) {
   return d->indicators->count;
 }
 
+// Names go with the problem's names: those of the sets first, then those of general constraints.
+int mipmodel_edited(localenv *env, lpproblem *p, const probedit *e) {
+  if (e->kind != PROBEDIT_NAMES_DROPPED) return 0;
+  if (int st = mipsup_free_sos_names(env, p); st != 0) return st;
+  genconstr_free_names(env, p);
+  return 0;
+}
+
 // Sets, general constraints, lazy constraints and user cuts, in that order.
 int mipmodel_copy(localenv *env, lpproblem *dst, const lpproblem *src) {
   const lpdata *d = src->lp;
@@ -89,7 +97,7 @@ int mipmodel_copy(localenv *env, lpproblem *dst, const lpproblem *src) {
 }
 
 const probpartops mipmodel_part = {"MIP model parts", mipmodel_release, mipmodel_discard, mipmodel_ask, nullptr,
-                                   nullptr, nullptr, mipmodel_copy};
+                                   mipmodel_edited, nullptr, mipmodel_copy};
 const bool registered = prob_part_register(PART_MIPMODEL, &mipmodel_part);
 
 }  // namespace
