@@ -86,6 +86,7 @@ enum partquestion : int {
   PARTASK_PRESOLVE_REDUCE,   // presolve record: the reduce setting it was built under
   PARTASK_QCONSTRS_COUNT,    // quadratic constraints: how many the problem holds
   PARTASK_MIPMODEL_INDICATORS,  // MIP model parts: how many indicator constraints the problem holds
+  PARTASK_MIPMODEL_GENERAL,     // MIP model parts: how many general constraints the problem holds
 };
 
 // Values an owner hands out (PARTGET_...), into `out` for positions begin..end.

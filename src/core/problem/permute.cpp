@@ -9,10 +9,10 @@
 #include "core/problem/cache.h"
 #include "core/problem/construct.h"
 #include "core/problem/link.h"
+#include "core/problem/parts.h"
 #include "core/problem/probrec.h"
 #include "core/problem/scaling.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
 #include "core/env/random.h"
 
 using namespace probi;
@@ -64,7 +64,7 @@ int prob_permute(localenv *env, lpproblem *p) {
   const int32_t n = d->cols, m = d->rows;
   if (n == 0 || m == 0) return 0;
   prob_drop_scaling(env, p);
-  if (d->gencons != nullptr && d->gencons->count > 0) {
+  if (prob_part_ask(p, PART_MIPMODEL, PARTASK_MIPMODEL_GENERAL) > 0) {
     print_warning(env, "Warning: cannot permute problem with general constraints.\n");
     return 0;
   }

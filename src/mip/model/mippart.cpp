@@ -69,8 +69,12 @@ void mipmodel_discard(localenv *env, lpproblem *p, int) { mipmodel_release(env, 
 
 int64_t mipmodel_ask(const lpproblem *p, int question, int64_t) {
   const lpdata *d = p->lp;
-  if (question != PARTASK_MIPMODEL_INDICATORS || d == nullptr || d->indicators == nullptr) return 0;
-  return d->indicators->count;
+  if (d == nullptr) return 0;
+  switch (question) {
+    case PARTASK_MIPMODEL_INDICATORS: return d->indicators != nullptr ? d->indicators->count : 0;
+    case PARTASK_MIPMODEL_GENERAL: return d->gencons != nullptr ? d->gencons->count : 0;
+    default: return 0;
+  }
 }
 
 // Names go with the problem's names: those of the sets first, then those of general constraints.
