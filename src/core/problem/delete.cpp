@@ -8,9 +8,6 @@
 #include "core/problem/modintern.h"
 #include "core/problem/parts.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
-#include "mip/model/mipstarts.h"
-#include "mip/support/mipsup.h"
 
 using namespace probi;
 using namespace modi;
@@ -125,41 +122,6 @@ void rebuild_slacks(localenv *env, lpproblem *p) {
     prob_invalidate_slack_list(p);
 }
 
-// User cuts and lazy constraints are stated over the old columns: they go whole.
-void free_cuts(localenv *env, lpproblem *p) {
-  lpdata *d = p->lp;
-  if (d->usercuts != nullptr) {
-    if (mipdata_num_usercuts(p) > 0) print_warning(env, "Warning:  User cuts freed during column deletion.\n");
-    mipdata_usercuts_free(env, p);
-  }
-  if (d->lazycons != nullptr) {
-    if (mipdata_num_lazy(p) > 0) print_warning(env, "Warning:  Lazy constraints freed during column deletion.\n");
-    mipdata_lazy_free_keep(env, p);
-  }
-}
-
-// Members of special ordered sets follow their columns; deleted members leave their sets, which
-// stay (possibly empty) with their names.
-template <class M> void renumber_sos(lpdata *d, const M &map, int32_t n, tickcounter *tc) {
-  sosset *s = d->sos;
-  if (s == nullptr || s->nsets <= 0 || s->begin == nullptr || s->members == nullptr) return;
-  int64_t out = 0, b = s->begin[0];
-  for (int32_t i = 0; i < s->nsets; ++i) {
-    const int64_t e = s->begin[i + 1];
-    s->begin[i] = out;
-    for (int64_t k = b; k < e; ++k) {
-      const int32_t c = s->members[k] >= 0 && s->members[k] < n ? map(s->members[k]) : -1;
-      if (c < 0) continue;
-      s->members[out] = c;
-      if (s->weights != nullptr) s->weights[out] = s->weights[k];
-      ++out;
-    }
-    b = e;
-  }
-  tick_charge(tc, 2 * static_cast<uint64_t>(b));
-  s->begin[s->nsets] = out;
-}
-
 template <class M> void delete_cols(localenv *env, lpproblem *p, const M &map, int32_t ndel) {
   lpdata *d = p->lp;
   const int32_t n = d->cols, nr = d->colswithranges;
@@ -204,12 +166,19 @@ template <class M> void delete_cols(localenv *env, lpproblem *p, const M &map, i
     }
     pl->count = kept;
   }
-  renumber_sos(d, map, n, tc);
   d->cols -= ndel;
   d->colswithranges -= ndel;
   d->basecols -= ndel;
   d->curcols -= ndel;
   d->nnoncont -= noncont;
+}
+
+// The model parts renumber what they state over columns (sets, MIP starts, priority order, pool).
+void columns_deleted(localenv *env, lpproblem *p, probedit &e) {
+  e.kind = PROBEDIT_COLS_DELETED;
+  prob_part_edited(env, p, PART_MIPMODEL, e);
+  prob_part_edited(env, p, PART_MIP, e);
+  prob_part_edited(env, p, PART_POOL, e);
 }
 
 }  // namespace
@@ -270,15 +239,15 @@ int prob_delcols(localenv *env, lpproblem *p, int32_t begin, int32_t end) {
     anno_delete_range(p->longannos, 1, begin, end);
   }
   prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
-  free_cuts(env, p);
+  probedit e{};
+  e.index = begin;
+  e.count = end - begin + 1;
+  e.base = d->cols;
+  e.kind = PROBEDIT_COLS_DELETING;
+  prob_part_edited(env, p, PART_MIPMODEL, e);
   if (begin > end) return 0;
-  genconstr_on_delcols(env, p, begin, end);
   delete_cols(env, p, rangemap{begin, end}, end - begin + 1);
-  if (p->mip != nullptr) {
-    mipdata_mipstarts_delcols_range(p->mip->starts, begin, end, ticks(env));
-    mipsup_order_delcols_range(p->mip->order, begin, end);
-  }
-  solnpool_delcols_range(env, p, begin, end);
+  columns_deleted(env, p, e);
   drop_scaling_when_empty(env, p);
   return 0;
 }
@@ -294,22 +263,24 @@ int prob_delsetcols(localenv *env, lpproblem *p, int32_t *marks) {
   int32_t *work = mem_env_alloc_array<int32_t>(env, std::max(n, 1));
   if (work == nullptr) return ZRVERR_NO_MEMORY;
   const int32_t kept = number_marks(marks, work, n);
+  probedit e{};
+  e.count = n - kept;
+  e.base = n;
+  e.map = work;
   // The general constraints first: their update is the one step that may fail.
-  if ((st = genconstr_on_delsetcols(env, p, work)) != 0) {
+  e.kind = PROBEDIT_COLS_RENUMBERING;
+  if ((st = prob_part_edited(env, p, PART_MIPMODEL, e)) != 0) {
     release(env, &work);
     return st;
   }
   lpq_invalidate_on_change(env, p, PROBCHG_COLS_DELETED_MARKED);
   prob_part_discard(env, p, PART_POOL, PARTDO_POOL_MODEL);
-  free_cuts(env, p);
+  e.kind = PROBEDIT_COLS_DELETING;
+  prob_part_edited(env, p, PART_MIPMODEL, e);
   std::memcpy(marks, work, static_cast<size_t>(n) * sizeof(int32_t));
   charge(env, 2 * static_cast<uint64_t>(n));
   delete_cols(env, p, markmap{work, n, n - kept}, n - kept);
-  if (p->mip != nullptr) {
-    mipdata_mipstarts_delcols_set(p->mip->starts, work, n, ticks(env));
-    mipsup_order_delcols_set(p->mip->order, work, n);
-  }
-  solnpool_delcols_marked(env, p, work, work, n);
+  columns_deleted(env, p, e);
   anno_delete_marked(p->dblannos, 1, marks);
   anno_delete_marked(p->longannos, 1, marks);
   drop_scaling_when_empty(env, p);

@@ -112,6 +112,11 @@ enum probeditkind : int {
   PROBEDIT_START_COPIED,      // a start (column values `x`, row duals `pi`) was given to the problem
   PROBEDIT_QOBJ_DROPPED,      // quadratic: the objective lost its quadratic terms; `flag` keeps the record
   PROBEDIT_NAMES_DROPPED,     // all names of the problem were deleted: the part drops its own names
+  // Column deletion, in three steps. Of the `base` columns, `map` gives each its new index (-1
+  // deleted), or without a map columns `index`..`index`+`count`-1 go.
+  PROBEDIT_COLS_RENUMBERING,  // about to delete marked columns: the part may refuse with a status
+  PROBEDIT_COLS_DELETING,     // about to delete the columns: what is stated over the old ones goes
+  PROBEDIT_COLS_DELETED,      // the columns were deleted: the part renumbers its own
 };
 struct probedit {
   int kind;
@@ -124,6 +129,7 @@ struct probedit {
   const double *ub;
   const double *x;   // column values (may be null)
   const double *pi;  // row duals (may be null)
+  const int32_t *map;  // new index per column, -1 deleted (may be null)
 };
 
 // One constant table per part, like a method table: the owner's routines. Both do nothing when

@@ -65,7 +65,17 @@ void filters_discard(localenv *env, lpproblem *lp, int action) {
   }
 }
 
-const probpartops pool_part = {"solution pool", pool_release, pool_discard, nullptr, nullptr, nullptr, nullptr, nullptr};
+// Pool solutions follow deleted columns.
+int pool_edited(localenv *env, lpproblem *lp, const probedit *e) {
+  if (e->kind != PROBEDIT_COLS_DELETED) return 0;
+  if (e->map != nullptr)
+    solnpool_delcols_marked(env, lp, e->map, e->map, e->base);
+  else
+    solnpool_delcols_range(env, lp, e->index, e->index + e->count - 1);
+  return 0;
+}
+
+const probpartops pool_part = {"solution pool", pool_release, pool_discard, nullptr, nullptr, pool_edited, nullptr, nullptr};
 const probpartops filters_part = {"pool filters", filters_release, filters_discard, nullptr, nullptr, nullptr, nullptr, nullptr};
 const bool registered =
     prob_part_register(PART_POOL, &pool_part) && prob_part_register(PART_FILTERS, &filters_part);

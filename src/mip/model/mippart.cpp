@@ -4,10 +4,13 @@
 #include "core/env/env.h"
 #include "core/env/memory.h"
 #include "core/env/status.h"
+#include "core/env/ticks.h"
+#include "core/problem/link.h"
 #include "core/problem/names.h"
 #include "core/problem/parts.h"
 #include "core/problem/probrec.h"
 #include "mip/model/mipmodel.h"
+#include "mip/model/mipstarts.h"
 #include "mip/support/mipsup.h"
 
 namespace {
@@ -77,9 +80,72 @@ int64_t mipmodel_ask(const lpproblem *p, int question, int64_t) {
   }
 }
 
+// User cuts and lazy constraints are stated over the old columns: they go whole.
+void free_cuts(localenv *env, lpproblem *p) {
+  lpdata *d = p->lp;
+  if (d->usercuts != nullptr) {
+    if (mipdata_num_usercuts(p) > 0) probi::print_warning(env, "Warning:  User cuts freed during column deletion.\n");
+    mipdata_usercuts_free(env, p);
+  }
+  if (d->lazycons != nullptr) {
+    if (mipdata_num_lazy(p) > 0) probi::print_warning(env, "Warning:  Lazy constraints freed during column deletion.\n");
+    mipdata_lazy_free_keep(env, p);
+  }
+}
+
+// Members of special ordered sets follow their columns; deleted members leave their sets, which
+// stay (possibly empty) with their names.
+template <class M> void renumber_sos(lpdata *d, const M &map, int32_t n, tickcounter *tc) {
+  sosset *s = d->sos;
+  if (s == nullptr || s->nsets <= 0 || s->begin == nullptr || s->members == nullptr) return;
+  int64_t out = 0, b = s->begin[0];
+  for (int32_t i = 0; i < s->nsets; ++i) {
+    const int64_t e = s->begin[i + 1];
+    s->begin[i] = out;
+    for (int64_t k = b; k < e; ++k) {
+      const int32_t c = s->members[k] >= 0 && s->members[k] < n ? map(s->members[k]) : -1;
+      if (c < 0) continue;
+      s->members[out] = c;
+      if (s->weights != nullptr) s->weights[out] = s->weights[k];
+      ++out;
+    }
+    b = e;
+  }
+  tick_charge(tc, 2 * static_cast<uint64_t>(b));
+  s->begin[s->nsets] = out;
+}
+
+// New index of old column k of a deletion: the map's, or the range's.
+struct deletedcols {
+  const probedit *e;
+  int32_t operator()(int32_t k) const {
+    if (e->map != nullptr) return e->map[k];
+    return k < e->index ? k : k < e->index + e->count ? -1 : k - e->count;
+  }
+};
+
+int columns_deleted(localenv *env, lpproblem *p, const probedit *e) {
+  switch (e->kind) {
+    case PROBEDIT_COLS_RENUMBERING: return genconstr_on_delsetcols(env, p, e->map);
+    case PROBEDIT_COLS_DELETING:
+      free_cuts(env, p);
+      if (e->map == nullptr && e->count > 0) genconstr_on_delcols(env, p, e->index, e->index + e->count - 1);
+      return 0;
+    case PROBEDIT_COLS_DELETED:
+      renumber_sos(p->lp, deletedcols{e}, e->base, tick_env_counter(env));
+      if (p->mip == nullptr) return 0;
+      if (e->map != nullptr)
+        mipdata_mipstarts_delcols_set(p->mip->starts, e->map, e->base, tick_env_counter(env));
+      else
+        mipdata_mipstarts_delcols_range(p->mip->starts, e->index, e->index + e->count - 1, tick_env_counter(env));
+      return 0;
+    default: return 0;
+  }
+}
+
 // Names go with the problem's names: those of the sets first, then those of general constraints.
 int mipmodel_edited(localenv *env, lpproblem *p, const probedit *e) {
-  if (e->kind != PROBEDIT_NAMES_DROPPED) return 0;
+  if (e->kind != PROBEDIT_NAMES_DROPPED) return columns_deleted(env, p, e);
   if (int st = mipsup_free_sos_names(env, p); st != 0) return st;
   genconstr_free_names(env, p);
   return 0;

@@ -136,11 +136,21 @@ void mip_discard(localenv *env, lpproblem *lp, int action) {
   }
 }
 
+// The priority order follows deleted columns.
+int mip_edited(localenv *, lpproblem *lp, const probedit *e) {
+  if (e->kind != PROBEDIT_COLS_DELETED || lp->mip == nullptr) return 0;
+  if (e->map != nullptr)
+    mipsup_order_delcols_set(lp->mip->order, e->map, e->base);
+  else
+    mipsup_order_delcols_range(lp->mip->order, e->index, e->index + e->count - 1);
+  return 0;
+}
+
 int64_t mip_ask(const lpproblem *lp, int question, int64_t) {
   return question == PARTASK_MIP_SEARCH ? mipsup_has_searchrec(lp) : 0;
 }
 
-const probpartops mip_part = {"MIP data", mip_release, mip_discard, mip_ask, nullptr, nullptr, nullptr, nullptr};
+const probpartops mip_part = {"MIP data", mip_release, mip_discard, mip_ask, nullptr, mip_edited, nullptr, nullptr};
 const bool registered = prob_part_register(PART_MIP, &mip_part);
 
 }  // namespace
