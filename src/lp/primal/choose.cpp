@@ -114,6 +114,47 @@ int primal_partial_reprice(localenv *env, lpproblem *p, tickcounter *tc) {
   return st;
 }
 
+int primal_partial_duals_update(localenv *env, lpproblem *p, int32_t entering, int32_t r, int32_t leaving,
+                                double step, const packedvec *rho, tickcounter *tc) {
+  primalstate *ps = p->primal;
+  partialpricerec *rec = ps->partial;
+  packedvec *dc = &ps->pv;  // cost changes of basic variables, by basis position
+  double *y = p->soln->pi;
+  if (leaving >= 0) {
+    if (rho != nullptr) {
+      splx_packedvec_scatter_axpy(y, rho, step, tc);
+    } else if (dc->count > 0) {
+      // one solve below covers the step and the cost changes together
+      splx_packedvec_push(dc, r, step);
+    } else {
+      // the cost-change vector is empty, so it can hold the row while it is added
+      const int st = splx_factor_ops()->btran_unit(env, p, dc, r, tc);
+      if (st == 0) splx_packedvec_scatter_axpy(y, dc, step, tc);
+      dc->count = 0;
+      if (st != 0) return st;
+    }
+    rec->stale = 1;
+    if (dc->count == 0) return 0;
+  } else if (dc->count == 0) {
+    if (entering < 0) return 0;
+    // a bound flip leaves the duals alone; only the flipped column's direction is stale
+    if (p->splx != nullptr && p->splx->marks != nullptr && entering < p->lp->basecols) p->splx->marks[entering] = 0;
+    rec->stale = 0;
+    return 0;
+  }
+  const int32_t m = p->lp->rows;
+  double *w = ps->dy;
+  splx_packedvec_scatter_axpy(w, dc, 1.0, tc);  // repeated positions add up
+  dc->count = 0;
+  const int st = splx_factor_ops()->btran(env, p, w, tc);
+  if (st == 0)
+    for (int32_t i = 0; i < m; ++i) y[i] += w[i];
+  for (int32_t i = 0; i < m; ++i) w[i] = 0.0;
+  splx_charge(tc, 2 * int64_t{m});
+  rec->stale = 1;
+  return st;
+}
+
 int32_t primal_devex_select(localenv *env, lpproblem *p, double tol, tickcounter *tc) {
   devexrec *dv = p->primal->devex;
   if (dv->rebuild) {

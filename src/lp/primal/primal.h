@@ -89,6 +89,12 @@ void primal_fullprice_keys_update(localenv *env, lpproblem *lp, int32_t count, c
 int primal_devex_reprice(localenv *env, lpproblem *lp, tickcounter *tc);
 int primal_fullprice_reprice(localenv *env, lpproblem *lp, tickcounter *tc);
 int primal_partial_reprice(localenv *env, lpproblem *lp, tickcounter *tc);
+// Duals of the partial record after a basis change (leaving >= 0 at position r, dual step 'step')
+// or a bound flip of 'entering' (leaving -1), folding in the cost changes gathered in the primal
+// state's packed vector, which is empty afterwards. rho is row r of the basis inverse when the
+// caller has it. Returns 0 or the factorization's status.
+int primal_partial_duals_update(localenv *env, lpproblem *lp, int32_t entering, int32_t r, int32_t leaving,
+                                double step, const packedvec *rho, tickcounter *tc);
 int32_t primal_devex_select(localenv *env, lpproblem *lp, double tol, tickcounter *tc);
 int32_t primal_fullprice_select(localenv *env, lpproblem *lp, double tol, tickcounter *tc);
 int32_t primal_partial_select(localenv *env, lpproblem *lp, double tol, tickcounter *tc);

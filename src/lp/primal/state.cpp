@@ -54,8 +54,9 @@ int primal_state_create(localenv *env, lpproblem *p) {
     ps->lb = static_cast<double *>(mem_env_alloc(env, static_cast<uint64_t>(std::max(ns, 1)) * sizeof(double)));
     ps->ub = static_cast<double *>(mem_env_alloc(env, static_cast<uint64_t>(std::max(ns, 1)) * sizeof(double)));
     ps->rhs = static_cast<double *>(mem_env_alloc(env, static_cast<uint64_t>(std::max(m, 1)) * sizeof(double)));
+    ps->dy = static_cast<double *>(mem_env_calloc(env, static_cast<uint64_t>(std::max(m, 1)), sizeof(double)));
     int status = 0;
-    if (ps->lb == nullptr || ps->ub == nullptr || ps->rhs == nullptr || splx_packedvec_alloc(env, &ps->pv, m) != 0 ||
+    if (ps->lb == nullptr || ps->ub == nullptr || ps->rhs == nullptr || ps->dy == nullptr || splx_packedvec_alloc(env, &ps->pv, m) != 0 ||
         (ps->ratio = splx_ratio_create(env, nv, &status)) == nullptr) {
       primal_state_free(env, p);
       return ZRVERR_NO_MEMORY;
@@ -88,6 +89,7 @@ void primal_state_free(localenv *env, lpproblem *p) {
   mem_env_free(env, &ps->lb);
   mem_env_free(env, &ps->ub);
   mem_env_free(env, &ps->rhs);
+  mem_env_free(env, &ps->dy);
   splx_packedvec_free(env, &ps->pv);
   splx_ratio_free(env, &ps->ratio);
   mem_env_free(env, &p->primal);

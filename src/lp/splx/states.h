@@ -167,6 +167,7 @@ struct primalstate {
   double *ub;
   double *rhs;          // copy of the right-hand side
   packedvec pv;         // over the rows: cost changes
+  double *dy;           // m: dense dual change while solving the cost changes, zero between uses
   partialpricerec *partial;
   fullpricerec *full;
   devexrec *devex;

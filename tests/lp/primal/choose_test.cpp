@@ -1,10 +1,12 @@
 // Entering-column choice of the primal pricing records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "lp/lpfixture.h"
 #include "lp/primal/primal.h"
+#include "support/densefactor.h"
 
 namespace {
 
@@ -87,6 +89,131 @@ TEST_F(PrimalChoice, PartialPricingSectionsAndTarget) {
   r->target = 2;
   EXPECT_EQ(primal_partial_select(env, p, 1e-6, nullptr), -1);
   EXPECT_EQ(r->target, 2);
+}
+
+// Partial pricing keeps the duals by updates after each pivot or bound flip; they must equal the
+// duals solved afresh from the new basis and costs.
+struct PartialDuals : lpfix {
+  densefactor f;
+  lpproblem *p = nullptr;
+  std::vector<int32_t> slack;  // logical column of each row
+  void SetUp() override {
+    lpfix::SetUp();
+    build();
+  }
+  // A fresh problem with a basis of two structural columns and its duals.
+  void build() {
+    p = model({{{0, 2.0}, {1, 1.0}, {2, -1.0}},
+               {{0, 1.0}, {1, 3.0}},
+               {{1, -1.0}, {2, 4.0}},
+               {{0, 1.5}, {1, 0.5}, {2, 2.0}}},
+              "LLL", {-3.0, -2.0, 1.5, -4.0});
+    slack_basis(p, 1);
+    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    ASSERT_EQ(primal_pass_setup(env, p, 0), 0);
+    ASSERT_NE(p->primal->partial, nullptr);
+    const lpdata *d = p->lp;
+    slack.assign(3, -1);
+    for (int32_t j = d->colswithranges; j < d->basecols; ++j) slack[d->slackrow[j - d->colswithranges]] = j;
+    // basis: columns 0 and 1 at positions 0 and 1, the last row's logical at position 2
+    place(0, 0, slack[0]);
+    place(1, 1, slack[1]);
+    refactor();
+    for (int32_t i = 0; i < 3; ++i) p->soln->pi[i] = p->soln->cost[i];
+    ASSERT_EQ(splx_factor_ops()->btran(env, p, p->soln->pi, nullptr), 0);
+  }
+  double cost_of(int32_t j) const { return j < p->lp->colswithranges ? p->lp->objsen * p->lp->obj[j] : 0.0; }
+  // Column j enters at position r; the column there leaves to its lower bound.
+  void place(int32_t r, int32_t j, int32_t out) {
+    p->soln->head[r] = j;
+    p->soln->cstat[j] = 1;
+    p->soln->cstat[out] = 0;
+    p->soln->cost[r] = cost_of(j);
+  }
+  void refactor() {
+    double mk = 0.01;
+    ASSERT_EQ(splx_factor_ops()->factor(env, p, &mk, 1, nullptr, 0), 0);
+  }
+  // Duals solved afresh from the current head and basic costs.
+  std::vector<double> fresh_duals() {
+    refactor();
+    std::vector<double> y(p->soln->cost, p->soln->cost + 3);
+    EXPECT_EQ(splx_factor_ops()->btran(env, p, y.data(), nullptr), 0);
+    return y;
+  }
+  void expect_duals(const std::vector<double> &want) {
+    for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(p->soln->pi[i], want[i], 1e-12 * (1 + std::fabs(want[i]))) << i;
+    EXPECT_EQ(p->primal->pv.count, 0);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(p->primal->dy[i], 0.0);
+  }
+  // Entering column q at position r: the solved column and the dual step d_q / alpha_r less the
+  // part a cost change delta at position s already moves.
+  double step_for(int32_t q, int32_t r, int32_t s, double delta) {
+    std::vector<double> a(3, 0.0);
+    columnview col;
+    splx_matrix_column(p, q, &col);
+    double dq = cost_of(q);
+    for (int32_t t = 0; t < col.length; ++t) {
+      a[col.row[t]] = col.value[t];
+      dq -= col.value[t] * p->soln->pi[col.row[t]];
+    }
+    EXPECT_EQ(splx_factor_ops()->ftran(env, p, a.data(), nullptr), 0);
+    return (dq - (s >= 0 ? delta * a[s] : 0.0)) / a[r];
+  }
+};
+
+// After a pivot the updated duals equal the fresh ones, whether the caller hands over the row of
+// the basis inverse, the update solves for it, or it is folded into the pending cost changes.
+TEST_F(PartialDuals, BasisChangeMatchesFreshDuals) {
+  for (int how : {0, 1, 2}) {
+    SCOPED_TRACE(how);
+    build();
+    const int32_t q = 3, r = 1, out = p->soln->head[r];
+    const int32_t s = how == 2 ? 0 : -1;
+    const double delta = 0.75;
+    const double step = step_for(q, r, s, delta);
+    packedvec rho{};
+    ASSERT_EQ(splx_packedvec_alloc(env, &rho, 3), 0);
+    if (how == 1) ASSERT_EQ(splx_factor_ops()->btran_unit(env, p, &rho, r, nullptr), 0);
+    if (how == 2) splx_packedvec_push(&p->primal->pv, s, delta);  // a basic cost moves by delta
+    const int unit = f.unit_btrans;
+    p->primal->partial->stale = 0;
+    tickcounter tc{};
+    EXPECT_EQ(primal_partial_duals_update(env, p, q, r, out, step, how == 1 ? &rho : nullptr, &tc), 0);
+    EXPECT_EQ(f.unit_btrans - unit, how == 0 ? 1 : 0);
+    EXPECT_EQ(p->primal->partial->stale, 1);
+    if (how == 1) EXPECT_EQ(tc.count.load(), 3u * static_cast<uint64_t>(rho.count));
+    splx_packedvec_free(env, &rho);
+    place(r, q, out);
+    if (s >= 0) p->soln->cost[s] += delta;
+    expect_duals(fresh_duals());
+  }
+}
+
+// A bound flip moves no dual unless basic costs changed with it; without changes the flipped
+// column loses its list mark and the list stays priced.
+TEST_F(PartialDuals, BoundFlip) {
+  const std::vector<double> before(p->soln->pi, p->soln->pi + 3);
+  p->splx->marks[2] = 1;
+  p->primal->partial->stale = 1;
+  EXPECT_EQ(primal_partial_duals_update(env, p, 2, -1, -1, 0.0, nullptr, nullptr), 0);
+  EXPECT_EQ(p->splx->marks[2], 0);
+  EXPECT_EQ(p->primal->partial->stale, 0);
+  expect_duals(before);
+  // no entering column and nothing pending: nothing happens
+  EXPECT_EQ(primal_partial_duals_update(env, p, -1, -1, -1, 0.0, nullptr, nullptr), 0);
+  EXPECT_EQ(p->primal->partial->stale, 0);
+  // the flip changed two basic costs (one position twice): one solve brings them in
+  splx_packedvec_push(&p->primal->pv, 2, -1.0);
+  splx_packedvec_push(&p->primal->pv, 0, 0.5);
+  splx_packedvec_push(&p->primal->pv, 2, 0.25);
+  const int solves = f.btrans;
+  EXPECT_EQ(primal_partial_duals_update(env, p, 2, -1, -1, 0.0, nullptr, nullptr), 0);
+  EXPECT_EQ(f.btrans - solves, 1);
+  EXPECT_EQ(p->primal->partial->stale, 1);
+  p->soln->cost[2] -= 0.75;
+  p->soln->cost[0] += 0.5;
+  expect_duals(fresh_duals());
 }
 
 }  // namespace
