@@ -393,4 +393,60 @@ TEST_F(LuBasis, AllocationFailuresLeaveAWholeHead) {
   ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 1), 0);
 }
 
+TEST_F(LuBasis, QuadraticStateAndExhaustedRepairs) {
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 0), 0);
+  // With a QP simplex state the singular outcome is reported at once, nothing repaired.
+  {
+    lpproblem *p = dependent_pair();
+    ASSERT_NE(p, nullptr);
+    std::vector<int32_t> before(p->soln->head, p->soln->head + 3);
+    int marker = 0;
+    p->qpwork = reinterpret_cast<qpworkstate *>(&marker);
+    double u = 0.01;
+    const int st = lu_factor_basis(env, p, &u, 1, nullptr, 1e-11);
+    p->qpwork = nullptr;
+    EXPECT_EQ(st, ZRVERR_INTERNAL_FACTOR_REPAIRED);
+    EXPECT_EQ(p->splx->singcount, 1);
+    EXPECT_EQ(std::vector<int32_t>(p->soln->head, p->soln->head + 3), before);
+  }
+  // No pivot is ever acceptable: ten repairs, then the eleventh status is the answer.
+  {
+    lpproblem *p = dependent_pair();
+    ASSERT_NE(p, nullptr);
+    double u = 0.01;
+    EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e30), ZRVERR_SINGULAR_BASIS);
+    EXPECT_EQ(p->splx->singcount, 1);
+    std::set<int32_t> head(p->soln->head, p->soln->head + 3);
+    EXPECT_EQ(head.size(), 3u);
+  }
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 1), 0);
+}
+
+// The unpivoted row's logical is superbasic: it becomes basic with its listed value.
+TEST_F(LuBasis, SuperbasicLogicalComesInWithItsValue) {
+  lpproblem *p = dependent_pair();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 0), 0);
+  const int32_t L0 = p->lp->colswithranges;
+  solnrec *s = p->soln;
+  for (int32_t r : {0, 1}) {
+    s->cstat[L0 + r] = 3;
+    ASSERT_EQ(splx_indexlist_set(env, &s->list1, L0 + r, 0.25 + r), 0);
+  }
+  double u = 0.01;
+  EXPECT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), ZRVERR_INTERNAL_FACTOR_REPAIRED);
+  int32_t found = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t v = s->head[i];
+    if (v == L0 || v == L0 + 1) {
+      ++found;
+      EXPECT_EQ(s->value[i], 0.25 + (v - L0));
+      EXPECT_EQ(s->cstat[v], 1);
+      EXPECT_LT(splx_indexlist_find(&s->list1, v), 0);
+    }
+  }
+  EXPECT_EQ(found, 1);
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 1), 0);
+}
+
 }  // namespace
