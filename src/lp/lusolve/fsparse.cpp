@@ -52,15 +52,16 @@ void lusolve_usweep_hyper(factorrec<V, P> *f, sparsevec *out, int32_t *top, int3
   const int32_t s = *count;
   int32_t *list = heap->items;
   int32_t m = 0;
+  // U positions whose columns are not applied (the trivial part of U): their values only move.
+  auto gather = [&](int32_t k) {
+    const int32_t p = f->upos_piv[k];
+    work_mark[p] = 0;
+    const V v = work[p];
+    work[p] = 0;
+    if (kept<V, P>(v)) append(out, &m, f->piv_col[k], static_cast<double>(v));
+  };
   if (big < t) {
-    for (int32_t e = 0; e < s; ++e) {
-      const int32_t k = list[e];
-      const int32_t p = f->upos_piv[k];
-      work_mark[p] = 0;
-      const V v = work[p];
-      work[p] = 0;
-      if (kept<V, P>(v)) append(out, &m, f->piv_col[k], static_cast<double>(v));
-    }
+    for (int32_t e = 0; e < s; ++e) gather(list[e]);
     *top = -1;
     *count = m;
     tick_charge(tc, 8 * static_cast<uint64_t>(s));
@@ -125,14 +126,7 @@ void lusolve_usweep_hyper(factorrec<V, P> *f, sparsevec *out, int32_t *top, int3
     w += 11 * static_cast<uint64_t>(m) + uterm(f, 5, m) + 1;
   }
   if (heap->count == 0) {
-    for (int32_t e = l; e < n; ++e) {
-      const int32_t k = list[e];
-      const int32_t p = f->upos_piv[k];
-      work_mark[p] = 0;
-      const V v = work[p];
-      work[p] = 0;
-      if (kept<V, P>(v)) append(out, &m, f->piv_col[k], static_cast<double>(v));
-    }
+    for (int32_t e = l; e < n; ++e) gather(list[e]);
     w += 8 * static_cast<uint64_t>(n - l);
     *top = -1;
   } else {
