@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "core/params/params.h"
+#include "core/problem/parts.h"
 #include "core/queries/qinternal.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
-#include "quadratic/qcp/qcp.h"
 
 using namespace lpqi;
 
@@ -225,7 +225,7 @@ int anno_object_count(localenv *env, lpproblem *lp, int kind) {
     case 2: return lpq_get_numrows(env, lp);
     case 3: return mipsup_sos_count(env, lp);
     case 4: return indicator_count(env, lp);
-    case 5: return qcp_count(env, lp);
+    case 5: return static_cast<int>(prob_part_ask(lp, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT));
     default: return -1;
   }
 }

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "core/params/params.h"
+#include "core/problem/parts.h"
 #include "core/queries/qinternal.h"
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
-#include "quadratic/qcp/qcp.h"
 
 using namespace lpqi;
 
@@ -179,7 +179,7 @@ int lpq_reserve_for_additions(localenv *env, lpproblem *lp, int64_t newcols, int
   int64_t C = int64_t(d->colswithranges) + d->pendingranges + newcols + newranged;
   int64_t R = int64_t(d->rows) + newrows;
   int64_t N = nzstored + newnz + newranged + d->pendingranges;
-  if (R > INT32_MAX || R + genconstr_count(env, lp) + qcp_count(env, lp) > INT32_MAX) return ZRVERR_32BIT_OVERFLOW;
+  if (R > INT32_MAX || R + genconstr_count(env, lp) + static_cast<int>(prob_part_ask(lp, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT)) > INT32_MAX) return ZRVERR_32BIT_OVERFLOW;
   // 8., 9.
   return grow_to(env, lp, C, R, N, cneed, rneed, true);
 }
@@ -187,8 +187,8 @@ int lpq_reserve_for_additions(localenv *env, lpproblem *lp, int64_t newcols, int
 int lpq_reserve_capacity(localenv *env, lpproblem *lp, int64_t cols, int rows, int64_t nz, int64_t colname_bytes,
                          int64_t rowname_bytes, int growth) {
   int64_t gc = genconstr_count(env, lp);
-  if (rows < 0 || cols < 0 || nz < 0 || int64_t(rows) + gc < 0 || int64_t(rows) + gc + qcp_count(env, lp) < 0 ||
-      int64_t(rows) + gc + qcp_count(env, lp) > INT32_MAX)
+  if (rows < 0 || cols < 0 || nz < 0 || int64_t(rows) + gc < 0 || int64_t(rows) + gc + static_cast<int>(prob_part_ask(lp, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT)) < 0 ||
+      int64_t(rows) + gc + static_cast<int>(prob_part_ask(lp, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT)) > INT32_MAX)
     return ZRVERR_32BIT_OVERFLOW;
   return grow_to(env, lp, cols, rows, nz, colname_bytes, rowname_bytes, growth != 0);
 }
