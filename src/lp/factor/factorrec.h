@@ -149,3 +149,13 @@ template <class Val, class Pos> void factor_limits_refresh_t(lpproblem *lp);
 int factor_param_int(localenv *env, int number, int fallback);
 // Forget the factorization held in the record (discard without the problem at hand).
 template <class Val, class Pos> void factor_discard_rec(localenv *env, factorrec<Val, Pos> *f);
+
+// Calls fn with the object's record in its own variant (for code written once over the four).
+template <class Fn> auto factor_visit(factorobj *f, Fn fn) {
+  switch (factor_variant(f)) {
+    case 1: return fn(factor_rec<double, int64_t>(f));
+    case 2: return fn(factor_rec<double, int32_t>(f));
+    case 3: return fn(factor_rec<long double, int64_t>(f));
+    default: return fn(factor_rec<long double, int32_t>(f));
+  }
+}

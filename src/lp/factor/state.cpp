@@ -5,22 +5,9 @@
 #include "lp/factor/factorrec.h"
 #include "core/problem/problem.h"
 
-namespace {
-
-template <class Fn> auto on_rec(factorobj *f, Fn fn) {
-  switch (factor_variant(f)) {
-    case 1: return fn(factor_rec<double, int64_t>(f));
-    case 2: return fn(factor_rec<double, int32_t>(f));
-    case 3: return fn(factor_rec<long double, int64_t>(f));
-    default: return fn(factor_rec<long double, int32_t>(f));
-  }
-}
-
-}  // namespace
-
 int factor_should_refactor(localenv *env, lpproblem *lp) {
   if (lp == nullptr || lp->factor == nullptr) return 0;
-  return on_rec(lp->factor, [env](auto *f) {
+  return factor_visit(lp->factor, [env](auto *f) {
     const int32_t u = f->nupdates;
     int answer;
     if (f->nconfirm < 20) {
@@ -47,7 +34,7 @@ void factor_discard_unless_kept(localenv *env, lpproblem *lp) {
 }
 
 void factor_urow_unit(factorobj *obj, int32_t j) {
-  on_rec(obj, [j](auto *f) {
+  factor_visit(obj, [j](auto *f) {
     const int32_t p = f->upos_piv[f->col_upos[j]];
     f->urow_saved.value[0] = 1;
     f->urow_saved.index[0] = p;

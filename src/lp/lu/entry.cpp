@@ -25,15 +25,6 @@
 
 namespace {
 
-// Calls fn with the factor record in its own variant.
-template <class Fn> auto with_rec(factorobj *f, Fn fn) {
-  switch (factor_variant(f)) {
-    case 1: return fn(factor_rec<double, int64_t>(f));
-    case 2: return fn(factor_rec<double, int32_t>(f));
-    case 3: return fn(factor_rec<long double, int64_t>(f));
-    default: return fn(factor_rec<long double, int32_t>(f));
-  }
-}
 
 void warn(localenv *env, const char *text) {
   if (env != nullptr && env->channels[CHAN_WARNING] != nullptr) chan_printf(env, env->channels[CHAN_WARNING], "%s", text);
@@ -52,14 +43,14 @@ bool may_compress(localenv *env, lpproblem *lp, bool *compressed, double rm0, do
   warn(env, "Compressing row and column files.\n");
   d->rfilemul = 1.1;
   d->cfilemul = 1.1;
-  with_rec(lp->factor, [](auto *f) { f->compress_files = 1; });
+  factor_visit(lp->factor, [](auto *f) { f->compress_files = 1; });
   *compressed = true;
   return true;
 }
 
 void dense_off(localenv *env, lpproblem *lp) {
   warn(env, "Not enough memory for dense factorization.\n");
-  with_rec(lp->factor, [](auto *f) { f->dense_ratio = 10; });
+  factor_visit(lp->factor, [](auto *f) { f->dense_ratio = 10; });
 }
 
 // Renumbers the basis positions so that the basic variables ascend; every per-position array
@@ -133,7 +124,7 @@ int lu_factor_basis_run(localenv *env, lpproblem *lp, double *threshold, int all
   // 2. Rejected candidates and the ratio test's memory belong to the old basis.
   primal_clear_rejected_marks(lp, tc);
   // 3. The update file starts afresh.
-  with_rec(lp->factor, [](auto *f) {
+  factor_visit(lp->factor, [](auto *f) {
     f->prev_nupdates = f->nupdates;
     etafile_clear(&f->eta);
     f->nupdates = 0;
@@ -141,11 +132,11 @@ int lu_factor_basis_run(localenv *env, lpproblem *lp, double *threshold, int all
   // 4. Renumbering.
   {
     const int64_t it = s->counters[4];
-    const int64_t fit = with_rec(lp->factor, [](auto *f) { return f->factor_iter; });
+    const int64_t fit = factor_visit(lp->factor, [](auto *f) { return f->factor_iter; });
     if (param_int_or(env, PARAM_h1120, 0) >= 0 &&
         static_cast<double>(it - fit) > 0.1 * static_cast<double>(lp->factor->dim) + 50) {
       renumber_positions(env, lp, tc);
-      with_rec(lp->factor, [it](auto *f) { f->factor_iter = it; });
+      factor_visit(lp->factor, [it](auto *f) { f->factor_iter = it; });
     }
   }
   const double rm0 = d->rfilemul, cm0 = d->cfilemul;
@@ -215,7 +206,7 @@ int lu_factor_basis_run(localenv *env, lpproblem *lp, double *threshold, int all
     }
   }
   if (lp->factor != nullptr) {
-    with_rec(lp->factor, [](auto *f) {
+    factor_visit(lp->factor, [](auto *f) {
       using V = std::remove_reference_t<decltype(f->rpivot[0])>;
       if constexpr (std::is_same_v<V, double>) {
         splx_factor_saved_reset(&f->spike);
