@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "api/local/frame.h"
+#include "core/text/chan.h"
 
 namespace {
 msgchannel *chan_of(ZRVCHANNELptr channel) { return reinterpret_cast<msgchannel *>(channel); }

@@ -3,6 +3,7 @@
 #include "api/local/frame.h"
 #include "core/params/params.h"
 #include "io/apitext/apitext.h"
+#include "core/text/chan.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Validity checks of environments and problems, the begin/end range check, and the environment
 // accessors exported directly for the Java binding.
+#include <cstdio>
+
 #include "core/env/env.h"
 
 int env_is_valid(const localenv *env) {
@@ -27,10 +29,12 @@ void print_range_report(localenv *env, int code, const char *routine, int64_t va
   if (ch == nullptr) return;
   tickdummyguard quiet(env->ticks);
   const char *fmt = err_format(env, code);
+  char line[CHAN_TEXT_SIZE];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  chan_printf(env, ch, fmt, routine, static_cast<long long>(value), static_cast<long long>(bound));
+  std::snprintf(line, sizeof line, fmt, routine, static_cast<long long>(value), static_cast<long long>(bound));
 #pragma GCC diagnostic pop
+  err_print(env, ch, line);
 }
 }  // namespace
 

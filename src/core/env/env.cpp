@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/params/params.h"
+#include "core/text/chan.h"
 #include "io/stream/stream.h"
 #include "io/stream/convert.h"
 #include "core/env/random.h"

@@ -16,7 +16,7 @@
 #include "core/env/pools.h"
 #include "core/env/status.h"
 #include "core/env/ticks.h"
-#include "core/text/chan.h"
+#include "core/env/chanrec.h"
 #include "zorva.h"
 
 // Records of neighbouring modules, reached through pointers only (the parameter blocks are

@@ -1,10 +1,9 @@
 // Error lookup, the one-time report on the error channel and the report texts.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/util/sort.h"
-#include "core/params/params.h"
 
 namespace {
 
@@ -15,8 +14,13 @@ bool is_presolve_outcome(int code) {
          code == ZRVERR_PRESOLVE_UNBOUNDED || code == ZRVERR_PRESOLVE_TIME_LIM || code == ZRVERR_PRESOLVE_DETTIME_LIM;
 }
 
+const errreportops *installed = nullptr;  // zero before any initialiser runs
+
 // Hidden general parameter 1043 silences the presolve outcomes when 0 (default 1).
-int presolve_reports_on(const localenv *env) { return env->gen->h1043; }
+int presolve_reports_on(const localenv *env) {
+  return installed != nullptr ? installed->presolve_reports_on(env) : 1;
+}
+
 
 // "ZORVA Error %5d: " + text + ".\n", bounded by the buffer.
 void format_report(char *buf, size_t size, int code, const char *text) {
@@ -37,26 +41,33 @@ void report_on(localenv *env, msgchannel *channel, int *status) {
   tickdummyguard quiet(env->ticks);
   const errentry *e = err_lookup(s);
   if (e->code < 0) {
-    chan_printf(env, channel, "ZORVA Error %5d:  Unknown error code.\n", s);
+    char line[64];
+    std::snprintf(line, sizeof line, "ZORVA Error %5d:  Unknown error code.\n", s);
+    err_print(env, channel, line);
     return;
   }
   char buf[1024];
   format_report(buf, sizeof buf, s, e->text);
-  chan_printf(env, channel, "%s", buf);
+  err_print(env, channel, buf);
 }
 
 }  // namespace
 
-// Halving search over the whole table with the library's generic search, comparing codes.
+bool err_report_register(const errreportops *ops) {
+  installed = ops;
+  return true;
+}
+
+void err_print(localenv *env, msgchannel *channel, const char *line) {
+  if (installed != nullptr) installed->print(env, channel, line);
+}
+
+// Halving search over the table, which is sorted by code with each code once.
 const errentry *err_lookup(int code) {
   int n = 0;
   const errentry *t = err_table(&n);
-  auto cmp = [](const void *key, const void *rec) {
-    int a = *static_cast<const int *>(key), b = static_cast<const errentry *>(rec)->code;
-    return a < b ? -1 : (a > b ? 1 : 0);
-  };
-  const void *hit = search_binary(&code, t, 0, static_cast<uint32_t>(n - 1), sizeof(errentry), cmp);
-  return hit != nullptr ? static_cast<const errentry *>(hit) : &default_entry;
+  const errentry *hit = std::lower_bound(t, t + n, code, [](const errentry &e, int c) { return e.code < c; });
+  return hit != t + n && hit->code == code ? hit : &default_entry;
 }
 
 void err_report(localenv *env, int *status) {
@@ -86,9 +97,7 @@ int32_t err_clamp_int_report(localenv *env, int64_t value) {
     tickdummyguard quiet(env->ticks);
     char buf[1024];
     format_report(buf, sizeof buf, ZRVERR_32BIT_OVERFLOW, err_lookup(ZRVERR_32BIT_OVERFLOW)->text);
-    chan_printf(env, env->channels[CHAN_ERROR], "%s", buf);
+    err_print(env, env->channels[CHAN_ERROR], buf);
   }
   return v;
 }
-
-// Through the handle's own tables, so that remote environments report the same way.

@@ -54,6 +54,17 @@ const char *err_format(localenv *env, int code);
 // Writes the report line into buf (at least ERR_STRING_SIZE bytes) and returns it; null for an unknown code.
 constexpr int ERR_STRING_SIZE = 1024;
 char *err_string(int code, char *buf);
+// The channels and the parameters sit above this module: the parameter module installs the
+// routine that prints a finished report line on a channel and the reader of the hidden parameter
+// that silences the presolve outcomes. Until then nothing is printed and every code is reported.
+struct errreportops {
+  void (*print)(localenv *env, msgchannel *channel, const char *line);
+  int (*presolve_reports_on)(const localenv *env);  // 0 silences the presolve outcomes
+};
+// Returns true so that the owner can register from the initialiser of a file-scope constant.
+bool err_report_register(const errreportops *ops);
+// Prints a finished report line on the channel through the installed routine.
+void err_print(localenv *env, msgchannel *channel, const char *line);
 // Value as i32; out of range gives the nearest bound and reports 1810 on the error channel.
 int32_t err_clamp_int_report(localenv *env, int64_t value);
 // Stores the value clamped to i32; 1810 when it was clamped; prints nothing.

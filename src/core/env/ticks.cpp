@@ -10,8 +10,6 @@
 #include <new>
 
 #include "core/env/env.h"
-#include "core/params/params.h"
-#include "core/threads/threads.h"
 
 tickcounter detclock_dummy{};
 
@@ -114,14 +112,18 @@ namespace {
 std::atomic<long> clk_tck{0};
 }
 
+namespace {
+int (*installed_kind)(const localenv *env) = nullptr;  // zero before any initialiser runs
+}  // namespace
+
+bool clock_kind_register(int (*kind)(const localenv *env)) {
+  installed_kind = kind;
+  return true;
+}
+
 int clock_kind(const localenv *env) {
-  if (env == nullptr || env->gen == nullptr) return CLOCK_WALL;
-  switch (env->gen->ClockType) {
-    case 1: return CLOCK_CPU;
-    case 0:  // automatic: CPU time when only one thread can run
-      return (env->gen->Threads == 1 || thread_usable_cores(env) == 1) ? CLOCK_CPU : CLOCK_WALL;
-    default: return CLOCK_WALL;
-  }
+  if (env == nullptr || installed_kind == nullptr) return CLOCK_WALL;
+  return installed_kind(env);
 }
 
 double clock_cpu_now() {
@@ -259,20 +261,3 @@ void clock_timer_snapshot(const localenv *env, timerrec *out, const timerrec *t)
 }
 
 void clock_timer_copy(timerrec *out, const timerrec *t) { *out = *t; }
-
-void clock_print_dettime(localenv *env, msgchannel *channel, const timerrec *t) {
-  double ticks = clock_timer_ticks(env, t);
-  double secs = clock_timer_seconds(env, t);
-  chan_printf(env, channel, "Deterministic time = %.2f ticks  (%.2f ticks/sec)\n", ticks,
-              ticks / (secs > 0.001 ? secs : 0.001));
-}
-
-void clock_print_elapsed(localenv *env, msgchannel *channel, const char *label, const timerrec *t, int64_t count,
-                         const char *unit) {
-  double secs = clock_timer_seconds(env, t);
-  double ticks = clock_timer_ticks(env, t);
-  if (count < 0) chan_printf(env, channel, "%s%.2f sec. (%.2f ticks)\n", label, secs, ticks);
-  else chan_printf(env, channel, "%s%.2f sec. (%.2f ticks, %lld %s)\n", label, secs, ticks,
-                   static_cast<long long>(count), unit);
-  chan_flush(channel);
-}

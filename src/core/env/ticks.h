@@ -75,6 +75,10 @@ class tickdummyguard {
 constexpr int CLOCK_WALL = 0;
 constexpr int CLOCK_CPU = 1;
 int clock_kind(const localenv *env);
+// The clock setting and the thread count sit above this module: the thread package installs the
+// routine that decides the kind for an environment (never given a null one); without it the
+// clock is the wall clock.
+bool clock_kind_register(int (*kind)(const localenv *env));
 int clock_now(const localenv *env, double *seconds);
 double clock_read(const localenv *env);
 double clock_cpu_now();
@@ -109,6 +113,3 @@ int clock_timer_every(const localenv *env, timerrec *t, double period);
 void clock_timer_accumulate(const localenv *env, double pair[2], const timerrec *t);
 void clock_timer_snapshot(const localenv *env, timerrec *out, const timerrec *t);
 void clock_timer_copy(timerrec *out, const timerrec *t);
-void clock_print_dettime(localenv *env, msgchannel *channel, const timerrec *t);
-void clock_print_elapsed(localenv *env, msgchannel *channel, const char *label, const timerrec *t, int64_t count,
-                         const char *unit);

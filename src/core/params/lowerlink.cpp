@@ -1,5 +1,5 @@
-// The parameter values that the streams and the channels read, installed in their tables: those
-// modules sit below the parameters.
+// The parameter values that the environment's error report, the streams and the channels read,
+// installed in their tables: those modules sit below the parameters.
 #include <cstring>
 
 #include "core/env/env.h"
@@ -43,8 +43,15 @@ const char *chan_function_encoding(localenv *env) {
   return env->gen->h1134[0] != '\0' ? env->gen->h1134 : env->gen->Read_APIEncoding;
 }
 
+void report_print(localenv *env, msgchannel *channel, const char *line) { chan_printf(env, channel, "%s", line); }
+
+// Hidden general parameter 1043.
+int report_presolve_outcomes(const localenv *env) { return env->gen->h1043; }
+
+const errreportops report_ops = {report_print, report_presolve_outcomes};
 const iolinkops stream_ops = {stream_chunk_size, stream_datacheck, stream_file_encoding, stream_report_file};
 const chanparamops chan_ops = {chan_file_encoding, chan_function_encoding};
-const bool registered = io_env_register(&stream_ops) && chan_params_register(&chan_ops);
+const bool registered =
+    err_report_register(&report_ops) && io_env_register(&stream_ops) && chan_params_register(&chan_ops);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/problem/link.h"
 
 #include "core/params/params.h"
+#include "core/text/chan.h"
 
 namespace probi {
 

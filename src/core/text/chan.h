@@ -9,42 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/env/chanrec.h"
+
 struct localenv;
 struct memallocator;
 struct encstream;
-
-// A function destination: called once per text with the caller's handle.
-using chanwriter = void (*)(void *handle, const char *text);
-
-// Destination flags.
-constexpr uint32_t MSGDEST_OWNS_DEVICE = 1;  // the channel code opened the device and closes it
-constexpr uint32_t MSGDEST_ALLOCATED = 2;    // record and mutex are ours: destroyed and freed on removal
-constexpr uint32_t MSGDEST_LINKED = 4;       // the embedded standard-output destination is in the list
-
-// Size of the formatting buffer: a formatted text keeps at most 2047 bytes.
-constexpr size_t CHAN_TEXT_SIZE = 2048;
-// The public message routine formats into 1024 bytes (1023 kept).
-constexpr size_t CHAN_MSG_SIZE = 1024;
-
-struct msgchannel;
-
-struct msgdest {
-  msgchannel *channel;
-  msgdest *next;           // singly linked, newest first
-  pthread_mutex_t *mutex;  // own mutex of an allocated destination; the environment mutex otherwise
-  encstream *device;       // null until opened
-  uint32_t flags;
-};
-
-// The environment pointer comes first: the public message routines find the environment (whose
-// record is also its handle) through a channel's first word.
-struct msgchannel {
-  localenv *env;
-  msgdest *head;
-  msgdest stdout_dest;  // embedded, never allocated; linked by the screen-output parameter
-  FILE *logfile;        // the caller's log file attached here by env_set_logfile (the results
-                        // channel's is the environment's answer to env_get_logfile)
-};
+struct timerrec;
 
 // The encodings of new destinations come from parameters, which sit above the channels: the
 // parameter module installs these readers when the library is loaded. Each takes a non-null
@@ -101,3 +71,9 @@ void env_get_logfile(localenv *env, FILE **file);
 // Opens the named file for writing and attaches it to the four channels; a null path only closes
 // the previous one. An unopenable path is reported (1422) and answers -1422.
 int env_set_logfilename(localenv *env, const char *path);
+
+// A timer's readings on a channel: "Deterministic time = ..." and "<label><seconds> sec. (...)"
+// with the count and its unit when count >= 0; the elapsed line flushes the channel.
+void clock_print_dettime(localenv *env, msgchannel *channel, const timerrec *t);
+void clock_print_elapsed(localenv *env, msgchannel *channel, const char *label, const timerrec *t, int64_t count,
+                         const char *unit);

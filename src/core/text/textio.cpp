@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/text/text.h"
 #include "io/stream/stream.h"
 #include "io/stream/lineread.h"

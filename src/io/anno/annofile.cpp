@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/text.h"

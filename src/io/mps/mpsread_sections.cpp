@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/problem/names.h"
 #include "core/util/sort.h"
 #include "io/mps/mpsread_internal.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/params/params.h"
 #include "core/problem/cache.h"
 #include "core/problem/probrec.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/env/ticks.h"
 #include "core/params/params.h"
 #include "core/problem/names.h"

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/env/ticks.h"
 #include "core/params/params.h"
 #include "core/problem/additions.h"

@@ -2,6 +2,7 @@
 #include "io/tok/modelparts.h"
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/problem/additions.h"
 #include "core/problem/construct.h"
 #include "core/problem/names.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/problem/probrec.h"
 #include "core/util/sort.h"
 #include "io/stream/lineread.h"

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/numtext/numtext.h"
 #include "io/stream/stream.h"
 

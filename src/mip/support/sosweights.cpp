@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/problem/names.h"
 
 void sos_default_weights(localenv *env, int32_t nsets, const int64_t *begins, double *weights, namearray *names) {

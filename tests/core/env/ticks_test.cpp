@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/env/env.h"
+#include "core/text/chan.h"
 #include "core/threads/threads.h"
 #include "envfixture.h"
 #include "core/params/params.h"
