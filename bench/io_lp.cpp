@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "io/lp/lp.h"
 #include "io/stream/stream.h"

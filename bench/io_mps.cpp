@@ -8,6 +8,7 @@
 
 #include "bench_models.h"
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "io/mps/mps.h"
 #include "io/stream/stream.h"
 

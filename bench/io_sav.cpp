@@ -13,6 +13,7 @@
 
 #include "bench_models.h"
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/env/memory.h"
 #include "core/problem/problem.h"
 #include "io/filetype/filetype.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/env/ticks.h"
 #include "core/problem/problem.h"
 #include "io/mps/mps.h"

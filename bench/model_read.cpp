@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "io/filetype/filetype.h"
 

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "lp/primal/primal.h"
 #include "lp/splx/splx.h"
 

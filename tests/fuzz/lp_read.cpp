@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "io/lp/lp.h"
 #include "io/stream/stream.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "io/mps/mps.h"
 #include "io/stream/stream.h"

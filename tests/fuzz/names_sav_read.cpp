@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/names.h"
 #include "io/sav/ber.h"
 #include "io/sav/savelem.h"

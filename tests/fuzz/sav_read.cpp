@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "io/filetype/filetype.h"
 

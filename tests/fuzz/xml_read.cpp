@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "io/stream/stream.h"
 #include "io/xml/xmlreader.h"
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "io/stream/stream.h"
 #include "io/tok/modelparts.h"
 #include "support/capture.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/modify.h"
 #include "core/problem/parts.h"
 #include "core/problem/problem.h"

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "zorva.h"
 
 int main() {

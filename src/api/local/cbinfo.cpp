@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/envlife/limits.h"
 #include "core/params/params.h"
 #include "core/problem/probrec.h"
 #include "lp/splx/splx.h"

@@ -6,6 +6,8 @@
 
 #include "api/local/frame.h"
 #include "core/text/chan.h"
+#include "core/envlife/envlife.h"
+#include "core/envlife/limits.h"
 
 namespace {
 msgchannel *chan_of(ZRVCHANNELptr channel) { return reinterpret_cast<msgchannel *>(channel); }

@@ -8,6 +8,7 @@
 #include "core/params/params.h"
 #include "core/threads/threads.h"
 #include "io/stream/device.h"
+#include "core/envlife/envlife.h"
 
 // ---- exported directly ----
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "core/env/handle.h"
-#include "core/env/limits.h"
 #include "core/env/memory.h"
 #include "core/env/platform.h"
 #include "core/env/pools.h"
@@ -34,6 +33,7 @@ struct vmconfig;
 struct lpproblem;
 struct UConverter;
 struct warnstate;
+struct limitframe;
 
 // Channel order inside the record.
 enum envchannel : int { CHAN_ERROR = 0, CHAN_WARNING = 1, CHAN_RESULTS = 2, CHAN_LOG = 3, CHAN_COUNT = 4 };
@@ -145,26 +145,9 @@ struct localenv {
   int64_t lookup_cursor64 = -1;
 };
 
-// ---- process-wide start-up and clean-up ----
-extern "C" ZRVLIBAPI void ZRVPinitsolib(void);
-extern "C" ZRVLIBAPI void ZRVPfinitsolib(void);
-void env_initialize();  // core of ZRVinitialize
-void env_finalize();    // core of ZRVfinalize
-int env_global_init();  // runs once; 0 or 1813 for the life of the process
-void env_global_cleanup();
-// Test seam for a program of its own: the next global start-up records 1813.
-void env_global_init_inject_failure();
 
-// ---- construction and destruction ----
-localenv *env_construct(int *status, int fullopen, int channels, localenv *parent);
-void env_destroy(localenv **envp);
-// Core of ZRVopenZORVA.
-localenv *env_open_top(int *status);
-// Core of ZRVcloseZORVA: 1002 (or another env_check status) or 1021 without destroying.
-int env_close(localenv **envp);
 int env_get_channels(localenv *env, msgchannel **results, msgchannel **warning, msgchannel **error,
                      msgchannel **log);
-int env_flush_channels(localenv *env);
 // The root of the parent chain and the highest callback state met on the way.
 localenv *env_root(const localenv *env, int *state);
 int env_is_idle(const localenv *env);
@@ -180,7 +163,7 @@ double env_lockwait_total(const localenv *env);
 void env_lockwait_reset(localenv *env);
 void env_lockwait_add(localenv *env, double seconds);
 
-// ---- object list and child environments ----
+// ---- object list ----
 int env_objlist_add(localenv *env, int kind, void *object);
 void env_objlist_remove(localenv *env, int kind, void *object);
 int env_objlist_move(localenv *a, void *object, localenv *b);
@@ -191,31 +174,7 @@ int env_objlist_count(const localenv *env, int kind);
 // Empties the list at destruction: problems and network objects freed, children destroyed.
 void env_objlist_release_all(localenv *env);
 
-localenv *env_open_user_child(localenv *parent, int *status);  // core of ZRVparenv
-localenv *env_open_thread_child(localenv *parent, int channels, int *status);
-localenv *env_open_copy_child(localenv *parent, int keep_callbacks, int channels, int *status);
-void env_free_child(localenv *parent, localenv **childp);  // core of ZRVfreeparenv
-// The parameter values every child takes from its parent (constructor of a child).
-void env_child_take_settings(localenv *env, const localenv *parent);
 
-struct paramsave {
-  genparams *gen;
-  mipparams *mip;
-  barparams *bar;
-  qpparams *qp;
-  netparams *net;
-  bendersparams *benders;
-};
-void env_params_copy(localenv *env, const localenv *src);
-void env_params_copy_tolerances(localenv *env, const localenv *src);
-int env_params_save(localenv *env, paramsave **out);
-void env_params_restore(localenv *env, const paramsave *save);
-void env_params_free_save(localenv *env, paramsave **savep);
-int env_callbacks_clear_for_tuning(localenv *env);
-// Clears every callback slot (state 2); the narrower form clears only the information callback
-// and the MIP driver's own slot, as MIP clones need.
-void env_callbacks_clear_all(localenv *env);
-void env_callbacks_clear_for_clone(localenv *env);
 
 // ---- validity checks ----
 // 0; 1002 invalid environment; 1806 problem of another root; 1804 inside an informational callback.

@@ -133,7 +133,9 @@ void env_objlist_release_all(localenv *env) {
       auto *child = static_cast<localenv *>(n->object);
       env->objects = n->next;
       mem_env_free(env, &n);
-      env_destroy(&child);
+      // The life module, above this one, registers how a child environment is destroyed.
+      const objkindops *ops = env_objkind_ops(OBJ_CHILD_ENV);
+      if (ops != nullptr && ops->free != nullptr) ops->free(env, child);
       --env->child_count;
       continue;
     }

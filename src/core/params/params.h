@@ -373,3 +373,21 @@ int param_print_changed(localenv *env, msgchannel *channel, int style, int nexcl
 int param_print_one(localenv *env, msgchannel *channel, int number, int style);
 int param_list_changed(localenv *env, int *count, int *numbers, int space, int *surplus);
 int param_list_changed_all(localenv *env, int *count, int *numbers, int space, int *surplus);
+
+// ---- parameter blocks between environments ----
+// The parameter values every child takes from its parent (constructor of a child).
+void env_child_take_settings(localenv *env, const localenv *parent);
+
+struct paramsave {
+  genparams *gen;
+  mipparams *mip;
+  barparams *bar;
+  qpparams *qp;
+  netparams *net;
+  bendersparams *benders;
+};
+void env_params_copy(localenv *env, const localenv *src);
+void env_params_copy_tolerances(localenv *env, const localenv *src);
+int env_params_save(localenv *env, paramsave **out);
+void env_params_restore(localenv *env, const paramsave *save);
+void env_params_free_save(localenv *env, paramsave **savep);

@@ -71,3 +71,40 @@ void env_callback_leave(callbackguard *guard) {
   if (!guard->nomutex && env->callback_mutex != nullptr) pthread_mutex_unlock(env->callback_mutex);
   if (env->ticks != nullptr) env->ticks->current = guard->saved;
 }
+
+// ---- clearing the slots of a child or a clone ----
+
+namespace {
+
+constexpr int mip_block_slots[] = {CB_MIP,  CB_MIP_DRIVER,  CB_BRANCH, CB_BRANCHNOSOLN,    CB_NODE,      CB_HEURISTIC,
+                                   CB_INCUMBENT, CB_SOLVE, CB_LAZYCONSTRAINT, CB_USERCUT, CB_DELETENODE};
+
+bool slot_set(const localenv *env, int slot) {
+  void *func = nullptr;
+  env_callback_get(env, slot, &func, nullptr);
+  return func != nullptr;
+}
+
+void clear_slot(localenv *env, int slot) { env_callback_set(env, slot, nullptr, nullptr); }
+
+}  // namespace
+
+void env_callbacks_clear_all(localenv *env) {
+  for (int slot : {CB_LP, CB_PROFILE, CB_DATAWARNING, CB_NETWORK, CB_INFO}) clear_slot(env, slot);
+  for (int slot : mip_block_slots) clear_slot(env, slot);
+  env->callback_state.store(ENV_CB_CLEARED);
+}
+
+void env_callbacks_clear_for_clone(localenv *env) {
+  clear_slot(env, CB_INFO);
+  clear_slot(env, CB_MIP_DRIVER);
+  env->callback_state.store(ENV_CB_CLEARED);
+}
+
+int env_callbacks_clear_for_tuning(localenv *env) {
+  bool any = slot_set(env, CB_LP) || slot_set(env, CB_NETWORK);
+  for (int slot : mip_block_slots) any = any || slot_set(env, slot);
+  for (int slot : {CB_LP, CB_PROFILE, CB_DATAWARNING, CB_NETWORK}) clear_slot(env, slot);
+  for (int slot : mip_block_slots) clear_slot(env, slot);
+  return any ? 1 : 0;
+}

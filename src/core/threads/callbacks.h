@@ -52,3 +52,10 @@ struct callbackguard {
 };
 void env_callback_enter(callbackguard *guard, localenv *env);
 void env_callback_leave(callbackguard *guard);
+
+// Clearing the slots of a child or a clone.
+int env_callbacks_clear_for_tuning(localenv *env);
+// Clears every callback slot (state 2); the narrower form clears only the information callback
+// and the MIP driver's own slot, as MIP clones need.
+void env_callbacks_clear_all(localenv *env);
+void env_callbacks_clear_for_clone(localenv *env);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/envlife/limits.h"
 #include "core/params/params.h"
 #include "core/problem/modify.h"
 #include "core/problem/probrec.h"

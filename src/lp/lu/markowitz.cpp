@@ -2,8 +2,9 @@
 // step after another, until every row has a pivot, the rest is dense enough for the dense kernel,
 // or no acceptable pivot is left.
 #include "core/env/env.h"
+#include "core/envlife/limits.h"
 #include "core/params/params.h"
-#include "core/env/limits.h"
+#include "core/envlife/limits.h"
 #include "core/env/ticks.h"
 #include "lp/lu/luwork.h"
 

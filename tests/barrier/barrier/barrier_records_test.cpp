@@ -3,6 +3,7 @@
 
 #include "barrier/barrier/barrier.h"
 #include "support/smallprob.h"
+#include "core/envlife/envlife.h"
 
 TEST(BarrierRecords, ReleasingAbsentDataKeepsTheProblem) {
   int status = 0;

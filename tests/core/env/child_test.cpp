@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/text/chan.h"
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"

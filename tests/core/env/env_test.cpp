@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/env/env.h"
+#include "core/envlife/limits.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "envfixture.h"
 #include "support/failalloc.h"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
+#include "core/envlife/limits.h"
 #include "envfixture.h"
 #include "support/failalloc.h"
 #include "core/params/params.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 
 namespace {
 

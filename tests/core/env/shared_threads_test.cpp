@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
+#include "core/envlife/limits.h"
 
 namespace {
 

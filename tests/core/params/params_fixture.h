@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 
 struct ParamEnv : ::testing::Test {

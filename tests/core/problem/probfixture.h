@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "core/problem/names.h"
 #include "core/problem/problem.h"

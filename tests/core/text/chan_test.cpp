@@ -9,6 +9,7 @@
 
 #include "api/local/local.h"
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "core/text/chan.h"
 #include "io/stream/stream.h"

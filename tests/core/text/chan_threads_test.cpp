@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/text/chan.h"
 
 namespace {

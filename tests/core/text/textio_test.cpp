@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/text/text.h"
 #include "io/stream/stream.h"
 #include "support/capture.h"

@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "lp/splx/splx.h"

@@ -1,5 +1,6 @@
 // Failures of team jobs are reported once on the error channel.
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "core/threads/threads.h"
 #include "support/capture.h"

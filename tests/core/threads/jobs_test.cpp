@@ -1,5 +1,6 @@
 // Environment-level threading: thread counts, optimizer jobs, tasks and the hand-off ring.
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"
 #include "core/threads/jnihooks.h"

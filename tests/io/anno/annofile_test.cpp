@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "support/capture.h"

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/env/memory.h"
 #include "core/problem/problem.h"
 #include "io/stream/device.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "io/stream/device.h"
 #include "io/flt/flt.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/problem/problem.h"
+#include "core/envlife/envlife.h"
 
 namespace {
 

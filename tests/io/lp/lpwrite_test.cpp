@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "io/lp/lp.h"

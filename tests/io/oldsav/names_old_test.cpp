@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/names.h"
 #include "io/oldsav/oldsav.h"
 #include "io/stream/stream.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "io/stream/device.h"
 #include "io/ord/ord.h"
 #include "io/stream/stream.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/env/memory.h"
 #include "core/params/params.h"
 #include "core/problem/names.h"

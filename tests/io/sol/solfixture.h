@@ -11,6 +11,7 @@
 
 #include "../io_fixture.h"
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
 #include "io/stream/stream.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/params/params.h"
 #include "io/apitext/apitext.h"
 #include "io/stream/device.h"

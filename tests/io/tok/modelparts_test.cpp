@@ -7,6 +7,7 @@
 #include "core/problem/problem.h"
 #include "io/lp/lp.h"
 #include "io/mps/mps.h"
+#include "core/envlife/envlife.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "io/stream/stream.h"
 #include "support/capture.h"
 

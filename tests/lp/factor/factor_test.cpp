@@ -12,6 +12,7 @@
 #include "core/params/params.h"
 #include "lp/factor/factor.h"
 #include "support/failalloc.h"
+#include "core/envlife/envlife.h"
 
 namespace {
 

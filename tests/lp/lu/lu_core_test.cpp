@@ -5,11 +5,13 @@
 #include <cstring>
 #include <numeric>
 
-#include "core/env/limits.h"
+#include "core/envlife/limits.h"
 #include "core/env/ticks.h"
 #include "core/params/params.h"
 #include "lu_fixture.h"
 #include "support/failalloc.h"
+#include "core/envlife/envlife.h"
+#include "core/envlife/limits.h"
 
 namespace {
 

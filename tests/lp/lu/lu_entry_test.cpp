@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "lp/factor/factorrec.h"
 #include "lp/lu/lu.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "lu_fixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/env/ticks.h"
 #include "lp/lu/lu.h"
 

@@ -13,6 +13,7 @@
 #include "lp/lu/lu_fixture.h"
 #include "lp/lusolve/lusolve.h"
 #include "lp/lusolve/solve_fixture.h"
+#include "core/envlife/envlife.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/env/ticks.h"
 #include "lp/lusolve/lusolve.h"
 #include "lp/lusolve/solve_fixture.h"

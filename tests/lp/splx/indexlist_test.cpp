@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "lp/splx/splx.h"
 
 namespace {

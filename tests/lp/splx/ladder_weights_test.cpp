@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "lp/dual/dual.h"
 #include "lp/primal/primal.h"

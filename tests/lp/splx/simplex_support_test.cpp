@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "lp/factor/factor.h"
 #include "lp/lusolve/lusolve.h"
 #include "lp/splx/splx.h"

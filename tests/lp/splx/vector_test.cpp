@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "lp/splx/splx.h"
 #include "support/smallprob.h"

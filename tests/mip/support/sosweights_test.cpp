@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/names.h"
 #include "support/capture.h"
 

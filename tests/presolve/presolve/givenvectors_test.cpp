@@ -5,6 +5,7 @@
 #include "presolve/postsolve/postsolve.h"
 #include "presolve/presolve/presolve.h"
 #include "support/smallprob.h"
+#include "core/envlife/envlife.h"
 
 namespace {
 

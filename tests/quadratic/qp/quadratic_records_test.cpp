@@ -4,6 +4,7 @@
 #include "quadratic/qcp/qcp.h"
 #include "quadratic/qp/qp.h"
 #include "support/smallprob.h"
+#include "core/envlife/envlife.h"
 
 TEST(QuadraticRecords, LinearProblemHasNone) {
   int status = 0;

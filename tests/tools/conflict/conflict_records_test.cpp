@@ -3,6 +3,7 @@
 
 #include "support/smallprob.h"
 #include "tools/conflict/conflict.h"
+#include "core/envlife/envlife.h"
 
 TEST(ConflictRecords, ReleasingAbsentResultKeepsTheProblem) {
   int status = 0;

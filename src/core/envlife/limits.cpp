@@ -1,9 +1,10 @@
 // Limit frames of optimizer runs and the stop test polled by long loops.
-#include "core/env/limits.h"
+#include "core/envlife/limits.h"
 
 #include <atomic>
 
 #include "core/env/env.h"
+#include "core/envlife/limits.h"
 #include "core/threads/threads.h"
 #include "core/params/params.h"
 
