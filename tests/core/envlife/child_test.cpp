@@ -8,7 +8,7 @@
 #include "core/text/chan.h"
 #include "core/params/params.h"
 #include "core/threads/callbacks.h"
-#include "envfixture.h"
+#include "core/env/envfixture.h"
 #include "support/failalloc.h"
 #include "core/env/random.h"
 

@@ -4,7 +4,7 @@
 #include "core/env/env.h"
 #include "core/envlife/envlife.h"
 #include "core/envlife/limits.h"
-#include "envfixture.h"
+#include "core/env/envfixture.h"
 #include "support/failalloc.h"
 #include "core/params/params.h"
 
