@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "../lu/lu_fixture.h"
+#include "core/envlife/envlife.h"
 #include "core/env/random.h"
 #include "lp/factor/factorrec.h"
 

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/env/ticks.h"
 #include "core/problem/problem.h"
 #include "io/filetype/filetype.h"

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/env/ticks.h"
+#include "core/envlife/envlife.h"
 #include "lp/lu/lu_fixture.h"
 #include "lp/lusolve/lusolve.h"
 #include "lp/lusolve/solve_fixture.h"
