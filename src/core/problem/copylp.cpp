@@ -345,6 +345,22 @@ int prob_takelp(localenv *env, lpproblem *p, modeldata *m) {
   return types != nullptr ? prob_set_ctype(env, p, d->ctype) : 0;
 }
 
+void prob_adopt_model(localenv *env, lpproblem *p, lpproblem *from) {
+  // What hangs on the old model goes first, as for any whole copy.
+  mipsup_free_searchrec(env, p);
+  prob_scaling_remove(env, p);
+  lpq_invalidate_on_change(env, p, PROBCHG_WHOLE_COPY);
+  prob_free_node_qcp(env, p);
+  prob_free_indef_qp(env, p);
+  std::swap(p->lp, from->lp);
+  std::swap(p->start, from->start);
+  std::swap(p->mip, from->mip);
+  std::swap(p->ctlink, from->ctlink);
+  std::swap(p->qobj, from->qobj);
+  std::swap(p->qcons, from->qcons);
+  std::swap(p->probtype, from->probtype);
+}
+
 int prob_copyobjname(localenv *env, lpproblem *p, const char *name) {
   lpdata *d = p->lp;
   if (name == nullptr) {
@@ -361,6 +377,8 @@ int prob_copyobjname(localenv *env, lpproblem *p, const char *name) {
 
 int prob_chgprobname(localenv *env, lpproblem *p, const char *name) {
   lpdata *d = p->lp;
+  // The same name again needs no allocation (a reader may have named the problem already).
+  if (d->name != nullptr && name != nullptr && std::strcmp(d->name, name) == 0) return 0;
   int64_t len = name ? static_cast<int64_t>(std::strlen(name)) : 0;
   if (mem_env_resize(env, &d->name, len + 1) != 0) return ZRVERR_NO_MEMORY;
   text_copy(d->name, name);

@@ -61,3 +61,9 @@ int prob_grow(localenv *env, lpproblem *p, modeldata *m, int32_t qarg);
 // room), its objective constant and its column types. When a check fails nothing is taken; once
 // the problem changes, every array belongs to it and the record is cleared, also on failure.
 int prob_takelp(localenv *env, lpproblem *p, modeldata *m);
+
+// Puts the model of `from`, a problem built apart (a file read into a new problem, so that a
+// failure halfway leaves p as it was), in the place of p's: LP data with the problem name,
+// special parts, MIP data, quadratic parts, start record and type. p keeps its handle; what was
+// derived from its old model is dropped. `from` receives the old model and is only fit to be freed.
+void prob_adopt_model(localenv *env, lpproblem *p, lpproblem *from);

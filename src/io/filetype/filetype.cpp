@@ -97,7 +97,7 @@ int read_sav(localenv *env, lpproblem *lp, const char *name, encstream *stream) 
   if (sav_file_version(env) >= 1) {
     int found = sav_probe(env, stream);
     if (iodev_rewind(stream) != 0) return ZRVERR_FILE_IO;
-    if (found) return sav_read_problem(env, lp, stream);
+    if (found) return sav_read_problem(env, lp, name, stream);
   } else if (iodev_rewind(stream) != 0) {
     return ZRVERR_FILE_IO;
   }

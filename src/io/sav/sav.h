@@ -21,10 +21,11 @@ int sav_probe(localenv *env, encstream *stream);
 // The whole problem as one SAV file on an open stream; 1422, 1561, 1562, 1001, or a section's
 // status. Quadratic data, which this writer cannot carry yet, give 1811.
 int sav_write_problem(localenv *env, lpproblem *lp, encstream *stream);
-// Reads one SAV file from the stream into the problem. The whole file is read and checked before
-// the problem is touched, so a damaged file leaves the problem as it was: 1423, 1560, 1561, 1564,
-// 1001, or a loader's status.
-int sav_read_problem(localenv *env, lpproblem *lp, encstream *stream);
+// Reads one SAV file from the stream into the problem, which takes `probname` as its name. The
+// model is built apart and replaces the problem's only when the whole read succeeded, so a damaged
+// file or a failure of any loader leaves the problem as it was: 1423, 1560, 1561, 1564, 1001, or a
+// loader's status.
+int sav_read_problem(localenv *env, lpproblem *lp, const char *probname, encstream *stream);
 
 // The stream functions of the BER streams.
 size_t sav_io_read(void *dest, size_t size, size_t count, void *stream, int *error, int *end);

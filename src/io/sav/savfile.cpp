@@ -194,7 +194,7 @@ int savmodel_load(localenv *env, lpproblem *lp, savmodel *m) {
   return 0;
 }
 
-int sav_read_problem(localenv *env, lpproblem *lp, encstream *stream) {
+int sav_read_problem(localenv *env, lpproblem *lp, const char *probname, encstream *stream) {
   berreader *r = berreader_create(stream, sav_io_read);
   if (r == nullptr) return ZRVERR_FILE_READ_OPEN;
   savctx ctx;
@@ -228,10 +228,16 @@ int sav_read_problem(localenv *env, lpproblem *lp, encstream *stream) {
   // still refuses of it (weights of a set too close, breakpoints out of order) is data of the
   // file that cannot be interpreted.
   if (st == 0) st = savmodel_check(&m);
+  // The loaders fill a new problem that replaces the caller's model only when all of them
+  // succeeded: one failing late (no memory for the starts) leaves no half-loaded model behind.
+  lpproblem *fresh = nullptr;
+  if (st == 0) fresh = prob_create_empty(env, &st, probname);
   if (st == 0) {
-    st = savmodel_load(env, lp, &m);
+    st = savmodel_load(env, fresh, &m);
     if (st != 0 && st != ZRVERR_NO_MEMORY && st != -ZRVERR_NO_MEMORY) st = ZRVERR_SAV_DATA;
   }
+  if (st == 0) prob_adopt_model(env, lp, fresh);
+  if (fresh != nullptr) prob_free(env, &fresh);
   savmodel_free(env, &m);
   if (st == 0 && bits != 0) {
     warn(env, "Warning: Additional data in SAV file ignored.\n");

@@ -131,6 +131,42 @@ class SavFileTest : public IoTempDir {
     return p;
   }
 
+  // Column types, two SOS, user cuts, a lazy constraint, two indicators, a piecewise-linear
+  // constraint and two MIP starts: something for every section of the file.
+  void add_every_part(lpproblem *p) {
+    char t[] = {'B', 'I', 'C'};
+    char *types = static_cast<char *>(mem_alloc(env_->alloc, 8));
+    std::memcpy(types, t, 3);
+    EXPECT_EQ(prob_set_ctype(env_, p, types), 0);
+    const int64_t sb[] = {0, 2};
+    const int32_t sm[] = {0, 2, 1, 2};
+    const double sw[] = {1, 2, 1, 3};
+    char s1[] = "s\xe2\x82\xac", s2[] = "two";
+    char *sn[] = {s1, s2};
+    EXPECT_EQ(mipsup_copysos(env_, p, 2, 4, "12", sb, sm, sw, sn), 0);
+    const int64_t rb[] = {0, 1};
+    const int32_t ri[] = {0, 1, 2};
+    const double rv[] = {1, 1, -2}, rr[] = {3, 4};
+    char u1[] = "cut1", u2[] = "cut2";
+    char *un[] = {u1, u2};
+    EXPECT_EQ(mipdata_usercuts_add(env_, p, 2, 3, rr, "LG", rb, ri, rv, un), 0);
+    EXPECT_EQ(mipdata_lazy_add(env_, p, 1, 2, rr, "E", rb, ri + 1, rv + 1, nullptr), 0);
+    const int32_t li[] = {1, 2};
+    const double lv[] = {1, 1};
+    EXPECT_EQ(indicator_add(env_, p, 0, 1, 2, 'L', 5, li, lv, 1, "ind\xc3\xa4"), 0);
+    EXPECT_EQ(indicator_add(env_, p, 0, 0, 1, 'G', 1, li, lv, 1, nullptr), 0);
+    const double bx[] = {0, 1, 2}, by[] = {0, 2, 3};
+    EXPECT_EQ(genconstr_add_pwl(env_, p, 1, 2, -1, 1, 3, bx, by, "pw"), 0);
+    const int64_t mb[] = {0, 2};
+    const int32_t mi[] = {0, 1, 2};
+    const double mv[] = {1, 2, 3};
+    const int32_t me[] = {1, 3};
+    char m1[] = "st1";
+    char *mn[] = {m1, nullptr};
+    EXPECT_EQ(mipsup_mipdata_ensure(env_, p), 0);
+    EXPECT_EQ(mipdata_mipstarts_add(env_, p, 2, 3, mb, mi, mv, me, mn), 0);
+  }
+
   localenv *env_ = nullptr;
   std::vector<lpproblem *> probs_;
 };
@@ -214,37 +250,7 @@ TEST_F(SavFileTest, EveryModelReadsBackAndWritesTheSameBytes) {
 
 TEST_F(SavFileTest, EverySectionReadsBack) {
   lpproblem *p = small();
-  char t[] = {'B', 'I', 'C'};
-  char *types = static_cast<char *>(mem_alloc(env_->alloc, 8));
-  std::memcpy(types, t, 3);
-  ASSERT_EQ(prob_set_ctype(env_, p, types), 0);
-  const int64_t sb[] = {0, 2};
-  const int32_t sm[] = {0, 2, 1, 2};
-  const double sw[] = {1, 2, 1, 3};
-  char s1[] = "s\xe2\x82\xac", s2[] = "two";
-  char *sn[] = {s1, s2};
-  ASSERT_EQ(mipsup_copysos(env_, p, 2, 4, "12", sb, sm, sw, sn), 0);
-  const int64_t rb[] = {0, 1};
-  const int32_t ri[] = {0, 1, 2};
-  const double rv[] = {1, 1, -2}, rr[] = {3, 4};
-  char u1[] = "cut1", u2[] = "cut2";
-  char *un[] = {u1, u2};
-  ASSERT_EQ(mipdata_usercuts_add(env_, p, 2, 3, rr, "LG", rb, ri, rv, un), 0);
-  ASSERT_EQ(mipdata_lazy_add(env_, p, 1, 2, rr, "E", rb, ri + 1, rv + 1, nullptr), 0);
-  const int32_t li[] = {1, 2};
-  const double lv[] = {1, 1};
-  ASSERT_EQ(indicator_add(env_, p, 0, 1, 2, 'L', 5, li, lv, 1, "ind\xc3\xa4"), 0);
-  ASSERT_EQ(indicator_add(env_, p, 0, 0, 1, 'G', 1, li, lv, 1, nullptr), 0);
-  const double bx[] = {0, 1, 2}, by[] = {0, 2, 3};
-  ASSERT_EQ(genconstr_add_pwl(env_, p, 1, 2, -1, 1, 3, bx, by, "pw"), 0);
-  const int64_t mb[] = {0, 2};
-  const int32_t mi[] = {0, 1, 2};
-  const double mv[] = {1, 2, 3};
-  const int32_t me[] = {1, 3};
-  char m1[] = "st1";
-  char *mn[] = {m1, nullptr};
-  ASSERT_EQ(mipsup_mipdata_ensure(env_, p), 0);
-  ASSERT_EQ(mipdata_mipstarts_add(env_, p, 2, 3, mb, mi, mv, me, mn), 0);
+  add_every_part(p);
   env_->mip->savestarts = 1;
   const std::string first = path("all.sav"), again = path("again.sav");
   ASSERT_EQ(write(p, first), 0);
@@ -379,6 +385,52 @@ TEST_F(SavFileTest, FailedReadLeavesTheProblemAsItWas) {
   const std::string before = sav_describe(env_, q);
   EXPECT_NE(read(q, file), 0);
   EXPECT_EQ(sav_describe(env_, q), before);
+}
+
+TEST_F(SavFileTest, ReadFailingAnywhereLeavesTheOldModel) {
+  lpproblem *p = small();
+  add_every_part(p);
+  env_->mip->savestarts = 1;
+  const std::string file = path("all.sav");
+  ASSERT_EQ(write(p, file), 0);
+  const std::string want = sav_describe(env_, p);
+  // The problem read into holds another model with parts of its own.
+  auto old_model = [&] {
+    lpproblem *q = fresh();
+    const double obj[] = {5, 6}, rhs[] = {1}, lb[] = {0, 0}, ub[] = {1, 4}, val[] = {1, 1};
+    const int64_t beg[] = {0, 1};
+    const int32_t cnt[] = {1, 1}, ind[] = {0, 0};
+    char a[] = "a", b[] = "b", r[] = "r";
+    char *cn[] = {a, b}, *rn[] = {r};
+    EXPECT_EQ(prob_copylp(env_, q, 2, 1, 1, obj, rhs, "G", beg, cnt, ind, val, lb, ub, nullptr, cn, rn), 0);
+    char *types = static_cast<char *>(mem_alloc(env_->alloc, 2));
+    std::memcpy(types, "BI", 2);
+    EXPECT_EQ(prob_set_ctype(env_, q, types), 0);
+    const int64_t sb[] = {0};
+    const int32_t sm[] = {0, 1};
+    const double sw[] = {1, 2};
+    EXPECT_EQ(mipsup_copysos(env_, q, 1, 2, "1", sb, sm, sw, nullptr), 0);
+    EXPECT_EQ(indicator_add(env_, q, 0, 0, 1, 'L', 2, ind + 1, val, 1, "old"), 0);
+    return q;
+  };
+  lpproblem *q = old_model();
+  const std::string before = sav_describe(env_, q);
+  ASSERT_NE(before, want);
+  chancapture quiet(env_, CHAN_WARNING), errors(env_, CHAN_ERROR);
+  long k = 1;
+  for (;; ++k) {
+    int st;
+    {
+      failalloc_scope fail(k);
+      st = read(q, file);
+    }
+    if (!failalloc_fired()) break;
+    // A failure the read may survive loads the file's model; any other leaves the old one.
+    ASSERT_EQ(sav_differ(st == 0 ? want : before, sav_describe(env_, q)), "") << "allocation " << k << " -> " << st;
+    if (st == 0) q = old_model();
+  }
+  EXPECT_GT(k, 20);
+  EXPECT_EQ(sav_differ(want, sav_describe(env_, q)), "");
 }
 
 TEST_F(SavFileTest, FailedWriteLeavesTheOldFile) {
