@@ -347,7 +347,7 @@ int prob_takelp(localenv *env, lpproblem *p, modeldata *m) {
 
 void prob_adopt_model(localenv *env, lpproblem *p, lpproblem *from) {
   // What hangs on the old model goes first, as for any whole copy.
-  mipsup_free_searchrec(env, p);
+  if (p->mip != nullptr) prob_part_discard(env, p, PART_MIP, PARTDO_MIP_SEARCH);
   prob_scaling_remove(env, p);
   lpq_invalidate_on_change(env, p, PROBCHG_WHOLE_COPY);
   prob_free_node_qcp(env, p);
