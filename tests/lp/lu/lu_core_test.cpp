@@ -55,8 +55,7 @@ template <class T> class LuCore : public ::testing::Test {
     return host;
   }
   static std::vector<int32_t> all_structural(const testmat &t) {
-    std::vector<int32_t> p(t.n);
-    std::iota(p.begin(), p.end(), 0);
+    std::vector<int32_t> p = lu_first_positions(t.n);
     return p;
   }
   localenv *env = nullptr;
@@ -65,12 +64,7 @@ template <class T> class LuCore : public ::testing::Test {
 TYPED_TEST_SUITE(LuCore, Variants);
 
 TYPED_TEST(LuCore, RandomBasesRebuildFromTheirFactors) {
-  const struct {
-    int32_t m;
-    double extra;
-    uint32_t seed;
-  } cases[] = {{50, 2, 1}, {50, 6, 2}, {200, 3, 3}, {1000, 3, 4}, {2000, 2.5, 5}};
-  for (const auto &c : cases) {
+  for (const lu_random_case &c : kLuRandomCases) {
     testmat t = lu_random_basis(c.m, c.extra, c.seed);
     this->make(c.m);
     lucall call;
@@ -502,8 +496,7 @@ TEST(LuVariants, PositionWidthChangesNoPivotNoValueNoTick) {
   int st = 0;
   localenv *env = env_open_top(&st);
   testmat t = lu_random_basis(500, 4, 21);
-  std::vector<int32_t> pos(500);
-  std::iota(pos.begin(), pos.end(), 0);
+  std::vector<int32_t> pos = lu_first_positions(500);
   auto once = [&](auto tag) {
     using V = typename decltype(tag)::V;
     using P = typename decltype(tag)::P;

@@ -81,6 +81,21 @@ bool lu_netlib_matrix(localenv *env, const std::string &name, testmat *out);
 // Names of the public Netlib models.
 std::vector<std::string> lu_netlib_names();
 
+// The random bases the factorization and solve tests share: size, extra entries per column, seed.
+struct lu_random_case {
+  int32_t m;
+  double extra;
+  uint32_t seed;
+};
+inline constexpr lu_random_case kLuRandomCases[] = {{50, 2, 1}, {50, 6, 2}, {200, 3, 3}, {1000, 3, 4}, {2000, 2.5, 5}};
+
+// Positions (or columns) 0..n-1 in order.
+inline std::vector<int32_t> lu_first_positions(int32_t n) {
+  std::vector<int32_t> p(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) p[static_cast<size_t>(i)] = i;
+  return p;
+}
+
 // A problem with m rows, hosting a factor object.
 lpproblem *lu_host_problem(localenv *env, int32_t m);
 

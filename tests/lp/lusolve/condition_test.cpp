@@ -163,8 +163,7 @@ TYPED_TEST(Condition, NetlibEstimatesStayBelowTheTrueCondition) {
     if (m > 300) continue;
     // Trial over the stored columns, logicals for the rows left.
     ASSERT_EQ((factor_create_t<V, P>(this->env, p)), 0);
-    std::vector<int32_t> cand(a.nstored);
-    std::iota(cand.begin(), cand.end(), 0);
+    std::vector<int32_t> cand = lu_first_positions(a.nstored);
     int32_t *block = nullptr, *rows = nullptr, *pos = nullptr;
     double cm = 3, rm = 3, cond = 0;
     const int ts = lu_factor_core(this->env, p, cand.data(), a.nstored, &block, &rows, 0.01, 1e-7, 1e60, &pos, 1,

@@ -116,15 +116,9 @@ template <class T> class DenseSolve : public ::testing::Test {
 TYPED_TEST_SUITE(DenseSolve, LuSolveVariants);
 
 TYPED_TEST(DenseSolve, RandomBasesSolveToSmallBackwardError) {
-  const struct {
-    int32_t m;
-    double extra;
-    uint32_t seed;
-  } cases[] = {{50, 2, 1}, {50, 6, 2}, {200, 3, 3}, {1000, 3, 4}, {2000, 2.5, 5}};
-  for (const auto &c : cases) {
+  for (const lu_random_case &c : kLuRandomCases) {
     testmat t = lu_random_basis(c.m, c.extra, c.seed);
-    std::vector<int32_t> basis(c.m);
-    std::iota(basis.begin(), basis.end(), 0);
+    std::vector<int32_t> basis = lu_first_positions(c.m);
     // Growth under the loosest threshold would be the factors' error, not the solves'.
     this->check_basis(t, basis, "random " + std::to_string(c.m), 0.1);
   }
@@ -155,8 +149,7 @@ TYPED_TEST(DenseSolve, EtasActTransposedInBtran) {
   using P = typename TestFixture::P;
   const int32_t m = 200;
   testmat t = lu_random_basis(m, 3, 11);
-  std::vector<int32_t> basis(m);
-  std::iota(basis.begin(), basis.end(), 0);
+  std::vector<int32_t> basis = lu_first_positions(m);
   hosted<V, P> h(this->env);
   ASSERT_EQ(h.factor(t, basis), 0);
   factorrec<V, P> *f = h.rec();
@@ -329,8 +322,7 @@ TYPED_TEST(DenseSolve, Accessors) {
   using V = typename TestFixture::V;
   using P = typename TestFixture::P;
   testmat t = lu_random_basis(30, 2, 17);
-  std::vector<int32_t> basis(30);
-  std::iota(basis.begin(), basis.end(), 0);
+  std::vector<int32_t> basis = lu_first_positions(30);
   hosted<V, P> h(this->env);
   ASSERT_EQ(h.factor(t, basis), 0);
   factorrec<V, P> *f = h.rec();
@@ -412,8 +404,7 @@ TEST(DenseSolveProblem, SolvesInPlaceWithTheProblemsFactorization) {
   int st = 0;
   localenv *env = env_open_top(&st);
   testmat t = lu_random_basis(60, 3, 9);
-  std::vector<int32_t> basis(60);
-  std::iota(basis.begin(), basis.end(), 0);
+  std::vector<int32_t> basis = lu_first_positions(60);
   hosted<double, int32_t> h(env);
   std::vector<double> b = right_hand_sides(60, 4)[3], x(b), y(b);
   EXPECT_EQ(factor_ftran(env, h.make(60) ? h.host : nullptr, x.data()), ZRVERR_NO_FACTOR);

@@ -161,8 +161,7 @@ TYPED_TEST(Update, RandomExchangesKeepTheSolvesAccurate) {
   } cases[] = {{50, 2, 1}, {200, 3, 3}, {1000, 3, 4}, {2000, 2.5, 5}};
   for (const auto &c : cases) {
     testmat t = with_candidates(c.m, c.extra, c.seed);
-    std::vector<int32_t> basis(c.m);
-    std::iota(basis.begin(), basis.end(), 0);
+    std::vector<int32_t> basis = lu_first_positions(c.m);
     replay<V, P> rp(this->env, t, basis);
     ASSERT_EQ(rp.factor(), 0);
     this->check(rp, "fresh " + std::to_string(c.m), 1e-11);
@@ -230,8 +229,7 @@ TYPED_TEST(Update, AllocationFailuresRefactorOrAnswerNoMemory) {
   using V = typename TestFixture::V;
   using P = typename TestFixture::P;
   testmat t = with_candidates(200, 3, 41);
-  std::vector<int32_t> basis(200);
-  std::iota(basis.begin(), basis.end(), 0);
+  std::vector<int32_t> basis = lu_first_positions(200);
   tickcounter *tc = tick_dummy_counter();
   int fired = 0;
   for (long k = 1; k < 2000; ++k) {
@@ -282,16 +280,14 @@ TYPED_TEST(Update, SparseFtranMatchesTheDenseOne) {
   for (const auto &c : cases) {
     testmat t = with_candidates(c.m, c.extra, c.seed);
     const int32_t m = c.m;
-    std::vector<int32_t> basis(m);
-    std::iota(basis.begin(), basis.end(), 0);
+    std::vector<int32_t> basis = lu_first_positions(m);
     replay<V, P> rp(this->env, t, basis);
     ASSERT_EQ(rp.factor(), 0);
     std::vector<int32_t> oidx(m), oidx2(m);
     std::vector<double> oval(m, 0.0), oval2(m, 0.0);
     sparsevec out{m, 0, oidx.data(), oval.data()}, out2{m, 0, oidx2.data(), oval2.data()};
     std::mt19937 gen(c.seed + 50);
-    std::vector<int32_t> rows(m);
-    std::iota(rows.begin(), rows.end(), 0);
+    std::vector<int32_t> rows = lu_first_positions(m);
     std::uniform_int_distribution<int32_t> pick(0, t.n + t.m - 1);
     for (int round = 0; round < 3; ++round) {
       factorrec<V, P> *f = rp.f();
@@ -343,8 +339,7 @@ TYPED_TEST(Update, PivotCheckThresholds) {
   using V = typename TestFixture::V;
   using P = typename TestFixture::P;
   testmat t = with_candidates(60, 2, 9);
-  std::vector<int32_t> basis(60);
-  std::iota(basis.begin(), basis.end(), 0);
+  std::vector<int32_t> basis = lu_first_positions(60);
   replay<V, P> rp(this->env, t, basis);
   ASSERT_EQ(rp.factor(), 0);
   factorrec<V, P> *f = rp.f();
@@ -388,8 +383,7 @@ TYPED_TEST(Update, IntervalAndUnstableLimitsRefuse) {
   using V = typename TestFixture::V;
   using P = typename TestFixture::P;
   testmat t = with_candidates(80, 2, 12);
-  std::vector<int32_t> basis(80);
-  std::iota(basis.begin(), basis.end(), 0);
+  std::vector<int32_t> basis = lu_first_positions(80);
   tickcounter *tc = tick_dummy_counter();
   for (int unstable = 0; unstable <= 1; ++unstable) {
     replay<V, P> rp(this->env, t, basis);
@@ -423,8 +417,7 @@ TYPED_TEST(Update, TightFilesGrowAndLMovesOut) {
   using V = typename TestFixture::V;
   using P = typename TestFixture::P;
   testmat t = with_candidates(300, 3, 21);
-  std::vector<int32_t> basis(300);
-  std::iota(basis.begin(), basis.end(), 0);
+  std::vector<int32_t> basis = lu_first_positions(300);
   // Reference: roomy files.
   std::vector<std::vector<double>> reference;
   tickcounter *tc = tick_dummy_counter();
@@ -464,8 +457,7 @@ TEST(UpdateVariants, ReplaysAreBitwiseEqualAcrossPositionWidthsAndRuns) {
   int st = 0;
   localenv *env = env_open_top(&st);
   testmat t = with_candidates(400, 3, 31);
-  std::vector<int32_t> basis(400);
-  std::iota(basis.begin(), basis.end(), 0);
+  std::vector<int32_t> basis = lu_first_positions(400);
   auto run = [&](auto tag) {
     using V = typename decltype(tag)::V;
     using P = typename decltype(tag)::P;
