@@ -60,6 +60,20 @@ int64_t factor_lu_size(const factorobj *f);
 // Factorization data are kept.
 int lpq_prob_has_factor_data(const lpproblem *lp);
 
+// Puts a saved factorization (kept unchanged over trials by strong branching and the quadratic
+// simplex) into the problem's factor object: copied into an object of the same variant, reusing
+// its arrays, else into a new one of the saved variant. The member must match the saved object's
+// flags; factor_restore picks it. 0; 1001 (the object then holds no factorization, or the problem
+// has none when the creation failed); 1004 or 1003 for a missing saved object or one made for
+// another variant or row count. The saved object is not changed.
+int factor_restore(localenv *env, lpproblem *lp, const factorobj *saved);
+int factor_restore_v1(localenv *env, lpproblem *lp, const factorobj *saved);
+int factor_restore_v2(localenv *env, lpproblem *lp, const factorobj *saved);
+int factor_restore_v3(localenv *env, lpproblem *lp, const factorobj *saved);
+int factor_restore_v4(localenv *env, lpproblem *lp, const factorobj *saved);
+// The copy under the restore: both objects of one variant, made for the problem's row count.
+int factor_copy(localenv *env, lpproblem *lp, factorobj *dst, const factorobj *src);
+
 // Refactor check before a simplex acts on a conclusion drawn from the current factors: no right
 // after a factorization, yes half of the time after one update, yes after more; once twenty yes
 // answers came with fewer than twenty updates, yes only one time in twenty. Draws from the

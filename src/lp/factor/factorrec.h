@@ -145,6 +145,16 @@ template <class Val, class Pos> void factor_discard_t(localenv *env, lpproblem *
 template <class Val, class Pos> void factor_free_t(localenv *env, lpproblem *lp);
 template <class Val, class Pos> void factor_limits_refresh_t(lpproblem *lp);
 
+// Copies of a saved factorization, one tick per four bytes moved (0, 1001 or a bad argument).
+// The eta file: capacities follow the source's (arrays only ever grow), then its stored updates.
+template <class Val, class Pos>
+int etafile_copy(localenv *env, etafilerec<Val, Pos> *dst, const etafilerec<Val, Pos> *src);
+// Every part of the source's factorization into dst (both made for the problem's m rows); dst
+// owns all it reads afterwards. On 1001 dst holds no factorization, its storage kept.
+template <class Val, class Pos>
+int factor_copy_t(localenv *env, lpproblem *lp, factorrec<Val, Pos> *dst, const factorrec<Val, Pos> *src);
+template <class Val, class Pos> int factor_restore_t(localenv *env, lpproblem *lp, const factorobj *saved);
+
 // An int parameter of the environment, or the fallback without one.
 int factor_param_int(localenv *env, int number, int fallback);
 // Forget the factorization held in the record (discard without the problem at hand).

@@ -1,13 +1,17 @@
 // Shared by the solve-kernel tests: the four storage variants as a type list, backward errors of
-// FTRAN and BTRAN results against a basis of a test matrix, and the all-zero scratch check.
+// FTRAN and BTRAN results against a basis of a test matrix, the all-zero scratch check, and a
+// factor object that replays basis changes through the update.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "core/problem/problem.h"
 #include "lp/lu/lu_fixture.h"
 #include "lp/lusolve/lusolve.h"
 
@@ -66,4 +70,108 @@ template <class V, class P> bool ls_scratch_clear(const factorrec<V, P> *f) {
       return false;
   }
   return true;
+}
+
+// A factor object of one variant in a host problem, and the basis it factors.
+template <class V, class P> struct replay {
+  localenv *env;
+  const testmat &t;
+  lpproblem *host = nullptr;
+  std::vector<int32_t> basis;
+  double row_mult = 3.0;
+  double threshold = 0.1;
+  double max_growth = 0;  // > 0: exchanges whose kept row passes this x pivot are skipped
+  int refactors = 0;
+  int refactor_status = 0;  // of the last refactorization after a refused update
+  replay(localenv *e, const testmat &mat, std::vector<int32_t> b) : env(e), t(mat), basis(std::move(b)) {
+    host = lu_host_problem(env, t.m);
+    EXPECT_NE(host, nullptr);
+    EXPECT_EQ((factor_create_t<V, P>(env, host)), 0);
+  }
+  ~replay() {
+    factor_free_t<V, P>(env, host);
+    prob_free(env, &host);
+  }
+  factorrec<V, P> *f() { return factor_rec<V, P>(host->factor); }
+  // A fresh factorization as the factor entry makes it: the old one discarded (etas cleared),
+  // the update count back to 0.
+  int factor() {
+    factor_discard_t<V, P>(env, host);
+    f()->nupdates = 0;
+    lucall c;
+    double cond = 0;
+    c.cond_out = &cond;
+    c.threshold = threshold;
+    c.row_mult = row_mult;
+    const int st = lu_run<V, P>(env, host, t, basis, &c);
+    row_mult = c.row_mult;
+    return st;
+  }
+  // Column j of [A I] as a packed column.
+  struct packed {
+    std::vector<int32_t> idx;
+    std::vector<double> val;
+    packedvec v;
+  };
+  packed column(int32_t j) const {
+    packed p;
+    for (const auto &e : t.column(j)) {
+      p.idx.push_back(e.first);
+      p.val.push_back(e.second);
+    }
+    p.v = packedvec{static_cast<int32_t>(p.idx.size()), p.idx.data(), p.val.data()};
+    return p;
+  }
+  // Basis position j leaves for column q: the FTRAN gives alpha, the largest |alpha_r| leaves.
+  // Returns the core's answer (refactoring after 1), or -1 when the check rejected the pivot.
+  int exchange(int32_t q, tickcounter *tc) {
+    factorrec<V, P> *r = f();
+    packed col = column(q);
+    std::vector<double> a(t.m, 0.0), alpha(t.m);
+    for (int32_t k = 0; k < col.v.count; ++k) a[col.idx[k]] = col.val[k];
+    lusolve_ftran(r, alpha.data(), a.data(), tc);
+    int32_t lv = 0;
+    for (int32_t i = 1; i < t.m; ++i)
+      if (std::fabs(alpha[i]) > std::fabs(alpha[lv])) lv = i;
+    if (lusolve_check_pivot(r, lv, &col.v, 0, std::fabs(alpha[lv]), tc, nullptr) != 0) return -1;
+    if (max_growth > 0) {
+      long double big = 0;
+      for (int32_t k = 0; k < r->urow_saved.count; ++k)
+        big = std::max(big, std::fabs(static_cast<long double>(r->urow_saved.value[k])));
+      if (big > max_growth * std::fabs(alpha[lv])) {
+        r->urow_key = -1;
+        r->urow_saved.count = 0;
+        r->spike.count = 0;
+        return -1;
+      }
+    }
+    const int st = luupd_update_core(env, r, lv, &host->lp->u_room_hint, &row_mult, alpha[lv], tc);
+    r->urow_key = -1;
+    r->urow_saved.count = 0;
+    r->spike.count = 0;
+    basis[lv] = q;
+    if (st != 0) {
+      ++refactors;
+      refactor_status = factor();
+    }
+    return st;
+  }
+};
+
+// Random basis of m columns plus m more candidate columns of three entries each.
+inline testmat with_candidates(int32_t m, double extra, uint32_t seed) {
+  testmat t = lu_random_basis(m, extra, seed);
+  std::mt19937 gen(seed + 100);
+  std::uniform_int_distribution<int32_t> row(0, m - 1);
+  std::uniform_real_distribution<double> val(-1, 1);
+  for (int32_t j = 0; j < m; ++j) {
+    std::vector<std::pair<int32_t, double>> col;
+    for (int32_t e = 0; e < 3; ++e) {
+      const int32_t r = row(gen);
+      if (std::none_of(col.begin(), col.end(), [&](const auto &p) { return p.first == r; }))
+        col.emplace_back(r, (gen() & 1 ? 1 : -1) * (0.5 + std::fabs(val(gen))));
+    }
+    t.add(col);
+  }
+  return t;
 }
