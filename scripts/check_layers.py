@@ -11,9 +11,7 @@ its place on purpose.
 
 usage: scripts/check_layers.py [root]     exit status 1 on any violation, with the include lines
 
-While the tree is being brought into the order, scripts/layers_pending.txt lists the includes
-(file and the module it reaches) that still break it; the list may only shrink, and the check
-fails on any include not in it.
+There is no list of exceptions: every include of src/ follows the order.
 """
 import os
 import re
@@ -106,19 +104,6 @@ def main():
                 if tm is None or tm == m or tm not in rank:
                     continue
                 edges.setdefault((m, tm), []).append(f"src/{rel}:{no}: {line.strip()}")
-
-    pending = set()
-    pending_path = os.path.join(root, "scripts", "layers_pending.txt")
-    if os.path.exists(pending_path):
-        with open(pending_path, encoding="utf-8") as f:
-            pending = {l.strip() for l in f if l.strip() and not l.startswith("#")}
-    if pending:
-        for key in list(edges):
-            kept = [l for l in edges[key] if f"{l.split(':')[0]} -> {key[1]}" not in pending]
-            if kept:
-                edges[key] = kept
-            else:
-                del edges[key]
 
     for (a, b), lines in sorted(edges.items()):
         if rank[b][0] > rank[a][0]:

@@ -9,7 +9,7 @@
 #include "core/problem/link.h"
 #include "core/problem/parts.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 
 using namespace probi;
 

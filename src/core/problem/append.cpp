@@ -11,7 +11,7 @@
 #include "core/problem/parts.h"
 #include "core/problem/probrec.h"
 #include "core/problem/scaling.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 
 using namespace probi;
 

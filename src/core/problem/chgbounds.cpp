@@ -8,7 +8,7 @@
 #include "core/problem/modify.h"
 #include "core/problem/modintern.h"
 #include "core/problem/parts.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 
 using namespace probi;
 using namespace modi;

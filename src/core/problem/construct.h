@@ -25,6 +25,9 @@ void prob_free_mip_parts(localenv *env, lpproblem *p);
 // Installs a column-type array (the problem owns it afterwards): counts the non-continuous
 // structural columns, gives range columns 'C', change kind 9, recomputes the problem type.
 int prob_set_ctype(localenv *env, lpproblem *p, char *ctype);
+// Gives the LP data a new column-type array of the column capacity, all 'C' (any old one freed),
+// non-continuous count 0; 1001 when it cannot.
+int mipsup_create_ctype(localenv *env, lpproblem *lp);
 // The checks every modification worker makes first: environment (env_check), 1009 for an
 // invalid problem, 1023 for a fixed type.
 int prob_entry_checks(localenv *env, lpproblem *p);

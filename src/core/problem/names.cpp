@@ -9,7 +9,7 @@
 #include "core/problem/additions.h"
 #include "core/problem/link.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 #include "core/text/text.h"
 #include "core/util/hash.h"
 #include "io/apitext/apitext.h"

@@ -85,8 +85,11 @@ enum partquestion : int {
   PARTASK_PRESOLVE_STATE,    // presolve record: its state word (0 may go, 1 kept, 2 protected)
   PARTASK_PRESOLVE_REDUCE,   // presolve record: the reduce setting it was built under
   PARTASK_QCONSTRS_COUNT,    // quadratic constraints: how many the problem holds
-  PARTASK_MIPMODEL_INDICATORS,  // MIP model parts: how many indicator constraints the problem holds
+  PARTASK_MIPMODEL_INDICATORS,  // MIP model parts: how many constraints the indicator table holds
   PARTASK_MIPMODEL_GENERAL,     // MIP model parts: how many general constraints the problem holds
+  PARTASK_MIPMODEL_INDICATOR_COUNT,  // MIP model parts: indicator constraints of the general-constraint
+                                     // store, or of the indicator table when there is no store
+  PARTASK_POOL_COMPLETE,        // solution pool of the owner problem: marked complete
 };
 
 // Values an owner hands out (PARTGET_...), into `out` for positions begin..end.
@@ -97,6 +100,8 @@ enum partvalue : int {
   PARTGET_SOLN_DJ,        // solution: reduced costs, caller units and sense
   PARTGET_SOLN_OBJVAL,    // solution: objective value (one value)
   PARTGET_SOLN_RAW_DJ,    // solution: stored reduced costs of a simplex solution, as stored
+  PARTGET_MIPMODEL_GENERAL_COLUMNS,  // MIP model parts: 1 for a column that a piecewise-linear or
+                                     // indicator constraint names (its x, y, indicator or terms), else 0
 };
 
 // A change of the problem that an owner mends in its part instead of dropping it: the model

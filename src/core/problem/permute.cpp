@@ -12,7 +12,7 @@
 #include "core/problem/parts.h"
 #include "core/problem/probrec.h"
 #include "core/problem/scaling.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 #include "core/env/random.h"
 
 using namespace probi;

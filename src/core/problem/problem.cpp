@@ -12,7 +12,7 @@
 #include "core/problem/handles.h"
 #include "core/problem/link.h"
 #include "core/problem/modintern.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 
 using namespace probi;
 

@@ -1,8 +1,10 @@
 // Problem type and column types.
+#include <cstring>
+
 #include "core/problem/construct.h"
 #include "core/problem/link.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 
 using namespace probi;
 
@@ -27,6 +29,17 @@ int prob_set_ctype(localenv *env, lpproblem *p, char *ctype) {
   charge(env, static_cast<uint64_t>(d->colswithranges));
   lpq_invalidate_on_change(env, p, PROBCHG_CTYPES);
   prob_type_code(p);
+  return 0;
+}
+
+int mipsup_create_ctype(localenv *env, lpproblem *lp) {
+  lpdata *d = lp->lp;
+  char *t = static_cast<char *>(mem_env_alloc(env, uint64_t(d->colcap > 0 ? d->colcap : 1)));
+  if (t == nullptr) return ZRVERR_NO_MEMORY;
+  std::memset(t, 'C', size_t(d->colcap > 0 ? d->colcap : 1));
+  mem_env_free(env, &d->ctype);
+  d->ctype = t;
+  d->nnoncont = 0;
   return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "core/problem/link.h"
 #include "core/problem/names.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 
 using namespace probi;
 

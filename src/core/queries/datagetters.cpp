@@ -27,16 +27,6 @@ int range_prologue(localenv *env, lpproblem *lp, lpproblem **out, const void *ar
 
 }  // namespace
 
-int lpq_get_numcols(localenv *, lpproblem *lp) {
-  const lpdata *d = lp->lp;
-  return d->cols + (d->cache != nullptr ? d->cache->ncols : 0);
-}
-
-int lpq_get_numrows(localenv *, lpproblem *lp) {
-  const lpdata *d = lp->lp;
-  return d->rows + (d->cache != nullptr ? d->cache->nrows : 0);
-}
-
 int64_t lpq_get_numnz(localenv *env, lpproblem *lp, int *status) {
   if (status != nullptr) *status = 0;
   const rowcolcache *c = lp->lp->cache;

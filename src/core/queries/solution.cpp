@@ -6,7 +6,6 @@
 #include "core/params/params.h"
 #include "core/queries/qinternal.h"
 #include "core/problem/parts.h"
-#include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 
 using namespace lpqi;
@@ -245,7 +244,7 @@ int sol_get_solninfo(localenv *env, lpproblem *lp, int *method, int *type, int *
         t = 3;
         if (!relax) {
           pf = 1;
-          df = (ms == 101 || ms == 115) ? 1 : solnpool_is_complete(lp);
+          df = (ms == 101 || ms == 115) ? 1 : static_cast<int>(prob_part_ask(lp, PART_POOL, PARTASK_POOL_COMPLETE));
         }
       }
       m = relax ? 11 : node_prob_has_mipresult(lp) ? 12 : -1;

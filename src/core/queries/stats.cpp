@@ -1,20 +1,21 @@
 // Problem statistics: counts by kind and the numeric range of every part of a problem.
 #include "core/queries/stats.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "core/env/env.h"
 #include "core/problem/cache.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
-#include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 #include "quadratic/qcp/qcp.h"
 
 namespace {
 
-constexpr double kNone = 1e75;
-constexpr double kInf = 1e20;
+constexpr double kNone = PROBSTATS_NONE;
+constexpr double kInf = PROBSTATS_INF;
+std::atomic<probstatsfill> model_parts_fill{nullptr};
 constexpr int k64[] = {5, 20, 25, 26, 29, 66, 69, 76, 82};
 
 bool is64(int k) {
@@ -27,16 +28,7 @@ bool is64(int k) {
 const double *rowf(const lpdata *d) { return d->rowscale_inuse != nullptr && d->colscale_inuse != nullptr ? d->rowscale_inuse : nullptr; }
 const double *colf(const lpdata *d) { return d->rowscale_inuse != nullptr && d->colscale_inuse != nullptr ? d->colscale_inuse : nullptr; }
 
-// Running smallest and largest with their positions; strict comparisons keep the first of equals.
-struct extremes {
-  double min, max;
-  int32_t minpos = -1, maxpos = -1, minaux = -1, maxaux = -1;
-  extremes(double lo_start, double hi_start) : min(lo_start), max(hi_start) {}
-  void see(double v, int32_t pos, int32_t aux = -1) {
-    if (v < min) min = v, minpos = pos, minaux = aux;
-    if (v > max) max = v, maxpos = pos, maxaux = aux;
-  }
-};
+using extremes = statsrange;
 
 template <class T> void put(T *out, T v) {
   if (out != nullptr) *out = v;
@@ -52,13 +44,6 @@ void scan(int32_t n, extremes e, tickcounter *ticks, double *min, int32_t *minpo
   }
   tick_charge(ticks, static_cast<uint64_t>(n));
   put(min, e.min), put(minpos, e.minpos), put(max, e.max), put(maxpos, e.maxpos);
-}
-
-// The pair reported for data that gave no qualifying entry.
-void pair_or_none(const extremes &e, double *min, double *max) {
-  bool none = e.minpos < 0 || e.maxpos < 0;
-  *min = none ? -kInf : e.min;
-  *max = none ? kInf : e.max;
 }
 
 // Data that the statistics cannot describe yet: reported rather than counted as absent.
@@ -87,53 +72,9 @@ void quadratic_constraints(const lpproblem *lp, probstats *out) {
       if (c->linval[e] != 0) lin.see(std::fabs(c->linval[e]), k, e);
   }
   out->value[21] = q != nullptr ? q->count : 0;
-  pair_or_none(quad, &out->real[46], &out->real[47]);
-  pair_or_none(lin, &out->real[48], &out->real[49]);
-  pair_or_none(rhs, &out->real[50], &out->real[51]);
-}
-
-// Indicator constraints: counts #27-#33 and the extremes #52-#55.
-int indicator_constraints(localenv *env, lpproblem *lp, probstats *out) {
-  int32_t n = indicator_count(env, lp);
-  out->value[27] = n;
-  extremes coef(kNone, 0), rhs(kNone, 0);
-  for (int32_t k = 0; k < n; ++k) {
-    const indconstr *c = indicator_payload(lp, k);
-    if (c == nullptr) return ZRVERR_INDEX_RANGE;
-    if (c->rhs != 0) {
-      ++out->value[28];
-      rhs.see(std::fabs(c->rhs), k);
-    }
-    out->value[29] += c->nterms;
-    if ((c->flags >> 1) & 1) ++out->value[30];
-    ++out->value[c->sense == 'L' ? 31 : c->sense == 'E' ? 32 : 33];
-    for (int32_t e = 0; e < c->nterms; ++e)
-      if (c->val[e] != 0) coef.see(std::fabs(c->val[e]), k, e);
-  }
-  pair_or_none(coef, &out->real[52], &out->real[53]);
-  pair_or_none(rhs, &out->real[54], &out->real[55]);
-  return 0;
-}
-
-// Lazy constraints (first = 71, reals at 56) or user cuts (first = 77, reals at 60).
-void row_set(const rowset *r, int first, int realfirst, probstats *out) {
-  extremes coef(kNone, 0), rhs(kNone, 0);
-  int32_t count = r != nullptr ? r->count : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    if (r->rhs[i] != 0) {
-      ++out->value[first];
-      rhs.see(std::fabs(r->rhs[i]), i);
-    }
-    if (r->sense[i] == 'G') ++out->value[first + 1];
-    if (r->sense[i] == 'L') ++out->value[first + 2];
-    if (r->sense[i] == 'E') ++out->value[first + 3];
-    for (int64_t e = r->begin[i]; e < r->begin[i + 1]; ++e)
-      if (r->val[e] != 0) coef.see(std::fabs(r->val[e]), i, r->ind[e]);
-  }
-  out->value[first + 4] = count;
-  out->value[first + 5] = count > 0 ? r->begin[count] : 0;
-  pair_or_none(coef, &out->real[realfirst], &out->real[realfirst + 1]);
-  pair_or_none(rhs, &out->real[realfirst + 2], &out->real[realfirst + 3]);
+  quad.report(&out->real[46], &out->real[47]);
+  lin.report(&out->real[48], &out->real[49]);
+  rhs.report(&out->real[50], &out->real[51]);
 }
 
 } // namespace
@@ -230,6 +171,11 @@ void lpq_bound_extremes(const lpproblem *lp, double *minlb, int32_t *minlbcol, d
   put(minlb, lo.min), put(minlbcol, lo.minpos), put(maxub, up.max), put(maxubcol, up.maxpos);
 }
 
+bool lpq_probstats_register(probstatsfill fill) {
+  model_parts_fill.store(fill, std::memory_order_release);
+  return true;
+}
+
 int lpq_probstats(localenv *env, lpproblem *lp, probstats *out) {
   int st = lpq_prob_is_valid(lp) ? prob_refresh(env, lp) : ZRVERR_NO_PROBLEM;
   if (st != 0) {
@@ -286,9 +232,9 @@ int lpq_probstats(localenv *env, lpproblem *lp, probstats *out) {
   } else {
     for (int k = 46; k <= 51; k += 2) out->real[k] = -kInf, out->real[k + 1] = kInf;
   }
-  if (indicator_constraints(env, lp, out) != 0) return 1;
-  row_set(d->lazycons, 71, 56, out);
-  row_set(d->usercuts, 77, 60, out);
+  for (int k = 52; k <= 63; k += 2) out->real[k] = -kInf, out->real[k + 1] = kInf;
+  if (probstatsfill fill = model_parts_fill.load(std::memory_order_acquire); fill != nullptr && fill(env, lp, out) != 0)
+    return 1;
   if (mip && mipsup_sos_count(env, lp) > 0) {
     const sosset *sos = d->sos;
     out->value[64] = sos->nsets;

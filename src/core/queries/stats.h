@@ -20,6 +20,35 @@ struct probstats {
   double real[PROBSTATS_COUNT + 1];
 };
 
+// Magnitude bounds of the statistics: a range with no entry starts at PROBSTATS_NONE, and a
+// pair with no qualifying entry reads -PROBSTATS_INF / PROBSTATS_INF.
+constexpr double PROBSTATS_NONE = 1e75;
+constexpr double PROBSTATS_INF = 1e20;
+
+// Running smallest and largest with their positions; strict comparisons keep the first of equals.
+struct statsrange {
+  double min, max;
+  int32_t minpos = -1, maxpos = -1, minaux = -1, maxaux = -1;
+  statsrange(double lo_start, double hi_start) : min(lo_start), max(hi_start) {}
+  void see(double v, int32_t pos, int32_t aux = -1) {
+    if (v < min) min = v, minpos = pos, minaux = aux;
+    if (v > max) max = v, maxpos = pos, maxaux = aux;
+  }
+  // The pair reported for the range: -PROBSTATS_INF / PROBSTATS_INF when no entry qualified.
+  void report(double *lo, double *hi) const {
+    bool none = minpos < 0 || maxpos < 0;
+    *lo = none ? -PROBSTATS_INF : min;
+    *hi = none ? PROBSTATS_INF : max;
+  }
+};
+
+// The figures of the MIP model parts above this module (indicator constraints #27-#33 and
+// #52-#55, lazy constraints #56-#59 and #71-#76, user cuts #60-#63 and #77-#82) come from their
+// owner, which registers its routine when the library is loaded: 0, or 1 after a failure.
+// Without an owner they read as absent.
+using probstatsfill = int (*)(localenv *env, lpproblem *lp, probstats *out);
+bool lpq_probstats_register(probstatsfill fill);
+
 // Engine: 0, or 1 after a failure (a failing refresh is reported; a quadratic objective, whose
 // entries cannot be read yet, is reported as 1811).
 int lpq_probstats(localenv *env, lpproblem *lp, probstats *out);

@@ -65,6 +65,10 @@ void filters_discard(localenv *env, lpproblem *lp, int action) {
   }
 }
 
+int64_t pool_ask(const lpproblem *lp, int question, int64_t) {
+  return question == PARTASK_POOL_COMPLETE ? solnpool_is_complete(lp) : 0;
+}
+
 // Pool solutions follow deleted columns.
 int pool_edited(localenv *env, lpproblem *lp, const probedit *e) {
   if (e->kind != PROBEDIT_COLS_DELETED) return 0;
@@ -75,7 +79,7 @@ int pool_edited(localenv *env, lpproblem *lp, const probedit *e) {
   return 0;
 }
 
-const probpartops pool_part = {"solution pool", pool_release, pool_discard, nullptr, nullptr, pool_edited, nullptr, nullptr};
+const probpartops pool_part = {"solution pool", pool_release, pool_discard, pool_ask, nullptr, pool_edited, nullptr, nullptr};
 const probpartops filters_part = {"pool filters", filters_release, filters_discard, nullptr, nullptr, nullptr, nullptr, nullptr};
 const bool registered =
     prob_part_register(PART_POOL, &pool_part) && prob_part_register(PART_FILTERS, &filters_part);

@@ -76,8 +76,34 @@ int64_t mipmodel_ask(const lpproblem *p, int question, int64_t) {
   switch (question) {
     case PARTASK_MIPMODEL_INDICATORS: return d->indicators != nullptr ? d->indicators->count : 0;
     case PARTASK_MIPMODEL_GENERAL: return d->gencons != nullptr ? d->gencons->count : 0;
+    case PARTASK_MIPMODEL_INDICATOR_COUNT: return indicator_count(nullptr, const_cast<lpproblem *>(p));
     default: return 0;
   }
+}
+
+// Columns named by piecewise-linear constraints (x and y) and indicator constraints (the
+// indicator and the terms): 1, others 0, for columns begin..end.
+int mipmodel_fetch(localenv *, lpproblem *p, int what, double *out, int begin, int end) {
+  if (what != PARTGET_MIPMODEL_GENERAL_COLUMNS) return ZRVERR_NO_SOLUTION;
+  for (int32_t j = begin; j <= end; ++j) out[j - begin] = 0.0;
+  const genconstore *g = p->lp != nullptr ? p->lp->gencons : nullptr;
+  if (g == nullptr || g->kinds == nullptr) return 0;
+  auto mark = [&](int32_t j) {
+    if (j >= begin && j <= end) out[j - begin] = 1.0;
+  };
+  if (g->nkinds > GC_KIND_PWL)
+    for (int32_t r = 0; r < g->kinds[GC_KIND_PWL].count; ++r)
+      if (const auto *c = static_cast<const pwlcon *>(g->kinds[GC_KIND_PWL].records[r]->payload)) {
+        mark(c->y);
+        mark(c->x);
+      }
+  if (g->nkinds > GC_KIND_INDICATOR)
+    for (int32_t r = 0; r < g->kinds[GC_KIND_INDICATOR].count; ++r)
+      if (const auto *c = static_cast<const indconstr *>(g->kinds[GC_KIND_INDICATOR].records[r]->payload)) {
+        mark(c->indvar);
+        for (int32_t t = 0; t < c->nterms; ++t) mark(c->ind[t]);
+      }
+  return 0;
 }
 
 // User cuts and lazy constraints are stated over the old columns: they go whole.
@@ -166,8 +192,8 @@ int mipmodel_copy(localenv *env, lpproblem *dst, const lpproblem *src) {
   return copy_rowset(env, dst, d->usercuts, true);
 }
 
-const probpartops mipmodel_part = {"MIP model parts", mipmodel_release, mipmodel_discard, mipmodel_ask, nullptr,
-                                   mipmodel_edited, nullptr, mipmodel_copy};
+const probpartops mipmodel_part = {"MIP model parts", mipmodel_release, mipmodel_discard, mipmodel_ask,
+                                   mipmodel_fetch,    mipmodel_edited,  nullptr,          mipmodel_copy};
 const bool registered = prob_part_register(PART_MIPMODEL, &mipmodel_part);
 
 }  // namespace

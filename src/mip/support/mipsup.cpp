@@ -1,4 +1,4 @@
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 #include "mip/support/mipsup.h"
 
 #include <cstring>
@@ -84,17 +84,6 @@ int mipsup_mipdata_ensure(localenv *env, lpproblem *lp) {
   if (lp->mip != nullptr) return 0;
   lp->mip = static_cast<mipdatarec *>(mem_env_calloc(env, 1, sizeof(mipdatarec)));
   return lp->mip != nullptr ? 0 : ZRVERR_NO_MEMORY;
-}
-
-int mipsup_create_ctype(localenv *env, lpproblem *lp) {
-  lpdata *d = lp->lp;
-  char *t = static_cast<char *>(mem_env_alloc(env, uint64_t(d->colcap > 0 ? d->colcap : 1)));
-  if (t == nullptr) return ZRVERR_NO_MEMORY;
-  std::memset(t, 'C', size_t(d->colcap > 0 ? d->colcap : 1));
-  mem_env_free(env, &d->ctype);
-  d->ctype = t;
-  d->nnoncont = 0;
-  return 0;
 }
 
 int node_prob_has_mipincumbent(const lpproblem *lp) {

@@ -71,7 +71,6 @@ int mipsup_extract_incumbent(localenv *env, lpproblem *lp, double *objval, doubl
                              int rend, int cbegin, int cend);
 // rhs - a_i.x per row (a_i.x - rhs for ranged rows) for the given caller-unit x, into a new vector.
 int mipsup_row_slacks(localenv *env, lpproblem *lp, const double *x, double **out);
-int mipsup_create_ctype(localenv *env, lpproblem *lp);
 // Creates the problem's MIP data record when it has none: 0 or 1001.
 int mipsup_mipdata_ensure(localenv *env, lpproblem *lp);
 

@@ -11,11 +11,11 @@
 #include "core/params/params.h"
 #include "core/problem/cache.h"
 #include "core/problem/checks.h"
+#include "core/problem/parts.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 #include "core/text/chan.h"
 #include "core/util/sort.h"
-#include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 
 namespace {
@@ -59,25 +59,17 @@ int check_order(localenv *env, const lpproblem *lp, int32_t count, const int32_t
 }
 
 // Marks every continuous column that a general constraint uses, so that cost rules rank it.
-void mark_genconstr_columns(const lpproblem *lp, char *types) {
-  const genconstore *g = lp->lp->gencons;
-  if (g == nullptr || g->kinds == nullptr) return;
+// Continuous columns that a general constraint names are marked like set members; the owner of
+// the general constraints says which (1 for such a column).
+int mark_genconstr_columns(localenv *env, lpproblem *lp, char *types) {
   const int32_t n = lp->lp->cols;
-  auto mark = [&](int32_t j) {
-    if (j >= 0 && j < n && types[j] == 'C') types[j] = 'c';
-  };
-  if (g->nkinds > GC_KIND_PWL)
-    for (int32_t r = 0; r < g->kinds[GC_KIND_PWL].count; ++r)
-      if (const auto *c = static_cast<const pwlcon *>(g->kinds[GC_KIND_PWL].records[r]->payload)) {
-        mark(c->y);
-        mark(c->x);
-      }
-  if (g->nkinds > GC_KIND_INDICATOR)
-    for (int32_t r = 0; r < g->kinds[GC_KIND_INDICATOR].count; ++r)
-      if (const auto *c = static_cast<const indconstr *>(g->kinds[GC_KIND_INDICATOR].records[r]->payload)) {
-        mark(c->indvar);
-        for (int32_t t = 0; t < c->nterms; ++t) mark(c->ind[t]);
-      }
+  if (n <= 0 || prob_part_ask(lp, PART_MIPMODEL, PARTASK_MIPMODEL_GENERAL) <= 0) return 0;
+  mem_array<double> named(env, n);
+  if (!named) return ZRVERR_NO_MEMORY;
+  if (prob_part_fetch(env, lp, PART_MIPMODEL, PARTGET_MIPMODEL_GENERAL_COLUMNS, named.get(), 0, n - 1) != 0) return 0;
+  for (int32_t j = 0; j < n; ++j)
+    if (named[j] != 0.0 && types[j] == 'C') types[j] = 'c';
+  return 0;
 }
 
 // Work arrays of one generation, freed on every path.
@@ -247,7 +239,7 @@ int mipsup_generate_order(localenv *env, lpproblem *lp, int rule, int32_t *count
     if (w.types.resize(n) != 0) return ZRVERR_NO_MEMORY;
     std::memcpy(w.types.get(), d->ctype, static_cast<size_t>(n));
     mipsup_sos_mark_members(w.types.get(), d->sos, tick_env_counter(env));
-    mark_genconstr_columns(lp, w.types.get());
+    if (mark_genconstr_columns(env, lp, w.types.get()) != 0) return ZRVERR_NO_MEMORY;
   }
   if (rule == 2)
     range_levels(d, w);

@@ -3,7 +3,7 @@
 #include "core/problem/cache.h"
 #include "core/problem/names.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 #include "mip/support/mipsup.h"
 
 int mipsup_free_sos_names(localenv *env, lpproblem *lp) {

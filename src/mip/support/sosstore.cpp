@@ -10,7 +10,7 @@
 #include "core/problem/construct.h"
 #include "core/problem/names.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 #include "core/util/sort.h"
 #include "mip/support/mipsup.h"
 

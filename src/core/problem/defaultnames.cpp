@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 #include "core/text/chan.h"
 
 namespace {

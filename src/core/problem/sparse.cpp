@@ -5,7 +5,7 @@
 
 #include "core/env/env.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 
 void lpq_find_coef(const lpdata *d, int i, int j, int *found, int64_t *pos, tickcounter *ticks) {
   int64_t beg = d->matbeg[j];

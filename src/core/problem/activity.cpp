@@ -3,7 +3,7 @@
 #include "core/env/env.h"
 #include "core/problem/cache.h"
 #include "core/problem/probrec.h"
-#include "core/queries/queries.h"
+#include "core/problem/probquery.h"
 
 int presolve_slackfromx(localenv *env, lpproblem *lp, const double *x, double *slack, int) {
   int st = prob_refresh(env, lp);

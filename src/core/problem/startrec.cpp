@@ -6,12 +6,16 @@
 // the row-sized int array as their basis head and the further int word as their count; the
 // primal norm count is the final 64-bit word.
 #include "core/params/params.h"
+#include "core/problem/link.h"
 #include "core/problem/parts.h"
-#include "core/queries/qinternal.h"
+#include "core/problem/problem.h"
+#include "core/problem/probquery.h"
 
-using namespace lpqi;
+using probi::ticks;
 
 namespace {
+
+bool scaled(const lpdata *d) { return d->rowscale_inuse != nullptr && d->colscale_inuse != nullptr; }
 
 bool datacheck(localenv *env) {
   int32_t v = 0;

@@ -4,14 +4,19 @@
 #include <cstring>
 
 #include "core/params/params.h"
+#include "core/problem/link.h"
 #include "core/problem/parts.h"
-#include "core/queries/qinternal.h"
-#include "mip/model/mipmodel.h"
-#include "mip/support/mipsup.h"
+#include "core/problem/problem.h"
+#include "core/problem/probquery.h"
 
-using namespace lpqi;
+using probi::ticks;
 
 namespace {
+
+// General constraints count as rows against the 32-bit row limit.
+int general_count(const lpproblem *lp) {
+  return static_cast<int>(prob_part_ask(lp, PART_MIPMODEL, PARTASK_MIPMODEL_GENERAL));
+}
 
 int64_t round8(int64_t v) { return v > INT64_MAX - 7 ? INT64_MAX - 7 : (v + 7) / 8 * 8; }
 
@@ -179,14 +184,14 @@ int lpq_reserve_for_additions(localenv *env, lpproblem *lp, int64_t newcols, int
   int64_t C = int64_t(d->colswithranges) + d->pendingranges + newcols + newranged;
   int64_t R = int64_t(d->rows) + newrows;
   int64_t N = nzstored + newnz + newranged + d->pendingranges;
-  if (R > INT32_MAX || R + genconstr_count(env, lp) + static_cast<int>(prob_part_ask(lp, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT)) > INT32_MAX) return ZRVERR_32BIT_OVERFLOW;
+  if (R > INT32_MAX || R + general_count(lp) + static_cast<int>(prob_part_ask(lp, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT)) > INT32_MAX) return ZRVERR_32BIT_OVERFLOW;
   // 8., 9.
   return grow_to(env, lp, C, R, N, cneed, rneed, true);
 }
 
 int lpq_reserve_capacity(localenv *env, lpproblem *lp, int64_t cols, int rows, int64_t nz, int64_t colname_bytes,
                          int64_t rowname_bytes, int growth) {
-  int64_t gc = genconstr_count(env, lp);
+  int64_t gc = general_count(lp);
   if (rows < 0 || cols < 0 || nz < 0 || int64_t(rows) + gc < 0 || int64_t(rows) + gc + static_cast<int>(prob_part_ask(lp, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT)) < 0 ||
       int64_t(rows) + gc + static_cast<int>(prob_part_ask(lp, PART_QCONSTRS, PARTASK_QCONSTRS_COUNT)) > INT32_MAX)
     return ZRVERR_32BIT_OVERFLOW;
