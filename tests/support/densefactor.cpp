@@ -126,7 +126,8 @@ int switch_ext(localenv *, lpproblem *) {
 int is_ext(const lpproblem *) { return g.owner->extended ? 1 : 0; }
 void sizes(const lpproblem *, int64_t *a, int64_t *b) { *a = *b = 0; }
 
-const splxfactorops kOps = {factor, btran, btran_unit, ftran, estimate, switch_ext, is_ext, sizes};
+// The slots it does not stand in for keep the installed table's answers.
+splxfactorops g_ops;
 
 }  // namespace
 
@@ -144,7 +145,16 @@ std::vector<double> densefactor_basis(const lpproblem *p) {
 densefactor::densefactor() {
   g = dense_state{};
   g.owner = this;
-  previous_ = splx_factor_ops_install(&kOps);
+  g_ops = *splx_factor_ops();
+  g_ops.factor = factor;
+  g_ops.btran = btran;
+  g_ops.btran_unit = btran_unit;
+  g_ops.ftran = ftran;
+  g_ops.count_estimate = estimate;
+  g_ops.switch_extended = switch_ext;
+  g_ops.is_extended = is_ext;
+  g_ops.sizes = sizes;
+  previous_ = splx_factor_ops_install(&g_ops);
 }
 
 densefactor::~densefactor() {

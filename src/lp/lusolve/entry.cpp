@@ -35,6 +35,51 @@ int kit_btran(localenv *, lpproblem *p, double *y, tickcounter *tc) {
 
 int kit_is_extended(const lpproblem *p) { return p != nullptr && p->factor != nullptr && p->factor->extended != 0; }
 
+// A packed column by row against the factor: rows in range and the result vector of dimension m.
+int packed_status(const lpproblem *p, const sparsevec *out, const packedvec *in) {
+  if (out == nullptr || in == nullptr) return ZRVERR_NULL_POINTER;
+  const int32_t m = p->factor->dim;
+  if (out->dim < m || out->value == nullptr || out->index == nullptr || in->count > m) return ZRVERR_INDEX_RANGE;
+  for (int32_t k = 0; k < in->count; ++k)
+    if (in->index[k] < 0 || in->index[k] >= m) return ZRVERR_ROW_INDEX_RANGE;
+  return 0;
+}
+
+int kit_ftran_sparse(localenv *, lpproblem *p, sparsevec *out, const packedvec *in, tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  const int st = packed_status(p, out, in);
+  if (st != 0) return st;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_ftran_sparse(f, out, in, tc); });
+  return 0;
+}
+
+int kit_ftran_spike(localenv *, lpproblem *p, sparsevec *out, const packedvec *in, tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  const int st = packed_status(p, out, in);
+  if (st != 0) return st;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_ftran_spike(f, out, in, tc); });
+  return 0;
+}
+
+int kit_check_pivot(lpproblem *p, int discard, int *status, tickcounter *tc, double pivot) {
+  if (!lpq_prob_has_factor(p)) {
+    *status = ZRVERR_NO_FACTOR;
+    return *status;
+  }
+  const simplexwork *w = p->splx;
+  if (w == nullptr || w->leavepos < 0 || w->leavepos >= p->factor->dim || w->entering < 0 ||
+      w->entering >= p->lp->curcols) {
+    *status = ZRVERR_INDEX_RANGE;
+    return *status;
+  }
+  return luupd_check_pivot_any(p, discard, status, tc, pivot);
+}
+
+int32_t kit_updates(const lpproblem *p) {
+  if (!lpq_prob_has_factor(p)) return 0;
+  return lusolve_with_variant(p->factor, [](auto *f) { return f->nupdates; });
+}
+
 // The entries not built here keep the kit's own answers.
 const splxfactorops *kit_table() {
   static splxfactorops ops = [] {
@@ -43,6 +88,11 @@ const splxfactorops *kit_table() {
     t.btran = kit_btran;
     t.switch_extended = factor_switch_extended;
     t.is_extended = kit_is_extended;
+    t.ftran_sparse = kit_ftran_sparse;
+    t.ftran_spike = kit_ftran_spike;
+    t.check_pivot = kit_check_pivot;
+    t.update = luupd_update_any;
+    t.updates = kit_updates;
     return t;
   }();
   return &ops;

@@ -106,6 +106,18 @@ int luupd_update_core(localenv *env, factorrec<V, P> *f, int32_t r, int64_t *u_r
 // The check as the simplex drivers call it: the leaving position and the entering column come
 // from the problem's simplex work record; *status (the caller's, 0 on entry) receives 9003;
 // returns *status | discard.
+int luupd_check_pivot_any(lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot);
+
+// The update driver, called once the basis header holds the entering variable at the simplex
+// work record's leaving position (leavepos; entering and leaving are the variables, svec holds
+// the solved entering column by basis position, its value at leavepos is the pivot). Uses the
+// kept row and spike (computed here when absent), then either updates the factors or
+// refactors through the running method's refactor-and-reload (cost rule after 60 updates with an
+// automatic interval, interval reached, no room). 0 updated or refactored (nupdates 0 afterwards
+// tells the two apart), the refactor routine's status, 1258 without a factorization, 1009
+// without the simplex records, 1200 for a leaving position or variable out of range. Each
+// variant's instance works on the object in its own variant.
+int luupd_update_any(localenv *env, lpproblem *lp);
 
 // ---- condition estimate -------------------------------------------------------------------
 
@@ -158,6 +170,7 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
   int luupd_update_core_v##n(localenv *env, factorrec<V, P> *f, int32_t r, int64_t *u_room_hint, double *row_mult,   \
                              double pivot, tickcounter *tc);                                                         \
   int luupd_check_pivot_v##n(lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot);         \
+  int luupd_update_v##n(localenv *env, lpproblem *lp);                                                        \
   int pre##_condition_v##n(localenv *env, lpproblem *lp, double *out, double bound);                          \
   int32_t pre##_singleton_end_v##n(const factorrec<V, P> *f);                                                   \
   int32_t pre##_nucleus_size_v##n(const factorrec<V, P> *f);                                                    \

@@ -452,21 +452,26 @@ LUSOLVE_VARIANTS(LUSOLVE_DEFINE)
 // ---- the pivot check of the simplex drivers ------------------------------------------------------
 
 namespace {
-template <class V, class P> int check_pivot_of(lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot) {
+template <class V, class P>
+int check_pivot_of(factorrec<V, P> *f, lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot) {
   const simplexwork *w = lp->splx;
   columnview cv;
   splx_matrix_column(lp, w->entering, &cv);
   packedvec col{cv.length, const_cast<int32_t *>(cv.row), const_cast<double *>(cv.value)};
-  const int st =
-      lusolve_check_pivot(factor_rec<V, P>(lp->factor), w->leavepos, &col, discard | *status, pivot, tc, nullptr);
+  const int st = lusolve_check_pivot(f, w->leavepos, &col, discard | *status, pivot, tc, nullptr);
   if (st != 0) *status = st;
   return *status | discard;
 }
 }  // namespace
 
+int luupd_check_pivot_any(lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot) {
+  return lusolve_with_variant(lp->factor,
+                              [&](auto *f) { return check_pivot_of(f, lp, discard, status, tc, pivot); });
+}
+
 #define LUSOLVE_DEFINE(pre, n, V, P)                                                               \
   int luupd_check_pivot_v##n(lpproblem *lp, int discard, int *status, tickcounter *tc, double pivot) { \
-    return check_pivot_of<V, P>(lp, discard, status, tc, pivot);                                   \
+    return luupd_check_pivot_any(lp, discard, status, tc, pivot);                                  \
   }
 LUSOLVE_VARIANTS(LUSOLVE_DEFINE)
 #undef LUSOLVE_DEFINE

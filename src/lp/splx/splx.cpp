@@ -20,9 +20,21 @@ int no_switch(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 int not_extended(const lpproblem *) { return 0; }
 void no_sizes(const lpproblem *, int64_t *first, int64_t *second) { *first = *second = 0; }
 
+int no_ftran_packed(localenv *, lpproblem *, sparsevec *, const packedvec *, tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
+int no_check(lpproblem *, int, int *status, tickcounter *, double) {
+  *status = ZRVERR_UNSUPPORTED_OPERATION;
+  return *status;
+}
+int no_update(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int32_t no_updates(const lpproblem *) { return 0; }
+
 // The factorization's solves are not built yet: every entry answers "unsupported operation".
-constexpr splxfactorops kDefaultOps = {no_factor, no_btran, no_btran_unit, no_ftran, no_estimate, no_switch,
-                                       not_extended, no_sizes};
+constexpr splxfactorops kDefaultOps = {no_factor,  no_btran,        no_btran_unit,   no_ftran,
+                                       no_estimate, no_switch,      not_extended,    no_sizes,
+                                       no_ftran_packed, no_ftran_packed, no_check, no_update,
+                                       no_updates};
 const splxfactorops *g_ops = &kDefaultOps;
 
 }  // namespace

@@ -237,6 +237,24 @@ struct splxfactorops {
   int (*is_extended)(const lpproblem *p);
   // The factor's two size counters (nonzeros of the factorization and of its growth).
   void (*sizes)(const lpproblem *p, int64_t *first, int64_t *second);
+  // x = inv(B) a for a packed column a by row (distinct rows); out (dimension m) is cleared here
+  // and receives x by basis position with its pattern. ftran_spike also keeps the column as the
+  // spike of the next update: call it for the entering column (after the last ftran_sparse).
+  int (*ftran_sparse)(localenv *env, lpproblem *p, sparsevec *out, const packedvec *in, tickcounter *tc);
+  int (*ftran_spike)(localenv *env, lpproblem *p, sparsevec *out, const packedvec *in, tickcounter *tc);
+  // Pivot check before a basis change at the work record's leavepos with its entering variable
+  // and pivot |alpha_r|: *status (0 on entry) receives 9003 for a dangerous pivot (the factor
+  // then allows at most 100 updates); returns *status | discard. The vectors it computed are kept
+  // for the update unless the result is non-zero.
+  int (*check_pivot)(lpproblem *p, int discard, int *status, tickcounter *tc, double pivot);
+  // After the basis header changed at leavepos (entering, leaving and svec, the solved entering
+  // column with the pivot at leavepos, in the work record): updates the factors or refactors and
+  // reloads the method's values. 0 with updates() > 0: updated; 0 with updates() == 0:
+  // refactored; else the refactor's status (or 1258 without a factorization, 1200 for positions
+  // or variables out of range).
+  int (*update)(localenv *env, lpproblem *p);
+  // Updates since the last factorization (0 without one).
+  int32_t (*updates)(const lpproblem *p);
 };
 
 const splxfactorops *splx_factor_ops();

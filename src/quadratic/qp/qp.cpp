@@ -9,6 +9,8 @@
 #include "core/queries/queries.h"
 #include "mip/root/kkt.h"
 
+int qp_refactor_reload(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+
 void qp_free_kkt_child(localenv *env, lpproblem *lp) {
   if (lp != nullptr && lp->qobj != nullptr && lp->qobj->kkt != nullptr) prob_free(env, &lp->qobj->kkt);
 }

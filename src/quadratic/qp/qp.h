@@ -21,6 +21,9 @@ struct qpworkstate {
   int32_t perturbed;  // non-zero while a perturbation is in force
 };
 
+// The QP simplex's refactor-and-reload after a refused basis update. The QP simplex is not built:
+// 1811 ("unsupported operation").
+int qp_refactor_reload(localenv *env, lpproblem *lp);
 void qp_free_kkt_child(localenv *env, lpproblem *lp);
 void qp_free_q_factors(localenv *env, lpproblem *lp);
 void qp_invalidate_kkt_child(localenv *env, lpproblem *lp);
