@@ -14,7 +14,7 @@
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 #include "presolve/presolve/presolve.h"
-#include "qfixture.h"
+#include "core/queries/qfixture.h"
 #include "quadratic/qp/qp.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "qfixture.h"
+#include "core/queries/qfixture.h"
 
 namespace {
 

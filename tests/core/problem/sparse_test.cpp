@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "qfixture.h"
+#include "core/queries/qfixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/params/params.h"
-#include "qfixture.h"
+#include "core/queries/qfixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "presolve/presolve/presolve.h"
-#include "qfixture.h"
+#include "core/queries/qfixture.h"
 
 namespace {
 
