@@ -229,6 +229,10 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
   w.row_mult = args->row_mult;
   w.trial = args->trial;
   w.grow_in_place = factor_param_int(env, PARAM_h1156, 1) != 0;
+  const bool weighted = args->row_weights != nullptr && args->var_weights != nullptr;
+  w.row_w = weighted ? args->row_weights : nullptr;
+  w.var_w = weighted ? args->var_weights : nullptr;
+  w.scores = weighted ? args->scores : nullptr;
   const int32_t max = w.max;
   // 1. Which singleton phase goes first, from the size of the last cycle's updates.
   if (f->prev_nupdates != 0 && f->lu_size != 0) {
@@ -355,7 +359,11 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
     }
     // 7. Singleton phases.
     const bool growing = *args->row_mult < 2;
-    if (f->fill_mode == 1) {
+    if (weighted) {
+      // The weighted search takes singletons itself, by the callers' preferences.
+      f->l_lead = 0;
+      f->tri_count = 0;
+    } else if (f->fill_mode == 1) {
       col_singletons(&w);
       f->l_lead = w.npiv;
       st = row_singletons(&w, growing);
@@ -433,7 +441,7 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
       // 9. Sparse phase.
       st = markowitz_pivots(&w);
       // 11. Dense finish of a square rest.
-      if (st == 0 && w.npiv < m && w.npiv < count && mask == nullptr && count == m) st = dense_factor(&w);
+      if (st == 0 && w.npiv < m && w.npiv < count && mask == nullptr && count == m && !weighted) st = dense_factor(&w);
     } else {
       w.nrpivot = w.npiv;
       if (w.npiv < m && st == 0) st = ZRVERR_SINGULAR_BASIS;

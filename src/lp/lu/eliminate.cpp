@@ -169,6 +169,14 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
   }
   w->compressed = 0;
   uint64_t work = 32 * static_cast<uint64_t>(nw);
+  // Growth factor of the step (selecting mode): how much it enlarged entries above the small
+  // bound, the pivot's own size counted for every row it reaches.
+  const bool record = w->scores != nullptr;
+  const V small = static_cast<V>(w->pivot_tol);
+  V growth = 1;
+  auto grow = [&](V x) {
+    if (x > growth) growth = x;
+  };
   enum { head_removed, head_updated, head_kept };
   for (int32_t wi = 0; wi < nw; ++wi) {
     const int32_t i = w->wlist[wi];
@@ -197,6 +205,11 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
       bestoff = 0;
     }
     const V mu = -f->row_val[q] * rp;
+    if (record && lu_abs(f->row_val[q]) > small) {
+      const V p = lu_abs(1 / rp);
+      grow(p);
+      grow(1 / p);
+    }
     f->row_idx[w->ltop] = i;
     f->row_val[w->ltop] = mu;
     --w->ltop;
@@ -215,7 +228,12 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
       const int32_t j = f->row_idx[s];
       V a = f->row_val[s];
       if (w->cmark[j]) {
+        const V before = a;
         a += w->dwork[j] * mu;
+        if (record && lu_abs(before) > small && lu_abs(a) > small) {
+          grow(lu_abs(a) / lu_abs(before));
+          grow(lu_abs(before) / lu_abs(a));
+        }
         w->cmark[j] = 0;
         ++met;
         const V x = lu_abs(a);
@@ -275,6 +293,10 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
           continue;
         }
         const V v = w->dwork[j] * mu;
+        if (record && lu_abs(v) > small) {
+          grow(lu_abs(v));
+          grow(1 / lu_abs(v));
+        }
         if (lu_abs(v) < drop) {
           --w->nact;
           --w->nfill;
@@ -329,6 +351,7 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
     f->row_start[i] = start;
     f->row_count[i] = static_cast<int32_t>(cnt);
   }
+  if (record) w->scores[w->positions[c]] = static_cast<double>(growth);
   w->ticks += work;
   return 0;
 }

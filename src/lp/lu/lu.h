@@ -90,6 +90,12 @@ struct luargs {
   double *row_mult;     // row-file multiplier, in/out
   int64_t *eta_entries_hint;
   int64_t *u_room_hint;
+  // Selecting mode (row weights given): no singleton phases and no dense finish; equal Markowitz
+  // costs go to the larger variable weight minus row weight, and each step's growth factor is
+  // written to scores[variable of its pivot column] when scores are given.
+  const double *row_weights = nullptr;  // per row, the smaller preferred
+  const double *var_weights = nullptr;  // per variable, the larger preferred
+  double *scores = nullptr;
 };
 
 // Factors the columns `positions[0..count)` of the matrix into the factor object of the

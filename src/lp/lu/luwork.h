@@ -53,6 +53,9 @@ template <class V, class P> struct luwork {
   int compressed;             // the row file was compressed during the current step
   int trial;
   int grow_in_place;          // rows with several fill-ins may grow in place
+  const double *row_w;        // selecting mode: row weights (null otherwise)
+  const double *var_w;        // selecting mode: variable weights
+  double *scores;             // growth factor per variable, written by each step (may be null)
   uint64_t ticks;             // work to charge at the end
 };
 
