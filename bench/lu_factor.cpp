@@ -1,9 +1,12 @@
 // Factorization of Netlib bases and of large synthetic bases (bump, staircase, transportation
 // tree): time, fill (entries of L, D and U over those of the basis) and ticks, beside
 // CoinFactorization on the same matrices when CoinUtils is installed (threshold 0.01, drop 1e-13).
+// entry_overhead/netlib: the factor entry around the core on each Netlib problem's basis head,
+// timed against the core alone on the same head (counter overhead_pct; no retry fires).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cmath>
 #include <map>
@@ -17,10 +20,14 @@
 #include "core/envlife/envlife.h"
 #include "core/env/ticks.h"
 #include "core/problem/problem.h"
+#include "io/filetype/filetype.h"
 #include "io/mps/mps.h"
 #include "io/stream/stream.h"
 #include "lp/factor/factor.h"
+#include "lp/lu/lu.h"
+#include "lp/lu/luentry.h"
 #include "lp/lu/luwork.h"
+#include "lp/splx/splx.h"
 
 #ifdef ZRV_HAVE_COIN
 #include <CoinFactorization.hpp>
@@ -262,6 +269,88 @@ void coin_factor(benchmark::State &state, const std::vector<const basis *> &base
 }
 #endif
 
+// A Netlib problem (read as a whole) whose basis head holds the structurals a trial factorization pivots and the
+// logicals of the other rows (appended where a row has none).
+struct entryrun {
+  lpproblem *p = nullptr;
+  bool ok = false;
+  explicit entryrun(const std::string &name) {
+    localenv *env = bench_env();
+    int st = 0;
+    p = prob_create_empty(env, &st, name.c_str());
+    const std::string path = std::string(ZRV_TEST_DATA_DIR) + "/netlib/" + name + ".mps.gz";
+    if (p == nullptr || fileio_readcopyprob(env, p, path.c_str(), nullptr) != 0 || prob_refresh(env, p) != 0 ||
+        prob_solution_init(env, p, 2) != 0)
+      return;
+    splx_drop_added_logicals(p);
+    const lpdata *d = p->lp;
+    const int32_t m = d->rows, n = d->cols;
+    std::vector<int32_t> logical(static_cast<size_t>(m), -1);
+    for (int32_t j = d->colswithranges; j < d->basecols; ++j) logical[d->slackrow[j - d->colswithranges]] = j;
+    for (int32_t i = 0; i < m; ++i) {
+      if (logical[i] < 0) logical[i] = aggr_append_slack_column(p, i);
+      if (logical[i] < 0) return;
+    }
+    std::vector<int32_t> cols(static_cast<size_t>(n)), pm(static_cast<size_t>(n)), rm(static_cast<size_t>(m));
+    std::iota(cols.begin(), cols.end(), 0);
+    const int ts = lu_factor_driver(env, p, n, cols.data(), pm.data(), rm.data(), 0.01, 1e-7, nullptr);
+    if (ts != 0 && ts != ZRVERR_INTERNAL_FACTOR_REPAIRED) return;
+    std::vector<int32_t> head;
+    for (int32_t j = 0; j < n; ++j)
+      if (pm[j]) head.push_back(j);
+    for (int32_t i = 0; i < m; ++i)
+      if (!rm[i]) head.push_back(logical[i]);
+    if (static_cast<int32_t>(head.size()) != m) return;
+    std::copy(head.begin(), head.end(), p->soln->head);
+    // Only heads that need no retry at threshold 0.01 (d2q06c's is too ill-conditioned).
+    ok = core() == 0 && entry() == 0;
+  }
+  ~entryrun() { prob_free(bench_env(), &p); }
+  int core() {
+    int32_t *block = nullptr, *rows = nullptr, *pos = nullptr;
+    lpdata *d = p->lp;
+    const int st = lu_factor_core(bench_env(), p, p->soln->head, d->rows, &block, &rows, 0.01, 1e-11, 1e60, &pos, 0,
+                                  nullptr, nullptr, &d->cfilemul, &d->rfilemul);
+    mem_env_free(bench_env(), &block);
+    return st;
+  }
+  int entry() {
+    double u = 0.01;
+    return lu_factor_basis(bench_env(), p, &u, 0, nullptr, 1e-11);
+  }
+};
+
+// Core and entry alternate which goes first, so that neither always finds the other's data in
+// the cache.
+void entry_overhead(benchmark::State &state) {
+  static std::vector<std::unique_ptr<entryrun>> runs = [] {
+    std::vector<std::unique_ptr<entryrun>> out;
+    for (const std::string &n : netlib_names()) {
+      auto r = std::make_unique<entryrun>(n);
+      if (r->ok) out.push_back(std::move(r));
+    }
+    return out;
+  }();
+  using clock = std::chrono::steady_clock;
+  double core = 0, entry = 0;
+  int64_t flip = 0;
+  for (auto _ : state) {
+    for (auto &r : runs) {
+      const bool entry_first = (flip++ & 1) != 0;
+      for (int pass = 0; pass < 2; ++pass) {
+        const bool run_entry = (pass == 0) == entry_first;
+        const auto t0 = clock::now();
+        const int st = run_entry ? r->entry() : r->core();
+        const double dt = std::chrono::duration<double>(clock::now() - t0).count();
+        if (st != 0) state.SkipWithError("factor failed");
+        (run_entry ? entry : core) += dt;
+      }
+    }
+  }
+  state.counters["models"] = static_cast<double>(runs.size());
+  state.counters["overhead_pct"] = core > 0 ? 100.0 * (entry / core - 1.0) : 0.0;
+}
+
 std::vector<const basis *> all_netlib() {
   std::vector<const basis *> out;
   for (const std::string &n : netlib_names()) out.push_back(&netlib(n));
@@ -284,6 +373,7 @@ const int registered = [] {
 #endif
   }
   benchmark::RegisterBenchmark("zorva/netlib_total", [](benchmark::State &s) { zorva_factor(s, all_netlib()); });
+  benchmark::RegisterBenchmark("entry_overhead/netlib", entry_overhead)->MinTime(2.0);
 #ifdef ZRV_HAVE_COIN
   benchmark::RegisterBenchmark("coin/netlib_total", [](benchmark::State &s) { coin_factor(s, all_netlib()); });
 #endif

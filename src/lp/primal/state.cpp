@@ -120,6 +120,7 @@ void primal_work_settings(localenv *env, lpproblem *p) {
   w->timelimit = env->gen->TimeLimit;
   w->singtol = env->gen->Internal_singtol;
   w->singlimit = env->gen->Simplex_Limits_Singularity;
+  w->singcount = 0;
   w->repairdepth = primal_repair_depth(m, w->singlimit);
   w->objlimit = p->lp->objsen < 0 ? -env->gen->Simplex_Limits_UpperObj : env->gen->Simplex_Limits_LowerObj;
 }

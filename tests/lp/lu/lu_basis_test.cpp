@@ -3,20 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "core/env/memory.h"
 #include "core/env/status.h"
+#include "core/env/ticks.h"
 #include "core/params/params.h"
-#include "lp/factor/factor.h"
-#include "lp/lu/luentry.h"
-#include "lp/splx/splx.h"
+#include "lp/factor/factorrec.h"
 #include "lp/lpfixture.h"
+#include "lp/lu/lu.h"
+#include "lp/lu/lu_fixture.h"
+#include "lp/lu/luentry.h"
+#include "lp/lusolve/lusolve.h"
+#include "lp/primal/primal.h"
+#include "lp/splx/splx.h"
 #include "support/capture.h"
 #include "support/failalloc.h"
-#include "core/env/memory.h"
 
 namespace {
 
@@ -41,6 +48,79 @@ struct LuBasis : lpfix {
     s->value[1] = 0.5;
     s->counters[4] = 5;
     return p;
+  }
+  // A problem over the columns with free bounds, 'L' rows, the structurals 0..n-1 basic in order
+  // (n = m), the logicals nonbasic, and a simplex work record.
+  lpproblem *structural_head(const std::vector<std::vector<std::pair<int, double>>> &cols) {
+    const int32_t m = static_cast<int32_t>(cols.size());
+    lpproblem *p = model(cols, std::string(static_cast<size_t>(m), 'L'), {}, std::vector<double>(m, -1e20),
+                         std::vector<double>(m, 1e20));
+    if (p == nullptr) return nullptr;
+    slack_basis(p);
+    EXPECT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    p->splx->singlimit = 10;
+    for (int32_t j = 0; j < m; ++j) {
+      p->soln->head[j] = j;
+      p->soln->cstat[j] = 1;
+      p->soln->cstat[m + j] = 0;
+    }
+    return p;
+  }
+  // The shared random basis of case c with its last k columns replaced by combinations of two
+  // earlier ones (exactly k dependent columns).
+  lpproblem *planted(const lu_random_case &c, int32_t k) {
+    testmat t = lu_random_basis(c.m, c.extra, c.seed);
+    std::vector<std::vector<std::pair<int, double>>> cols(static_cast<size_t>(c.m));
+    for (int32_t j = 0; j < c.m; ++j)
+      for (const auto &e : t.column(j)) cols[j].emplace_back(e.first, e.second);
+    for (int32_t q = 0; q < k; ++q) {
+      std::map<int, double> sum;
+      for (auto [r, v] : cols[q]) sum[r] += 2 * v;
+      for (auto [r, v] : cols[q + k]) sum[r] -= v;
+      cols[c.m - 1 - q].assign(sum.begin(), sum.end());
+    }
+    return structural_head(cols);
+  }
+  // Backward errors of FTRAN and BTRAN through the problem's factors against the columns of its
+  // basis head: ||B x - b|| / (||B|| ||x|| + ||b||) and the transposed one, infinity norms.
+  std::pair<double, double> head_solve_errors(lpproblem *p) {
+    const int32_t m = p->lp->rows;
+    std::vector<columnview> cols(static_cast<size_t>(m));
+    for (int32_t j = 0; j < m; ++j) splx_matrix_column(p, p->soln->head[j], &cols[j]);
+    std::mt19937 gen(static_cast<uint32_t>(m));
+    std::uniform_real_distribution<double> val(-1, 1);
+    std::vector<double> b(m), x(m), y(m);
+    for (double &v : b) v = val(gen);
+    x = b;
+    y = b;
+    EXPECT_EQ(factor_ftran(env, p, x.data()), 0);
+    EXPECT_EQ(factor_btran(env, p, y.data()), 0);
+    std::vector<long double> rf(b.begin(), b.end());
+    std::vector<double> rowsum(m, 0.0);
+    double xn = 0, yn = 0, bn = 0, an = 0, an1 = 0, rb = 0;
+    for (int32_t j = 0; j < m; ++j) {
+      xn = std::max(xn, std::fabs(x[j]));
+      yn = std::max(yn, std::fabs(y[j]));
+      bn = std::max(bn, std::fabs(b[j]));
+      long double r = -static_cast<long double>(b[j]);
+      double colsum = 0;
+      for (int32_t e = 0; e < cols[j].length; ++e) {
+        const int32_t i = cols[j].row[e];
+        const double a = cols[j].value[e];
+        rf[i] -= static_cast<long double>(a) * x[j];
+        rowsum[i] += std::fabs(a);
+        r += static_cast<long double>(a) * y[i];
+        colsum += std::fabs(a);
+      }
+      rb = std::max(rb, static_cast<double>(std::fabs(r)));
+      an1 = std::max(an1, colsum);
+    }
+    double rn = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      rn = std::max(rn, static_cast<double>(std::fabs(rf[i])));
+      an = std::max(an, rowsum[i]);
+    }
+    return {rn / (an * xn + bn), rb / (an1 * yn + bn)};
   }
 };
 
@@ -70,7 +150,9 @@ TEST_F(LuBasis, SingularPairIsRepairedWithTheLogicalOfTheUnpivotedRow) {
     } else if (!c.display) {
       EXPECT_EQ(warn.text(), "");
     }
-    if (c.allow) EXPECT_DOUBLE_EQ(u, 0.1);
+    if (c.allow) {
+      EXPECT_DOUBLE_EQ(u, 0.1);
+    }
     const int32_t L0 = p->lp->colswithranges;
     const int32_t *h = p->soln->head;
     std::set<int32_t> head(h, h + 3);
@@ -99,50 +181,19 @@ TEST_F(LuBasis, RepairLimitAndQuadraticStateStopAtOnce) {
   EXPECT_EQ(p->factor->valid, 0);
 }
 
-// Random bases with k planted dependent columns: k structurals leave, every unpivoted row gets
-// its logical, and the repaired head factors.
+// The shared random bases (m = 50 .. 2000) with k = 1..10 planted dependent columns: exactly k
+// structurals leave, every unpivoted row gets its logical, and the repaired basis solves to a
+// backward error of 1e-12.
 TEST_F(LuBasis, PlantedDependentColumnsLeaveExactly) {
-  for (int32_t m : {50, 200}) {
-    for (int32_t k : {1, 4, 10}) {
-      std::mt19937 rng(static_cast<uint32_t>(m * 131 + k));
-      std::uniform_real_distribution<double> val(1.0, 10.0);
-      std::uniform_int_distribution<int32_t> row(0, m - 1);
-      // m independent columns: a permuted diagonal plus a few lower entries.
-      std::vector<int32_t> perm(m);
-      for (int32_t i = 0; i < m; ++i) perm[i] = i;
-      std::shuffle(perm.begin(), perm.end(), rng);
-      std::vector<std::vector<std::pair<int, double>>> cols;
-      for (int32_t j = 0; j < m; ++j) {
-        std::map<int, double> c;
-        c[perm[j]] = val(rng);
-        for (int e = 0; e < 2; ++e) {
-          const int32_t jj = std::uniform_int_distribution<int32_t>(j, m - 1)(rng);
-          if (jj != j) c[perm[jj]] += val(rng) * 0.1;
-        }
-        cols.emplace_back(c.begin(), c.end());
-      }
-      // The last k columns of the head are replaced by combinations of two earlier ones.
-      for (int32_t t = 0; t < k; ++t) {
-        const int32_t a = t, b = t + k;
-        std::map<int, double> c;
-        for (auto [r, v] : cols[a]) c[r] += 2 * v;
-        for (auto [r, v] : cols[b]) c[r] -= v;
-        cols[m - 1 - t].assign(c.begin(), c.end());
-      }
-      lpproblem *p = model(cols, std::string(static_cast<size_t>(m), 'L'), {}, std::vector<double>(m, -1e20),
-                           std::vector<double>(m, 1e20));
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 0), 0);
+  for (const lu_random_case &c : kLuRandomCases) {
+    const int32_t m = c.m;
+    for (int32_t k = 1; k <= 10; ++k) {
+      const std::string what = std::to_string(m) + "/" + std::to_string(c.seed) + " k " + std::to_string(k);
+      lpproblem *p = planted(c, k);
       ASSERT_NE(p, nullptr);
-      slack_basis(p);
-      ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
-      p->splx->singlimit = 10;
-      for (int32_t j = 0; j < m; ++j) {
-        p->soln->head[j] = j;
-        p->soln->cstat[j] = 1;
-        p->soln->cstat[m + j] = 0;
-      }
       double u = 0.01;
-      ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 0), 0);
-      EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e-11), ZRVERR_INTERNAL_FACTOR_REPAIRED) << m << " " << k;
+      EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e-11), ZRVERR_INTERNAL_FACTOR_REPAIRED) << what;
       std::set<int32_t> head(p->soln->head, p->soln->head + m);
       EXPECT_EQ(static_cast<int32_t>(head.size()), m);
       int32_t logicals = 0;
@@ -150,12 +201,20 @@ TEST_F(LuBasis, PlantedDependentColumnsLeaveExactly) {
         if (v >= m) ++logicals;
         EXPECT_EQ(p->soln->cstat[v], 1);
       }
-      EXPECT_EQ(logicals, k) << m << " " << k;
+      EXPECT_EQ(logicals, k) << what;
       EXPECT_EQ(p->factor->valid, 1);
+      const auto [ef, eb] = head_solve_errors(p);
+      EXPECT_LE(ef, 1e-12) << what;
+      EXPECT_LE(eb, 1e-12) << what;
       // Factoring the repaired head again needs no repair.
-      EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e-11), 0);
+      EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e-11), 0) << what;
+      if (::testing::Test::HasFailure()) return;
+      // The problems of the larger cases are dropped as soon as they are checked.
+      probs.pop_back();
+      prob_free(env, &p);
     }
   }
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 1), 0);
 }
 
 TEST_F(LuBasis, DriverReportsMarksAndNeverKeepsTheFactor) {
@@ -311,6 +370,9 @@ TEST_F(LuBasis, NetlibBasesWithPlantedDuplicates) {
     EXPECT_GE(left, k) << name;
     EXPECT_LE(left, k + 1) << name;
     for (int32_t v : after) EXPECT_EQ(s->cstat[v], 1) << name;
+    const auto [ef, eb] = head_solve_errors(p);
+    EXPECT_LE(ef, 1e-12) << name;
+    EXPECT_LE(eb, 1e-12) << name;
     EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e-11), 0) << name;
   }
   ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 1), 0);
@@ -447,6 +509,142 @@ TEST_F(LuBasis, SuperbasicLogicalComesInWithItsValue) {
   }
   EXPECT_EQ(found, 1);
   ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 1), 0);
+}
+
+// A repairing factorization run twice on identical problems: the same head, status, messages,
+// ticks and solve bits.
+TEST_F(LuBasis, RepeatedRunsAgreeInEveryBitAndTick) {
+  struct outcome {
+    int status = 0;
+    std::vector<int32_t> head;
+    std::string text;
+    uint64_t ticks = 0;
+    double threshold = 0;
+    std::vector<double> x;
+  };
+  auto run = [&](const lu_random_case &c, int32_t k) {
+    outcome o;
+    lpproblem *p = planted(c, k);
+    EXPECT_NE(p, nullptr);
+    if (p == nullptr) return o;
+    p->soln->counters[4] = 5;
+    chancapture warn(env, CHAN_WARNING);
+    tickcounter *tc = tick_env_counter(env);
+    const uint64_t before = tick_count(tc);
+    o.threshold = 0.01;
+    o.status = lu_factor_basis(env, p, &o.threshold, 1, nullptr, 1e-11);
+    o.x.assign(static_cast<size_t>(c.m), 1.0);
+    EXPECT_EQ(factor_ftran(env, p, o.x.data()), 0);
+    o.ticks = tick_count(tc) - before;
+    o.head.assign(p->soln->head, p->soln->head + c.m);
+    o.text = warn.text();
+    return o;
+  };
+  for (const lu_random_case &c : {kLuRandomCases[2], kLuRandomCases[4]}) {
+    const outcome a = run(c, 4), b = run(c, 4);
+    EXPECT_EQ(a.status, ZRVERR_INTERNAL_FACTOR_REPAIRED);
+    EXPECT_EQ(a.text.rfind("Repairing basis singularity.\nMarkowitz threshold set to ", 0), 0u) << a.text;
+    EXPECT_GT(a.ticks, 0u);
+    EXPECT_EQ(a.status, b.status) << c.m;
+    EXPECT_EQ(a.head, b.head) << c.m;
+    EXPECT_EQ(a.text, b.text) << c.m;
+    EXPECT_EQ(a.ticks, b.ticks) << c.m;
+    EXPECT_EQ(a.threshold, b.threshold) << c.m;
+    ASSERT_EQ(a.x.size(), b.x.size());
+    EXPECT_EQ(std::memcmp(a.x.data(), b.x.data(), a.x.size() * sizeof(double)), 0) << c.m;
+  }
+}
+
+// The dense kernel short of memory (each allocation of the call failing in turn, until one is
+// the dense block): the message, dense_ratio 10, and the sparse retry factors the basis.
+TEST_F(LuBasis, DenseKernelShortageSwitchesItOff) {
+  const int32_t m = 20;
+  std::mt19937 gen(3);
+  std::uniform_real_distribution<double> val(-1, 1);
+  std::vector<std::vector<std::pair<int, double>>> cols(m);
+  for (int32_t j = 0; j < m; ++j)
+    for (int32_t i = 0; i < m; ++i) cols[j].emplace_back(i, val(gen) + (i == j ? 4 : 0));
+  int seen = 0;
+  for (long k = 1; k < 200; ++k) {
+    lpproblem *p = structural_head(cols);
+    ASSERT_NE(p, nullptr);
+    chancapture warn(env, CHAN_WARNING);
+    double u = 0.01;
+    failalloc_arm(k);
+    const int st = lu_factor_basis(env, p, &u, 0, nullptr, 1e-11);
+    failalloc_disarm();
+    if (!failalloc_fired()) {
+      EXPECT_EQ(st, 0);
+      break;
+    }
+    if (warn.text() != "Not enough memory for dense factorization.\n") continue;
+    ++seen;
+    EXPECT_EQ(st, 0) << k;
+    EXPECT_EQ((factor_rec<double, int32_t>(p->factor)->dense_ratio), 10) << k;
+    EXPECT_EQ(u, 0.01);
+  }
+  EXPECT_GE(seen, 1);
+}
+
+// Growth beyond the limit at threshold 0.99999 (no raise left): the retry drops the growth limit,
+// prints nothing and accepts the factorization.
+TEST_F(LuBasis, IllConditioningAtTheTopThresholdDropsTheGrowthLimit) {
+  // No singletons; eliminating the first column makes row 0's entry 1e70 the row's growth.
+  lpproblem *p = structural_head({{{0, 1}, {1, 1}}, {{0, 1e70}, {2, 1}}, {{0, 1}, {1, 1}, {2, 1}}});
+  ASSERT_NE(p, nullptr);
+  // Kept sparse (as after a dense shortage): the dense kernel does not watch the growth.
+  ASSERT_EQ(factor_create_v2(env, p), 0);
+  factor_rec<double, int32_t>(p->factor)->dense_ratio = 10;
+  {
+    int32_t *block = nullptr, *rows = nullptr, *pos = nullptr;
+    double cm = 3, rm = 3;
+    EXPECT_EQ(lu_factor_core(env, p, p->soln->head, 3, &block, &rows, 0.99999, 1e-11, 1e60, &pos, 0, nullptr, nullptr,
+                             &cm, &rm),
+              ZRVERR_INTERNAL_ILL_CONDITIONED);
+    mem_env_free(env, &block);
+  }
+  p->soln->counters[4] = 5;
+  chancapture warn(env, CHAN_WARNING);
+  double u = 0.99999;
+  EXPECT_EQ(lu_factor_basis(env, p, &u, 1, nullptr, 1e-11), 0);
+  EXPECT_EQ(u, 0.99999);
+  EXPECT_EQ(warn.text(), "");
+  EXPECT_EQ(p->factor->valid, 1);
+  EXPECT_EQ(p->splx->singcount, 0);
+}
+
+// Positions beyond the range of the variant: a 32-bit variant moves to 64-bit positions and
+// tries again; a 64-bit one (chosen by hidden 1133, or reached by that move) answers 1001.
+TEST_F(LuBasis, NoRoomInSixtyFourBitPositionsIsNoMemory) {
+  const struct {
+    int hidden1133;
+    int variant_after;
+  } cases[] = {{1, 1}, {0, 1}};
+  for (const auto &c : cases) {
+    lpproblem *p = model({{{0, 1}}}, "LLLLLLLLLL");
+    ASSERT_NE(p, nullptr);
+    slack_basis(p);
+    ASSERT_EQ(param_set_int(env, PARAM_h1133, c.hidden1133), 0);
+    p->lp->rfilemul = 1e300;
+    chancapture warn(env, CHAN_WARNING);
+    double u = 0.01;
+    EXPECT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), ZRVERR_NO_MEMORY) << c.hidden1133;
+    ASSERT_NE(p->factor, nullptr);
+    EXPECT_EQ(factor_variant(p->factor), c.variant_after);
+    EXPECT_EQ(p->factor->valid, 0);
+    EXPECT_EQ(warn.text(), "");
+    ASSERT_EQ(param_set_int(env, PARAM_h1133, 0), 0);
+  }
+}
+
+// The repair counter belongs to one simplex run: the run's settings start it at 0.
+TEST_F(LuBasis, RunSettingsResetTheRepairCounter) {
+  lpproblem *p = dependent_pair();
+  ASSERT_NE(p, nullptr);
+  p->splx->singcount = 7;
+  primal_work_settings(env, p);
+  EXPECT_EQ(p->splx->singcount, 0);
+  EXPECT_EQ(p->splx->singlimit, 10);
 }
 
 }  // namespace
