@@ -251,6 +251,41 @@ int local_unscaleprob(ZRVCENVptr env, ZRVLPptr lp);
 int local_slackfromx(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *slack);
 int local_djfrompi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *dj);
 
+// Optimizers.
+int local_lpopt(ZRVCENVptr env, ZRVLPptr lp);
+int local_primopt(ZRVCENVptr env, ZRVLPptr lp);
+int local_dualopt(ZRVCENVptr env, ZRVLPptr lp);
+int local_siftopt(ZRVCENVptr env, ZRVLPptr lp);
+int local_strongbranch(ZRVCENVptr env, ZRVLPptr lp, const int *indices, int cnt, double *downobj, double *upobj,
+                       int itlim);
+int local_pivotin(ZRVCENVptr env, ZRVLPptr lp, const int *rlist, int rlen);
+int local_pivotout(ZRVCENVptr env, ZRVLPptr lp, const int *clist, int clen);
+int local_getmethod(ZRVCENVptr env, ZRVCLPptr lp);
+int local_completelp(ZRVCENVptr env, ZRVLPptr lp);
+int local_cleanup(ZRVCENVptr env, ZRVLPptr lp, double eps);
+
+// Basis, start and norms.
+int local_getbase(ZRVCENVptr env, ZRVCLPptr lp, int *cstat, int *rstat);
+int local_copybase(ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat);
+int local_copystart(ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat, const double *cprim,
+                    const double *rprim, const double *cdual, const double *rdual);
+int local_Ecangetbase(ZRVCENVptr env, ZRVCLPptr lp);
+int local_copybasednorms(ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat, const double *dnorm);
+int local_copydnorms(ZRVCENVptr env, ZRVLPptr lp, const double *norm, const int *head, int len);
+int local_copypnorms(ZRVCENVptr env, ZRVLPptr lp, const double *cnorm, const double *rnorm, int len);
+int local_getbasednorms(ZRVCENVptr env, ZRVCLPptr lp, int *cstat, int *rstat, double *dnorm);
+int local_getdnorms(ZRVCENVptr env, ZRVCLPptr lp, double *norm, int *head, int *len_p);
+int local_getpnorms(ZRVCENVptr env, ZRVCLPptr lp, double *cnorm, double *rnorm, int *len_p);
+int local_killpnorms(ZRVCENVptr env, ZRVLPptr lp);
+int local_getpsbcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getdsbcnt(ZRVCENVptr env, ZRVCLPptr lp);
+int local_getijdiv(ZRVCENVptr env, ZRVCLPptr lp, int *idiv_p, int *jdiv_p);
+
+// Feasibility and basis-interface queries.
+int local_getcolinfeas(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end);
+int local_getrowinfeas(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end);
+int local_getobjoffset(ZRVCENVptr env, ZRVCLPptr lp, double *objoffset_p);
+
 // Handle tokens.
 int local_storeLPhandle(ZRVCENVptr env, void *transfer, ZRVCLPptr lp);
 int local_loadLPhandle(ZRVCENVptr env, void *transfer, ZRVLPptr *lp_p);

@@ -115,6 +115,8 @@ int lpq_copy_basis(localenv *env, lpproblem *lp, const int *cstat, const int *rs
 int lpq_copy_basis_dnorms(localenv *env, lpproblem *lp, const int *cstat, const int *rstat, const double *dnorm);
 int lpq_copy_dnorms(localenv *env, lpproblem *lp, const double *dnorm, const int *head, int len);
 int lpq_copy_pnorms(localenv *env, lpproblem *lp, const double *cnorm, const double *rnorm, int len);
+// Frees the stored primal norms when there are any; 0, or 1023 for a fixed-type problem.
+int lpq_kill_pnorms(localenv *env, lpproblem *lp);
 int lpq_copy_start_record(localenv *env, lpproblem *src, lpproblem *dst);
 
 // ---------------------------------------------------------------------------------------------

@@ -259,6 +259,16 @@ int lpq_copy_pnorms(localenv *env, lpproblem *lp, const double *cnorm, const dou
   return 0;
 }
 
+int lpq_kill_pnorms(localenv *env, lpproblem *lp) {
+  if (!lpq_prob_is_not_fixed(lp)) return ZRVERR_NOT_SINGLE_PROBLEM;
+  startrec *s = lp->start;
+  if (s == nullptr) return 0;
+  mem_env_free(env, &s->cnorms);
+  mem_env_free(env, &s->rnorms);
+  s->word_b = 0;
+  return 0;
+}
+
 int lpq_copy_start_record(localenv *env, lpproblem *src, lpproblem *dst) {
   if (!lpq_prob_is_valid(src) || !lpq_prob_is_valid(dst)) return ZRVERR_NO_PROBLEM;
   if (!lpq_prob_has_basis_record(src)) return 9007;

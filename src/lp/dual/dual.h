@@ -62,5 +62,8 @@ void dual_log_detail(localenv *env, lpproblem *lp);
 int dual_binvacol(localenv *env, lpproblem *lp, int j, double *out, const char *api);
 int dual_getbhead(localenv *env, lpproblem *lp, int *head, double *x);
 int lpq_prob_dual_norms_valid(const lpproblem *lp);
+// The objective offset of the LP data, after bringing the problem up to date; 1004 for a null
+// pointer.
+int dual_getobjoffset(localenv *env, lpproblem *lp, double *offset);
 // Column j of inv(B) A into y and the basis head into head, each when given.
 int lpq_get_grad(localenv *env, lpproblem *lp, int j, int *head, double *y);

@@ -14,7 +14,7 @@ namespace {
 using EnvEntries = apitest::ApiEnv;
 
 TEST_F(EnvEntries, EmptySlotPrintsTheUnsupportedLineOnce) {
-  EXPECT_EQ(ZRVgetmethod(env, nullptr), 0);
+  EXPECT_EQ(ZRVgetsubmethod(env, nullptr), 0);
   EXPECT_EQ(errors, "ZORVA Error  1811: Attempt to invoke unsupported operation..\n");
   errors.clear();
   int status = 0;
