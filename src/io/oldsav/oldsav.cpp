@@ -12,6 +12,8 @@
 #include "core/text/chan.h"
 #include "core/env/ticks.h"
 #include "core/params/params.h"
+#include "core/problem/construct.h"
+#include "core/problem/modeldata.h"
 #include "core/problem/names.h"
 #include "core/problem/probrec.h"
 #include "io/sav/savsect.h"
@@ -511,10 +513,16 @@ int oldsav_read_problem(localenv *env, lpproblem *lp, const char *filename, encs
     st = read_pass(env, &s, filename, &m, &refused);
     fileio_close_converter(s.conv);
     if (st == 0) st = savmodel_check(&m);
+    // As for the current layout: the loaders fill a new problem that replaces the caller's model
+    // only when all of them succeeded, so a late failure leaves no half-loaded model behind.
+    lpproblem *fresh = nullptr;
+    if (st == 0) fresh = prob_create_empty(env, &st, filename);
     if (st == 0) {
-      st = savmodel_load(env, lp, &m);
+      st = savmodel_load(env, fresh, &m);
       if (st != 0 && st != ZRVERR_NO_MEMORY && st != -ZRVERR_NO_MEMORY) st = ZRVERR_SAV_DATA;
     }
+    if (st == 0) prob_adopt_model(env, lp, fresh);
+    if (fresh != nullptr) prob_free(env, &fresh);
     savmodel_free(env, &m);
     if (!refused) break;
     // Counts that make no sense in this byte order: the file may come from a machine of the

@@ -20,6 +20,7 @@
 #include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 #include "support/capture.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -305,6 +306,36 @@ TEST_F(OldSavTest, DamagedFilesAnswerWithAStatus) {
     prob_free(env_, &probs_.back());
     probs_.pop_back();
   }
+}
+
+// Every allocation of a read that fails answers out of memory, frees what the read had made and
+// leaves the problem empty; a failure the read gets by without loads the file's model.
+TEST_F(OldSavTest, FailingAllocationsLeaveTheProblemAsItWas) {
+  const oldmodel full{true, true, false, true};
+  const std::string file = old_file(full, false);
+  const std::string want = sav_describe(env_, expected(full));
+  chancapture quiet(env_, CHAN_WARNING), errors(env_, CHAN_ERROR);
+  long k = 1;
+  for (;; ++k) {
+    lpproblem *q = fresh();
+    const std::string before = sav_describe(env_, q);
+    int st;
+    {
+      allocbalance blocks(env_->alloc);
+      {
+        failalloc_scope fail(k);
+        st = read(q, file);
+      }
+      if (!failalloc_fired()) break;
+      if (st != 0) {
+        ASSERT_TRUE(st == ZRVERR_NO_MEMORY || st == -ZRVERR_NO_MEMORY) << "allocation " << k << " -> " << st;
+        ASSERT_EQ(blocks.live(), 0) << "allocation " << k;
+      }
+    }
+    ASSERT_EQ(sav_differ(st == 0 ? want : before, sav_describe(env_, q)), "") << "allocation " << k;
+  }
+  EXPECT_GT(k, 10);
+  EXPECT_EQ(sav_differ(want, sav_describe(env_, probs_.back())), "");
 }
 
 }  // namespace
