@@ -75,6 +75,25 @@ int kit_check_pivot(lpproblem *p, int discard, int *status, tickcounter *tc, dou
   return luupd_check_pivot_any(p, discard, status, tc, pivot);
 }
 
+int kit_btran_unit(localenv *, lpproblem *p, packedvec *out, int32_t pos, tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (out == nullptr || out->index == nullptr || out->value == nullptr) return ZRVERR_NULL_POINTER;
+  if (pos < 0 || pos >= p->factor->dim) return ZRVERR_INDEX_RANGE;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_btran_unit_stored(f, out, pos, tc); });
+  return 0;
+}
+
+int kit_btran_sparse(localenv *, lpproblem *p, packedvec *y, const packedvec *c, tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (y == nullptr || c == nullptr || y->index == nullptr || y->value == nullptr) return ZRVERR_NULL_POINTER;
+  const int32_t m = p->factor->dim;
+  if (c->count > m) return ZRVERR_INDEX_RANGE;
+  for (int32_t k = 0; k < c->count; ++k)
+    if (c->index[k] < 0 || c->index[k] >= m) return ZRVERR_INDEX_RANGE;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_btran_sparse(f, y, c, tc); });
+  return 0;
+}
+
 int32_t kit_updates(const lpproblem *p) {
   if (!lpq_prob_has_factor(p)) return 0;
   return lusolve_with_variant(p->factor, [](auto *f) { return f->nupdates; });
@@ -93,6 +112,8 @@ const splxfactorops *kit_table() {
     t.check_pivot = kit_check_pivot;
     t.update = luupd_update_any;
     t.updates = kit_updates;
+    t.btran_unit = kit_btran_unit;
+    t.btran_sparse = kit_btran_sparse;
     return t;
   }();
   return &ops;

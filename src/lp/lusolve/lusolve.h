@@ -81,6 +81,27 @@ void lusolve_usweep_hyper(factorrec<V, P> *f, sparsevec *out, int32_t *top, int3
 template <class V, class P>
 void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *count, V *work, tickcounter *tc);
 
+// ---- sparse BTRAN and rows of inv(B) -----------------------------------------------------------
+
+// y' B = c' for a packed c by basis position (distinct); y (arrays of dim entries) receives the
+// surviving values by row. c may be y. Nothing is allocated; the scratch is zero again on return.
+template <class V, class P> void lusolve_btran_sparse(factorrec<V, P> *f, packedvec *y, const packedvec *c, tickcounter *tc);
+// Row i of inv(B) (i a basis position).
+template <class V, class P> void lusolve_btran_unit(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);
+// Row i of inv(B) whose U' part stays in the kept row for the coming update (and is taken from
+// there when already kept for i).
+template <class V, class P> void lusolve_btran_unit_stored(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);
+// The U' sweep: x (by pivot index) receives the solution of x' U = c', list[0..*count) its
+// non-zero pivot indices in ascending U order; work and mark by basis position.
+template <class V, class P>
+void lusolve_btran_usweep(factorrec<V, P> *f, const packedvec *c, V *x, int32_t *list, V *work, int32_t *mark,
+                          int32_t *count, intheap *heap, tickcounter *tc);
+// The etas and the L' sweep of x (by pivot index, non-zero at the count listed indices) into y;
+// x is zero again on return. list is only read and may be y's index array.
+template <class V, class P>
+void lusolve_btran_lsweep(factorrec<V, P> *f, packedvec *y, V *x, int32_t count, const int32_t *list, V *work,
+                          int32_t *mark, intheap *heap, tickcounter *tc);
+
 // ---- basis update -----------------------------------------------------------------------------
 
 // The row of inv(U) of basis position r, labelled by pivot index, into the kept row (nothing when
@@ -178,7 +199,14 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
   void pre##_scale_by_col_v##n(const factorrec<V, P> *f, double *out, tickcounter *tc);                         \
   void pre##_perm_arrays_v##n(const factorrec<V, P> *f, const int32_t **a, const int32_t **b, const int32_t **c); \
   void pre##_ftran_sparse_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);          \
-  int32_t pre##_ftran_spike_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);
+  int32_t pre##_ftran_spike_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);     \
+  void pre##_btran_usweep_v##n(factorrec<V, P> *f, const packedvec *c, V *x, int32_t *list, V *work,            \
+                               int32_t *mark, int32_t *count, intheap *heap, tickcounter *tc);                 \
+  void pre##_btran_lsweep_v##n(factorrec<V, P> *f, packedvec *y, V *x, int32_t count, const int32_t *list,     \
+                               V *work, int32_t *mark, intheap *heap, tickcounter *tc);                        \
+  void pre##_btran_sparse_v##n(factorrec<V, P> *f, packedvec *y, const packedvec *c, tickcounter *tc);        \
+  void pre##_btran_unit_v##n(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);                    \
+  void pre##_btran_unit_stored_v##n(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);
 LUSOLVE_VARIANTS(LUSOLVE_DECLARE)
 #undef LUSOLVE_DECLARE
 

@@ -29,12 +29,15 @@ int no_check(lpproblem *, int, int *status, tickcounter *, double) {
 }
 int no_update(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 int32_t no_updates(const lpproblem *) { return 0; }
+int no_btran_sparse(localenv *, lpproblem *, packedvec *, const packedvec *, tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
 
 // The factorization's solves are not built yet: every entry answers "unsupported operation".
 constexpr splxfactorops kDefaultOps = {no_factor,  no_btran,        no_btran_unit,   no_ftran,
                                        no_estimate, no_switch,      not_extended,    no_sizes,
                                        no_ftran_packed, no_ftran_packed, no_check, no_update,
-                                       no_updates};
+                                       no_updates, no_btran_sparse};
 const splxfactorops *g_ops = &kDefaultOps;
 
 }  // namespace

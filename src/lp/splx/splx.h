@@ -225,7 +225,8 @@ struct splxfactorops {
   int (*factor)(localenv *env, lpproblem *p, double *markowitz, int flag, double *ratio, double tol2);
   // y B = c in place on a dense row vector.
   int (*btran)(localenv *env, lpproblem *p, double *y, tickcounter *tc);
-  // Row pos of the basis inverse into a packed vector.
+  // Row pos (a basis position) of the basis inverse into a packed vector by row (arrays of m
+  // entries); its U' part stays with the factor for an update that replaces position pos.
   int (*btran_unit)(localenv *env, lpproblem *p, packedvec *out, int32_t pos, tickcounter *tc);
   // B x = b in place on a dense column vector.
   int (*ftran)(localenv *env, lpproblem *p, double *x, tickcounter *tc);
@@ -255,6 +256,9 @@ struct splxfactorops {
   int (*update)(localenv *env, lpproblem *p);
   // Updates since the last factorization (0 without one).
   int32_t (*updates)(const lpproblem *p);
+  // y' B = c' for a packed c by basis position (distinct positions); y (arrays of m entries)
+  // receives the non-zeros by row. c may be y.
+  int (*btran_sparse)(localenv *env, lpproblem *p, packedvec *y, const packedvec *c, tickcounter *tc);
 };
 
 const splxfactorops *splx_factor_ops();

@@ -80,8 +80,9 @@ template <class T> class DenseSolve : public ::testing::Test {
   void TearDown() override { env_close(&env); }
 
   // Every right-hand side through FTRAN and BTRAN, in place and out of place, with both L' forms.
+  // agree > 0: the sparse BTRAN also matches the dense one's values (well-conditioned bases).
   void check_basis(const testmat &t, const std::vector<int32_t> &basis, const std::string &what,
-                   double threshold = 0.01) {
+                   double threshold = 0.01, double agree = 0) {
     hosted<V, P> h(env);
     h.threshold = threshold;
     ASSERT_EQ(h.factor(t, basis), 0) << what;
@@ -109,18 +110,22 @@ template <class T> class DenseSolve : public ::testing::Test {
       f->dense_solve = form;
       EXPECT_LE(ls_btran_error(t, basis, inplace, b), bound) << what << " btran gather";
       EXPECT_TRUE(ls_scratch_clear(f)) << what;
+      ls_check_sparse_btran(f, t, basis, b, bound, what + " sparse btran", agree);
     }
+    ls_check_inverse_rows(f, t, basis, bound, what);
   }
   localenv *env = nullptr;
 };
 TYPED_TEST_SUITE(DenseSolve, LuSolveVariants);
 
 TYPED_TEST(DenseSolve, RandomBasesSolveToSmallBackwardError) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
   for (const lu_random_case &c : kLuRandomCases) {
     testmat t = lu_random_basis(c.m, c.extra, c.seed);
     std::vector<int32_t> basis = lu_first_positions(c.m);
     // Growth under the loosest threshold would be the factors' error, not the solves'.
-    this->check_basis(t, basis, "random " + std::to_string(c.m), 0.1);
+    this->check_basis(t, basis, "random " + std::to_string(c.m), 0.1, lutraits<V, P>::extended ? 1e-12 : 1e-11);
   }
 }
 
@@ -271,6 +276,10 @@ TYPED_TEST(DenseSolve, ExactCharges) {
     sparsevec out{10, 0, oi.data(), ov.data()};
     packedvec none{0, oi.data(), ov.data()};
     EXPECT_EQ(charged([&] { lusolve_ftran_sparse(f, &out, &none, &tc); }, 0), 22u);
+    // Empty sparse BTRAN: 1 for the U' sweep, the listed eta pass 3 per eta and 4 per entry.
+    packedvec yb{0, oi.data(), ov.data()};
+    EXPECT_EQ(charged([&] { lusolve_btran_sparse(f, &yb, &none, &tc); }, 0), 38u);
+    EXPECT_EQ(yb.count, 0);
     // The dense eta pass: 3 per entry and 4 per eta.
     std::vector<V> w(10, 0);
     EXPECT_EQ(charged([&] { lusolve_etas_dense(e, w.data(), &tc); }, 0), 33u);
@@ -308,6 +317,12 @@ TYPED_TEST(DenseSolve, DropRuleAndNotANumber) {
     lusolve_ftran(f, x, a, tc);
     const bool survives = extended ? static_cast<V>(v) > static_cast<V>(1e-18L) : v > 1e-13;
     EXPECT_EQ(x[0] != 0, survives) << v;
+    // y' B = (v, 0, 0) has y = (v, 0, 0) as well; the sparse BTRAN lists it only when it survives.
+    int32_t at = 0, yi[3];
+    double cv = v, yv[3];
+    packedvec c{1, &at, &cv}, y{0, yi, yv};
+    lusolve_btran_sparse(f, &y, &c, tc);
+    EXPECT_EQ(y.count, survives ? 1 : 0) << v;
   }
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double a[3] = {nan, 8, 0};
@@ -316,6 +331,13 @@ TYPED_TEST(DenseSolve, DropRuleAndNotANumber) {
   for (double v : x) EXPECT_FALSE(std::isnan(v));
   lusolve_btran(f, y, a, tc);
   EXPECT_TRUE(std::isnan(y[0]) || std::isnan(y[1]) || std::isnan(y[2]));
+  // The sparse BTRAN drops it.
+  int32_t ci[2] = {0, 1}, yi[3];
+  double cv[2] = {nan, 8}, yv[3];
+  packedvec c{2, ci, cv}, ys{0, yi, yv};
+  lusolve_btran_sparse(f, &ys, &c, tc);
+  for (int32_t k = 0; k < ys.count; ++k) EXPECT_FALSE(std::isnan(yv[k]));
+  EXPECT_TRUE(ls_scratch_clear(f));
 }
 
 TYPED_TEST(DenseSolve, Accessors) {

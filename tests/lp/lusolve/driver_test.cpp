@@ -74,10 +74,32 @@ struct UpdateDriver : lpfix {
     }
   }
 
+  // Row r of inv(B) through the kit (the dual simplex's rho): y' B = e_r' up to rounding.
+  void check_inverse_row(int32_t r) {
+    const int32_t m = p->lp->rows;
+    std::vector<int32_t> yi(static_cast<size_t>(m));
+    std::vector<double> yv(static_cast<size_t>(m)), y(static_cast<size_t>(m), 0.0);
+    packedvec rho{0, yi.data(), yv.data()};
+    ASSERT_EQ(splx_factor_ops()->btran_unit(env, p, &rho, r, tc), 0);
+    double yn = 0;
+    for (int32_t k = 0; k < rho.count; ++k) {
+      y[rho.index[k]] = rho.value[k];
+      yn = std::max(yn, std::fabs(rho.value[k]));
+    }
+    for (int32_t k = 0; k < m; ++k) {
+      columnview cv;
+      splx_matrix_column(p, p->soln->head[k], &cv);
+      double v = k == r ? -1.0 : 0.0;
+      for (int32_t t = 0; t < cv.length; ++t) v += cv.value[t] * y[cv.row[t]];
+      ASSERT_LE(std::fabs(v), 1e-10 * std::max(1.0, yn)) << "position " << k;
+    }
+  }
+
   // The basis change the simplex makes after a passed check, then the driver.
   int exchange() {
     simplexwork *w = p->splx;
     const double pivot = choose();
+    check_inverse_row(w->leavepos);
     int st = 0;
     EXPECT_EQ(splx_factor_ops()->check_pivot(p, 0, &st, tc, pivot), 0);
     p->soln->head[w->leavepos] = w->entering;
@@ -185,11 +207,15 @@ TEST_F(UpdateDriver, BadArgumentsAndMissingFactorsAnswerStatuses) {
   simplexwork *w = p->splx;
   choose();
   const int32_t keep = w->leavepos;
+  std::vector<int32_t> ri(static_cast<size_t>(p->lp->rows));
+  std::vector<double> rv(static_cast<size_t>(p->lp->rows));
+  packedvec rho{0, ri.data(), rv.data()};
   for (int32_t bad : {-1, p->lp->rows}) {
     w->leavepos = bad;
     EXPECT_EQ(ops->update(env, p), ZRVERR_INDEX_RANGE);
     int st = 0;
     EXPECT_EQ(ops->check_pivot(p, 0, &st, tc, 1.0), ZRVERR_INDEX_RANGE);
+    EXPECT_EQ(ops->btran_unit(env, p, &rho, bad, tc), ZRVERR_INDEX_RANGE);
   }
   w->leavepos = keep;
   int32_t row = p->lp->rows;
@@ -200,6 +226,7 @@ TEST_F(UpdateDriver, BadArgumentsAndMissingFactorsAnswerStatuses) {
   EXPECT_EQ(ops->update(env, p), ZRVERR_NO_FACTOR);
   EXPECT_EQ(ops->ftran_spike(env, p, &w->svec, &outside, tc), ZRVERR_NO_FACTOR);
   EXPECT_EQ(ops->updates(p), 0);
+  EXPECT_EQ(ops->btran_unit(env, p, &rho, 0, tc), ZRVERR_NO_FACTOR);
 }
 
 }  // namespace

@@ -72,6 +72,100 @@ template <class V, class P> bool ls_scratch_clear(const factorrec<V, P> *f) {
   return true;
 }
 
+// A packed vector's values spread over a dense one of m entries; false when an index repeats.
+inline bool ls_unpack(const packedvec &v, int32_t m, std::vector<double> *out) {
+  out->assign(static_cast<size_t>(m), 0.0);
+  std::vector<char> seen(static_cast<size_t>(m), 0);
+  for (int32_t k = 0; k < v.count; ++k) {
+    if (seen[v.index[k]]++ != 0) return false;
+    (*out)[v.index[k]] = v.value[k];
+  }
+  return true;
+}
+
+// Sparse BTRAN of c (by basis position) with both forms of the L' sweep (pushes through the L
+// rows, gathers through the L columns) and in place: the backward error within bound, the scratch
+// zero again and, with agree > 0, the dense BTRAN's values within agree x max(1, ||y||). (The
+// sparse kernels drop values at every stage: on an ill-conditioned basis that moves the forward
+// error, not the backward one.)
+template <class V, class P>
+void ls_check_sparse_btran(factorrec<V, P> *f, const testmat &t, const std::vector<int32_t> &basis,
+                           const std::vector<double> &c, double bound, const std::string &what, double agree) {
+  const int32_t m = t.m;
+  tickcounter *tc = tick_dummy_counter();
+  std::vector<double> y(m), ys;
+  lusolve_btran(f, y.data(), c.data(), tc);
+  double yn = 0;
+  for (double v : y) yn = std::max(yn, std::fabs(v));
+  std::vector<int32_t> ci;
+  std::vector<double> cv;
+  for (int32_t j = 0; j < m; ++j)
+    if (c[j] != 0) {
+      ci.push_back(j);
+      cv.push_back(c[j]);
+    }
+  std::vector<int32_t> yi(m), first_i;
+  std::vector<double> yv(m), first_v;
+  const int32_t form = f->dense_solve;
+  for (int32_t gather : {form, 1}) {
+    f->dense_solve = gather;
+    packedvec cp{static_cast<int32_t>(ci.size()), ci.data(), cv.data()}, yp{0, yi.data(), yv.data()};
+    lusolve_btran_sparse(f, &yp, &cp, tc);
+    f->dense_solve = form;
+    const std::string w = what + (gather ? " gather" : " push");
+    ASSERT_TRUE(ls_unpack(yp, m, &ys)) << w;
+    EXPECT_LE(ls_btran_error(t, basis, ys, c), bound) << w;
+    EXPECT_TRUE(ls_scratch_clear(f)) << w;
+    for (int32_t i = 0; agree > 0 && i < m; ++i)
+      ASSERT_LE(std::fabs(ys[i] - y[i]), agree * std::max(1.0, yn)) << w << " at " << i;
+    if (first_i.empty() && gather == form) {
+      first_i.assign(yi.begin(), yi.begin() + yp.count);
+      first_v.assign(yv.begin(), yv.begin() + yp.count);
+    }
+  }
+  // c and y the same vector: the input is read before the result is written.
+  std::vector<int32_t> si(ci);
+  std::vector<double> sv(cv);
+  si.resize(m);
+  sv.resize(m);
+  packedvec same{static_cast<int32_t>(ci.size()), si.data(), sv.data()};
+  lusolve_btran_sparse(f, &same, &same, tc);
+  EXPECT_EQ(first_i, std::vector<int32_t>(si.begin(), si.begin() + same.count)) << what << " in place";
+  EXPECT_EQ(first_v, std::vector<double>(sv.begin(), sv.begin() + same.count)) << what << " in place";
+}
+
+// Rows of inv(B) at a few positions, plain and keeping the U' part: y' B = e_i' within bound,
+// the kept row reused bit for bit by a second call.
+template <class V, class P>
+void ls_check_inverse_rows(factorrec<V, P> *f, const testmat &t, const std::vector<int32_t> &basis, double bound,
+                           const std::string &what) {
+  const int32_t m = t.m;
+  tickcounter *tc = tick_dummy_counter();
+  std::vector<int32_t> yi(m), zi(m), wi(m);
+  std::vector<double> yv(m), zv(m), wv(m), ys, zs, ws;
+  for (int32_t i : {0, m / 2, m - 1}) {
+    const std::string w = what + " row " + std::to_string(i);
+    std::vector<double> e(m, 0.0);
+    e[i] = 1;
+    packedvec y{0, yi.data(), yv.data()}, z{0, zi.data(), zv.data()}, again{0, wi.data(), wv.data()};
+    lusolve_btran_unit(f, &y, i, tc);
+    ASSERT_TRUE(ls_unpack(y, m, &ys)) << w;
+    EXPECT_LE(ls_btran_error(t, basis, ys, e), bound) << w;
+    f->urow_saved.count = 0;
+    lusolve_btran_unit_stored(f, &z, i, tc);
+    EXPECT_EQ(f->urow_key, i) << w;
+    EXPECT_GT(f->urow_saved.count, 0) << w;
+    ASSERT_TRUE(ls_unpack(z, m, &zs)) << w;
+    EXPECT_LE(ls_btran_error(t, basis, zs, e), bound) << w;
+    lusolve_btran_unit_stored(f, &again, i, tc);
+    ASSERT_TRUE(ls_unpack(again, m, &ws)) << w;
+    EXPECT_EQ(zs, ws) << w;
+    EXPECT_TRUE(ls_scratch_clear(f)) << w;
+  }
+  f->urow_key = -1;
+  f->urow_saved.count = 0;
+}
+
 // A factor object of one variant in a host problem, and the basis it factors.
 template <class V, class P> struct replay {
   localenv *env;

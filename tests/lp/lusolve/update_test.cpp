@@ -41,6 +41,11 @@ template <class T> class Update : public ::testing::Test {
     EXPECT_LE(ef, bound) << what;
     EXPECT_LE(eb, bound) << what;
     EXPECT_TRUE(ls_scratch_clear(rp.f())) << what;
+    // A sparse right-hand side (m/50 entries) and rows of inv(B) through the sparse BTRAN.
+    std::vector<double> c(rp.t.m, 0.0);
+    for (int32_t k = 0; k < std::max(1, rp.t.m / 50); ++k) c[gen() % rp.t.m] = b[k];
+    ls_check_sparse_btran(rp.f(), rp.t, rp.basis, c, bound, what + " sparse btran", 0.0);
+    ls_check_inverse_rows(rp.f(), rp.t, rp.basis, bound, what);
     return std::max(ef, eb);
   }
   localenv *env = nullptr;
