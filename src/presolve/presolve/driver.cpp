@@ -1,0 +1,182 @@
+// The LP presolve driver: builds the record, runs the reductions in their fixed schedule (start
+// passes, rounds and passes over the work lists, aggregator phase, closing stage) and ends with
+// the summary, which makes the presolved problem.
+#include "core/env/env.h"
+#include "core/params/params.h"
+#include "core/problem/probrec.h"
+#include "core/queries/queries.h"
+#include "core/text/chan.h"
+#include "presolve/presolve/presolve.h"
+
+int presolve_lists_alloc_and_fill(localenv *env, presolverec *pr);
+
+namespace {
+
+// Disable-mask bits of the first word.
+constexpr uint64_t SKIP_EMPTY_COLS = 0x4;
+constexpr uint64_t SKIP_EMPTY_ROWS = 0x8;
+constexpr uint64_t SKIP_SINGLETON_ROWS = 0x40;
+constexpr uint64_t SKIP_FREE_SINGLETONS = 0x100;
+constexpr uint64_t SKIP_FORCING = 0x200;
+constexpr uint64_t SKIP_ROW_DUAL_BOUNDS = 0x10000;
+
+struct schedule {
+  int P, D, N, G;
+  bool E;
+  int32_t R;
+  int32_t p, a;
+};
+
+bool skip(const presolverec *pr, uint64_t bit) { return (pr->masks[0] & bit) != 0; }
+
+// Derived settings after a record build.
+void derive(presolverec *pr, schedule &s) {
+  const presolvesnapshot &n = pr->snap;
+  s.P = (n.reduce & 1) != 0 ? 1 : 0;
+  s.D = n.reduce < 2 ? 0 : n.linear == 1 ? 2 : 1;
+  const bool builder_off = pr->dualform == -1;
+  if (pr->dualform == 0 && (n.reduce != 3 || n.linear == 0)) pr->dualform = -1;
+  // Forming the dual of the presolved problem is not available: the record keeps the primal.
+  if (pr->dualform == 1) pr->dualform = -1;
+  if (n.presolve == 0)
+    s.N = 1;
+  else if (n.numpass < 0)
+    s.N = PARAM_INT_INF;
+  else
+    s.N = n.numpass == 0 && !builder_off ? 1 : n.numpass;
+  s.G = n.presolve == 0 ? 0 : n.aggregator < 0 ? 1 : n.aggregator;
+}
+
+// The three counts a round or pass compares.
+struct counts {
+  int64_t rows, cols, subs;
+  bool operator==(const counts &o) const { return rows == o.rows && cols == o.cols && subs == o.subs; }
+};
+counts counts_of(const presolverec *pr) { return {pr->rows_removed, pr->cols_removed, pr->substitutions}; }
+
+// Start passes and the reduction loop; returns a status, -1 to go to the closing stage.
+int reduce(localenv *env, lpproblem *lp, presolverec *pr, schedule &s, timerrec *timer) {
+  int st = 0;
+  presolve_row_activities(pr, tick_env_counter(env));
+  if (!skip(pr, SKIP_EMPTY_COLS) && (st = presolve_empty_column_sweep(env, pr)) != 0) return st;
+  if (s.P == 1 && !skip(pr, SKIP_EMPTY_ROWS) && (st = presolve_empty_rows(env, pr)) != 0) return st;
+  if (param_int_or(env, PARAM_h1104, 1) != 0 && pr->rows > 9 && pr->cols > 9) {
+    st = presolve_lists_alloc_and_fill(env, pr);
+    if (st != 0) return st;
+  }
+  uint64_t extra_rounds = 0, changing_passes = 0, outer = 0;
+  int64_t s0;
+  do {
+    ++outer;
+    s0 = pr->substitutions;
+    const counts at_start = counts_of(pr);
+    if (s.p < s.N) {
+      for (;;) {
+        if (pr->listmode != 0) pr->listmode = 1;
+        for (int round = 0;; ++round) {
+          if (round > 0) ++extra_rounds;
+          const counts before = counts_of(pr);
+          if ((st = presolve_progress_check(env, lp, timer)) != 0) return st;
+          if (s.P == 1) {
+            if (!skip(pr, SKIP_SINGLETON_ROWS) && (st = presolve_singleton_rows(env, pr)) != 0) return st;
+            if (!skip(pr, SKIP_FREE_SINGLETONS) && (st = presolve_free_col_singletons(env, pr)) != 0) return st;
+            if (!skip(pr, SKIP_FORCING) && (st = presolve_forcing_rows(env, pr)) != 0) return st;
+            if (!skip(pr, SKIP_EMPTY_ROWS) && (st = presolve_empty_rows(env, pr)) != 0) return st;
+          }
+          st = presolve_lists_next_pass_a(env, pr);
+          if (st != 0) return st;
+          if (pr->rows_removed == before.rows && pr->cols_removed == before.cols) break;
+        }
+        if (pr->listmode != 0) pr->listmode = 2;
+        const counts stage = counts_of(pr);
+        // The pass stage's reductions (duplicate rows and columns, implied row bounds, dual
+        // bounds) are not available yet; the pass only turns the lists over.
+        ++s.p;
+        st = presolve_lists_next_pass_b(env, pr);
+        if (st != 0) return st;
+        if (!(counts_of(pr) == stage)) ++changing_passes;
+        if (counts_of(pr) == stage || s.p >= s.N) break;
+      }
+    }
+    if ((st = presolve_progress_check(env, lp, timer)) != 0) return st;
+    if (s.P == 1 && s.a < s.G && (s.a == 0 || !(counts_of(pr) == at_start))) {
+      // The aggregator belongs to postsolve's module and is not available yet: the phase counts
+      // as tried, as when its mask bit suppresses the call.
+      ++s.a;
+    }
+  } while (pr->substitutions > s0);
+  tick_env_charge(env, outer + changing_passes + extra_rounds);
+  return 0;
+}
+
+int attempt(localenv *env, lpproblem *lp, int mode, schedule &s, timerrec *timer) {
+  int st = presolve_build_record(env, lp, mode, 0, 0);
+  if (st != 0) return st;
+  presolverec *pr = lp->presolve;
+  derive(pr, s);
+  if (s.R == 0) {
+    presolve_row_activities(pr, tick_env_counter(env));
+  } else {
+    pr->passlimit = s.R;
+    st = reduce(env, lp, pr, s, timer);
+    if (st > 0) return st;
+    presolve_lists_drop(env, pr);
+    if (st == 0) {
+      if (param_int_or(env, PARAM_h1043, 1) != 0) {
+        if (s.a == 1)
+          chan_printf(env, env->channels[CHAN_RESULTS], "Tried aggregator 1 time.\n");
+        else
+          chan_printf(env, env->channels[CHAN_RESULTS], "Tried aggregator %d times.\n", s.a);
+      }
+      if (!skip(pr, SKIP_EMPTY_COLS) && (st = presolve_empty_column_sweep(env, pr)) != 0) return st;
+      if (s.P == 1 && s.N > 0 && s.p == s.N && !skip(pr, SKIP_EMPTY_ROWS) && (st = presolve_empty_rows(env, pr)) != 0)
+        return st;
+    }
+  }
+  // Closing stage.
+  if (pr->dualform == 0) pr->dualform = -1;
+  if ((pr->dualform != -1 || s.E) && !skip(pr, SKIP_ROW_DUAL_BOUNDS)) {
+    st = presolve_row_dual_bounds(env, pr);
+    if (st != 0) return st;
+  }
+  if ((st = presolve_progress_check(env, lp, timer)) != 0) return st;
+  presolve_row_activities(pr, tick_env_counter(env));
+  return presolve_summary(env, lp, pr);
+}
+
+}  // namespace
+
+int presolve_lp_driver(localenv *env, lpproblem *lp, int mode) {
+  if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_PROBLEM;
+  timerrec timer;
+  clock_timer_init(&timer);
+  clock_timer_start(env, &timer);
+  schedule s{};
+  s.E = (param_int_or(env, PARAM_h1159, 0) & 1) != 0;
+  s.R = PARAM_INT_INF;
+  int st = attempt(env, lp, mode, s, &timer);
+  if (param_int_or(env, PARAM_h1085, 0) > 0 && lp->presolve != nullptr && s.R == PARAM_INT_INF &&
+      (st == ZRVERR_PRESOLVE_INF_OR_UNBD || st == ZRVERR_PRESOLVE_INFEASIBLE || st == ZRVERR_PRESOLVE_UNBOUNDED)) {
+    s.R = lp->presolve->passes;
+    presolve_free(env, lp);
+    st = attempt(env, lp, mode, s, &timer);
+  }
+  if (st != 0) presolve_free(env, lp);
+  if (param_int_or(env, PARAM_h1043, 1) != 0)
+    clock_print_elapsed(env, env->channels[CHAN_RESULTS], "Presolve time = ", &timer, -1, nullptr);
+  st = presolve_outcome_of_status(st);
+  if (st == ZRVERR_PRESOLVE_INF_OR_UNBD) {
+    if (s.D == 0)
+      st = ZRVERR_PRESOLVE_INFEASIBLE;
+    else if (s.P == 0)
+      st = ZRVERR_PRESOLVE_UNBOUNDED;
+  }
+  return st;
+}
+
+int presolve_lp_entry(localenv *env, lpproblem *lp, int method) {
+  if (method == 1 || method == 3) return presolve_lp_driver(env, lp, 1);
+  if (method == 2) return presolve_lp_driver(env, lp, 2);
+  // The QP presolve of the barrier is not available.
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}

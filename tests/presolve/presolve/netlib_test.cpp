@@ -1,0 +1,113 @@
+// The LP presolve on every public Netlib model: the presolved problem must be the model with the
+// removed rows and columns taken out, fixed values moved into the right-hand sides and costs
+// moved by the substitutions, as the reduction stack records them.
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/filetype/filetype.h"
+#include "presolve_fixture.h"
+#include "support/support.h"
+
+namespace {
+
+std::vector<std::string> models() {
+  std::vector<std::string> out;
+  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
+  if (f == nullptr) return out;
+  char line[512];
+  bool first = true;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (!first) out.push_back(std::string(line).substr(0, std::string(line).find(',')));
+    first = false;
+  }
+  std::fclose(f);
+  return out;
+}
+
+class netlibpresolve : public presolvefix, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
+  int st = 0;
+  lpproblem *p = prob_create_empty(env, &st, GetParam().c_str());
+  ASSERT_NE(p, nullptr);
+  probs.push_back(p);
+  ASSERT_EQ(fileio_readcopyprob(env, p, zrv_test_data_path("netlib/" + GetParam() + ".mps.gz").c_str(), nullptr), 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+  ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+  const lpdata *d = p->lp;
+  if (p->presolve == nullptr) return;  // nothing reduced
+  const presolverec *pr = p->presolve;
+  const lpproblem *red = pr->reduced;
+  if (red == nullptr) return;
+  const lpdata *r = red->lp;
+  const int32_t n = d->colswithranges, m = d->rows;
+  // Values of the removed columns and substituted costs, replayed from the stack oldest first.
+  std::vector<const reductionrec *> recs;
+  for (const reductionrec *q = pr->stack; q != nullptr; q = q->next) recs.insert(recs.begin(), q);
+  std::vector<double> value(static_cast<size_t>(n), NAN), cost(d->obj, d->obj + n);
+  std::vector<double> lo(d->lb, d->lb + n), up(d->ub, d->ub + n);
+  std::vector<bool> rowgone(static_cast<size_t>(m), false);
+  for (const reductionrec *q : recs) {
+    switch (q->kind) {
+      case RED_FIXED: case RED_AT_LOWER: value[q->index] = q->d1; break;
+      case RED_AT_UPPER: value[q->index] = q->d2; break;
+      case RED_AT_ZERO: case RED_DUAL_BOUND: value[q->index] = 0; break;
+      case RED_FREE_SINGLETON: {
+        const double qv = q->val[1] * pr->objsense / q->val[0];
+        for (int32_t k = 3; k < q->count; ++k) cost[q->ind[k]] -= q->val[k] * qv;
+        rowgone[q->index] = true;
+        break;
+      }
+      default: break;
+    }
+  }
+  // Surviving rows and columns keep their entries; right-hand sides lose the fixed columns.
+  std::vector<double> rhs(d->rhs, d->rhs + m);
+  int32_t kept_rows = 0, kept_cols = 0;
+  int64_t kept_nz = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t)
+      if (!std::isnan(value[j])) rhs[d->matind[t]] -= d->matval[t] * value[j];
+  }
+  for (int32_t i = 0; i < m; ++i) {
+    if (pr->rowstat[i] < 0) continue;
+    ++kept_rows;
+    const int32_t k = pr->rowstat[i];
+    ASSERT_LT(k, r->rows);
+    EXPECT_NEAR(r->rhs[k], rhs[i], 1e-9 * (1 + std::fabs(rhs[i]))) << "row " << i;
+    EXPECT_EQ(r->sense[k], d->sense[i] == 'R' ? 'E' : d->sense[i]);
+  }
+  for (int32_t j = 0; j < n; ++j) {
+    if (pr->colstat[j] < 0) {
+      EXPECT_TRUE(!std::isnan(value[j]) || pr->colstat[j] == CSTAT_SINGLETON) << "column " << j;
+      continue;
+    }
+    ++kept_cols;
+    const int32_t k = pr->colstat[j];
+    ASSERT_LT(k, r->cols);
+    EXPECT_NEAR(r->obj[k], cost[j], 1e-9 * (1 + std::fabs(cost[j]))) << "column " << j;
+    EXPECT_GE(r->lb[k], lo[j]);
+    EXPECT_LE(r->ub[k], up[j]);
+    std::map<int32_t, double> orig;
+    for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t)
+      if (pr->rowstat[d->matind[t]] >= 0 && d->matval[t] != 0) orig[pr->rowstat[d->matind[t]]] += d->matval[t];
+    std::map<int32_t, double> now;
+    for (int64_t t = r->matbeg[k]; t < r->matbeg[k] + r->matcnt[k]; ++t) now[r->matind[t]] += r->matval[t];
+    EXPECT_EQ(now, orig) << "column " << j;
+    kept_nz += r->matcnt[k];
+  }
+  EXPECT_EQ(kept_rows, r->rows);
+  EXPECT_EQ(kept_cols, r->cols);
+  EXPECT_EQ(pr->rows_removed, m - kept_rows);
+  EXPECT_EQ(pr->cols_removed, n - kept_cols);
+  EXPECT_GT(kept_nz, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, netlibpresolve, ::testing::ValuesIn(models()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
+}  // namespace

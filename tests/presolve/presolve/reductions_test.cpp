@@ -1,0 +1,276 @@
+// Each reduction on a hand model: the record it leaves on the stack, the working copy after it,
+// and its messages.
+#include <cmath>
+
+#include "presolve_fixture.h"
+
+namespace {
+
+using rowfix = presolvefix;
+
+struct singletoncase {
+  const char *what;
+  char sense;
+  double a, b;
+  const char *ctype;
+  int status;
+  std::vector<int> kinds;  // oldest first
+  double lb, ub;
+  bool removed;
+  const char *message;
+};
+
+// Reduce 1 keeps the dual part of the empty-column handler out of the way.
+TEST_F(rowfix, SingletonRowsBecomeBounds) {
+  const singletoncase cases[] = {
+      {"2x <= 6", 'L', 2, 6, "", 0, {RED_SINGLETON_UPPER}, 0, 3, true, ""},
+      {"-2x <= 6", 'L', -2, 6, "", 0, {}, 0, 10, true, ""},
+      {"3x = 6", 'E', 3, 6, "", 0, {RED_SINGLETON_FIX, RED_FIXED}, 2, 2, true, ""},
+      {"2x >= 3", 'G', 2, 3, "", 0, {RED_SINGLETON_LOWER}, 1.5, 10, true, ""},
+      {"2x = 3, x integer", 'E', 2, 3, "I", ZRVERR_PRESOLVE_INFEASIBLE, {}, 0, 10, false,
+       "Integer infeasible column 'x'.\n"},
+      {"x = 11", 'E', 1, 11, "", ZRVERR_PRESOLVE_INFEASIBLE, {}, 0, 10, false, "Infeasible column 'x'.\n"},
+      // The bound may not pass the column's own upper bound: x ends fixed at 10.
+      {"x = 10.0000001", 'E', 1, 10.0000001, "", 0, {RED_SINGLETON_LOWER, RED_FIXED}, 10, 10, true, ""},
+      {"1e-12 x <= 1", 'L', 1e-12, 1, "", 0, {}, 0, 10, false, ""},
+  };
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 1), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // x in the singleton row c1 and in c2, so that it does not become empty.
+    lpproblem *p = model({{{0, c.a}, {1, 1}}, {{1, 1}}}, std::string(1, c.sense) + "L", {1, 1}, {0, 0}, {10, 10},
+                         {c.b, 100}, {}, *c.ctype ? std::string(c.ctype) + "C" : "");
+    presolverec *pr = record(p);
+    ASSERT_NE(pr, nullptr);
+    chancapture out(env, CHAN_RESULTS);
+    EXPECT_EQ(presolve_singleton_rows(env, pr), c.status);
+    EXPECT_EQ(out.text(), c.message);
+    EXPECT_EQ(stack_kinds(pr), c.kinds);
+    if (c.status != 0) continue;
+    EXPECT_EQ(pr->rowcnt[0], c.removed ? -1 : 1);
+    EXPECT_DOUBLE_EQ(pr->lb[0], c.lb);
+    EXPECT_DOUBLE_EQ(pr->ub[0], c.ub);
+    if (!c.kinds.empty()) {
+      const reductionrec *r = newest_of(pr, c.kinds[0]);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->index, 0);
+      ASSERT_EQ(r->count, 1);
+      EXPECT_EQ(r->ind[0], 0);
+      EXPECT_EQ(r->val[0], c.a);
+      EXPECT_EQ(r->d0, c.b);
+    }
+  }
+}
+
+TEST_F(rowfix, FreeColumnSingletonCarriesItsCostIntoTheRow) {
+  // min 3x + y, x free, y in [0, 1], x + 2y = 4 (row c1), y also in c2: y <= 5.
+  lpproblem *p = model({{{0, 1}}, {{0, 2}, {1, 1}}}, "EL", {3, 1}, {-1e20, 0}, {1e20, 1}, {4, 5});
+  presolverec *pr = record(p);
+  ASSERT_NE(pr, nullptr);
+  ASSERT_EQ(presolve_free_col_singletons(env, pr), 0);
+  EXPECT_DOUBLE_EQ(pr->obj[1], -5);
+  EXPECT_DOUBLE_EQ(pr->objconst, 12);
+  EXPECT_EQ(pr->colcnt[0], -1);
+  EXPECT_EQ(pr->rowcnt[0], -1);
+  EXPECT_EQ(pr->colstat[0], CSTAT_SINGLETON);
+  EXPECT_EQ(pr->rowstat[0], RSTAT_SUBSTITUTED);
+  const reductionrec *r = newest_of(pr, RED_FREE_SINGLETON);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->index, 0);
+  ASSERT_EQ(r->count, 4);
+  EXPECT_EQ(std::vector<int>(r->ind, r->ind + 4), (std::vector<int>{0, -1, -1, 1}));
+  EXPECT_EQ(std::vector<double>(r->val, r->val + 4), (std::vector<double>{1, 3, 4, 2}));
+  EXPECT_EQ(r->d0, 3);
+  EXPECT_EQ(r->d1, -1e20);
+  EXPECT_EQ(r->d2, 1e20);
+}
+
+TEST_F(rowfix, FreeColumnSingletonTakesBoundsItsRowImplies) {
+  // x in [0, 100] is implied free by x + 2y = 4 with y in [0, 1]; alone in its row a bounded
+  // column is skipped; in an 'L' row under Reduce 1 never taken.
+  lpproblem *p = model({{{0, 1}}, {{0, 2}, {1, 1}}}, "EL", {3, 1}, {0, 0}, {100, 1}, {4, 5});
+  presolverec *pr = record(p);
+  ASSERT_EQ(presolve_free_col_singletons(env, pr), 0);
+  EXPECT_EQ(pr->colcnt[0], -1);
+  EXPECT_NE(newest_of(pr, RED_FREE_SINGLETON), nullptr);
+
+  lpproblem *alone = model({{{0, 1}}, {{1, 1}}}, "EL", {3, 1}, {0, 0}, {100, 1}, {4, 5});
+  pr = record(alone);
+  ASSERT_EQ(presolve_free_col_singletons(env, pr), 0);
+  EXPECT_EQ(pr->colcnt[0], 1);
+
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 1), 0);
+  lpproblem *le = model({{{0, 1}}, {{0, 2}, {1, 1}}}, "LL", {-3, 1}, {-1e20, 0}, {1e20, 1}, {4, 5});
+  pr = record(le);
+  ASSERT_EQ(presolve_free_col_singletons(env, pr), 0);
+  EXPECT_EQ(pr->colcnt[0], 1);
+}
+
+struct forcingcase {
+  const char *what;
+  char sense;
+  double cy, b;
+  int status;
+  std::vector<int> kinds;
+  int rowcnt;
+  const char *message;
+};
+
+TEST_F(rowfix, ForcingAndRedundantRows) {
+  const forcingcase cases[] = {
+      {"x + y <= 4 redundant", 'L', 1, 4, 0, {}, -1, ""},
+      {"x + y >= 2 forcing at the maximum", 'G', 1, 2, 0, {RED_FORCING_MAX, RED_AT_UPPER, RED_AT_UPPER}, -1, ""},
+      {"x - y <= -1 forcing at the minimum", 'L', -1, -1, 0, {RED_FORCING_MIN, RED_AT_LOWER, RED_AT_UPPER}, -1, ""},
+      {"x + y <= -0.001 infeasible", 'L', 1, -0.001, ZRVERR_PRESOLVE_INFEASIBLE, {}, 2,
+       "Row 'c1' infeasible, all entries at implied bounds.\n"},
+      {"x + y <= -5e-5 stays", 'L', 1, -5e-5, 0, {}, 2, ""},
+  };
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 1), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    lpproblem *p = model({{{0, 1}}, {{0, c.cy}}}, std::string(1, c.sense), {1, 1}, {0, 0}, {1, 1}, {c.b});
+    presolverec *pr = record(p);
+    ASSERT_NE(pr, nullptr);
+    chancapture out(env, CHAN_RESULTS);
+    EXPECT_EQ(presolve_forcing_rows(env, pr), c.status);
+    EXPECT_EQ(out.text(), c.message);
+    EXPECT_EQ(stack_kinds(pr), c.kinds);
+    EXPECT_EQ(pr->rowcnt[0], c.rowcnt);
+  }
+}
+
+TEST_F(rowfix, ForcingRowWithATinyCoefficientIsLeftAlone) {
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 1), 0);
+  lpproblem *p = model({{{0, 1}}, {{0, 1e-7}}}, "G", {1, 1}, {0, 0}, {1, 1}, {1 + 1e-7});
+  presolverec *pr = record(p);
+  ASSERT_EQ(presolve_forcing_rows(env, pr), 0);
+  EXPECT_EQ(pr->rowcnt[0], 2);
+  EXPECT_EQ(pr->stack, nullptr);
+}
+
+struct emptycolcase {
+  const char *what;
+  int reduce;
+  double lb, ub, c;
+  int status;
+  std::vector<int> kinds;
+  double fixed;  // objective constant afterwards
+};
+
+TEST_F(rowfix, EmptyColumnsByReduceSetting) {
+  const emptycolcase cases[] = {
+      {"[2,5] cost 0 at lower", 3, 2, 5, 0, 0, {RED_AT_LOWER}, 0},
+      {"[2,5] cost -3 at upper", 3, 2, 5, -3, 0, {RED_AT_UPPER}, -15},
+      {"free cost 0 at zero", 3, -1e20, 1e20, 0, 0, {RED_AT_ZERO}, 0},
+      {"[0,inf) cost -1 unbounded", 3, 0, 1e20, -1, ZRVERR_PRESOLVE_INF_OR_UNBD, {}, 0},
+      {"Reduce 1 leaves an empty column", 1, 2, 5, 1, 0, {}, 0},
+      {"Reduce 0 does nothing", 0, 2, 5, 1, 0, {}, 0},
+      {"Reduce 1 fixes a fixed column", 1, 4, 4, 2, 0, {RED_FIXED}, 8},
+      {"Reduce 2 skips crossed bounds", 2, 3, 1, 0, 0, {}, 0},
+      {"Reduce 1 reports crossed bounds", 1, 3, 1, 0, ZRVERR_PRESOLVE_INFEASIBLE, {}, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, c.reduce), 0);
+    lpproblem *p = model({{}, {{0, 1}}}, "L", {c.c, 1}, {c.lb, 0}, {c.ub, 1}, {1});
+    presolverec *pr = record(p);
+    ASSERT_NE(pr, nullptr);
+    EXPECT_EQ(presolve_empty_column(env, pr, 0, 0, pr->lb[0], pr->ub[0], pr->obj[0]), c.status);
+    EXPECT_EQ(stack_kinds(pr), c.kinds);
+    EXPECT_DOUBLE_EQ(pr->objconst, c.fixed);
+  }
+}
+
+TEST_F(rowfix, RemovingAFixedColumnMovesItIntoRightHandSidesAndActivities) {
+  // x in [2, 5] with coefficient 3 in 'L' row c1 (rhs 10), cost 7.
+  lpproblem *p = model({{{0, 3}}, {{0, 1}}}, "L", {7, 1}, {2, 0}, {5, 1}, {10});
+  presolverec *pr = record(p);
+  const double max0 = pr->maxact[0], min0 = pr->minact[0];
+  ASSERT_EQ(presolve_remove_fixed_col(env, pr, 0, 0), 0);
+  EXPECT_DOUBLE_EQ(pr->rhs[0], 4);
+  EXPECT_EQ(pr->rowcnt[0], 1);
+  EXPECT_EQ(pr->colcnt[0], -1);
+  EXPECT_DOUBLE_EQ(pr->objconst, 14);
+  EXPECT_NEAR(pr->maxact[0], max0 - 15, 1e-12);
+  EXPECT_NEAR(pr->minact[0], min0 - 6, 1e-12);
+
+  pr->ub[1] = 1e20;
+  chancapture out(env, CHAN_RESULTS);
+  EXPECT_EQ(presolve_remove_fixed_col(env, pr, 1, 1), ZRVERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(out.text(), "Column 'y' set to infinite upper bound.\n");
+}
+
+TEST_F(rowfix, TighteningKeepsActivitiesAndRoundsIntegers) {
+  lpproblem *p = model({{{0, 3}}, {{0, 1}}}, "L", {1, 1}, {-1e20, 0}, {100, 10}, {10}, {}, "CI");
+  presolverec *pr = record(p);
+  EXPECT_EQ(pr->mininf[0], 1);
+  int64_t counter = 0;
+  // Lower bound of x from -infinity to 2: one infinite term less, just under 6 more.
+  ASSERT_EQ(presolve_tighten_col_bounds(env, pr, 0, -1, 0, &counter, 2, 1e20), 0);
+  EXPECT_EQ(pr->mininf[0], 0);
+  EXPECT_GT(pr->minact[0], 5.999999);
+  EXPECT_LT(pr->minact[0], 6);
+  EXPECT_EQ(counter, 1);
+  // A lower bound of -1e15 carries no information; a tiny move is dropped.
+  ASSERT_EQ(presolve_tighten_col_bounds(env, pr, 0, -1, 0, &counter, -1e15, 1e20), 0);
+  ASSERT_EQ(presolve_tighten_col_bounds(env, pr, 0, -1, 0, &counter, 2.001, 1e20), 0);
+  EXPECT_EQ(pr->lb[0], 2);
+  EXPECT_EQ(counter, 1);
+  // The integer column y gets [3, 7] from [2.99999, 7.00001].
+  ASSERT_EQ(presolve_tighten_col_bounds(env, pr, 1, -1, 0, &counter, 2.99999, 7.00001), 0);
+  EXPECT_EQ(pr->lb[1], 3);
+  EXPECT_EQ(pr->ub[1], 7);
+  chancapture out(env, CHAN_RESULTS);
+  EXPECT_EQ(presolve_tighten_col_bounds(env, pr, 1, -1, 1, &counter, 8, 9), ZRVERR_PRESOLVE_INFEASIBLE);
+  EXPECT_EQ(out.text(), "Bound infeasibility column 'y'.\n");
+}
+
+struct emptyrowcase {
+  const char *what;
+  char sense;
+  double b;
+  bool entries;
+  int status;
+  const char *message;
+};
+
+TEST_F(rowfix, EmptyRowsAndInfiniteRightHandSides) {
+  const emptyrowcase cases[] = {
+      {"empty L -1e-7 dropped", 'L', -1e-7, false, 0, ""},
+      {"empty L -1e-5 infeasible", 'L', -1e-5, false, ZRVERR_PRESOLVE_INFEASIBLE, "Infeasibility row 'c1':  0 <= -1e-05.\n"},
+      {"empty G 2 infeasible", 'G', 2, false, ZRVERR_PRESOLVE_INFEASIBLE, "Infeasibility row 'c1':  0 >= 2.\n"},
+      {"empty E 0.5 infeasible", 'E', 0.5, false, ZRVERR_PRESOLVE_INFEASIBLE, "Infeasibility row 'c1':  0  = 0.5.\n"},
+      {"G with entries rhs 1e20", 'G', 1e20, true, ZRVERR_PRESOLVE_INF_OR_UNBD,
+       "Infeasibility or unboundedness row 'c1':  ax >= 1e+20.\n"},
+      {"L with entries rhs 1e20 dropped", 'L', 1e20, true, 0, ""},
+  };
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 1), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    lpproblem *p = c.entries ? model({{{0, 1}, {1, 1}}}, std::string(1, c.sense) + "L", {1}, {0}, {1}, {c.b, 5})
+                             : model({{{1, 1}}}, std::string(1, c.sense) + "L", {1}, {0}, {1}, {c.b, 5});
+    presolverec *pr = record(p);
+    chancapture out(env, CHAN_RESULTS);
+    EXPECT_EQ(presolve_empty_rows(env, pr), c.status);
+    EXPECT_EQ(out.text(), c.message);
+    if (c.status == 0) EXPECT_EQ(pr->rowcnt[0], -1);
+  }
+}
+
+TEST_F(rowfix, ClosingStageMovesColumnSingletonsIntoRowDualBounds) {
+  // 'G' row 2 x1 + 2 x2 + y >= 1, minimizing, x1 and x2 in [0, inf) with costs 3 and 4.
+  lpproblem *p = model({{{0, 2}}, {{0, 2}}, {{0, 1}}}, "G", {3, 4, 0}, {0, 0, 0}, {1e20, 1e20, 1e20}, {1},
+                       {"x1", "x2", "y"});
+  presolverec *pr = record(p);
+  ASSERT_EQ(presolve_row_dual_bounds(env, pr), 0);
+  EXPECT_EQ(stack_kinds(pr), (std::vector<int>{RED_DUAL_BOUND, RED_AT_LOWER}));
+  EXPECT_EQ(pr->stack->index, 1);
+  EXPECT_EQ(pr->stack->next->index, 0);
+  EXPECT_DOUBLE_EQ(pr->rowdup[0], 1.5);
+  EXPECT_EQ(pr->rowdlo[0], 0);
+  EXPECT_EQ(pr->colcnt[0], -1);
+  EXPECT_EQ(pr->colcnt[1], -1);
+  EXPECT_EQ(pr->rowcnt[0], 1);
+}
+
+}  // namespace
