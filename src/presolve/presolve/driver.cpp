@@ -3,6 +3,7 @@
 // the summary, which makes the presolved problem.
 #include "core/env/env.h"
 #include "core/params/params.h"
+#include "core/problem/modify.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
@@ -13,11 +14,14 @@ int presolve_lists_alloc_and_fill(localenv *env, presolverec *pr);
 namespace {
 
 // Disable-mask bits of the first word.
+constexpr uint64_t SKIP_DEPENDENT = 0x1;
 constexpr uint64_t SKIP_EMPTY_COLS = 0x4;
 constexpr uint64_t SKIP_EMPTY_ROWS = 0x8;
 constexpr uint64_t SKIP_SINGLETON_ROWS = 0x40;
 constexpr uint64_t SKIP_FREE_SINGLETONS = 0x100;
 constexpr uint64_t SKIP_FORCING = 0x200;
+constexpr uint64_t SKIP_DUP_COLS = 0x10;
+constexpr uint64_t SKIP_DUP_ROWS = 0x400;
 constexpr uint64_t SKIP_ROW_DUAL_BOUNDS = 0x10000;
 
 struct schedule {
@@ -57,9 +61,20 @@ counts counts_of(const presolverec *pr) { return {pr->rows_removed, pr->cols_rem
 // Start passes and the reduction loop; returns a status, -1 to go to the closing stage.
 int reduce(localenv *env, lpproblem *lp, presolverec *pr, schedule &s, timerrec *timer) {
   int st = 0;
+  if (s.P == 1 && !skip(pr, SKIP_DEPENDENT)) {
+    const int dep = pr->snap.dependency;
+    bool run = dep == 1 || dep == 3;
+    if (dep == -1 && !run) {
+      prob_unit_class(lp);
+      run = s.E || lp->lp->unitclass == 1 || lp->lp->unitclass == 2;
+    }
+    if (run && (st = presolve_dependent_rows(env, lp, 1)) != 0) return st;
+  }
   presolve_row_activities(pr, tick_env_counter(env));
   if (!skip(pr, SKIP_EMPTY_COLS) && (st = presolve_empty_column_sweep(env, pr)) != 0) return st;
   if (s.P == 1 && !skip(pr, SKIP_EMPTY_ROWS) && (st = presolve_empty_rows(env, pr)) != 0) return st;
+  if (s.D >= 1 && pr->snap.presolve == 0 && !skip(pr, SKIP_DUP_COLS) && (st = presolve_dup_cols(env, pr)) != 0)
+    return st;
   if (param_int_or(env, PARAM_h1104, 1) != 0 && pr->rows > 9 && pr->cols > 9) {
     st = presolve_lists_alloc_and_fill(env, pr);
     if (st != 0) return st;
@@ -89,8 +104,9 @@ int reduce(localenv *env, lpproblem *lp, presolverec *pr, schedule &s, timerrec 
         }
         if (pr->listmode != 0) pr->listmode = 2;
         const counts stage = counts_of(pr);
-        // The pass stage's reductions (duplicate rows and columns, implied row bounds, dual
-        // bounds) are not available yet; the pass only turns the lists over.
+        if (s.D >= 1 && !skip(pr, SKIP_DUP_COLS) && (st = presolve_dup_cols(env, pr)) != 0) return st;
+        if (s.P == 1 && !skip(pr, SKIP_DUP_ROWS) && (st = presolve_dup_rows(env, pr)) != 0) return st;
+        // Implied row bounds, the MIP-side pass and dual bounds are not available yet.
         ++s.p;
         st = presolve_lists_next_pass_b(env, pr);
         if (st != 0) return st;
@@ -128,7 +144,10 @@ int attempt(localenv *env, lpproblem *lp, int mode, schedule &s, timerrec *timer
         else
           chan_printf(env, env->channels[CHAN_RESULTS], "Tried aggregator %d times.\n", s.a);
       }
-      if (!skip(pr, SKIP_EMPTY_COLS) && (st = presolve_empty_column_sweep(env, pr)) != 0) return st;
+      const int dep = pr->snap.dependency;
+      if (s.P == 1 && (dep == 2 || dep == 3 || s.E) && !skip(pr, SKIP_DEPENDENT) &&
+          (st = presolve_dependent_rows(env, lp, 0)) != 0)
+        return st;
       if (s.P == 1 && s.N > 0 && s.p == s.N && !skip(pr, SKIP_EMPTY_ROWS) && (st = presolve_empty_rows(env, pr)) != 0)
         return st;
     }

@@ -207,8 +207,16 @@ int presolve_forcing_rows(localenv *env, presolverec *pr);
 int presolve_free_col_singletons(localenv *env, presolverec *pr);
 int presolve_push_singleton_reduction(localenv *env, presolverec *pr, int32_t j, int32_t kind, int32_t row,
                                       int32_t rowlive, double a, double b, double sc, double l, double u);
+// Duplicate rows and columns: pairs of parallel items found by support signatures.
 int presolve_dup_rows(localenv *env, presolverec *pr);
 int presolve_dup_cols(localenv *env, presolverec *pr);
+double presolve_support_signature(const int32_t *marks, int64_t n, const int32_t *index, int32_t threshold);
+int presolve_vectors_parallel(const int64_t *beg, const int64_t *end, const int32_t *ind, const double *val,
+                              const int32_t *marks, int32_t a, int32_t b, int strict, double *ratio, tickcounter *tc);
+int presolve_push_pair_reduction(localenv *env, presolverec *pr, int32_t kind, int32_t first, int32_t i1,
+                                 int32_t second, double ratio, double d1, double d2, int32_t i2);
+// Dependent equality rows through the factorization's finder; onproblem 1 before any reduction.
+int presolve_dependent_rows(localenv *env, lpproblem *lp, int onproblem);
 int presolve_row_dual_bounds(localenv *env, presolverec *pr);
 
 // Progress and the dual decision.

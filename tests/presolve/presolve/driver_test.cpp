@@ -137,13 +137,14 @@ TEST_F(driverfix, SettingsChangeTheLines) {
   {
     // Presolve off: two empty columns go in the start passes, the row stays.
     ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Presolve, 0), 0);
-    lpproblem *p = model({{}, {}, {{0, 1}}, {{0, 1}}}, "G", {1, 1, 1, 1}, {0, 0, 0, 0}, {1, 1, 1e20, 1e20}, {1});
+    lpproblem *p = model({{}, {}, {{0, 1}, {1, 1}}, {{0, 1}, {1, 2}}}, "GG", {1, 1, 1, 1}, {0, 0, 0, 0},
+                         {1, 1, 1e20, 1e20}, {1, 1});
     chancapture out(env, CHAN_RESULTS);
     ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
     EXPECT_EQ(lines_of(out.text()),
               "Tried aggregator 0 times.\n"
               "Reduced presolve eliminated 0 rows and 2 columns.\n"
-              "Reduced LP has 1 rows, 2 columns, and 2 nonzeros.\n");
+              "Reduced LP has 2 rows, 2 columns, and 4 nonzeros.\n");
   }
   {
     // Messages off.

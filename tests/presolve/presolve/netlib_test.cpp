@@ -50,7 +50,8 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
   for (const reductionrec *q = pr->stack; q != nullptr; q = q->next) recs.insert(recs.begin(), q);
   std::vector<double> value(static_cast<size_t>(n), NAN), cost(d->obj, d->obj + n);
   std::vector<double> lo(d->lb, d->lb + n), up(d->ub, d->ub + n);
-  std::vector<bool> rowgone(static_cast<size_t>(m), false);
+  std::vector<bool> rowgone(static_cast<size_t>(m), false), merged(static_cast<size_t>(n), false);
+  std::vector<double> shift(static_cast<size_t>(n), 0);
   for (const reductionrec *q : recs) {
     switch (q->kind) {
       case RED_FIXED: case RED_AT_LOWER: value[q->index] = q->d1; break;
@@ -62,6 +63,13 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
         rowgone[q->index] = true;
         break;
       }
+      case RED_DUP_COLS_FREE:
+        // k leaves at its finite bound, j's finite bound moves into the right-hand sides.
+        shift[q->index] += q->val[0];
+        value[q->ind[2]] = q->val[1];
+        merged[q->index] = merged[q->ind[2]] = true;
+        break;
+      case RED_DUP_COLS_BOUNDED: merged[q->index] = merged[q->ind[2]] = true; break;
       default: break;
     }
   }
@@ -72,6 +80,7 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
   for (int32_t j = 0; j < n; ++j) {
     for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t)
       if (!std::isnan(value[j])) rhs[d->matind[t]] -= d->matval[t] * value[j];
+      else rhs[d->matind[t]] -= d->matval[t] * shift[j];
   }
   for (int32_t i = 0; i < m; ++i) {
     if (pr->rowstat[i] < 0) continue;
@@ -83,15 +92,17 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
   }
   for (int32_t j = 0; j < n; ++j) {
     if (pr->colstat[j] < 0) {
-      EXPECT_TRUE(!std::isnan(value[j]) || pr->colstat[j] == CSTAT_SINGLETON) << "column " << j;
+      EXPECT_TRUE(!std::isnan(value[j]) || pr->colstat[j] == CSTAT_SINGLETON || merged[j]) << "column " << j;
       continue;
     }
     ++kept_cols;
     const int32_t k = pr->colstat[j];
     ASSERT_LT(k, r->cols);
     EXPECT_NEAR(r->obj[k], cost[j], 1e-9 * (1 + std::fabs(cost[j]))) << "column " << j;
-    EXPECT_GE(r->lb[k], lo[j]);
-    EXPECT_LE(r->ub[k], up[j]);
+    if (!merged[j]) {
+      EXPECT_GE(r->lb[k], lo[j]);
+      EXPECT_LE(r->ub[k], up[j]);
+    }
     std::map<int32_t, double> orig;
     for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t)
       if (pr->rowstat[d->matind[t]] >= 0 && d->matval[t] != 0) orig[pr->rowstat[d->matind[t]]] += d->matval[t];

@@ -274,3 +274,118 @@ TEST_F(rowfix, ClosingStageMovesColumnSingletonsIntoRowDualBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+using dupfix = presolvefix;
+
+struct duprowcase {
+  const char *what;
+  char s1;
+  std::vector<double> r1;
+  double b1;
+  char s2;
+  std::vector<double> r2;
+  double b2;
+  int status;
+  std::vector<int> rowcnt;
+  std::string sense1;
+  std::vector<int> kinds;
+  const char *message;
+};
+
+TEST_F(dupfix, DuplicateRows) {
+  const duprowcase cases[] = {
+      {"L and G meet: one equality", 'L', {1, 1}, 4, 'G', {2, 2}, 8, 0, {2, -1}, "E", {RED_DUP_ROWS}, ""},
+      {"L and G apart: split pair left", 'L', {1, 1}, 4, 'G', {2, 2}, 6, 0, {2, 2}, "L", {}, ""},
+      {"inconsistent equalities", 'E', {1, 1}, 4, 'E', {-1, -1}, -5, ZRVERR_PRESOLVE_INFEASIBLE, {2, 2}, "E", {},
+       "Constraints 'c1' and 'c2' are inconsistent.\n"},
+      {"equalities within the tolerance", 'E', {1, 1}, 4, 'E', {-1, -1}, -4 - 1e-8, 0, {2, 2}, "E", {}, ""},
+      {"looser L goes", 'L', {1, 1}, 5, 'L', {1, 1}, 4, 0, {-1, 2}, "L", {}, ""},
+      {"looser L goes, other order", 'L', {1, 1}, 4, 'L', {1, 1}, 5, 0, {2, -1}, "L", {}, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // Columns in [0, 10] with large costs, so that the rows are neither forcing nor redundant.
+    lpproblem *p = model({{{0, c.r1[0]}, {1, c.r2[0]}}, {{0, c.r1[1]}, {1, c.r2[1]}}}, std::string{c.s1, c.s2},
+                         {1, 1}, {0, 0}, {10, 10}, {c.b1, c.b2});
+    presolverec *pr = record(p);
+    chancapture out(env, CHAN_RESULTS);
+    EXPECT_EQ(presolve_dup_rows(env, pr), c.status);
+    EXPECT_EQ(out.text(), c.message);
+    EXPECT_EQ(std::vector<int>(pr->rowcnt, pr->rowcnt + 2), c.rowcnt);
+    EXPECT_EQ(std::string(1, pr->sense[0]), c.sense1);
+    EXPECT_EQ(stack_kinds(pr), c.kinds);
+  }
+}
+
+TEST_F(dupfix, DuplicateColumns) {
+  {
+    // Identical columns, costs 1 and 1, bounds [0, 2] and [1, 3]: one column in [1, 5].
+    lpproblem *p = model({{{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}}, "LG", {1, 1}, {0, 1}, {2, 3}, {10, 1});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_dup_cols(env, pr), 0);
+    EXPECT_EQ(stack_kinds(pr), (std::vector<int>{RED_DUP_COLS_BOUNDED}));
+    EXPECT_EQ(pr->colcnt[1], -1);
+    EXPECT_EQ(pr->lb[0], 1);
+    EXPECT_EQ(pr->ub[0], 5);
+    EXPECT_EQ(pr->rowcnt[0], 1);
+    EXPECT_EQ(pr->colstat[0], CSTAT_DUP_MEMBER);
+    const reductionrec *r = pr->stack;
+    EXPECT_EQ(std::vector<int>(r->ind, r->ind + 3), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(std::vector<double>(r->val, r->val + 3), (std::vector<double>{2, 1, 1}));
+  }
+  {
+    // Free columns v and 2v with costs 1 and 1 make the problem unbounded.
+    lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 2}, {1, 2}}}, "LG", {1, 1}, {-1e20, -1e20}, {1e20, 1e20}, {10, 1});
+    presolverec *pr = record(p);
+    chancapture out(env, CHAN_RESULTS);
+    EXPECT_EQ(presolve_dup_cols(env, pr), ZRVERR_PRESOLVE_INF_OR_UNBD);
+    EXPECT_EQ(out.text(), "Duplicate columns x and y make problem unbounded.\n");
+  }
+  // Ratios 2e-10 apart are not parallel, 5e-11 apart are.
+  const double gaps[] = {2e-10, 5e-11};
+  for (double gap : gaps) {
+    lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 1}, {1, 1 + gap}}}, "LG", {1, 1}, {0, 1}, {2, 3}, {10, 1});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_dup_cols(env, pr), 0);
+    EXPECT_EQ(pr->colcnt[1], gap > 1e-10 ? 2 : -1) << gap;
+  }
+}
+
+TEST_F(dupfix, ManyIdenticalColumnsStayLinear) {
+  // 2000 columns with one support and different costs: the long run is swept, not paired all
+  // against all; every column is compared with its anchor only.
+  const int n = 2000;
+  std::vector<std::vector<std::pair<int, double>>> cols(n, {{0, 1}, {1, 1}});
+  std::vector<double> obj(n), lb(n, 0), ub(n, 1);
+  for (int j = 0; j < n; ++j) obj[j] = 1 + j;
+  lpproblem *p = model(cols, "LG", obj, lb, ub, {1000, 1});
+  presolverec *pr = record(p);
+  const uint64_t before = tick_count(tick_env_counter(env));
+  ASSERT_EQ(presolve_dup_cols(env, pr), 0);
+  EXPECT_LT(tick_count(tick_env_counter(env)) - before, 200u * n);
+}
+
+TEST_F(dupfix, DependentRows) {
+  {
+    lpproblem *p = model({{{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}}, "EE", {1, 1}, {0, 0}, {10, 10}, {1, 2});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_dependent_rows(env, p, 1), 0);
+    EXPECT_EQ((pr->rowcnt[0] == -1) + (pr->rowcnt[1] == -1), 1);
+    EXPECT_EQ(pr->rows_removed, 1);
+  }
+  {
+    lpproblem *p = model({{{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}}, "EE", {1, 1}, {0, 0}, {10, 10}, {1, 2.5});
+    presolverec *pr = record(p);
+    chancapture out(env, CHAN_RESULTS);
+    const int st = presolve_dependent_rows(env, p, 0);
+    EXPECT_EQ(st, ZRVERR_PRESOLVE_INFEASIBLE);
+    EXPECT_TRUE(out.text() == "Row 'c2' is dependent and infeasible.\n" ||
+                out.text() == "Row 'c1' is dependent and infeasible.\n")
+        << out.text();
+    EXPECT_EQ(pr->rows_removed, 0);
+  }
+}
+
+}  // namespace
