@@ -281,6 +281,18 @@ int local_getpsbcnt(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getdsbcnt(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getijdiv(ZRVCENVptr env, ZRVCLPptr lp, int *idiv_p, int *jdiv_p);
 
+// Pivoting and basis checks.
+int local_checkpfeas(ZRVCENVptr env, ZRVLPptr lp, int *infeas_p);
+int local_checkdfeas(ZRVCENVptr env, ZRVLPptr lp, int *infeas_p);
+int local_checksoln(ZRVCENVptr env, ZRVLPptr lp, int *lpstatus_p);
+int local_pratio(ZRVCENVptr env, ZRVLPptr lp, int *indices, int cnt, double *downratio, double *upratio,
+                 int *downleave, int *upleave, int *downleavestatus, int *upleavestatus, int *downstatus,
+                 int *upstatus);
+int local_dratio(ZRVCENVptr env, ZRVLPptr lp, int *indices, int cnt, double *downratio, double *upratio,
+                 int *downenter, int *upenter, int *downstatus, int *upstatus);
+int local_mdleave(ZRVCENVptr env, ZRVLPptr lp, const int *goodlist, int goodlen, double *downratio, double *upratio);
+int local_getgrad(ZRVCENVptr env, ZRVCLPptr lp, int j, int *head, double *y);
+
 // Feasibility and basis-interface queries.
 int local_getcolinfeas(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end);
 int local_getrowinfeas(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *infeasout, int begin, int end);

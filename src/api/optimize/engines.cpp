@@ -22,6 +22,16 @@ int not_built_network(localenv *env, lpproblem *, void *, int) {
   return status;
 }
 int not_built_list(localenv *, lpproblem *, const int *, int) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int not_built_check(localenv *, lpproblem *, int *) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int not_built_pratio(localenv *, lpproblem *, int *, int, double *, double *, int *, int *, int *, int *, int *, int *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
+int not_built_dratio(localenv *, lpproblem *, int *, int, double *, double *, int *, int *, int *, int *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
+int not_built_mdleave(localenv *, lpproblem *, const int *, int, double *, double *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
 int not_built_branch(localenv *, lpproblem *, const int *, int, double *, double *, int) {
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
@@ -44,6 +54,8 @@ const optengines library_engines = {
     choose_by_parameter, not_built_run,    not_built_run,    not_built_mode,
     not_built_network,   not_built_with,   not_built_with,   not_built_run,
     not_built_run,       not_built_branch, not_built_list,   not_built_list,
+    not_built_check,     not_built_check,  not_built_check,  not_built_pratio,
+    not_built_dratio,    not_built_mdleave,
 };
 
 std::atomic<const optengines *> engines_in_use{&library_engines};

@@ -32,6 +32,17 @@ struct optengines {
                       int itlim);
   int (*pivotin)(localenv *env, lpproblem *lp, const int *rlist, int rlen);
   int (*pivotout)(localenv *env, lpproblem *lp, const int *clist, int clen);
+  // The simplex operations of the pivoting and basis-check entry points.
+  int (*checkpfeas)(localenv *env, lpproblem *lp, int *infeas);
+  int (*checkdfeas)(localenv *env, lpproblem *lp, int *infeas);
+  int (*checksoln)(localenv *env, lpproblem *lp, int *lpstatus);
+  int (*pratio)(localenv *env, lpproblem *lp, int *indices, int cnt, double *downratio, double *upratio,
+                int *downleave, int *upleave, int *downleavestatus, int *upleavestatus, int *downstatus,
+                int *upstatus);
+  int (*dratio)(localenv *env, lpproblem *lp, int *indices, int cnt, double *downratio, double *upratio,
+                int *downenter, int *upenter, int *downstatus, int *upstatus);
+  int (*mdleave)(localenv *env, lpproblem *lp, const int *goodlist, int goodlen, double *downratio,
+                 double *upratio);
 };
 
 // The engines in use.

@@ -9,6 +9,7 @@
 #include "api/apifixture.h"
 #include "api/local/frame.h"
 #include "api/optimize/optimize.h"
+#include "core/env/env.h"
 #include "core/envlife/limits.h"
 #include "core/threads/threads.h"
 #include "support/failalloc.h"
@@ -67,8 +68,23 @@ int fake_branch(localenv *env, lpproblem *, const int *, int cnt, double *, doub
 int fake_pivotin(localenv *env, lpproblem *, const int *, int len) { return note(env, "pivotin", len); }
 int fake_pivotout(localenv *env, lpproblem *, const int *, int len) { return note(env, "pivotout", len); }
 
-const optengines fakes = {fake_choose,  fake_primal,     fake_dual, fake_qp,     fake_network, fake_barrier,
-                          fake_concurrent, fake_sift, fake_mip, fake_branch, fake_pivotin, fake_pivotout};
+optengines with_fakes() {
+  optengines t = *opt_engines_default();
+  t.method_choose = fake_choose;
+  t.primal = fake_primal;
+  t.dual = fake_dual;
+  t.qp_simplex = fake_qp;
+  t.network = fake_network;
+  t.barrier = fake_barrier;
+  t.concurrent = fake_concurrent;
+  t.sift = fake_sift;
+  t.mip = fake_mip;
+  t.strongbranch = fake_branch;
+  t.pivotin = fake_pivotin;
+  t.pivotout = fake_pivotout;
+  return t;
+}
+const optengines fakes = with_fakes();
 
 // min x0 + x1  s.t.  x0 + x1 >= 1
 class Workers : public apitest::ApiEnv {
@@ -195,16 +211,23 @@ TEST_F(Workers, FailingEngineIsReportedOnceAndAlreadyReportedOnesAreNotRepeated)
 // allocates; a failure at any of them ends the call with 1001 and nothing is left allocated.
 TEST_F(Workers, EveryFailingStepEndsTheCallWithItsStatus) {
   ASSERT_EQ(ZRVsetintparam(env, ZRVPARAM_Read_DataCheck, 2), 0);
-  long skipped_engine = 0;
-  long runs = failalloc_walk(
-      [&] {
-        r.calls.clear();
-        int status = ZRVdualopt(env, lp);
-        if (status != 0 && r.calls.empty()) ++skipped_engine;
-        return status;
-      },
-      ZRVERR_NO_MEMORY);
-  EXPECT_GT(runs, 0);
+  allocbalance blocks(frame_env(env)->alloc);
+  long skipped_engine = 0, k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE(k);
+    r.calls.clear();
+    const long before = blocks.live();
+    int status;
+    {
+      failalloc_scope fail(k);
+      status = ZRVdualopt(env, lp);
+    }
+    if (!failalloc_fired()) break;
+    EXPECT_EQ(status, ZRVERR_NO_MEMORY);
+    EXPECT_EQ(blocks.live(), before) << "a failing step leaves nothing allocated";
+    if (r.calls.empty()) ++skipped_engine;
+  }
+  EXPECT_GT(k, 1);
   EXPECT_GT(skipped_engine, 0);
   r.calls.clear();
   EXPECT_EQ(ZRVdualopt(env, lp), 0);

@@ -1,0 +1,99 @@
+// Pivoting and basis-check entry points with recording simplex operations: the order of their
+// checks, the refused kinds of problem and the illegal-pivot status they hand back.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/apifixture.h"
+#include "api/optimize/optimize.h"
+#include "core/env/status.h"
+#include "zorva.h"
+
+namespace {
+
+int answer = 0;
+int calls = 0;
+int check(localenv *, lpproblem *, int *out) {
+  ++calls;
+  *out = 2100000000;
+  return answer;
+}
+int pratio(localenv *, lpproblem *, int *, int, double *, double *, int *, int *, int *, int *, int *, int *) {
+  ++calls;
+  return answer;
+}
+int dratio(localenv *, lpproblem *, int *, int, double *, double *, int *, int *, int *, int *) {
+  ++calls;
+  return answer;
+}
+int mdleave(localenv *, lpproblem *, const int *, int, double *, double *) {
+  ++calls;
+  return answer;
+}
+
+// min x0 + x1  s.t.  x0 + x1 >= 1
+class PivotEntries : public apitest::ApiEnv {
+ protected:
+  void SetUp() override {
+    ApiEnv::SetUp();
+    fakes = *opt_engines_default();
+    fakes.checkpfeas = fakes.checkdfeas = fakes.checksoln = check;
+    fakes.pratio = pratio;
+    fakes.dratio = dratio;
+    fakes.mdleave = mdleave;
+    opt_engines_install(&fakes);
+    answer = calls = 0;
+    int status = 0;
+    lp = ZRVcreateprob(env, &status, "p");
+    ASSERT_NE(lp, nullptr);
+    const double obj[] = {1, 1}, rhs[] = {1}, lb[] = {0, 0}, ub[] = {10, 10}, val[] = {1, 1};
+    const int beg[] = {0, 1}, cnt[] = {1, 1}, ind[] = {0, 0};
+    ASSERT_EQ(ZRVcopylp(env, lp, 2, 1, 1, obj, rhs, "G", beg, cnt, ind, val, lb, ub, nullptr), 0);
+  }
+  void TearDown() override {
+    ZRVfreeprob(env, &lp);
+    opt_engines_install(nullptr);
+    ApiEnv::TearDown();
+  }
+  optengines fakes{};
+  ZRVLPptr lp = nullptr;
+};
+
+TEST_F(PivotEntries, BasisChecksNeedTheirOutputAndALinearContinuousProblem) {
+  int out = 0;
+  EXPECT_EQ(ZRVcheckpfeas(env, lp, &out), 0);
+  EXPECT_EQ(out, 2100000000);
+  EXPECT_EQ(ZRVchecksoln(env, lp, nullptr), ZRVERR_NULL_POINTER);
+  EXPECT_EQ(calls, 1);
+  const double zero[] = {0}, ten[] = {10};
+  ASSERT_EQ(ZRVnewcols(env, lp, 1, zero, zero, ten, "I", nullptr), 0);
+  errors.clear();
+  EXPECT_EQ(ZRVcheckdfeas(env, lp, &out), ZRVERR_NOT_FOR_MIP);
+  EXPECT_EQ(errors.rfind("ZORVA Error  1017: ", 0), 0u) << errors;
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(PivotEntries, RefusedPivotBecomesIllegalPivot) {
+  answer = ZRVERR_INTERNAL_PIVOT_REJECTED;
+  int out = 0;
+  const int list[] = {0};
+  double down[1], up[1];
+  EXPECT_EQ(ZRVcheckpfeas(env, lp, &out), ZRVERR_BAD_PIVOT);
+  EXPECT_EQ(ZRVmdleave(env, lp, list, 1, down, up), ZRVERR_BAD_PIVOT);
+  answer = ZRVERR_NO_MEMORY;
+  EXPECT_EQ(ZRVmdleave(env, lp, list, 1, down, up), ZRVERR_NO_MEMORY);
+  EXPECT_EQ(ZRVmdleave(env, lp, list, -1, down, up), ZRVERR_BAD_ARGUMENT);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST_F(PivotEntries, RatioTestsAskForTheFactorBeforeTheirArguments) {
+  int idx[] = {0};
+  double down[1], up[1];
+  int a[1], b[1], c[1], d[1], e[1], f[1];
+  EXPECT_EQ(ZRVpratio(env, lp, nullptr, -1, down, up, a, b, c, d, e, f), ZRVERR_NO_FACTOR);
+  EXPECT_EQ(ZRVdratio(env, lp, idx, -1, down, up, a, b, c, d), ZRVERR_NO_FACTOR);
+  EXPECT_EQ(calls, 0);
+}
+
+} // namespace
