@@ -38,6 +38,8 @@ struct luselectargs {
   int large_draw = 0;               // larger draws, no early draw
   const int32_t *row_mask = nullptr;    // optional: only rows with a non-zero entry take part
   int32_t *marks = nullptr;         // optional, m ints: 1 per row that received a pivot
+  int32_t *trial_list = nullptr;    // optional, `capacity` + m ints: the variables of the last trial's
+                                    // positions (the row file's column numbers after a masked call)
 };
 
 // One selecting factorization into the problem's factor object (any variant). 0 (factored, every
@@ -114,6 +116,24 @@ int lu_select_driver_v4(localenv *env, lpproblem *lp, int32_t count, const int32
 int lu_factor_columns_weighted(localenv *env, lpproblem *lp, int32_t count, const int32_t *columns,
                                const double *row_weights, const double *var_weights, double threshold,
                                double tolerance, int32_t *marks_out, const int32_t *row_flags);
+
+// Dependent equality rows found with a trial selecting factorization over the structural columns
+// that meet an equality row (a temporary factor object; the problem's own is put back). Outputs
+// as lu_dependent_rows: ndep, row flags (1 = dependent), the residual test clearing flags of rows
+// an entry could still satisfy. 0, 1009, 1001, or the trial's failing status.
+int lu_dependent_rows_select(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag, double *residual,
+                             double tolerance);
+int lu_dependent_rows_select_v1(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag,
+                                double *residual, double tolerance);
+int lu_dependent_rows_select_v2(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag,
+                                double *residual, double tolerance);
+int lu_dependent_rows_select_v3(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag,
+                                double *residual, double tolerance);
+int lu_dependent_rows_select_v4(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag,
+                                double *residual, double tolerance);
+// The variant-2 member under the name of the weighted operations.
+int lu_dependent_rows_weighted(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag, double *residual,
+                               double tolerance);
 
 // ---- candidate lists (read the LP data only: one body serves every variant) -------------------
 

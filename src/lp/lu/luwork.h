@@ -77,3 +77,13 @@ template <class V> inline V lu_abs(V x) { return x < 0 ? -x : x; }
 
 // The four storage variants: (value, position).
 #define ZRV_LU_FOR_VARIANTS(X) X(double, int64_t) X(double, int32_t) X(long double, int64_t) X(long double, int32_t)
+
+struct lpdata;
+// Dependent equality rows after a masked trial: the right-hand side through the trial's L columns
+// (npiv steps, not laid out) into `residual`; a flagged row whose residual exceeds 100 times the
+// feasibility tolerance loses its flag when an entry left in it could absorb the residual within
+// its column's range. posvar maps the trial's positions to variables (null: the same). Returns
+// the work.
+template <class V, class P>
+uint64_t lu_deprows_residual(localenv *env, const lpdata *d, const factorrec<V, P> *f, int32_t npiv,
+                             const int32_t *posvar, int32_t *row_flag, double *residual, const double *range);

@@ -96,6 +96,7 @@ template <class V, class P> struct luselector {
                 &d->u_room_hint, rw,  vw,      scores};
     entries = 0;
     for (int32_t k = 0; k < na; ++k) entries += length_of(d, list[k]);
+    if (a->trial_list != nullptr) std::memcpy(a->trial_list, list, static_cast<size_t>(na) * sizeof(int32_t));
     int st = lusteps<V, P>::factor_core(env, f, &A, list, na, &args);
     kept_done = false;
     if (st != 0 && st != ZRVERR_SINGULAR_BASIS) return st;
@@ -570,7 +571,9 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
     kept = s.na;
     for (int32_t i = 0; i < m; ++i) rowdone[i] = s.rmarks != nullptr && s.rmarks[i] != 0 ? 1 : 0;
     // The marks tell which rows the candidates covered, before logicals cover the rest.
-    if (a->marks != nullptr) std::memcpy(a->marks, rowdone.get(), static_cast<size_t>(m) * sizeof(int32_t));
+    if (a->marks != nullptr) {
+      for (int32_t i = 0; i < m; ++i) a->marks[i] = rowdone[i];
+    }
     // Appended logicals are dropped and appended again for the rows of the kept ones.
     int32_t nkeep_app = 0;
     for (int32_t k = 0; k < kept; ++k)

@@ -13,12 +13,14 @@
 #include "core/env/ticks.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
+#include "core/queries/queries.h"
 #include "core/text/chan.h"
 #include "lp/dual/dual.h"
 #include "lp/factor/factor.h"
 #include "lp/factor/factorrec.h"
 #include "lp/lu/luentry.h"
 #include "lp/lu/luselect.h"
+#include "lp/lu/luwork.h"
 #include "lp/primal/primal.h"
 #include "lp/splx/splx.h"
 #include "lp/splx/states.h"
@@ -335,7 +337,7 @@ namespace {
 
 int trial_driver(localenv *env, lpproblem *lp, int32_t count, const int32_t *columns, const double *row_weights,
                  const double *var_weights, double threshold, double tolerance, int32_t *marks_out,
-                 const int32_t *row_flags) {
+                 const int32_t *row_flags, int32_t *trial_list = nullptr) {
   lpdata *d = lp->lp;
   const int32_t m = d->rows;
   if (count < 0 || (count > 0 && columns == nullptr)) return ZRVERR_BAD_ARGUMENT;
@@ -359,6 +361,7 @@ int trial_driver(localenv *env, lpproblem *lp, int32_t count, const int32_t *col
   a.row_weights = row_weights;
   a.var_weights = var_weights;
   a.large_draw = 1;
+  a.trial_list = trial_list;
   const int32_t n0 = count;
   int st = 0;
   bool singular = false;
@@ -434,4 +437,105 @@ int lu_select_driver_v4(localenv *env, lpproblem *lp, int32_t count, const int32
 int lu_factor_columns_weighted(localenv *env, lpproblem *lp, int32_t count, const int32_t *columns, const double *rw,
                                const double *vw, double u, double tol, int32_t *marks_out, const int32_t *row_flags) {
   return lu_select_driver(env, lp, count, columns, rw, vw, u, tol, marks_out, row_flags);
+}
+
+namespace {
+
+template <int N>
+int deprows_vn(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag, double *residual, double tol) {
+  if (lp == nullptr || lp->lp == nullptr || !lpq_prob_is_valid(lp) || row_flag == nullptr || residual == nullptr)
+    return ZRVERR_NO_PROBLEM;
+  tickcounter *tc = counter_of(env);
+  lpdata *d = lp->lp;
+  const int32_t m = d->rows, n = d->cols;
+  // The problem's own factor object stands aside while the trial one is used.
+  factorobj *saved = lp->factor;
+  lp->factor = nullptr;
+  int st = 0;
+  int32_t ndep = 0;
+  uint64_t ticks = static_cast<uint64_t>(m);
+  do {
+    int32_t e = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      row_flag[i] = d->sense[i] == 'E' ? 1 : 0;
+      e += row_flag[i];
+    }
+    if (e == 0) break;
+    mem_array<int32_t> cand(env, int64_t{n} + 1), marks(env, int64_t{m} + 1), tlist(env, int64_t{n} + 2 * int64_t{m} + 1);
+    mem_array<double> vw(env, int64_t{d->curcols} + m + 1), rw(env, int64_t{m} + 1, true);
+    if (!cand || !marks || !tlist || !vw || !rw) {
+      st = ZRVERR_NO_MEMORY;
+      break;
+    }
+    // Candidates: the structural columns meeting an equality row, each weighted by its length;
+    // rows by their structural entries.
+    int32_t nc = 0;
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t len = d->matcnt[j];
+      bool meets = false;
+      for (int64_t q = d->matbeg[j]; q < d->matbeg[j] + len; ++q) {
+        const int32_t r = d->matind[q];
+        meets = meets || row_flag[r] != 0;
+        if (row_flag[r] != 0) rw[r] += 1;
+      }
+      ticks += 2 * static_cast<uint64_t>(len);
+      vw[j] = 1.0 / std::max(1, len);
+      if (meets) cand[nc++] = j;
+    }
+    for (int32_t j = n; j < d->curcols + m; ++j) vw[j] = 1.0;
+    for (int32_t i = 0; i < m; ++i) rw[i] = row_flag[i] != 0 ? 1.0 / std::max(1.0, rw[i]) : 0.0;
+    st = create_variant<N>(env, lp);
+    if (st != 0) break;
+    st = trial_driver(env, lp, nc, cand.get(), rw.get(), vw.get(), 0.01, tol, marks.get(), row_flag, tlist.get());
+    if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) break;
+    st = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      row_flag[i] = row_flag[i] != 0 && marks[i] == 0 ? 1 : 0;
+      ndep += row_flag[i];
+    }
+    ticks += 2 * static_cast<uint64_t>(m);
+    for (int32_t i = 0; i < m && ndep > 0; ++i) residual[i] = d->rhs[i];
+    if (ndep == 0 || nc == 0) break;
+    mem_array<double> range(env, n);
+    if (!range) {
+      st = ZRVERR_NO_MEMORY;
+      break;
+    }
+    for (int32_t j = 0; j < n; ++j) range[j] = d->ub[j] - d->lb[j];
+    ticks += 2 * static_cast<uint64_t>(m) + 3 * static_cast<uint64_t>(n);
+    factor_visit(lp->factor, [&](auto *f) {
+      ticks += lu_deprows_residual(env, d, f, e - ndep, tlist.get(), row_flag, residual, range.get());
+    });
+  } while (false);
+  tick_charge(tc, ticks);
+  if (lp->factor != nullptr) factor_free_any(env, lp);
+  lp->factor = saved;
+  if (st == 0 && ndep_out != nullptr) *ndep_out = ndep;
+  return st;
+}
+
+}  // namespace
+
+int lu_dependent_rows_select_v1(localenv *env, lpproblem *lp, int32_t *ndep, int32_t *flag, double *res, double tol) {
+  return deprows_vn<1>(env, lp, ndep, flag, res, tol);
+}
+int lu_dependent_rows_select_v2(localenv *env, lpproblem *lp, int32_t *ndep, int32_t *flag, double *res, double tol) {
+  return deprows_vn<2>(env, lp, ndep, flag, res, tol);
+}
+int lu_dependent_rows_select_v3(localenv *env, lpproblem *lp, int32_t *ndep, int32_t *flag, double *res, double tol) {
+  return deprows_vn<3>(env, lp, ndep, flag, res, tol);
+}
+int lu_dependent_rows_select_v4(localenv *env, lpproblem *lp, int32_t *ndep, int32_t *flag, double *res, double tol) {
+  return deprows_vn<4>(env, lp, ndep, flag, res, tol);
+}
+int lu_dependent_rows_select(localenv *env, lpproblem *lp, int32_t *ndep, int32_t *flag, double *res, double tol) {
+  int extended = 0, pos32 = 1;
+  if (lp != nullptr && lp->lp != nullptr) factor_get_variant(env, lp, &extended, &pos32);
+  int (*const members[])(localenv *, lpproblem *, int32_t *, int32_t *, double *, double) = {
+      lu_dependent_rows_select_v1, lu_dependent_rows_select_v2, lu_dependent_rows_select_v3,
+      lu_dependent_rows_select_v4};
+  return members[(extended ? 2 : 0) + (pos32 ? 1 : 0)](env, lp, ndep, flag, res, tol);
+}
+int lu_dependent_rows_weighted(localenv *env, lpproblem *lp, int32_t *ndep, int32_t *flag, double *res, double tol) {
+  return deprows_vn<2>(env, lp, ndep, flag, res, tol);
 }

@@ -20,6 +20,9 @@
 #include "lp/lusolve/lusolve.h"
 #include "lp/splx/splx.h"
 #include "support/capture.h"
+#include "support/failalloc.h"
+#include "core/env/ticks.h"
+#include "lp/lu/lu_fixture.h"
 
 namespace {
 
@@ -253,6 +256,352 @@ TEST_F(LuSelect, NetlibStartingBases) {
     EXPECT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), 0) << name;
   }
   EXPECT_GT(models, 0);
+}
+
+// ---- drivers ------------------------------------------------------------------------------------
+
+// The restart loop: at most five restarts, the sixth call without a flag.
+TEST_F(LuSelect, SixRestartRequestsEndWithACallWithoutTheFlag) {
+  struct ctx {
+    int calls = 0;
+    int asks = 0;  // how many calls ask for a restart
+    std::vector<bool> flagged;
+  };
+  for (int asks : {0, 2, 6, 9}) {
+    ctx c;
+    c.asks = asks;
+    const int st = lu_select_restart_loop(
+        env, nullptr,
+        [](void *p, int *flag) {
+          ctx *x = static_cast<ctx *>(p);
+          x->flagged.push_back(flag != nullptr);
+          if (flag != nullptr && x->calls < x->asks) *flag = 1;
+          ++x->calls;
+          return 0;
+        },
+        &c, true);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(c.calls, std::min(asks, 5) + 1) << asks;
+    EXPECT_EQ(c.flagged.back(), asks < 6) << asks;
+  }
+}
+
+// Threshold raises after an ill-conditioned result: the message and the weight rebuild only once
+// the run has iterated; at 0.99999 a growth failure switches the growth limit off.
+TEST_F(LuSelect, ThresholdRaises) {
+  struct caseinfo {
+    const char *what;
+    double small;       // second pivot
+    double big;         // an entry that an update meets
+    double u0, u1;      // threshold before and after
+    int64_t iterations;
+    const char *text;
+  } cases[] = {
+      {"spread 3e9 at 0.01, no iterations", 3e-10, 0, 0.01, 0.1, 0, ""},
+      {"spread 3e9 at 0.01, iterated", 3e-10, 0, 0.01, 0.1, 5, "Markowitz threshold set to 0.1\n"},
+      {"growth at 0.99999", 1, 1e61, 0.99999, 0.99999, 5, ""},
+  };
+  for (const caseinfo &c : cases) {
+    // Rows 0, 1: x0 = (1, big), x1 = (1 or 0, small); row 0 is a singleton row when big is set.
+    lpproblem *p = c.big != 0 ? model({{{0, 1}, {1, 1}}, {{1, c.big}}}, "EE") : model({{{0, 1}}, {{1, c.small}}}, "EE");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+    p->soln->counters[4] = c.iterations;
+    chancapture warn(env, CHAN_WARNING);
+    std::vector<int32_t> active = {0, 1};
+    std::vector<double> rw(2, 0.0), vw(p->lp->curcols, 1.0);
+    int32_t count = 2, late = 0, nres = 0;
+    double u = c.u0;
+    EXPECT_EQ(lu_select_basis_dispatch(env, p, &count, active.data(), &late, nullptr, 1.5, 1e-12, 0, &nres, nullptr,
+                                       nullptr, nullptr, rw.data(), vw.data(), &u, 0, nullptr, 0),
+              0)
+        << c.what;
+    EXPECT_DOUBLE_EQ(u, c.u1) << c.what;
+    EXPECT_EQ(warn.text(), c.text) << c.what;
+  }
+}
+
+// Memory shortage: one compression per call with its message and both multipliers at 1.1; a
+// shortage that the compression does not cure is returned.
+TEST_F(LuSelect, CompressionOnceThenTheShortageIsReturned) {
+  struct caseinfo {
+    const char *what;
+    double mult;
+    unsigned long long cap;
+    int expect;
+  } cases[] = {
+      {"cured", 2.1e8, 1ull << 30, 0},
+      {"not cured", 3.0, 200, ZRVERR_NO_MEMORY},  // the call's own work arrays stay short
+  };
+  for (const caseinfo &c : cases) {
+    std::vector<std::vector<std::pair<int, double>>> cols;
+    for (int i = 0; i < 10; ++i) cols.push_back({{i, 1.0}, {(i + 1) % 10, 0.5}});
+    lpproblem *p = model(cols, "LLLLLLLLLL");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+    ASSERT_EQ(factor_create(env, p), 0);
+    p->lp->rfilemul = c.mult;
+    p->lp->cfilemul = c.mult;
+    chancapture warn(env, CHAN_WARNING);
+    std::vector<int32_t> active(10);
+    for (int32_t j = 0; j < 10; ++j) active[j] = j;
+    const std::vector<int32_t> given = active;
+    std::vector<double> rw(10, 0.0), vw(p->lp->curcols, 1.0);
+    int32_t count = 10, late = 0, nres = 0;
+    double u = 0.01;
+    int st;
+    {
+      failalloc_cap(c.cap);
+      st = lu_select_basis_dispatch(env, p, &count, active.data(), &late, nullptr, 1.5, 1e-6, 0, &nres, nullptr,
+                                    nullptr, nullptr, rw.data(), vw.data(), &u, 0, nullptr, 0);
+      failalloc_disarm();
+    }
+    EXPECT_EQ(st, c.expect) << c.what;
+    EXPECT_EQ(warn.text(), "Compressing row and column files.\n") << c.what;
+    EXPECT_EQ(p->lp->rfilemul, 1.1) << c.what;
+    EXPECT_EQ(p->lp->cfilemul, 1.1) << c.what;
+    EXPECT_EQ(factor_visit(p->factor, [](auto *f) { return f->compress_files; }), 1) << c.what;
+    if (st != 0) {
+      EXPECT_EQ(count, 10) << c.what;
+      EXPECT_EQ(active, given) << c.what;
+      EXPECT_EQ(p->lp->curcols, p->lp->basecols) << c.what;
+    }
+  }
+}
+
+// A count beyond 32-bit positions makes the dispatcher move the factor to 64-bit positions.
+TEST_F(LuSelect, PositionOverflowMovesToWidePositions) {
+  std::vector<std::vector<std::pair<int, double>>> cols;
+  for (int i = 0; i < 10; ++i) cols.push_back({{i, 1.0}});
+  lpproblem *p = model(cols, "LLLLLLLLLL");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+  ASSERT_EQ(factor_create_v2(env, p), 0);
+  p->lp->rfilemul = 2.2e8;  // 10 entries: beyond 2^31 - 1 slots
+  std::vector<int32_t> active(10);
+  for (int32_t j = 0; j < 10; ++j) active[j] = j;
+  std::vector<double> rw(10, 0.0), vw(p->lp->curcols, 1.0);
+  int32_t count = 10, late = 0, nres = 0;
+  double u = 0.01;
+  int st;
+  {
+    failalloc_cap(1ull << 30);
+    st = lu_select_basis_dispatch(env, p, &count, active.data(), &late, nullptr, 1.5, 1e-6, 0, &nres, nullptr, nullptr,
+                                  nullptr, rw.data(), vw.data(), &u, 0, nullptr, 0);
+    failalloc_disarm();
+  }
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(factor_variant(p->factor), 1);
+  EXPECT_EQ(p->lp->rfilemul, 1.1);  // the wide attempt ran short once and compressed
+  EXPECT_EQ(p->factor->valid, 1);
+}
+
+// Other failures: with a QP simplex state at once 9002; otherwise the prepared lists again, at most
+// ten attempts without the repair counter, and with it until the counter's limit.
+TEST_F(LuSelect, OtherFailuresAreBounded) {
+  struct caseinfo {
+    const char *what;
+    bool qp;
+    int allow;
+    int expect;
+    int32_t singcount;
+  } cases[] = {
+      {"QP state", true, 0, ZRVERR_INTERNAL_FACTOR_REPAIRED, 1},
+      {"no repair", false, 0, ZRVERR_INDEX_RANGE, 0},
+      {"repair to the limit", false, 1, ZRVERR_INDEX_RANGE, 4},
+  };
+  for (const caseinfo &c : cases) {
+    lpproblem *p = model({{{0, 1}}, {{1, 1}}}, "EE");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    p->splx->singlimit = 3;
+    p->splx->singcount = 0;
+    int dummy = 0;
+    if (c.qp) p->qpwork = reinterpret_cast<qpworkstate *>(&dummy);
+    std::vector<int32_t> active = {0, 1};
+    std::vector<int32_t> late = {99};  // not a variable: every attempt fails
+    std::vector<double> rw(2, 0.0), vw(p->lp->curcols, 1.0);
+    int32_t count = 2, nlate = 1, nres = 0;
+    double u = 0.01;
+    const int st = lu_select_basis_dispatch(env, p, &count, active.data(), &nlate, late.data(), 1.5, 1e-6, 0, &nres,
+                                            nullptr, nullptr, nullptr, rw.data(), vw.data(), &u, c.allow, nullptr, 0);
+    p->qpwork = nullptr;
+    EXPECT_EQ(st, c.expect) << c.what;
+    EXPECT_EQ(p->splx->singcount, c.singcount) << c.what;
+  }
+}
+
+// ---- the weighted trial driver and dependent rows -----------------------------------------------
+
+TEST_F(LuSelect, TrialDriverReportsMarks) {
+  // Rows 0..2; x0 = (1, 1, 0), x1 = (2, 2, 0): dependent; row 2 has no candidate.
+  lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 2}, {1, 2}}}, "EEE");
+  ASSERT_NE(p, nullptr);
+  std::vector<int32_t> cols = {0, 1}, marks(3, -1);
+  std::vector<double> rw(3, 0.0), vw(p->lp->curcols + 3, 1.0);
+  std::vector<int32_t> mask = {1, 1, 1};
+  EXPECT_EQ(lu_select_driver(env, p, 2, cols.data(), rw.data(), vw.data(), 0.01, 1e-9, marks.data(), mask.data()), 0);
+  EXPECT_EQ(marks[0] + marks[1], 1);
+  EXPECT_EQ(marks[2], 0);
+  std::fill(marks.begin(), marks.end(), -1);
+  EXPECT_EQ(lu_select_driver(env, p, 2, cols.data(), rw.data(), vw.data(), 0.01, 1e-9, marks.data(), nullptr),
+            ZRVERR_INTERNAL_FACTOR_REPAIRED);
+  EXPECT_EQ(marks[0] + marks[1], 1);  // the attempt's own marks, never left unset
+  EXPECT_EQ(marks[2], 0);
+}
+
+// Both dependent-row analyses agree on the count on every Netlib model; a model without equality
+// rows has none.
+TEST_F(LuSelect, DependentRowsAgreeWithTheOrdinaryTrial) {
+  lpproblem *q = model({{{0, 1}, {1, 1}}}, "LG");
+  ASSERT_NE(q, nullptr);
+  std::vector<int32_t> flags(2, -1);
+  std::vector<double> res(2, 0.0);
+  int32_t nd = -1;
+  EXPECT_EQ(lu_dependent_rows_select(env, q, &nd, flags.data(), res.data(), 1e-9), 0);
+  EXPECT_EQ(nd, 0);
+  int models = 0;
+  for (const std::string &name : netlib_models()) {
+    lpproblem *p = netlib(name);
+    if (p == nullptr) continue;
+    ++models;
+    const int32_t m = p->lp->rows;
+    std::vector<int32_t> f1(m), f2(m);
+    std::vector<double> r1(m), r2(m);
+    int32_t n1 = -1, n2 = -1;
+    ASSERT_EQ(lu_dependent_rows(env, p, &n1, f1.data(), r1.data(), 1e-9), 0) << name;
+    ASSERT_EQ(lu_dependent_rows_select(env, p, &n2, f2.data(), r2.data(), 1e-9), 0) << name;
+    EXPECT_EQ(n1, n2) << name;
+  }
+  EXPECT_GT(models, 0);
+}
+
+// ---- allocation failure and determinism ---------------------------------------------------------
+
+TEST_F(LuSelect, EveryAllocationFailureLeavesTheCallerWhole) {
+  lpproblem *p = netlib("afiro");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+  ASSERT_EQ(factor_create(env, p), 0);
+  const int32_t m = p->lp->rows;
+  std::vector<int32_t> given;
+  for (int32_t j = 0; j < p->lp->basecols; ++j) given.push_back(j);
+  std::vector<double> rw(m, 0.0), vw(p->lp->basecols, 0.5);
+  const int32_t cols0 = p->lp->curcols;
+  auto call = [&]() {
+    std::vector<int32_t> active = given;
+    int32_t count = static_cast<int32_t>(given.size()), late = 0, nres = 0;
+    double u = 0.01;
+    p->lp->rfilemul = 3.0;
+    p->lp->cfilemul = 3.0;
+    const int st = lu_select_basis_dispatch(env, p, &count, active.data(), &late, nullptr, 1.5, 1e-4, 0, &nres,
+                                            nullptr, nullptr, nullptr, rw.data(), vw.data(), &u, 0, nullptr, 0);
+    if (st != 0) {
+      EXPECT_EQ(active, given);
+      EXPECT_EQ(count, static_cast<int32_t>(given.size()));
+      EXPECT_EQ(p->lp->curcols, cols0);
+    }
+    return st;
+  };
+  // A first run leaves the factor object holding its arrays; every later run reuses them.
+  ASSERT_EQ(call(), 0);
+  allocbalance bal(mem_env_allocator(env));
+  const long runs = failalloc_walk_balanced(bal, call);
+  EXPECT_GT(runs, 10);
+}
+
+// The same call gives the same basis, factor and ticks; variants 1 and 2 agree bitwise.
+TEST_F(LuSelect, DeterministicAcrossRunsAndVariants) {
+  struct result {
+    std::vector<int32_t> basis, piv_row, piv_col;
+    std::vector<double> rpivot, lval, uval;
+    uint64_t ticks = 0;
+  };
+  auto run = [&](int variant) {
+    result r;
+    lpproblem *p = netlib("scagr7");
+    EXPECT_NE(p, nullptr);
+    if (p == nullptr) return r;
+    EXPECT_EQ(prob_solution_init(env, p, 2), 0);
+    const int32_t m = p->lp->rows;
+    std::vector<int32_t> active;
+    for (int32_t j = 0; j < p->lp->basecols; ++j) active.push_back(j);
+    active.resize(std::max<size_t>(active.size(), static_cast<size_t>(m)));
+    std::vector<double> rw(m), vw(p->lp->basecols);
+    for (int32_t i = 0; i < m; ++i) rw[i] = (i % 3) * 0.1;
+    for (int32_t j = 0; j < p->lp->basecols; ++j) vw[j] = 1.0 / std::max<size_t>(1, column_of(p, j).size());
+    int32_t count = p->lp->basecols, late = 0, nres = 0;
+    double u = 0.01;
+    const uint64_t t0 = tick_count(tick_env_counter(env));
+    const int st = (variant == 1 ? lu_factor_select_basis_v1 : lu_factor_select_basis_v2)(
+        env, p, &count, active.data(), &late, nullptr, 1.5, 1e-4, 0, &nres, nullptr, nullptr, nullptr, rw.data(),
+        vw.data(), &u, 0, nullptr, 0);
+    r.ticks = tick_count(tick_env_counter(env)) - t0;
+    EXPECT_EQ(st, 0);
+    r.basis.assign(active.begin(), active.begin() + m);
+    factor_visit(p->factor, [&](auto *f) {
+      for (int32_t k = 0; k < m; ++k) {
+        r.piv_row.push_back(f->piv_row[k]);
+        r.piv_col.push_back(f->piv_col[k]);
+        r.rpivot.push_back(static_cast<double>(f->rpivot[k]));
+        for (auto s = f->l_start[k]; s < f->l_end[k]; ++s) r.lval.push_back(static_cast<double>(f->l_val[s]));
+        for (auto s = f->row_start[k]; s < f->row_end[k]; ++s) r.uval.push_back(static_cast<double>(f->row_val[s]));
+      }
+    });
+    return r;
+  };
+  const result a = run(2), b = run(2), c = run(1);
+  for (const result *x : {&b, &c}) {
+    EXPECT_EQ(x->basis, a.basis);
+    EXPECT_EQ(x->piv_row, a.piv_row);
+    EXPECT_EQ(x->piv_col, a.piv_col);
+    EXPECT_EQ(x->rpivot, a.rpivot);
+    EXPECT_EQ(x->lval, a.lval);
+    EXPECT_EQ(x->uval, a.uval);
+    EXPECT_EQ(x->ticks, a.ticks);
+  }
+}
+
+// Random candidate sets with planted dependent columns, lists of 0.5m, m and 1.5m columns.
+TEST_F(LuSelect, RandomCandidateSets) {
+  for (const int32_t m : {50, 200, 1000, 2000}) {
+    const testmat t = lu_random_basis(m, 3, static_cast<uint32_t>(m));
+    std::mt19937 rng(static_cast<uint32_t>(m) + 1);
+    for (const double share : {0.5, 1.0, 1.5}) {
+      const int32_t n = static_cast<int32_t>(share * m);
+      // Basis columns in random order, every fifth list entry a copy of an earlier one plus a
+      // multiple of another (dependent on the list).
+      std::vector<int32_t> order(m);
+      for (int32_t j = 0; j < m; ++j) order[j] = j;
+      std::shuffle(order.begin(), order.end(), rng);
+      std::vector<std::vector<std::pair<int, double>>> cols;
+      for (int32_t q = 0; q < n; ++q) {
+        if (q % 5 == 4) {
+          std::map<int, double> sum;
+          for (auto [r, v] : t.column(order[(q - 1) % m])) sum[r] += v;
+          for (auto [r, v] : t.column(order[(q - 2) % m])) sum[r] += 2 * v;
+          std::vector<std::pair<int, double>> col(sum.begin(), sum.end());
+          cols.push_back(col);
+        } else {
+          std::vector<std::pair<int, double>> col;
+          for (auto [r, v] : t.column(order[q % m])) col.emplace_back(r, v);
+          cols.push_back(col);
+        }
+      }
+      lpproblem *p = model(cols, std::string(static_cast<size_t>(m), 'E'));
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+      std::vector<int32_t> active(n);
+      for (int32_t q = 0; q < n; ++q) active[q] = q;
+      const std::string what = "m=" + std::to_string(m) + " n=" + std::to_string(n);
+      const int st = start_basis(p, &active);
+      ASSERT_TRUE(st == 0 || st == ZRVERR_SINGULAR_BASIS) << what;
+      expect_valid_basis(p, active, what, 1e-12);
+      double u = 0.01;
+      EXPECT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), 0) << what;
+    }
+  }
 }
 
 }  // namespace
