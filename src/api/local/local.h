@@ -250,6 +250,11 @@ int local_getcrossdexchcnt(ZRVCENVptr env, ZRVCLPptr lp);
 int local_unscaleprob(ZRVCENVptr env, ZRVLPptr lp);
 int local_slackfromx(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *slack);
 int local_djfrompi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *dj);
+int local_basicpresolve(ZRVCENVptr env, ZRVLPptr lp, double *redlb, double *redub, int *rstat);
+double local_Eobjfromx(ZRVCENVptr env, ZRVCLPptr lp, const double *x);
+int local_qpdjfrompi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, const double *x, double *dj);
+int local_preslvwrite(ZRVCENVptr env, ZRVLPptr lp, const char *filename, double *objoff);
+int local_Epreslvwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double *objoff);
 
 // Optimizers.
 int local_lpopt(ZRVCENVptr env, ZRVLPptr lp);

@@ -234,6 +234,17 @@ bool presolve_messages_on(localenv *env, const presolverec *pr);
 const char *presolve_colname(const presolverec *pr, int32_t j, char *buf);
 const char *presolve_rowname(const presolverec *pr, int32_t i, char *buf);
 
+// Given vectors: the objective value of x (offset included, sense not applied; status 1811 for
+// a quadratic objective), reduced costs c + Qx - A'pi (5004 without a quadratic objective).
+double presolve_obj_value(lpproblem *lp, const double *x, tickcounter *tc);
+double presolve_objfromx(localenv *env, lpproblem *lp, const double *x, int *status);
+int presolve_qpdjfrompi(localenv *env, lpproblem *lp, const double *pi, const double *x, double *dj);
+// Writes the presolved problem as a SAV file (to the device when one is given), presolving first
+// unless the problem's record matches the settings; 1103 when there is none. The problem keeps
+// its scaling on every path.
+struct iodevice;
+int presolve_write_presolved(localenv *env, lpproblem *lp, const char *filename, iodevice *device, double *objoff);
+
 // The method argument of lpq_presolve_settings_match that matches any stored method.
 constexpr int LPQ_ANY_METHOD = 2100000000;
 // Data to restart from: a kept presolve record, or a start of the presolved problem.
