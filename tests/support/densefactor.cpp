@@ -5,6 +5,7 @@
 
 #include "core/env/status.h"
 #include "core/problem/problem.h"
+#include "lp/dual/dual.h"
 #include "lp/splx/splx.h"
 
 namespace {
@@ -18,14 +19,22 @@ struct dense_state {
 };
 dense_state g;
 
+int decompose(lpproblem *p);
+
 int factor(localenv *, lpproblem *p, double *, int, double *, double) {
   ++g.owner->factors;
+  g.owner->held = 0;
   int answer = 0;
   if (!g.owner->scripted.empty()) {
     answer = g.owner->scripted.front();
     g.owner->scripted.erase(g.owner->scripted.begin());
     if (answer != 0 && answer != 9002) return answer;
   }
+  const int st = decompose(p);
+  return st != 0 ? st : answer;
+}
+
+int decompose(lpproblem *p) {
   const int32_t m = p->lp->rows;
   g.p = p;
   g.m = m;
@@ -50,8 +59,44 @@ int factor(localenv *, lpproblem *p, double *, int, double *, double) {
         for (int32_t c = k + 1; c < m; ++c) a[int64_t(i) * m + c] -= f * a[int64_t(k) * m + c];
     }
   }
-  return answer;
+  return 0;
 }
+
+void solve_col(double *x);
+
+// The basis header already holds the entering column: an exact factorization of it, counted as
+// an update, or a refactorization with the dual's values reloaded.
+int update(localenv *env, lpproblem *p) {
+  ++g.owner->update_calls;
+  if (g.owner->refactor_on_update) {
+    if (p->dual != nullptr) {
+      const int st = splx_refactor_reload(env, p);
+      return st == ZRVERR_INTERNAL_FACTOR_REPAIRED ? 0 : st;
+    }
+    return factor(env, p, nullptr, 0, nullptr, 0);
+  }
+  ++g.owner->held;
+  return decompose(p);
+}
+
+// x = inv(B) a for a packed column, with its pattern.
+int ftran_packed(localenv *, lpproblem *, sparsevec *out, const packedvec *in, tickcounter *) {
+  for (int32_t i = 0; i < out->dim; ++i) out->value[i] = 0.0;
+  for (int32_t k = 0; k < in->count; ++k) out->value[in->index[k]] += in->value[k];
+  ++g.owner->ftrans;
+  solve_col(out->value);
+  out->count = 0;
+  for (int32_t i = 0; i < out->dim; ++i)
+    if (out->value[i] != 0.0) out->index[out->count++] = i;
+  return 0;
+}
+
+int check_pivot(lpproblem *, int discard, int *status, tickcounter *, double pivot) {
+  if (pivot <= 1e-13) *status = ZRVERR_INTERNAL_PIVOT_REJECTED;
+  return *status | discard;
+}
+
+int32_t updates(const lpproblem *) { return g.owner->held; }
 
 // B x = b: L U x = P b.
 void solve_col(double *x) {
@@ -154,6 +199,11 @@ densefactor::densefactor() {
   g_ops.switch_extended = switch_ext;
   g_ops.is_extended = is_ext;
   g_ops.sizes = sizes;
+  g_ops.ftran_sparse = ftran_packed;
+  g_ops.ftran_spike = ftran_packed;
+  g_ops.check_pivot = check_pivot;
+  g_ops.update = update;
+  g_ops.updates = updates;
   previous_ = splx_factor_ops_install(&g_ops);
 }
 

@@ -9,6 +9,7 @@
 
 struct localenv;
 struct lpproblem;
+struct timerrec;
 
 // Creates the problem's dual state on the first run, resets it on later ones. 0 or 1001 (then no
 // dual state is left).
@@ -67,3 +68,56 @@ int lpq_prob_dual_norms_valid(const lpproblem *lp);
 int dual_getobjoffset(localenv *env, lpproblem *lp, double *offset);
 // Column j of inv(B) A into y and the basis head into head, each when given.
 int lpq_get_grad(localenv *env, lpproblem *lp, int j, int *head, double *y);
+
+// ---------------------------------------------------------------------------------------------
+// The iteration engine.
+
+// Ratio tests (the record is the dual state's): 0 done, 2 no entering column with an unlimited
+// step (the dual is unbounded along the row), 9003 numerical trouble. The pivot row is computed
+// from rho when it is empty; work counts its row product when given.
+void splx_ratio_setup_dual(localenv *env, ratiowork *r, const lpproblem *p);
+int splx_dual_ratio_phase1(localenv *env, ratiowork *r, lpproblem *p, char dir, const packedvec *rho,
+                           sparsevec *prow, double limit, double slope, int64_t *work);
+int splx_dual_ratio_phase2(localenv *env, ratiowork *r, lpproblem *p, char dir, const packedvec *rho,
+                           sparsevec *prow, double limit, double slope, int64_t *work);
+int splx_dual_ratio_select(localenv *env, ratiowork *r, lpproblem *p, char dir, sparsevec *prow, double limit,
+                           double slope);
+
+// Pricing hooks: dispatch on the dual state's pricing mode.
+int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem *p, int32_t q, const packedvec *rho,
+                        const sparsevec *prow, tickcounter *tc);
+void splx_dual_pricing_stale(dualstate *ds, int32_t value);
+int splx_dual_choose_leaving(lpproblem *p, dualstate *ds, int32_t *row, int32_t *col, tickcounter *tc);
+void splx_dual_pricing_update_rows(lpproblem *p, dualstate *ds, int32_t count, const int32_t *rows, tickcounter *tc);
+void splx_dual_selector_update(localenv *env, dualstate *ds, lpproblem *p, int32_t count, const int32_t *cols);
+void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, int32_t r, const packedvec *rho,
+                              const sparsevec *prow, lpproblem *p, tickcounter *tc);
+int dual_switch_to_steepest_edge(localenv *env, lpproblem *p);
+void dual_auto_edge_choice(localenv *env, lpproblem *p);
+
+// The pivot step. r = -1: q moves to its other bound (status s); q = -1: position r is released.
+// Null solves are computed here. 0, or the factor update's status.
+int splx_pivot(localenv *env, lpproblem *p, int32_t r, int32_t s, int32_t q, packedvec *flips,
+               const double *objchange, sparsevec *ftran, packedvec *rho, sparsevec *prow);
+void splx_flip_amounts(packedvec *flips, const lpproblem *p, tickcounter *tc);
+// x_B from a right-hand side (a dense solve); the largest |x_B|, negative on a failed solve.
+double splx_recompute_basic_values(localenv *env, lpproblem *p, const double *rhs, tickcounter *tc);
+// The right-hand side of the current phase into the work record's row array, then x_B.
+int splx_rebuild_basic_values(localenv *env, lpproblem *p, tickcounter *tc);
+void splx_update_primal_values(localenv *env, lpproblem *p, const sparsevec *alpha, int32_t r, packedvec *flips,
+                               double thetap, double entering);
+void splx_update_dual_values(localenv *env, lpproblem *p, int32_t q, packedvec *flips, int32_t r, int32_t leaving,
+                             double thetad, double leavingkey, int32_t wasfree, const sparsevec *prow);
+
+// Iterations. dual_iterate expects the basic solution set up (dual_setup_basic_solution), the
+// row-wise copy and the pricer made (dual_state_prepare does all but the first).
+int dual_iterate(localenv *env, lpproblem *p);
+int dual_select_leaving(localenv *env, lpproblem *p, int32_t *row, int32_t *col);
+int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q);
+int dual_pivot_row(localenv *env, lpproblem *p, int32_t r, int force, char dir, double *step, double amount);
+bool dual_sample_iteration(const lpproblem *p);
+int dual_state_prepare(localenv *env, lpproblem *p, int32_t pricing);
+// Pricing upkeep, basis snapshot, elapsed-time line, stall control and the iteration log after an
+// iteration; refmark and phasemark hold the refactorization count and phase of the last call.
+int dual_iteration_upkeep(localenv *env, lpproblem *p, timerrec *timer, int64_t *refmark, int32_t *phasemark);
+int dual_loop(localenv *env, lpproblem *p, int64_t itstart, timerrec *timer, int *aborted);

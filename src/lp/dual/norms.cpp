@@ -138,6 +138,7 @@ int dual_plainrec_create(localenv *env, lpproblem *p) {
   ds->active = rec->active;
   ds->activelen = m;
   rec->valid = 1;
+  rec->stale = 1;
   rec->counter = 0;
   rec->pos[0] = rec->pos[1] = -1;
   return 0;
@@ -180,6 +181,7 @@ int normrec_create(localenv *env, lpproblem *p, bool keepcopy) {
   ds->activelen = m;
   rec->mode = ds->pricing;
   rec->setup = 1;
+  rec->stale = 1;
   rec->counter = 0;
   rec->pos[0] = rec->pos[1] = -1;
   if (rec->mode == 0) prob_unit_class(p);

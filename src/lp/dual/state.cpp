@@ -30,6 +30,7 @@ void free_parts(localenv *env, dualstate *ds) {
   mem_env_free(env, &ds->keys);
   mem_env_free(env, &ds->cost);
   mem_env_free(env, &ds->tabu);
+  mem_env_free(env, &ds->tabulist);
 }
 
 // How many iterations use the partial-sort ratio test.
@@ -113,13 +114,14 @@ int dual_state_init(localenv *env, lpproblem *p) {
     ds->tabucount = 0;
     ds->keysvalid = 0;
     ds->tabu = mem_env_alloc_array<int32_t>(env, m);
+    ds->tabulist = mem_env_alloc_array<int32_t>(env, m);
     ds->cost = mem_env_alloc_array<double>(env, n);
     ds->keys = mem_env_alloc_array<double>(env, n);
     ds->p1value = mem_env_alloc_array<double>(env, n);
     ds->p1feas = mem_env_alloc_array<int32_t>(env, n);
     ds->p1infeas = mem_env_alloc_array<int32_t>(env, n);
     ds->iwork = mem_env_alloc_array<int32_t>(env, std::max(n, m));
-    if (ds->tabu == nullptr || ds->cost == nullptr || ds->keys == nullptr || ds->p1value == nullptr ||
+    if (ds->tabu == nullptr || ds->tabulist == nullptr || ds->cost == nullptr || ds->keys == nullptr || ds->p1value == nullptr ||
         ds->p1feas == nullptr || ds->p1infeas == nullptr || ds->iwork == nullptr ||
         splx_packedvec_alloc(env, &ds->pm, m) != 0 || splx_packedvec_alloc(env, &ds->flipped, n) != 0 ||
         splx_packedvec_alloc(env, &ds->rho, m) != 0 || splx_sparsevec_alloc(env, &ds->vm, m) != 0 ||

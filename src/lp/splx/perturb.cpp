@@ -54,15 +54,6 @@ bool passes(const stallctl *sc, const lpproblem *p, double g) {
 
 }  // namespace
 
-ratiowork *splx_ratio_create(localenv *env, int32_t n, int *status) {
-  auto *r = static_cast<ratiowork *>(mem_env_calloc(env, 1, sizeof(ratiowork)));
-  *status = r == nullptr ? ZRVERR_NO_MEMORY : 0;
-  if (r != nullptr) r->capacity = n;
-  return r;
-}
-
-void splx_ratio_free(localenv *env, ratiowork **r) { mem_env_free(env, r); }
-
 void splx_perturb_state_init(perturbstate *ps, localenv *env) {
   ps->perturbed = 0;
   ps->count = 0;

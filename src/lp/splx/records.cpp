@@ -198,5 +198,10 @@ int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double
   w->markowitz = markowitz;
   w->tol2 = 1e-8;
   w->svec.count = -1;
+  w->leavetol = 0.0;
+  w->lastshift = -1;
+  w->adjust[0] = w->adjust[1] = 0;
+  w->errdual = w->errprimal = 0.0;
+  w->degsteps = 0;
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/env/env.h"
+#include "core/env/memory.h"
+#include "core/env/status.h"
 #include "core/problem/probrec.h"
 #include "io/stream/stream.h"
 
@@ -11,9 +13,24 @@ namespace {
 
 int no_factor(localenv *, lpproblem *, double *, int, double *, double) { return ZRVERR_UNSUPPORTED_OPERATION; }
 int no_btran(localenv *, lpproblem *, double *, tickcounter *) { return ZRVERR_UNSUPPORTED_OPERATION; }
-int no_btran_unit(localenv *, lpproblem *, packedvec *, int32_t, tickcounter *) {
-  return ZRVERR_UNSUPPORTED_OPERATION;
+// Row pos of the basis inverse by a dense solve of the unit row, until the factor brings a sparse
+// one of its own.
+int dense_btran_unit(localenv *env, lpproblem *p, packedvec *out, int32_t pos, tickcounter *tc) {
+  const int32_t m = p->lp->rows;
+  if (pos < 0 || pos >= m) return ZRVERR_INDEX_RANGE;
+  mem_array<double> y(env, m);
+  if (!y) return ZRVERR_NO_MEMORY;
+  std::memset(y.get(), 0, static_cast<size_t>(m) * sizeof(double));
+  y[pos] = 1.0;
+  const int st = splx_factor_ops()->btran(env, p, y.get(), tc);
+  if (st != 0) return st;
+  out->count = 0;
+  for (int32_t i = 0; i < m; ++i)
+    if (y[i] != 0.0) splx_packedvec_push(out, i, y[i]);
+  splx_charge(tc, 2 * int64_t{m});
+  return 0;
 }
+
 int no_ftran(localenv *, lpproblem *, double *, tickcounter *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 int no_estimate(lpproblem *, const double *, double *, tickcounter *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 int no_switch(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
@@ -33,8 +50,9 @@ int no_btran_sparse(localenv *, lpproblem *, packedvec *, const packedvec *, tic
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
 
-// The factorization's solves are not built yet: every entry answers "unsupported operation".
-constexpr splxfactorops kDefaultOps = {no_factor,  no_btran,        no_btran_unit,   no_ftran,
+// Until the factorization installs its entries, the solves answer "unsupported operation"; the
+// unit-row solve falls back on the dense solve.
+constexpr splxfactorops kDefaultOps = {no_factor,  no_btran,        dense_btran_unit, no_ftran,
                                        no_estimate, no_switch,      not_extended,    no_sizes,
                                        no_ftran_packed, no_ftran_packed, no_check, no_update,
                                        no_updates, no_btran_sparse};

@@ -14,6 +14,7 @@
 struct localenv;
 struct lpproblem;
 struct tickcounter;
+struct solnrec;
 
 // Charges n units of work (nothing for n <= 0).
 inline void splx_charge(tickcounter *tc, int64_t n) {
@@ -317,13 +318,42 @@ struct stallctl {
   double rate;         // objective change per iteration at the last check
 };
 
-// The ratio-test record: its capacity and how many iterations use the partial-sort ratio test.
+// The ratio-test record shared by the dual and the primal simplex: switches, tolerances, the
+// candidate arrays of one test and its results. One block holds the record and its arrays.
 struct ratiowork {
   int32_t capacity;
-  int64_t sortlimit;
+  int32_t flipping;        // bound flipping on (1 at creation)
+  int32_t nochecks;        // 1 skips the sign checks on step and objective change
+  int64_t sortlimit;       // iterations below it use the breakpoint selection
+  int32_t logstart;        // columns from here on weigh as logicals in the tie-break; -1 all
+  const int32_t *colcount; // nonzeros per column of the LP data
+  double pivtol;           // smallest accepted pivot, 1e-8
+  double feastol;          // dual feasibility tolerance of the run
+  int32_t ncand;
+  int32_t front;           // candidates kept in the front block
+  int32_t *cand;           // n
+  double *ratio;           // n
+  double *mag;             // n: |pivot-row entry|
+  int32_t npassed;
+  int32_t batch;           // batch start (phase 1) or flip count (phase 2)
+  int32_t *passed;         // 2n: passed candidates (phase 1)
+  int32_t *second;         // 2n: flip list (phase 2)
+  int32_t *marks;          // n, zero between tests
+  int32_t primalflips;
+  int32_t chosen;          // entering column, -1 for none
+  double step;
+  double harris;
+  double objchange;
+  double maxmag;           // largest pivot magnitude of the test
+  int32_t leavestatus;
 };
 ratiowork *splx_ratio_create(localenv *env, int32_t n, int *status);
 void splx_ratio_free(localenv *env, ratiowork **r);
+// The columns the last phase-1 test passed, and the columns the last phase-2 test flips.
+int32_t splx_ratio_passed_columns(const ratiowork *r, int32_t *out, tickcounter *tc);
+int32_t splx_ratio_flip_list(const ratiowork *r, int32_t *out, tickcounter *tc);
+// Status of a nonbasic column after its bounds changed (0 at lower, 2 at upper, 3 free).
+void splx_status_after_bound_change(solnrec *s, int32_t j, double lower, double upper);
 
 void splx_perturb_state_init(perturbstate *ps, localenv *env);
 void splx_stall_control_init(stallctl *sc, localenv *env, lpproblem *p);
@@ -461,6 +491,12 @@ struct simplexwork {
   double singtol;
   int32_t singlimit;
   int32_t singcount;     // singular-basis repairs of the run (the factor entry counts them)
+  // Iteration safeguards of the dual loops (worktol above is the smallest accepted |pivot|).
+  double leavetol;       // smallest row infeasibility worth an iteration
+  int64_t lastshift;     // iteration of the last cost shift that changed the phase
+  int32_t adjust[2];     // tolerance adjustments: [0] phase 1, [1] feasibility
+  double errdual, errprimal;  // error accumulators of the steps
+  int64_t degsteps;      // degenerate steps of the run
 };
 
 // Solution record for a run of the method; a kept record of a compatible method only has its

@@ -19,6 +19,7 @@ inline bool splx_excluded(const lpproblem *p, int32_t j) {
 // Plain dual pricing record (modes 1 and 6): a selector over the rows, no norms.
 struct dualplainrec {
   int32_t valid;
+  int32_t stale;     // the infeasibilities are rebuilt at the next selection
   int32_t counter;
   int32_t pos[2];
   double *infeas;    // one per row
@@ -42,6 +43,12 @@ struct dualnormrec {
   double *norms;      // one per basis position; 1e-13 stands for a computed zero
   double *update;     // one per row, zero at creation
   minselect sel;
+  int32_t stale;      // the infeasibilities are rebuilt at the next selection
+  int32_t dirty;      // the update vector holds a solve (not all zero)
+  int64_t samples[3]; // sampled column solves, row solves, pivot rows
+  int64_t sums[5];    // their work: column, update vector, row solve, pivot row, pivot-row nonzeros
+  double ratios[3];
+  int32_t slot, full;
 };
 
 struct dualstate {
@@ -52,6 +59,7 @@ struct dualstate {
   int32_t hold;
   int32_t recompute;    // 2100000000 asks for the basic values to be recomputed
   int32_t *tabu;        // per row: 33 rejected pivot row, 32 dual fixed by a singular basis
+  int32_t *tabulist;    // m: rows rejected in the current iteration
   int64_t work[2];
   double feastol;
   double p1tol;

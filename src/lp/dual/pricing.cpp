@@ -1,0 +1,339 @@
+// Dual pricing: the standard pricer ranks the rows by infeasibility times the pricing weight, the
+// edge pricer by squared infeasibility over an edge weight (devex or steepest edge). The iteration
+// reaches them through the hooks here, which dispatch on the state's pricing mode; the edge weights
+// are updated after every pivot.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/env/env.h"
+#include "core/env/status.h"
+#include "core/params/params.h"
+#include "core/problem/probrec.h"
+#include "core/text/chan.h"
+#include "lp/dual/dual.h"
+#include "lp/primal/primal.h"
+
+namespace {
+
+constexpr double kInf = 1e20;
+
+// Infeasibility measure f of a basis position: negative outside the bounds.
+inline double measure(const solnrec *s, int32_t phase, int32_t i) {
+  const double x = s->value[i], l = s->blo[i], u = s->bup[i];
+  if (phase == 1) {
+    if (u < kInf && x > 0) return -x;
+    if (l > -kInf) return x;
+    return 0.0;
+  }
+  if (u < kInf && x > u) return u - x;
+  if (l > -kInf) return x - l;
+  return 0.0;
+}
+
+inline double squared(double f) { return std::fabs(f) >= 1e75 ? f : f * std::fabs(f); }
+
+bool edge_active(const dualstate *ds) { return ds->normrec != nullptr && ds->pricing != 1; }
+
+void rebuild_std(const lpproblem *p, dualplainrec *rec, int32_t phase, tickcounter *tc) {
+  const int32_t m = p->lp->rows;
+  for (int32_t i = 0; i < m; ++i) rec->infeas[i] = measure(p->soln, phase, i);
+  rec->stale = 0;
+  splx_charge(tc, 3 * int64_t{m});
+}
+
+void rebuild_edge(const lpproblem *p, dualnormrec *rec, int32_t phase, tickcounter *tc) {
+  const int32_t m = p->lp->rows;
+  for (int32_t i = 0; i < m; ++i) rec->infeas[i] = squared(measure(p->soln, phase, i));
+  rec->stale = 0;
+  splx_charge(tc, 3 * int64_t{m});
+}
+
+// Phase 1: the boxed dual-infeasible column with the most negative key below -t_d, else a
+// superbasic column that beats it; v is its (negative) key, -t_d when none.
+int32_t phase1_column(const lpproblem *p, const dualstate *ds, double *v, tickcounter *tc) {
+  const lpdata *d = p->lp;
+  const solnrec *s = p->soln;
+  int32_t best = -1;
+  double bv = -ds->td;
+  for (int32_t j = 0; j < d->colswithranges; ++j) {
+    if (ds->p1infeas[j] == 0 || s->cstat[j] == 1 || d->lb[j] <= -kInf || d->ub[j] >= kInf) continue;
+    if (s->dj[j] < bv) {
+      bv = s->dj[j];
+      best = j;
+    }
+  }
+  splx_charge(tc, 2 * int64_t{d->colswithranges});
+  for (int32_t t = 0; t < s->list1.length; ++t) {
+    const int32_t j = s->list1.indices[t];
+    if (j < 0 || j >= d->basecols) continue;
+    const double k = s->dj[j];
+    if (j >= d->colswithranges) {
+      if (-k < bv) {
+        bv = -k;
+        best = j;
+      }
+    } else if ((d->ub[j] < kInf && k < bv) || (d->lb[j] > -kInf && -k < bv)) {
+      bv = -std::fabs(k);
+      best = j;
+    }
+  }
+  *v = bv;
+  return best;
+}
+
+int32_t std_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, tickcounter *tc) {
+  dualplainrec *rec = ds->plain;
+  const int32_t m = p->lp->rows, phase = ds->phase;
+  if (rec->stale) rebuild_std(p, rec, phase, tc);
+  const double *pw = ds->weights.weight;
+  int32_t best = -1;
+  double bv = 0.0;
+  for (int32_t i = 0; i < m; ++i) {
+    const double f = rec->infeas[i];
+    if (!(f < -t) || ds->tabu[i] != 0) continue;
+    const double sc = pw != nullptr ? f * pw[i] : f;
+    if (best < 0 || sc < bv) {
+      bv = sc;
+      best = i;
+    }
+  }
+  splx_charge(tc, 2 * int64_t{m});
+  *col = -1;
+  if (phase == 1 && (best < 0 || rec->infeas[best] > -1)) {
+    double v;
+    const int32_t j = phase1_column(p, ds, &v, tc);
+    if (j >= 0 && (best < 0 || v < -10 * ds->td)) {
+      *col = j;
+      return -1;
+    }
+  }
+  return best;
+}
+
+int32_t edge_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, tickcounter *tc) {
+  dualnormrec *rec = ds->normrec;
+  const int32_t m = p->lp->rows, phase = ds->phase;
+  if (rec->stale) rebuild_edge(p, rec, phase, tc);
+  const double *pw = ds->weights.weight;
+  const double g = t * t;
+  int32_t best = -1;
+  double c = 0.0;
+  for (int32_t i = 0; i < m; ++i) {
+    const double si = rec->infeas[i];
+    if (!(si < 0) || ds->tabu[i] != 0) continue;
+    const double sc = (si / rec->norms[i]) * (pw != nullptr ? pw[i] : 1.0);
+    if (sc < c) {
+      c = sc;
+      best = i;
+    }
+  }
+  splx_charge(tc, 3 * int64_t{m});
+  *col = -1;
+  if (phase == 1 && (best < 0 || rec->infeas[best] > -1)) {
+    double v;
+    const int32_t j = phase1_column(p, ds, &v, tc);
+    if (j >= 0 && (best < 0 || rec->infeas[best] >= -g || v < -10 * ds->td)) {
+      *col = j;
+      return -1;
+    }
+  }
+  if (best < 0 || rec->infeas[best] >= -g) {
+    best = -1;
+    double most = -g;
+    for (int32_t i = 0; i < m; ++i) {
+      const double si = rec->infeas[i];
+      if (ds->tabu[i] == 0 && si < most) {
+        most = si;
+        best = i;
+      }
+    }
+    splx_charge(tc, 2 * int64_t{m});
+  }
+  return best;
+}
+
+// tau = inv(B) rho into the edge pricer's update vector.
+int solve_tau(localenv *env, lpproblem *p, dualnormrec *rec, const packedvec *rho, tickcounter *tc) {
+  const int32_t m = p->lp->rows;
+  if (rec->dirty) {
+    std::memset(rec->update, 0, static_cast<size_t>(m) * sizeof(double));
+    splx_charge(tc, m);
+  }
+  splx_packedvec_scatter(rec->update, rho, tc);
+  rec->dirty = 1;
+  return splx_factor_ops()->ftran(env, p, rec->update, tc);
+}
+
+bool steepest(const dualnormrec *rec) { return rec->special == 0; }
+
+}  // namespace
+
+int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem *p, int32_t q, const packedvec *rho,
+                        const sparsevec *, tickcounter *tc) {
+  const splxfactorops *ops = splx_factor_ops();
+  columnview col;
+  splx_matrix_column(p, q, &col);
+  // the entering column's solve is kept by the factor for its update
+  packedvec in{col.length, const_cast<int32_t *>(col.row), const_cast<double *>(col.value)};
+  int st = ops->ftran_spike(env, p, out, &in, tc);
+  if (st == ZRVERR_UNSUPPORTED_OPERATION) {
+    if (out->count != 0) splx_sparsevec_clear(out, tc);
+    for (int32_t t = 0; t < col.length; ++t) out->value[col.row[t]] += col.value[t];
+    splx_charge(tc, 2 * int64_t{col.length});
+    st = ops->ftran(env, p, out->value, tc);
+    if (st == 0) splx_sparsevec_rebuild(out, tc);
+  }
+  if (st != 0) {
+    out->count = -1;
+    splx_sparsevec_clear(out, tc);
+    return st;
+  }
+  if (ds != nullptr && edge_active(ds) && rho != nullptr && steepest(ds->normrec)) {
+    st = solve_tau(env, p, ds->normrec, rho, tc);
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+void splx_dual_pricing_stale(dualstate *ds, int32_t) {
+  sort_minselect_reset(&ds->colsel);
+  if (ds->plain != nullptr) ds->plain->stale = 1;
+  if (ds->normrec != nullptr) ds->normrec->stale = 1;
+}
+
+int splx_dual_choose_leaving(lpproblem *p, dualstate *ds, int32_t *row, int32_t *col, tickcounter *tc) {
+  const double t = ds->phase == 1 ? ds->p1tol : ds->feastol;
+  int32_t r = -1, q = -1;
+  if (ds->pricing == 1 || (ds->pricing == 6 && ds->plain != nullptr)) {
+    if (ds->plain != nullptr) r = std_select(p, ds, t, &q, tc);
+  } else if (ds->normrec != nullptr) {
+    r = edge_select(p, ds, t, &q, tc);
+  }
+  *row = r;
+  *col = q;
+  return r >= 0 || q >= 0 ? 1 : 0;
+}
+
+void splx_dual_pricing_update_rows(lpproblem *p, dualstate *ds, int32_t count, const int32_t *rows, tickcounter *tc) {
+  const solnrec *s = p->soln;
+  if (ds->plain != nullptr && !ds->plain->stale)
+    for (int32_t k = 0; k < count; ++k) ds->plain->infeas[rows[k]] = measure(s, ds->phase, rows[k]);
+  if (ds->normrec != nullptr && !ds->normrec->stale)
+    for (int32_t k = 0; k < count; ++k) ds->normrec->infeas[rows[k]] = squared(measure(s, ds->phase, rows[k]));
+  splx_charge(tc, 3 * int64_t{count});
+}
+
+void splx_dual_selector_update(localenv *, dualstate *, lpproblem *, int32_t, const int32_t *) {
+  // the phase-1 column search scans the keys directly and keeps nothing between iterations
+}
+
+void splx_dual_weights_update(dualstate *ds, int32_t, const sparsevec *alpha, int32_t r, const packedvec *rho,
+                              const sparsevec *, lpproblem *p, tickcounter *tc) {
+  if (!edge_active(ds) || r < 0 || alpha == nullptr) return;
+  dualnormrec *rec = ds->normrec;
+  const int32_t m = p->lp->rows;
+  double *w = rec->norms;
+  const double arq = alpha->value[r];
+  if (arq == 0.0) return;
+  const double beta = std::min(1e37, splx_packedvec_norm2sq(rho, tc));
+  const bool se = steepest(rec);
+  if (se && !rec->dirty) {
+    if (solve_tau(p->rootenv, p, rec, rho, tc) != 0) {
+      for (int32_t i = 0; i < m; ++i) w[i] = 1.0;
+      splx_charge(tc, m);
+      return;
+    }
+  }
+  const double wr = w[r];
+  if (wr > (se ? 1000 : 10) * beta) {
+    for (int32_t i = 0; i < m; ++i) w[i] = 1.0;
+    splx_charge(tc, m);
+  } else if (!se) {
+    const double e = std::min(1e37, beta / (arq * arq));
+    for (int32_t k = 0; k < alpha->count; ++k) {
+      const int32_t i = alpha->index[k];
+      const double a = alpha->value[i];
+      w[i] = std::max(w[i], e * a * a);
+    }
+    w[r] = std::max(1e-4, e);
+    splx_charge(tc, 3 * int64_t{alpha->count});
+  } else {
+    const double *tau = rec->update;
+    for (int32_t k = 0; k < alpha->count; ++k) {
+      const int32_t i = alpha->index[k];
+      if (i == r) continue;
+      const double gam = alpha->value[i] / arq;
+      w[i] = std::max(1e-4, w[i] - 2 * gam * tau[i] + gam * gam * beta);
+    }
+    w[r] = std::max(1e-4, beta / (arq * arq));
+    splx_charge(tc, 4 * int64_t{alpha->count});
+  }
+  if (rec->dirty) {
+    std::memset(rec->update, 0, static_cast<size_t>(m) * sizeof(double));
+    rec->dirty = 0;
+    splx_charge(tc, m);
+  }
+}
+
+int dual_switch_to_steepest_edge(localenv *env, lpproblem *p) {
+  dualstate *ds = p->dual;
+  if (ds == nullptr || ds->pricing != 6 || ds->plain == nullptr) return 0;
+  ds->pricing = 4;
+  dualplainrec *plain = ds->plain;
+  ds->plain = nullptr;  // hidden from the creation, which would free it
+  const int st = dual_normrec_create_keep(env, p);
+  ds->plain = plain;
+  if (st != 0) {
+    if (st == ZRVERR_NO_MEMORY && env->gen->Simplex_Display != 0) {
+      chan_printf(env, env->channels[CHAN_WARNING], "Not enough memory for steepest-edge.\n");
+      chan_flush(env->channels[CHAN_WARNING]);
+    }
+    dual_normrec_free_of(env, ds);
+    ds->pricing = 1;
+    ds->active = plain->active;
+    return 0;
+  }
+  dual_plainrec_free_of(env, ds);
+  dualnormrec *rec = ds->normrec;
+  for (int32_t i = 0; i < p->lp->rows; ++i) rec->norms[i] = 1.0;
+  rec->special = 0;
+  rec->stale = 1;
+  rec->valid = 1;
+  ds->recompute = 2100000000;
+  splx_charge(tick_env_counter(env), p->lp->rows);
+  if (env->gen->Simplex_Display != 0 && p->soln->counters[SOLN_ITCOUNT] > 0) {
+    chan_printf(env, env->channels[CHAN_RESULTS], "Switched to steepest-edge.\n");
+    chan_flush(env->channels[CHAN_RESULTS]);
+  }
+  return 0;
+}
+
+void dual_auto_edge_choice(localenv *env, lpproblem *p) {
+  dualstate *ds = p->dual;
+  if (ds == nullptr || ds->normrec == nullptr || ds->normrec->mode != 0) return;
+  dualnormrec *rec = ds->normrec;
+  const int64_t b = rec->special ? 15 : 50;
+  if (rec->samples[0] < b || rec->samples[1] < b || rec->samples[2] < b) return;
+  const double ncol = static_cast<double>(rec->samples[0]), nbt = static_cast<double>(rec->samples[1]),
+               nrow = static_cast<double>(rec->samples[2]);
+  const double ratio = ((0.2 * rec->sums[0] + rec->sums[1]) / ncol) /
+                       (rec->sums[0] / ncol + 1e-10 + rec->sums[2] / nbt + rec->sums[3] / nrow + rec->sums[4] / nrow);
+  rec->ratios[rec->slot] = ratio;
+  if (++rec->slot > 2) {
+    rec->slot = 0;
+    rec->full = 1;
+  }
+  if (rec->special) {
+    if (rec->ratios[0] < 0.5 && rec->ratios[1] < 0.5 && rec->ratios[2] < 0.5) {
+      rec->special = 0;
+      std::memset(rec->update, 0, static_cast<size_t>(p->lp->rows) * sizeof(double));
+      rec->dirty = 0;
+    }
+  } else if (rec->full && rec->ratios[0] > 1.35 && rec->ratios[1] > 1.35 && rec->ratios[2] > 1.35) {
+    rec->special = 1;
+  }
+  for (int64_t &x : rec->samples) x = 0;
+  for (int64_t &x : rec->sums) x = 0;
+  (void)env;
+}

@@ -1,0 +1,142 @@
+// Dual iterations end to end: small models and Netlib models from a slack basis, with each pricing
+// mode, against the known optimum; the stop poll inside the repeat of refused pivots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/env/status.h"
+#include "core/queries/queries.h"
+#include "lp/dual/dual.h"
+#include "lp/lpfixture.h"
+#include "lp/primal/primal.h"
+#include "support/capture.h"
+#include "support/densefactor.h"
+
+namespace {
+
+struct DualLoop : lpfix {
+  // Prepares a dual run from the slack basis and iterates until a status is set; the number of
+  // iterations, or -1 when the limit ran out or an iteration failed.
+  int64_t solve(lpproblem *p, int32_t pricing, int64_t limit = 20000) {
+    slack_basis(p);
+    EXPECT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    EXPECT_EQ(dual_state_prepare(env, p, pricing), 0);
+    if (p->dual->normrec != nullptr) dual_norms_init(env, p, nullptr, 0);
+    EXPECT_EQ(dual_setup_basic_solution(env, p), 0);
+    for (int64_t k = 0; k < limit; ++k) {
+      const int st = dual_iterate(env, p);
+      EXPECT_EQ(st, 0);
+      if (st != 0) return -1;
+      if (p->soln->status != 0) return p->soln->counters[SOLN_ITCOUNT];
+    }
+    return -1;
+  }
+  // Objective of the original model from the primal values: c x over the structural columns.
+  double primal_objective(lpproblem *p) {
+    const lpdata *d = p->lp;
+    const solnrec *s = p->soln;
+    std::vector<double> x(static_cast<size_t>(d->basecols + d->rows), 0.0);
+    for (int32_t j = 0; j < d->colswithranges; ++j) {
+      if (s->cstat[j] == 0) x[j] = d->lb[j];
+      if (s->cstat[j] == 2) x[j] = d->ub[j];
+    }
+    for (int32_t i = 0; i < d->rows; ++i)
+      if (s->head[i] < d->colswithranges) x[s->head[i]] = s->value[i];
+    double z = 0.0;
+    for (int32_t j = 0; j < d->cols; ++j) z += d->obj[j] * x[j];
+    return z;
+  }
+};
+
+double reference(const std::string &name) {
+  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
+  if (f == nullptr) return NAN;
+  char line[512];
+  double v = NAN;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    std::string s(line);
+    if (s.substr(0, s.find(',')) == name) v = std::strtod(s.substr(s.rfind(',') + 1).c_str(), nullptr);
+  }
+  std::fclose(f);
+  return v;
+}
+
+// min x + y with x + 2y >= 2, 3x + y >= 3: the slack basis is dual feasible and primal infeasible.
+TEST_F(DualLoop, SmallModelFromTheSlackBasisInEveryMode) {
+  for (int32_t mode = 0; mode <= 6; ++mode) {
+    SCOPED_TRACE(mode);
+    densefactor f;
+    lpproblem *p = model({{{0, 1}, {1, 3}}, {{0, 2}, {1, 1}}}, "GG", {1, 1}, {}, {}, {2, 3});
+    ASSERT_GT(solve(p, mode), 0);
+    EXPECT_EQ(p->soln->status, 1);
+    EXPECT_NEAR(p->soln->objval, 1.4, 1e-9);
+    EXPECT_NEAR(primal_objective(p), 1.4, 1e-9);
+  }
+}
+
+TEST_F(DualLoop, BoxedColumnsFlipInsteadOfEntering) {
+  // min -x1 - x2 + 3 x3 (x1, x2 in [0, 1]): both boxed columns start at their upper bound
+  densefactor f;
+  lpproblem *p = model({{{0, 1}}, {{0, 1}}, {{0, 1}}}, "L", {-1, -1, 3}, {0, 0, 0}, {1, 1, 1e20}, {1.5});
+  slack_basis(p);
+  ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+  ASSERT_EQ(dual_state_prepare(env, p, 2), 0);
+  p->splx->fliprequest = 1;
+  ASSERT_EQ(dual_setup_basic_solution(env, p), 0);
+  for (int k = 0; k < 50 && p->soln->status == 0; ++k) ASSERT_EQ(dual_iterate(env, p), 0);
+  EXPECT_EQ(p->soln->status, 1);
+  EXPECT_NEAR(primal_objective(p), -1.5, 1e-12);
+}
+
+TEST_F(DualLoop, InfeasibleAndUnboundedVerdicts) {
+  {
+    densefactor f;
+    // x + y >= 5 and x + y <= 3
+    lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}}, "GL", {1, 1}, {}, {}, {5, 3});
+    ASSERT_GT(solve(p, 2), 0);
+    EXPECT_EQ(p->soln->status, 3);
+  }
+  {
+    densefactor f;
+    // max x s.t. x - y <= 1 written as min -x: dual infeasible
+    lpproblem *p = model({{{0, 1}}, {{0, -1}}}, "L", {-1, 0}, {}, {}, {1});
+    ASSERT_GT(solve(p, 2), 0);
+    EXPECT_EQ(p->soln->status, 2);
+  }
+}
+
+struct NetlibCase {
+  const char *name;
+  int32_t pricing;
+  bool dense = true;  // the dense test factor, else the library's LU
+};
+
+class DualNetlib : public DualLoop, public ::testing::WithParamInterface<NetlibCase> {};
+
+TEST_P(DualNetlib, SlackBasisReachesTheOptimum) {
+  const NetlibCase c = GetParam();
+  std::unique_ptr<densefactor> f;
+  if (c.dense) f = std::make_unique<densefactor>();
+  lpproblem *p = netlib(c.name);
+  ASSERT_NE(p, nullptr);
+  ASSERT_GT(solve(p, c.pricing), 0);
+  ASSERT_EQ(p->soln->status, 1);
+  const double z = reference(c.name);
+  EXPECT_NEAR(p->soln->objval, z, 1e-7 * (1 + std::fabs(z)));
+  EXPECT_NEAR(primal_objective(p), z, 1e-7 * (1 + std::fabs(z)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Small, DualNetlib,
+                         ::testing::Values(NetlibCase{"afiro", 2}, NetlibCase{"afiro", 1}, NetlibCase{"sc50a", 5},
+                                           NetlibCase{"sc50b", 6}, NetlibCase{"adlittle", 2},
+                                           NetlibCase{"blend", 0}, NetlibCase{"kb2", 2},
+                                           NetlibCase{"share2b", 1}, NetlibCase{"sc105", 2},
+                                           NetlibCase{"recipe", 2}, NetlibCase{"afiro", 2, false},
+                                           NetlibCase{"adlittle", 5, false}, NetlibCase{"share2b", 2, false}));
+
+}  // namespace
