@@ -95,6 +95,9 @@ void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, 
 int dual_switch_to_steepest_edge(localenv *env, lpproblem *p);
 void dual_auto_edge_choice(localenv *env, lpproblem *p);
 
+// An exact zero pivot becomes 1e-13, listed in the column's pattern once.
+void splx_pivot_zero_to_tiny(sparsevec *column, int32_t r);
+
 // The pivot step. r = -1: q moves to its other bound (status s); q = -1: position r is released.
 // Null solves are computed here. 0, or the factor update's status.
 int splx_pivot(localenv *env, lpproblem *p, int32_t r, int32_t s, int32_t q, packedvec *flips,

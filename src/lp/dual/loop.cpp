@@ -113,10 +113,7 @@ int pivot_row_impl(localenv *env, lpproblem *p, int32_t r, int forcearg, char di
       if (check == ZRVERR_INTERNAL_PIVOT_REJECTED) return check;
       if (std::fabs(alpha) <= 1e-13 || std::fabs(alpha) < w->worktol) return ZRVERR_INTERNAL_PIVOT_REJECTED;
     }
-    if (alpha == 0.0) {
-      w->svec.value[r] = 1e-13;
-      if (w->svec.count >= 0) w->svec.index[w->svec.count++] = r;
-    }
+    splx_pivot_zero_to_tiny(&w->svec, r);
   }
   ds->flipped.count = 0;
   if (ds->phase == 2) ds->flipped.count = splx_ratio_flip_list(rw, ds->flipped.index, tc);
@@ -350,8 +347,6 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
       }
     }
     r = nr;
-    // the move of a column in phase 1 is not a row to pivot; the rejection ends here
-    if (env_check_abort(env) != 0) break;
   }
   if (r < 0 && q >= 0 && nrejected == 0) {
     st = move_column(env, p, q);

@@ -139,6 +139,15 @@ void splx_update_dual_values(localenv *env, lpproblem *p, int32_t q, packedvec *
   s->dualstale = 1;
 }
 
+void splx_pivot_zero_to_tiny(sparsevec *column, int32_t r) {
+  if (column->value[r] != 0.0) return;
+  column->value[r] = 1e-13;
+  if (column->count < 0) return;
+  for (int32_t k = 0; k < column->count; ++k)
+    if (column->index[k] == r) return;
+  column->index[column->count++] = r;
+}
+
 int splx_pivot(localenv *env, lpproblem *p, int32_t r, int32_t lstat, int32_t q, packedvec *flips,
                const double *objchange, sparsevec *ftran, packedvec *rho, sparsevec *prow) {
   solnrec *s = p->soln;
@@ -181,12 +190,8 @@ int splx_pivot(localenv *env, lpproblem *p, int32_t r, int32_t lstat, int32_t q,
 
   double thetad = 0.0, thetap = 0.0, dq = 0.0, leavingkey = 0.0, alpha = 0.0;
   if (r >= 0 && q >= 0) {
+    if (ftran->value[r] == 0.0) splx_pivot_zero_to_tiny(ftran, r);
     alpha = ftran->value[r];
-    if (alpha == 0.0) {
-      alpha = 1e-13;
-      ftran->value[r] = alpha;
-      if (ftran->count >= 0) ftran->index[ftran->count++] = r;
-    }
     const double key = s->dj[q];
     dq = s->cstat[q] == 2 ? -key : key;
     const double a = prow != nullptr ? prow->value[q] : 0.0;

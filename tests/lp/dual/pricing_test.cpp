@@ -1,0 +1,203 @@
+// Dual pricing and the safeguards of the iteration: row choice with tabu rows, the rejection of
+// every row (Markowitz threshold raised, refactorization), the infeasibility verdict, the switch to
+// steepest edge, exact steepest-edge weights, the sampled iterations and the stop poll inside the
+// repeat of refused pivots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/env/status.h"
+#include "core/params/params.h"
+#include "core/text/chan.h"
+#include "lp/dual/dual.h"
+#include "lp/lpfixture.h"
+#include "support/capture.h"
+#include "support/densefactor.h"
+
+namespace {
+
+struct DualPricing : lpfix {
+  void prepare(lpproblem *p, int32_t pricing) {
+    slack_basis(p);
+    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    ASSERT_EQ(dual_state_prepare(env, p, pricing), 0);
+    if (p->dual->normrec != nullptr) dual_norms_init(env, p, nullptr, 0);
+    ASSERT_EQ(dual_setup_basic_solution(env, p), 0);
+  }
+  // Four 'L' rows of one column each; basic values set by hand against bounds [0, 1e20].
+  lpproblem *rows4(int32_t pricing, const std::vector<double> &x) {
+    lpproblem *p = model({{{0, 1}}, {{1, 1}}, {{2, 1}}, {{3, 1}}}, "LLLL");
+    prepare(p, pricing);
+    for (int i = 0; i < 4; ++i) p->soln->value[i] = x[static_cast<size_t>(i)];
+    p->dual->recompute = 0;
+    splx_dual_pricing_stale(p->dual, 1);
+    return p;
+  }
+};
+
+TEST_F(DualPricing, TabuBestRowGivesTheNextLowestIndexOnTies) {
+  for (int32_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    densefactor f;
+    lpproblem *p = rows4(mode, {-2, -3, -3, 1});
+    int32_t r, q;
+    ASSERT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 1);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(q, -1);
+    p->dual->tabu[1] = 33;
+    ASSERT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 1);
+    EXPECT_EQ(r, 2);
+    p->dual->tabu[2] = 33;
+    p->dual->tabu[0] = 33;
+    EXPECT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 0);
+    EXPECT_EQ(r, -1);
+  }
+}
+
+// min x + y with x + 2y >= 2, 3x + y >= 3.
+lpproblem *two_rows(DualPricing &t) {
+  lpproblem *p = t.model({{{0, 1}, {1, 3}}, {{0, 2}, {1, 1}}}, "GG", {1, 1}, {}, {}, {2, 3});
+  t.prepare(p, 2);
+  return p;
+}
+
+// Every row refused (each below the leaving threshold): the Markowitz threshold goes from 0.01 to
+// 0.1 with its warning, the factor that holds an update is rebuilt, and the iteration is repeated.
+TEST_F(DualPricing, EveryRowRejectedRaisesMarkowitzAndRefactors) {
+  densefactor f;
+  lpproblem *p = two_rows(*this);
+  ASSERT_EQ(dual_iterate(env, p), 0);
+  ASSERT_EQ(f.held, 1);
+  p->splx->leavetol = 1e30;
+  const int factors = f.factors;
+  int32_t r, q;
+  ASSERT_EQ(dual_select_leaving(env, p, &r, &q), 0);
+  ASSERT_GE(r, 0);
+  chancapture warn(env, CHAN_WARNING);
+  EXPECT_EQ(dual_pivot_safeguarded(env, p, r, q), ZRVERR_INTERNAL_PIVOT_REJECTED);
+  EXPECT_EQ(warn.text(), "Markowitz threshold set to 0.1\n");
+  EXPECT_EQ(p->splx->markowitz, 0.1);
+  EXPECT_EQ(f.factors, factors + 1);
+  EXPECT_EQ(p->splx->leavetol, 0.0);
+  // the repeat then finishes the model
+  for (int k = 0; k < 20 && p->soln->status == 0; ++k) ASSERT_EQ(dual_iterate(env, p), 0);
+  EXPECT_EQ(p->soln->status, 1);
+  EXPECT_NEAR(p->soln->objval, 1.4, 1e-9);
+}
+
+// x + y >= 5 and x + y <= 3: the verdict stands only after the factor holding updates was rebuilt.
+TEST_F(DualPricing, InfeasibleVerdictIsVerifiedAfterARefactorization) {
+  densefactor f;
+  lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}}, "GL", {1, 1}, {}, {}, {5, 3});
+  prepare(p, 2);
+  int last = f.factors;
+  for (int k = 0; k < 20 && p->soln->status == 0; ++k) {
+    last = f.factors;
+    ASSERT_EQ(dual_iterate(env, p), 0);
+  }
+  EXPECT_EQ(p->soln->status, 3);
+  EXPECT_EQ(p->soln->pfeas, 0);
+  EXPECT_EQ(p->soln->dfeas, 1);
+  EXPECT_GT(f.factors, last);
+}
+
+TEST_F(DualPricing, ModeSixSwitchesToSteepestEdgeOnceAtIterationHundred) {
+  densefactor f;
+  lpproblem *p = netlib("sc105");
+  ASSERT_NE(p, nullptr);
+  prepare(p, 6);
+  ASSERT_EQ(p->dual->phase, 2);
+  chancapture res(env, CHAN_RESULTS);
+  int64_t refmark = p->splx->refactors, switched = -1;
+  int32_t phasemark = p->dual->phase;
+  env->gen->Simplex_Display = 1;
+  for (int k = 0; k < 2000 && p->soln->status == 0; ++k) {
+    ASSERT_EQ(dual_iterate(env, p), 0);
+    ASSERT_EQ(dual_iteration_upkeep(env, p, nullptr, &refmark, &phasemark), 0);
+    if (switched < 0 && p->dual->pricing == 4) switched = p->soln->counters[SOLN_ITCOUNT];
+  }
+  EXPECT_EQ(p->soln->status, 1);
+  EXPECT_EQ(switched, 100);
+  const std::string text = res.text();
+  const std::string line = "Switched to steepest-edge.\n";
+  const size_t at = text.find(line);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(text.find(line, at + 1), std::string::npos);
+}
+
+// Exact steepest-edge weights (mode 2) after k pivots equal the squared norm of the row of the
+// basis inverse, wherever the 1e-4 floor did not act.
+TEST_F(DualPricing, SteepestEdgeWeightsMatchRecomputedNorms) {
+  for (const char *name : {"afiro", "sc50a", "adlittle"}) {
+    SCOPED_TRACE(name);
+    densefactor f;
+    lpproblem *p = netlib(name);
+    ASSERT_NE(p, nullptr);
+    prepare(p, 2);
+    for (int k = 0; k < 25 && p->soln->status == 0; ++k) ASSERT_EQ(dual_iterate(env, p), 0);
+    const int32_t m = p->lp->rows;
+    const double *w = p->dual->normrec->norms;
+    int compared = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      if (w[i] <= 1e-4) continue;
+      ASSERT_EQ(splx_factor_ops()->btran_unit(env, p, &p->dual->rho, i, nullptr), 0);
+      const double exact = splx_packedvec_norm2sq(&p->dual->rho, nullptr);
+      EXPECT_NEAR(w[i], exact, 1e-8 * exact) << "row " << i;
+      ++compared;
+    }
+    p->dual->rho.count = 0;
+    EXPECT_GT(compared, m / 2);
+  }
+}
+
+// Sampling of the automatic pricing choice: models of 5000 rows and more with at most ten columns
+// per row, every 23rd iteration under steepest edge (101st under devex).
+TEST_F(DualPricing, SampledIterations) {
+  for (int32_t rows : {6000, 4999}) {
+    SCOPED_TRACE(rows);
+    std::vector<std::vector<std::pair<int, double>>> cols(30000);
+    for (int j = 0; j < 30000; ++j) cols[static_cast<size_t>(j)] = {{j % rows, 1.0}};
+    lpproblem *p = model(cols, std::string(static_cast<size_t>(rows), 'L'));
+    slack_basis(p);
+    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    ASSERT_EQ(dual_state_prepare(env, p, 0), 0);
+    p->dual->normrec->special = 0;
+    std::vector<int64_t> sampled;
+    for (int64_t it = 0; it <= 50; ++it) {
+      p->soln->counters[SOLN_ITCOUNT] = it;
+      if (dual_sample_iteration(p)) sampled.push_back(it);
+    }
+    if (rows == 6000)
+      EXPECT_EQ(sampled, (std::vector<int64_t>{0, 23, 46}));
+    else
+      EXPECT_TRUE(sampled.empty());
+  }
+}
+
+int stop_now(ZRVCENVptr, void *handle) {
+  ++*static_cast<int *>(handle);
+  return 1;
+}
+
+// A refused iteration is not repeated past a stop request: the repeat polls and returns.
+TEST_F(DualPricing, RefusedIterationsPollTheStopRequest) {
+  densefactor f;
+  lpproblem *p = two_rows(*this);
+  ASSERT_EQ(dual_iterate(env, p), 0);
+  const int64_t its = p->soln->counters[SOLN_ITCOUNT];
+  p->splx->leavetol = 1e30;
+  int polls = 0;
+  env->terminate_func = stop_now;
+  env->terminate_handle = &polls;
+  const uint64_t ticks = tick_count(tick_env_counter(env));
+  EXPECT_EQ(dual_iterate(env, p), 0);
+  env->terminate_func = nullptr;
+  EXPECT_EQ(polls, 1);
+  EXPECT_EQ(p->soln->counters[SOLN_ITCOUNT], its);
+  EXPECT_EQ(p->soln->status, 0);
+  EXPECT_GT(tick_count(tick_env_counter(env)), ticks);
+}
+
+}  // namespace
