@@ -4,6 +4,7 @@
 // repeat of refused pivots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -105,8 +106,24 @@ TEST_F(DualPricing, InfeasibleVerdictIsVerifiedAfterARefactorization) {
 
 TEST_F(DualPricing, ModeSixSwitchesToSteepestEdgeOnceAtIterationHundred) {
   densefactor f;
-  lpproblem *p = netlib("sc105");
-  ASSERT_NE(p, nullptr);
+  // a covering model: the slack basis is dual feasible, every row infeasible
+  const int m = 150, n = 300;
+  std::vector<std::vector<std::pair<int, double>>> cols(n);
+  std::vector<double> cost(n);
+  uint32_t seed = 11;
+  auto next = [&seed](uint32_t k) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % k;
+  };
+  for (int j = 0; j < n; ++j) {
+    for (int t = 0; t < 5; ++t) cols[j].push_back({static_cast<int>(next(m)), 1.0 + next(100) / 100.0});
+    cost[j] = 1.0 + next(9);
+  }
+  for (auto &c : cols) {  // one entry per row
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end(), [](auto a, auto b) { return a.first == b.first; }), c.end());
+  }
+  lpproblem *p = model(cols, std::string(m, 'G'), cost);
   prepare(p, 6);
   ASSERT_EQ(p->dual->phase, 2);
   chancapture res(env, CHAN_RESULTS);
