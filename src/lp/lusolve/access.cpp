@@ -16,7 +16,11 @@ template <class V, class P> int32_t lusolve_nucleus_size(const factorrec<V, P> *
 }
 
 template <class V, class P> int64_t lusolve_prev_updates(const factorrec<V, P> *f) {
-  return static_cast<int64_t>(f->prev_nupdates);
+  return static_cast<int64_t>(f->nnz_basis);
+}
+
+template <class V, class P> int64_t lusolve_update_stat(const factorrec<V, P> *f) {
+  return static_cast<int64_t>(f->lu_size);
 }
 
 template <class V, class P> void lusolve_scale_by_col(const factorrec<V, P> *f, double *out, tickcounter *tc) {
@@ -38,12 +42,14 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
   template int32_t lusolve_singleton_end<V, P>(const factorrec<V, P> *);                                        \
   template int32_t lusolve_nucleus_size<V, P>(const factorrec<V, P> *);                                         \
   template int64_t lusolve_prev_updates<V, P>(const factorrec<V, P> *);                                         \
+  template int64_t lusolve_update_stat<V, P>(const factorrec<V, P> *);                                          \
   template void lusolve_scale_by_col<V, P>(const factorrec<V, P> *, double *, tickcounter *);                   \
   template void lusolve_perm_arrays<V, P>(const factorrec<V, P> *, const int32_t **, const int32_t **,          \
                                           const int32_t **);                                                    \
   int32_t pre##_singleton_end_v##n(const factorrec<V, P> *f) { return lusolve_singleton_end(f); }               \
   int32_t pre##_nucleus_size_v##n(const factorrec<V, P> *f) { return lusolve_nucleus_size(f); }                 \
   int64_t pre##_prev_updates_v##n(const factorrec<V, P> *f) { return lusolve_prev_updates(f); }                 \
+  int64_t pre##_update_stat_v##n(const factorrec<V, P> *f) { return lusolve_update_stat(f); }                   \
   void pre##_scale_by_col_v##n(const factorrec<V, P> *f, double *out, tickcounter *tc) {                        \
     lusolve_scale_by_col(f, out, tc);                                                                           \
   }                                                                                                             \

@@ -99,6 +99,63 @@ int32_t kit_updates(const lpproblem *p) {
   return lusolve_with_variant(p->factor, [](auto *f) { return f->nupdates; });
 }
 
+// Packed rows in range (distinct rows are the caller's promise).
+int rows_status(const packedvec *v, int32_t m) {
+  if (v->count > m) return ZRVERR_INDEX_RANGE;
+  for (int32_t k = 0; k < v->count; ++k)
+    if (v->index[k] < 0 || v->index[k] >= m) return ZRVERR_ROW_INDEX_RANGE;
+  return 0;
+}
+
+int kit_ftran_pair(localenv *, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2, const packedvec *rho,
+                   tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (a == nullptr || rho == nullptr || x2 == nullptr) return ZRVERR_NULL_POINTER;
+  int st = packed_status(p, out1, a);
+  if (st == 0) st = rows_status(rho, p->factor->dim);
+  if (st != 0) return st;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_ftran_pair_packed(f, out1, a, x2, rho, tc); });
+  return 0;
+}
+
+int kit_btran_pair(localenv *, lpproblem *p, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                   tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (y == nullptr || y->index == nullptr || y->value == nullptr || dst == nullptr || a == nullptr)
+    return ZRVERR_NULL_POINTER;
+  const int32_t m = p->factor->dim;
+  if (c < 0 || c >= m || a->count > m || (a->count > 0 && a->dim < m)) return ZRVERR_INDEX_RANGE;
+  for (int32_t k = 0; k < a->count; ++k)
+    if (a->index[k] < 0 || a->index[k] >= m) return ZRVERR_INDEX_RANGE;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_btran_pair(f, y, c, dst, a, tc); });
+  return 0;
+}
+
+int kit_row_add(localenv *, lpproblem *p, double *acc, int32_t c, double scale, tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (acc == nullptr) return ZRVERR_NULL_POINTER;
+  if (kit_updates(p) == 0 && (c < 0 || c >= p->factor->dim)) return ZRVERR_INDEX_RANGE;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_btran_unit_add(f, acc, c, tc, scale); });
+  return 0;
+}
+
+int kit_count_estimate(lpproblem *p, const double *in, double *out, tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (in == nullptr || out == nullptr) return ZRVERR_NULL_POINTER;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_ftran_count(f, out, in, tc); });
+  return 0;
+}
+
+void kit_sizes(const lpproblem *p, int64_t *first, int64_t *second) {
+  *first = *second = 0;
+  if (!lpq_prob_has_factor(p)) return;
+  lusolve_with_variant(p->factor, [&](auto *f) {
+    *first = lusolve_prev_updates(f);
+    *second = lusolve_update_stat(f);
+  });
+}
+
+
 // The entries not built here keep the kit's own answers.
 const splxfactorops *kit_table() {
   static splxfactorops ops = [] {
@@ -114,6 +171,11 @@ const splxfactorops *kit_table() {
     t.updates = kit_updates;
     t.btran_unit = kit_btran_unit;
     t.btran_sparse = kit_btran_sparse;
+    t.ftran_pair = kit_ftran_pair;
+    t.btran_pair = kit_btran_pair;
+    t.btran_row_add = kit_row_add;
+    t.count_estimate = kit_count_estimate;
+    t.sizes = kit_sizes;
     return t;
   }();
   return &ops;

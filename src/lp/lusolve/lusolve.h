@@ -102,6 +102,90 @@ template <class V, class P>
 void lusolve_btran_lsweep(factorrec<V, P> *f, packedvec *y, V *x, int32_t count, const int32_t *list, V *work,
                           int32_t *mark, intheap *heap, tickcounter *tc);
 
+// ---- BTRAN tails added into a dense vector, and the structural count FTRAN ---------------------
+
+// The etas and the L' sweep of x (by pivot index, non-zero at the count listed indices), each
+// result entry added into acc (by row); x, work (by row) and mark are zero again on return.
+template <class V, class P>
+void lusolve_btran_lsweep_add(factorrec<V, P> *f, double *acc, V *x, int32_t count, const int32_t *list, V *work,
+                              int32_t *mark, intheap *heap, tickcounter *tc);
+// The last eta of the file: its entries (after an identity update, the (pivot, 1) entry left past
+// the stored etas). Hiding it lowers eta_count for the length of a sweep; showing it undoes that.
+template <class V> struct etaview {
+  int32_t count;
+  int32_t *index;
+  V *value;
+};
+template <class V, class P> void lusolve_eta_last_view(etafilerec<V, P> *e, etaview<V> *view);
+template <class V, class P> int32_t lusolve_eta_hide_last(etafilerec<V, P> *e);
+template <class V, class P> int32_t lusolve_eta_show_last(etafilerec<V, P> *e);
+// acc (by row) += scale x the row carried by the last eta through the older etas and L' (after
+// an update), or += row c of inv(B) (no update yet; the kept row's arrays serve as scratch, so
+// no row stays kept).
+template <class V, class P>
+void lusolve_btran_unit_add(factorrec<V, P> *f, double *acc, int32_t c, tickcounter *tc, double scale);
+// The dense FTRAN over the structure of L and U with counts capped at dim: x (by basis position)
+// bounds the non-zeros of each row of inv(B) for src all ones. x may be src.
+template <class V, class P> void lusolve_ftran_count(factorrec<V, P> *f, double *x, const double *src, tickcounter *tc);
+
+// ---- two-vector FTRAN (dual steepest edge) ------------------------------------------------------
+
+// Full-length L sweep of two vectors by row (x1, x2) into pivot-indexed intermediates (y1, y2)
+// from their start pivot indices s1, s2; the listed form also lists vector 1's pivot indices.
+template <class V, class P>
+void lusolve_pair_lsweep(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1, V *y1,
+                         tickcounter *tc);
+template <class V, class P>
+void lusolve_pair_lsweep_listed(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1, V *y1,
+                                int32_t *mark, int32_t *list, int32_t *count, tickcounter *tc);
+// U back substitution of both from U position k0 - 1 down: out1 gets vector 1 (appended), out2
+// (by basis position) vector 2 where vector 1 is non-zero.
+template <class V, class P>
+void lusolve_pair_usweep(factorrec<V, P> *f, int32_t k0, V *y2, double *out2, V *y1, sparsevec *out1,
+                         tickcounter *tc);
+// The etas on both (plain, listing vector 1's new targets, or from the first eta the listed
+// pattern reaches, listing either's); return the eta entries passed.
+template <class V, class P> int64_t lusolve_pair_etas(etafilerec<V, P> *e, V *y2, V *y1, tickcounter *tc);
+template <class V, class P>
+int64_t lusolve_pair_etas_listed(etafilerec<V, P> *e, V *y2, V *y1, int32_t *mark, int32_t *list, int32_t *count,
+                                 tickcounter *tc);
+template <class V, class P>
+int64_t lusolve_pair_etas_hyper(etafilerec<V, P> *e, V *y2, V *y1, int32_t *mark, int32_t *list, int32_t *count,
+                                tickcounter *tc);
+// alpha = inv(B) a into out1 (cleared here; by basis position with its pattern) and tau =
+// inv(B) rho into x2 (zero outside rho's rows on entry; on return tau at out1's positions, zero
+// elsewhere); a and rho packed by row with distinct rows. Keeps a's spike for the update.
+template <class V, class P>
+void lusolve_ftran_pair_packed(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,
+                               const packedvec *rho, tickcounter *tc);
+// The same with rho dense by row in rhs (x2 may be rhs): gathered into the spike first, or solved
+// with the full-length and listed sweeps only.
+template <class V, class P>
+void lusolve_ftran_pair_gather(factorrec<V, P> *f, double *x2, double *rhs, sparsevec *out1, const packedvec *a,
+                               tickcounter *tc);
+template <class V, class P>
+void lusolve_ftran_pair_dense(factorrec<V, P> *f, double *x2, double *rhs, sparsevec *out1, const packedvec *a,
+                              tickcounter *tc);
+
+// ---- pair BTRAN (primal steepest edge) ----------------------------------------------------------
+
+// Row c of inv(B) into y (packed by row, values above the drop tolerance) and a' inv(B) into dst
+// (dense by row, cleared here; written where the row is significant or a's own value is above the
+// keep threshold); a by basis position.
+template <class V, class P>
+void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                        tickcounter *tc);
+// The etas and L' sweep of both intermediates (x1 listed by list1, which may be y's index array;
+// x2 by list2, which is zeroed as it is read).
+template <class V, class P>
+void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t count1, const int32_t *list1,
+                               V *work1, double *dst, V *x2, int32_t count2, int32_t *list2, V *work2, intheap *heap,
+                               tickcounter *tc);
+// The dense L' sweep of both from pivot index j down (j = -1: nothing but the empty result).
+template <class V, class P>
+void lusolve_btran_pair_lsweep_dense(factorrec<V, P> *f, int32_t j, V *work1, V *x1, packedvec *y, V *work2, V *x2,
+                                     double *dst, tickcounter *tc);
+
 // ---- basis update -----------------------------------------------------------------------------
 
 // The row of inv(U) of basis position r, labelled by pivot index, into the kept row (nothing when
@@ -156,8 +240,10 @@ int lusolve_condition_any(localenv *env, lpproblem *lp, double *out, double boun
 template <class V, class P> int32_t lusolve_singleton_end(const factorrec<V, P> *f);
 // dim less the singleton end of the instance the object's flags select (0 when not positive).
 template <class V, class P> int32_t lusolve_nucleus_size(const factorrec<V, P> *f);
-// The update count of the previous factorization cycle.
+// The two size counts of the factorization: nonzeros of the factored basis and of L plus U with
+// the fill (a fill above 10% resets the primal pricing weights).
 template <class V, class P> int64_t lusolve_prev_updates(const factorrec<V, P> *f);
+template <class V, class P> int64_t lusolve_update_stat(const factorrec<V, P> *f);
 // out[basis position] := the scale of its pivot (the reciprocal pivot); out cleared first.
 template <class V, class P> void lusolve_scale_by_col(const factorrec<V, P> *f, double *out, tickcounter *tc);
 // The object's own maps pivot -> row, U position -> basis position and back; null outs skipped.
@@ -206,7 +292,39 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
                                V *work, int32_t *mark, intheap *heap, tickcounter *tc);                        \
   void pre##_btran_sparse_v##n(factorrec<V, P> *f, packedvec *y, const packedvec *c, tickcounter *tc);        \
   void pre##_btran_unit_v##n(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);                    \
-  void pre##_btran_unit_stored_v##n(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);
+  void pre##_btran_unit_stored_v##n(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);              \
+  int64_t pre##_update_stat_v##n(const factorrec<V, P> *f);                                                    \
+  void pre##_btran_lsweep_add_v##n(factorrec<V, P> *f, double *acc, V *x, int32_t count, const int32_t *list,  \
+                                   V *work, int32_t *mark, intheap *heap, tickcounter *tc);                    \
+  void pre##_eta_last_view_v##n(etafilerec<V, P> *e, etaview<V> *view);                                        \
+  int32_t pre##_eta_hide_last_v##n(etafilerec<V, P> *e);                                                       \
+  int32_t pre##_eta_show_last_v##n(etafilerec<V, P> *e);                                                       \
+  void pre##_btran_unit_add_v##n(factorrec<V, P> *f, double *acc, int32_t c, tickcounter *tc, double scale);  \
+  void pre##_ftran_count_v##n(factorrec<V, P> *f, double *x, const double *src, tickcounter *tc);             \
+  void pre##_pair_lsweep_v##n(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1, V *y1,  \
+                              tickcounter *tc);                                                                \
+  void pre##_pair_lsweep_listed_v##n(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1,  \
+                                     V *y1, int32_t *mark, int32_t *list, int32_t *count, tickcounter *tc);   \
+  void pre##_pair_usweep_v##n(factorrec<V, P> *f, int32_t k0, V *y2, double *out2, V *y1, sparsevec *out1,      \
+                              tickcounter *tc);                                                                \
+  int64_t pre##_pair_etas_v##n(etafilerec<V, P> *e, V *y2, V *y1, tickcounter *tc);                             \
+  int64_t pre##_pair_etas_listed_v##n(etafilerec<V, P> *e, V *y2, V *y1, int32_t *mark, int32_t *list,          \
+                                      int32_t *count, tickcounter *tc);                                        \
+  int64_t pre##_pair_etas_hyper_v##n(etafilerec<V, P> *e, V *y2, V *y1, int32_t *mark, int32_t *list,           \
+                                     int32_t *count, tickcounter *tc);                                         \
+  void pre##_ftran_pair_packed_v##n(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,        \
+                                    const packedvec *rho, tickcounter *tc);                                    \
+  void pre##_ftran_pair_gather_v##n(factorrec<V, P> *f, double *x2, double *rhs, sparsevec *out1,               \
+                                    const packedvec *a, tickcounter *tc);                                      \
+  void pre##_ftran_pair_dense_v##n(factorrec<V, P> *f, double *x2, double *rhs, sparsevec *out1,                \
+                                   const packedvec *a, tickcounter *tc);                                       \
+  void pre##_btran_pair_lsweep_dense_v##n(factorrec<V, P> *f, int32_t j, V *work1, V *x1, packedvec *y,        \
+                                          V *work2, V *x2, double *dst, tickcounter *tc);                      \
+  void pre##_btran_pair_lsweep_v##n(factorrec<V, P> *f, packedvec *y, V *x1, int32_t count1,                   \
+                                    const int32_t *list1, V *work1, double *dst, V *x2, int32_t count2,        \
+                                    int32_t *list2, V *work2, intheap *heap, tickcounter *tc);                 \
+  void pre##_btran_pair_v##n(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a,      \
+                             tickcounter *tc);
 LUSOLVE_VARIANTS(LUSOLVE_DECLARE)
 #undef LUSOLVE_DECLARE
 

@@ -49,13 +49,24 @@ int32_t no_updates(const lpproblem *) { return 0; }
 int no_btran_sparse(localenv *, lpproblem *, packedvec *, const packedvec *, tickcounter *) {
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
+int no_ftran_pair(localenv *, lpproblem *, sparsevec *, const packedvec *, double *, const packedvec *,
+                  tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
+int no_btran_pair(localenv *, lpproblem *, packedvec *, int32_t, double *, const sparsevec *, tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
+int no_row_add(localenv *, lpproblem *, double *, int32_t, double, tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
 
 // Until the factorization installs its entries, the solves answer "unsupported operation"; the
 // unit-row solve falls back on the dense solve.
 constexpr splxfactorops kDefaultOps = {no_factor,  no_btran,        dense_btran_unit, no_ftran,
                                        no_estimate, no_switch,      not_extended,    no_sizes,
                                        no_ftran_packed, no_ftran_packed, no_check, no_update,
-                                       no_updates, no_btran_sparse};
+                                       no_updates, no_btran_sparse, no_ftran_pair, no_btran_pair,
+                                       no_row_add};
 const splxfactorops *g_ops = &kDefaultOps;
 
 }  // namespace

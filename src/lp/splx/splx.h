@@ -231,13 +231,14 @@ struct splxfactorops {
   int (*btran_unit)(localenv *env, lpproblem *p, packedvec *out, int32_t pos, tickcounter *tc);
   // B x = b in place on a dense column vector.
   int (*ftran)(localenv *env, lpproblem *p, double *x, tickcounter *tc);
-  // Per-row estimates of the nonzeros each row's solve produces.
+  // Per-row estimates of the nonzeros each row's solve produces: in by row (ones give the count
+  // of paths through L and U), out by basis position, each capped at m.
   int (*count_estimate)(lpproblem *p, const double *in, double *out, tickcounter *tc);
   // Moves the factor to extended precision.
   int (*switch_extended)(localenv *env, lpproblem *p);
   // 1 while the factor works in extended precision.
   int (*is_extended)(const lpproblem *p);
-  // The factor's two size counters (nonzeros of the factorization and of its growth).
+  // The factor's two size counters (nonzeros of the factored basis, and of L and U with the fill).
   void (*sizes)(const lpproblem *p, int64_t *first, int64_t *second);
   // x = inv(B) a for a packed column a by row (distinct rows); out (dimension m) is cleared here
   // and receives x by basis position with its pattern. ftran_spike also keeps the column as the
@@ -260,6 +261,18 @@ struct splxfactorops {
   // y' B = c' for a packed c by basis position (distinct positions); y (arrays of m entries)
   // receives the non-zeros by row. c may be y.
   int (*btran_sparse)(localenv *env, lpproblem *p, packedvec *y, const packedvec *c, tickcounter *tc);
+  // Dual steepest edge: alpha = inv(B) a into out1 (dimension m, cleared here, by basis position)
+  // and tau = inv(B) rho into x2 (m doubles, zero outside rho's rows on entry; tau at out1's
+  // positions, zero elsewhere, on return); a and rho packed by row. Keeps a's spike for the update.
+  int (*ftran_pair)(localenv *env, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2,
+                    const packedvec *rho, tickcounter *tc);
+  // Primal steepest edge: row c of inv(B) into y (packed by row, arrays of m) and a' inv(B) into
+  // dst (m doubles by row, cleared here); a (dimension m) by basis position.
+  int (*btran_pair)(localenv *env, lpproblem *p, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                    tickcounter *tc);
+  // acc (m doubles by row) += row c of inv(B) right after a factorization; after an update, +=
+  // scale x the row of the basis before that update carried by its eta (c unused).
+  int (*btran_row_add)(localenv *env, lpproblem *p, double *acc, int32_t c, double scale, tickcounter *tc);
 };
 
 const splxfactorops *splx_factor_ops();

@@ -92,7 +92,11 @@ template <class T> class DenseSolve : public ::testing::Test {
     // The drop rule is absolute (1e-13 in the double variants): on a sparse right-hand side with
     // a small solution the dropped values alone can reach a few 1e-12 of backward error.
     const double bound = lutraits<V, P>::extended ? 1e-12 : 1e-11;
-    for (const auto &b : right_hand_sides(m, static_cast<uint32_t>(m))) {
+    const auto sides = right_hand_sides(m, static_cast<uint32_t>(m));
+    for (size_t k = 0; k < sides.size(); ++k) {
+      const std::vector<double> &b = sides[k];
+      ls_check_pair_ftran(f, t, basis, b, sides[(k + 1) % sides.size()], bound, agree, what);
+      ls_check_pair_btran(f, t, basis, static_cast<int32_t>(k * (m - 1) / 3), b, bound, agree, what);
       std::vector<double> x(m), y(m), inplace(b);
       lusolve_ftran(f, x.data(), b.data(), tc);
       EXPECT_LE(ls_ftran_error(t, basis, x, b), bound) << what << " ftran";
@@ -113,6 +117,7 @@ template <class T> class DenseSolve : public ::testing::Test {
       ls_check_sparse_btran(f, t, basis, b, bound, what + " sparse btran", agree);
     }
     ls_check_inverse_rows(f, t, basis, bound, what);
+    ls_check_counts(f, t, basis, what);
   }
   localenv *env = nullptr;
 };

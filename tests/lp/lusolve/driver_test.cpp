@@ -60,7 +60,22 @@ struct UpdateDriver : lpfix {
       columnview cv;
       splx_matrix_column(p, j, &cv);
       packedvec in{cv.length, const_cast<int32_t *>(cv.row), const_cast<double *>(cv.value)};
-      EXPECT_EQ(splx_factor_ops()->ftran_spike(env, p, &w->svec, &in, tc), 0);
+      // The entering column alone, or with a second right-hand side as the dual's steepest-edge
+      // update solves it: either keeps the spike for the update.
+      if (rng() & 1) {
+        EXPECT_EQ(splx_factor_ops()->ftran_spike(env, p, &w->svec, &in, tc), 0);
+      } else {
+        const int32_t m = p->lp->rows;
+        int32_t row = static_cast<int32_t>(rng() % m);
+        double one = 1.0;
+        packedvec rho{1, &row, &one};
+        std::vector<double> tau(static_cast<size_t>(m), 0.0);
+        EXPECT_EQ(splx_factor_ops()->ftran_pair(env, p, &w->svec, &in, tau.data(), &rho, tc), 0);
+        std::vector<char> listed(static_cast<size_t>(m), 0);
+        for (int32_t k = 0; k < w->svec.count; ++k) listed[w->svec.index[k]] = 1;
+        for (int32_t i = 0; i < m; ++i)
+          if (!listed[i]) EXPECT_EQ(tau[i], 0.0);
+      }
       int32_t r = -1;
       for (int32_t k = 0; k < w->svec.count; ++k) {
         const int32_t i = w->svec.index[k];
@@ -222,11 +237,24 @@ TEST_F(UpdateDriver, BadArgumentsAndMissingFactorsAnswerStatuses) {
   double one = 1.0;
   packedvec outside{1, &row, &one};
   EXPECT_EQ(ops->ftran_sparse(env, p, &w->svec, &outside, tc), ZRVERR_ROW_INDEX_RANGE);
+  {
+    std::vector<double> tau(static_cast<size_t>(p->lp->rows), 0.0);
+    int32_t first = 0;
+    packedvec inside{1, &first, &one};
+    EXPECT_EQ(ops->ftran_pair(env, p, &w->svec, &inside, tau.data(), &outside, tc), ZRVERR_ROW_INDEX_RANGE);
+    EXPECT_EQ(ops->btran_pair(env, p, &rho, p->lp->rows, tau.data(), &w->svec, tc), ZRVERR_INDEX_RANGE);
+    EXPECT_EQ(ops->btran_row_add(env, p, tau.data(), -1, 1.0, tc), ZRVERR_INDEX_RANGE);
+  }
   factor_free_any(env, p);
   EXPECT_EQ(ops->update(env, p), ZRVERR_NO_FACTOR);
   EXPECT_EQ(ops->ftran_spike(env, p, &w->svec, &outside, tc), ZRVERR_NO_FACTOR);
   EXPECT_EQ(ops->updates(p), 0);
   EXPECT_EQ(ops->btran_unit(env, p, &rho, 0, tc), ZRVERR_NO_FACTOR);
+  std::vector<double> dense(static_cast<size_t>(p->lp->rows), 0.0);
+  EXPECT_EQ(ops->ftran_pair(env, p, &w->svec, &outside, dense.data(), &outside, tc), ZRVERR_NO_FACTOR);
+  EXPECT_EQ(ops->btran_pair(env, p, &rho, 0, dense.data(), &w->svec, tc), ZRVERR_NO_FACTOR);
+  EXPECT_EQ(ops->btran_row_add(env, p, dense.data(), 0, 1.0, tc), ZRVERR_NO_FACTOR);
+  EXPECT_EQ(ops->count_estimate(p, dense.data(), dense.data(), tc), ZRVERR_NO_FACTOR);
 }
 
 }  // namespace

@@ -166,6 +166,150 @@ void ls_check_inverse_rows(factorrec<V, P> *f, const testmat &t, const std::vect
   f->urow_saved.count = 0;
 }
 
+// The two-vector FTRAN of a and rho (dense by row), through its three entries (packed; rho
+// gathered into the spike, in place and apart; rho dense, in place and apart): alpha's backward
+// error within bound, tau zero outside alpha's pattern, the kept spike the one the update would
+// build, the scratch zero again; with agree > 0 alpha and tau also match dense FTRANs.
+template <class V, class P>
+void ls_check_pair_ftran(factorrec<V, P> *f, const testmat &t, const std::vector<int32_t> &basis,
+                         const std::vector<double> &a, const std::vector<double> &rho, double bound, double agree,
+                         const std::string &what) {
+  const int32_t m = t.m;
+  tickcounter *tc = tick_dummy_counter();
+  std::vector<double> alpha(m), tau(m);
+  lusolve_ftran(f, alpha.data(), a.data(), tc);
+  lusolve_ftran(f, tau.data(), rho.data(), tc);
+  double an = 0, tn = 0;
+  for (int32_t i = 0; i < m; ++i) {
+    an = std::max(an, std::fabs(alpha[i]));
+    tn = std::max(tn, std::fabs(tau[i]));
+  }
+  std::vector<int32_t> ai, ri;
+  std::vector<double> av, rv;
+  for (int32_t i = 0; i < m; ++i) {
+    if (a[i] != 0) {
+      ai.push_back(i);
+      av.push_back(a[i]);
+    }
+    if (rho[i] != 0) {
+      ri.push_back(i);
+      rv.push_back(rho[i]);
+    }
+  }
+  packedvec ap{static_cast<int32_t>(ai.size()), ai.data(), av.data()};
+  packedvec rp{static_cast<int32_t>(ri.size()), ri.data(), rv.data()};
+  // The spike the update builds itself from a.
+  f->spike.count = 0;
+  lusolve_update_spike(f, &ap, tc);
+  const std::vector<int32_t> sidx(f->spike.index, f->spike.index + f->spike.count);
+  std::vector<V> sval(f->spike.value, f->spike.value + f->spike.count);
+  f->spike.count = 0;
+  for (int entry = 0; entry < 5; ++entry) {
+    const std::string w = what + " pair entry " + std::to_string(entry);
+    std::vector<int32_t> oi(m);
+    std::vector<double> ov(m, 0.0), x2(m, 0.0), rhs(rho);
+    sparsevec out{m, 0, oi.data(), ov.data()};
+    if (entry == 0) {
+      lusolve_ftran_pair_packed(f, &out, &ap, x2.data(), &rp, tc);
+    } else if (entry == 1) {
+      lusolve_ftran_pair_gather(f, rhs.data(), rhs.data(), &out, &ap, tc);
+      x2 = rhs;
+    } else if (entry == 2) {
+      lusolve_ftran_pair_gather(f, x2.data(), rhs.data(), &out, &ap, tc);
+    } else if (entry == 3) {
+      lusolve_ftran_pair_dense(f, rhs.data(), rhs.data(), &out, &ap, tc);
+      x2 = rhs;
+    } else {
+      lusolve_ftran_pair_dense(f, x2.data(), rhs.data(), &out, &ap, tc);
+    }
+    std::vector<char> listed(m, 0);
+    std::vector<double> got(m, 0.0);
+    for (int32_t k = 0; k < out.count; ++k) {
+      ASSERT_EQ(listed[out.index[k]]++, 0) << w;
+      got[out.index[k]] = out.value[out.index[k]];
+    }
+    EXPECT_LE(ls_ftran_error(t, basis, got, a), bound) << w;
+    for (int32_t i = 0; i < m; ++i) {
+      // The in-place dense entry may leave tiny right-hand-side values it never moved.
+      if (!listed[i] && entry != 3) ASSERT_EQ(x2[i], 0) << w << " tau outside at " << i;
+      if (agree > 0) {
+        ASSERT_LE(std::fabs(got[i] - alpha[i]), agree * std::max(1.0, an)) << w << " alpha at " << i;
+        if (listed[i]) ASSERT_LE(std::fabs(x2[i] - tau[i]), agree * std::max(1.0, tn)) << w << " tau at " << i;
+      }
+    }
+    // The pair solve keeps its row-space values in doubles also in the extended variants: there
+    // the spikes agree as vectors on well-conditioned bases only (cancelled values may survive as
+    // tiny entries, and on a badly conditioned L the double rounding shows).
+    if (lutraits<V, P>::extended && agree <= 0) {
+      f->spike.count = 0;
+      EXPECT_TRUE(ls_scratch_clear(f)) << w;
+      continue;
+    }
+    std::vector<double> s1(m, 0.0), s2(m, 0.0);
+    double sn = 0;
+    for (size_t k = 0; k < sidx.size(); ++k) {
+      s1[sidx[k]] = static_cast<double>(sval[k]);
+      sn = std::max(sn, std::fabs(s1[sidx[k]]));
+    }
+    for (int32_t k = 0; k < f->spike.count; ++k) s2[f->spike.index[k]] = static_cast<double>(f->spike.value[k]);
+    for (int32_t i = 0; i < m; ++i) ASSERT_LE(std::fabs(s1[i] - s2[i]), 1e-12 * std::max(1.0, sn)) << w << " spike";
+    f->spike.count = 0;
+    EXPECT_TRUE(ls_scratch_clear(f)) << w;
+  }
+}
+
+// The pair BTRAN of row c of inv(B) and a (dense by basis position): the row's backward error
+// within bound, the second result written only at rows it reaches; with agree > 0 both also
+// match dense BTRANs (the second up to the values below the keep threshold it leaves behind).
+template <class V, class P>
+void ls_check_pair_btran(factorrec<V, P> *f, const testmat &t, const std::vector<int32_t> &basis, int32_t c,
+                         const std::vector<double> &a, double bound, double agree, const std::string &what) {
+  const int32_t m = t.m;
+  tickcounter *tc = tick_dummy_counter();
+  std::vector<double> e(m, 0.0), row(m), ref(m);
+  e[c] = 1;
+  lusolve_btran(f, row.data(), e.data(), tc);
+  lusolve_btran(f, ref.data(), a.data(), tc);
+  double rn = 0, fn = 0;
+  for (int32_t i = 0; i < m; ++i) {
+    rn = std::max(rn, std::fabs(row[i]));
+    fn = std::max(fn, std::fabs(ref[i]));
+  }
+  std::vector<int32_t> ai, yi(m);
+  std::vector<double> av(a), yv(m), dst(m, 7.0), ys;
+  for (int32_t i = 0; i < m; ++i)
+    if (a[i] != 0) ai.push_back(i);
+  sparsevec as{m, static_cast<int32_t>(ai.size()), ai.data(), av.data()};
+  packedvec y{0, yi.data(), yv.data()};
+  lusolve_btran_pair(f, &y, c, dst.data(), &as, tc);
+  const std::string w = what + " pair btran " + std::to_string(c);
+  ASSERT_TRUE(ls_unpack(y, m, &ys)) << w;
+  EXPECT_LE(ls_btran_error(t, basis, ys, e), bound) << w;
+  EXPECT_TRUE(ls_scratch_clear(f)) << w;
+  for (int32_t i = 0; agree > 0 && i < m; ++i) {
+    ASSERT_LE(std::fabs(ys[i] - row[i]), agree * std::max(1.0, rn)) << w << " row at " << i;
+    ASSERT_LE(std::fabs(dst[i] - ref[i]), 1e-5 * std::max(1.0, fn)) << w << " second at " << i;
+  }
+}
+
+// The structural count FTRAN of ones bounds the non-zeros of every row of inv(B) (no updates).
+template <class V, class P>
+void ls_check_counts(factorrec<V, P> *f, const testmat &t, const std::vector<int32_t> &basis, const std::string &what) {
+  const int32_t m = t.m;
+  tickcounter *tc = tick_dummy_counter();
+  std::vector<double> ones(m, 1.0), count(m);
+  lusolve_ftran_count(f, count.data(), ones.data(), tc);
+  std::vector<int32_t> yi(m);
+  std::vector<double> yv(m);
+  for (int32_t c : {0, m / 3, m / 2, m - 1}) {
+    packedvec y{0, yi.data(), yv.data()};
+    lusolve_btran_unit(f, &y, c, tc);
+    EXPECT_GE(count[c], y.count) << what << " position " << c;
+    EXPECT_LE(count[c], m) << what << " position " << c;
+  }
+  (void)basis;
+}
+
 // A factor object of one variant in a host problem, and the basis it factors.
 template <class V, class P> struct replay {
   localenv *env;

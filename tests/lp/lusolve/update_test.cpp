@@ -46,6 +46,10 @@ template <class T> class Update : public ::testing::Test {
     for (int32_t k = 0; k < std::max(1, rp.t.m / 50); ++k) c[gen() % rp.t.m] = b[k];
     ls_check_sparse_btran(rp.f(), rp.t, rp.basis, c, bound, what + " sparse btran", 0.0);
     ls_check_inverse_rows(rp.f(), rp.t, rp.basis, bound, what);
+    std::vector<double> rho(rp.t.m, 0.0);
+    rho[gen() % rp.t.m] = 1.5;
+    ls_check_pair_ftran(rp.f(), rp.t, rp.basis, c, rho, bound, 0.0, what);
+    ls_check_pair_btran(rp.f(), rp.t, rp.basis, static_cast<int32_t>(gen() % rp.t.m), c, bound, 0.0, what);
     return std::max(ef, eb);
   }
   localenv *env = nullptr;
