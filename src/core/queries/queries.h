@@ -1,7 +1,7 @@
 // Problem queries: predicates on the model parts, data/name/solution/basis getters, solution
-// status texts, annotations, the row activities of given values. What the problem module itself
-// needs (problem predicates, change invalidation, start records, default names, reservation,
-// sparse helpers, annotation tables) is its own, in core/problem/probquery.h, included here.
+// status texts and annotations. What the problem module itself needs (problem predicates, change
+// invalidation, start records, default names, reservation, sparse helpers, annotation tables,
+// row activities of given values) is its own, in core/problem/probquery.h, included here.
 //
 // Every routine here runs on the caller's thread with the problem held by the caller; none keeps
 // state of its own outside the problem.
@@ -10,12 +10,6 @@
 #include <cstdint>
 
 #include "core/problem/probquery.h"
-
-struct localenv;
-struct lpproblem;
-struct lpdata;
-struct tickcounter;
-struct memallocator;
 
 // ---------------------------------------------------------------------------------------------
 // Solution-method codes are the public ZRV_METHOD_* values of zorva.h; problem-type codes are the
