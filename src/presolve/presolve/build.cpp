@@ -33,6 +33,7 @@ void take_snapshot(localenv *env, presolverec *pr) {
   s.h1125 = param_int_or(env, PARAM_h1125, 0);
   s.boundstrength = param_int_or(env, PARAM_Preprocessing_BoundStrength, -1);
   s.h1071 = param_int_or(env, PARAM_h1071, 1);
+  s.h1042 = param_int_or(env, PARAM_h1042, 0);
 }
 
 // Owned copies of a name array; `extra` names are made by `make` after the copied ones.

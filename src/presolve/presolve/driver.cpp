@@ -22,6 +22,10 @@ constexpr uint64_t SKIP_FREE_SINGLETONS = 0x100;
 constexpr uint64_t SKIP_FORCING = 0x200;
 constexpr uint64_t SKIP_DUP_COLS = 0x10;
 constexpr uint64_t SKIP_DUP_ROWS = 0x400;
+constexpr uint64_t SKIP_SLACKS = 0x20;
+constexpr uint64_t SKIP_DOMINATED = 0x80;
+constexpr uint64_t SKIP_IMPLIED_ROWS = 0x800;
+constexpr uint64_t SKIP_DUAL_BOUNDS = 0x2000;
 constexpr uint64_t SKIP_ROW_DUAL_BOUNDS = 0x10000;
 
 struct schedule {
@@ -93,10 +97,14 @@ int reduce(localenv *env, lpproblem *lp, presolverec *pr, schedule &s, timerrec 
           const counts before = counts_of(pr);
           if ((st = presolve_progress_check(env, lp, timer)) != 0) return st;
           if (s.P == 1) {
+            if (s.D >= 1 && !skip(pr, SKIP_SLACKS) && (st = presolve_singleton_slacks(env, pr)) != 0) return st;
             if (!skip(pr, SKIP_SINGLETON_ROWS) && (st = presolve_singleton_rows(env, pr)) != 0) return st;
+            if (s.D >= 1 && !skip(pr, SKIP_DOMINATED) && (st = presolve_dominated_columns(env, pr)) != 0) return st;
             if (!skip(pr, SKIP_FREE_SINGLETONS) && (st = presolve_free_col_singletons(env, pr)) != 0) return st;
             if (!skip(pr, SKIP_FORCING) && (st = presolve_forcing_rows(env, pr)) != 0) return st;
             if (!skip(pr, SKIP_EMPTY_ROWS) && (st = presolve_empty_rows(env, pr)) != 0) return st;
+          } else if (s.D >= 1 && !skip(pr, SKIP_DOMINATED) && (st = presolve_dominated_columns(env, pr)) != 0) {
+            return st;
           }
           st = presolve_lists_next_pass_a(env, pr);
           if (st != 0) return st;
@@ -106,7 +114,9 @@ int reduce(localenv *env, lpproblem *lp, presolverec *pr, schedule &s, timerrec 
         const counts stage = counts_of(pr);
         if (s.D >= 1 && !skip(pr, SKIP_DUP_COLS) && (st = presolve_dup_cols(env, pr)) != 0) return st;
         if (s.P == 1 && !skip(pr, SKIP_DUP_ROWS) && (st = presolve_dup_rows(env, pr)) != 0) return st;
-        // Implied row bounds, the MIP-side pass and dual bounds are not available yet.
+        if (s.P == 1 && !skip(pr, SKIP_IMPLIED_ROWS) && (st = presolve_implied_row_bounds(env, pr)) != 0) return st;
+        // The MIP-side pass belongs to MIP presolve, not available here.
+        if (s.D >= 1 && !skip(pr, SKIP_DUAL_BOUNDS) && (st = presolve_dual_bounds(env, pr)) != 0) return st;
         ++s.p;
         st = presolve_lists_next_pass_b(env, pr);
         if (st != 0) return st;

@@ -28,6 +28,7 @@ struct presolvesnapshot {
   int32_t h1125;         // hidden int
   int32_t boundstrength; // 2029
   int32_t h1071;         // hidden int (MIP-side pass bit)
+  int32_t h1042;         // hidden MIP int (integer singletons allowed)
 };
 
 // One work-list set: a mark byte per row and per column and the two lists with their current
@@ -218,6 +219,18 @@ int presolve_push_pair_reduction(localenv *env, presolverec *pr, int32_t kind, i
 // Dependent equality rows through the factorization's finder; onproblem 1 before any reduction.
 int presolve_dependent_rows(localenv *env, lpproblem *lp, int onproblem);
 int presolve_row_dual_bounds(localenv *env, presolverec *pr);
+
+// Bounds the rows imply, and the reductions built on them and on the cost direction.
+void presolve_col_implied_bounds(const presolverec *pr, int32_t j, char type, const double *lb, const double *ub,
+                                 double *outlo, double *outhi, int dominance, tickcounter *tc);
+void presolve_relax_col_bound(presolverec *pr, int32_t j, int upper, tickcounter *tc);
+bool presolve_row_integral_ratio(const presolverec *pr, int32_t row, double a, double b, tickcounter *tc);
+int presolve_implied_row_bounds(localenv *env, presolverec *pr);
+int presolve_singleton_slacks(localenv *env, presolverec *pr);
+int presolve_dominated_columns(localenv *env, presolverec *pr);
+void presolve_dual_row_to_equality(presolverec *pr, int32_t r, int32_t *qlen, const double *ylo, const double *yhi,
+                                   uint8_t *flags, double t, int32_t *queue, int64_t *equalities, tickcounter *tc);
+int presolve_dual_bounds(localenv *env, presolverec *pr);
 
 // Progress and the dual decision.
 int presolve_progress_check(localenv *env, lpproblem *lp, timerrec *timer);

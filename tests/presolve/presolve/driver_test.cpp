@@ -64,7 +64,8 @@ TEST_F(driverfix, OutcomesBecomeSolutionStatuses) {
     EXPECT_EQ(presolve_status_to_solstat(env, p, st), 0);
     EXPECT_EQ(p->solstat, c.solstat);
   }
-  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 3), 0);
+  // Primal reductions only, so that no dual argument fixes the columns first.
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 1), 0);
   lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}}, "LL", {1, 1}, {0, 0}, {1, 1}, {-0.001, 5});
   chancapture out(env, CHAN_RESULTS);
   EXPECT_EQ(presolve_lp_driver(env, p, 2), ZRVERR_PRESOLVE_INFEASIBLE);

@@ -51,18 +51,29 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
   std::vector<double> value(static_cast<size_t>(n), NAN), cost(d->obj, d->obj + n);
   std::vector<double> lo(d->lb, d->lb + n), up(d->ub, d->ub + n);
   std::vector<bool> rowgone(static_cast<size_t>(m), false), merged(static_cast<size_t>(n), false);
+  std::vector<bool> slackrow(static_cast<size_t>(m), false);
   std::vector<double> shift(static_cast<size_t>(n), 0);
   for (const reductionrec *q : recs) {
     switch (q->kind) {
       case RED_FIXED: case RED_AT_LOWER: value[q->index] = q->d1; break;
       case RED_AT_UPPER: value[q->index] = q->d2; break;
       case RED_AT_ZERO: case RED_DUAL_BOUND: value[q->index] = 0; break;
-      case RED_FREE_SINGLETON: {
+      case RED_FREE_SINGLETON:
+      case RED_SLACK_UPPER_FREE:
+      case RED_SLACK_LOWER_FREE: {
         const double qv = q->val[1] * pr->objsense / q->val[0];
         for (int32_t k = 3; k < q->count; ++k) cost[q->ind[k]] -= q->val[k] * qv;
-        rowgone[q->index] = true;
+        if (q->kind == RED_FREE_SINGLETON) {
+          rowgone[q->index] = true;
+        } else {
+          // The slack leaves at its finite bound; its row becomes an inequality.
+          value[q->ind[0]] = q->kind == RED_SLACK_UPPER_FREE ? q->d1 : q->d2;
+          slackrow[q->index] = true;
+        }
         break;
       }
+      case RED_DOMINATED_MIN:
+      case RED_DOMINATED_MAX: merged[q->index] = true; break;
       case RED_DUP_COLS_FREE:
         // k leaves at its finite bound, j's finite bound moves into the right-hand sides.
         shift[q->index] += q->val[0];
@@ -88,7 +99,9 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
     const int32_t k = pr->rowstat[i];
     ASSERT_LT(k, r->rows);
     EXPECT_NEAR(r->rhs[k], rhs[i], 1e-9 * (1 + std::fabs(rhs[i]))) << "row " << i;
-    EXPECT_EQ(r->sense[k], d->sense[i] == 'R' ? 'E' : d->sense[i]);
+    // Senses only tighten to equalities (dual arguments), or a slack's row opens up.
+    const char was = d->sense[i] == 'R' ? 'E' : d->sense[i];
+    EXPECT_TRUE(r->sense[k] == was || r->sense[k] == 'E' || slackrow[i]) << "row " << i;
   }
   for (int32_t j = 0; j < n; ++j) {
     if (pr->colstat[j] < 0) {
@@ -99,9 +112,10 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
     const int32_t k = pr->colstat[j];
     ASSERT_LT(k, r->cols);
     EXPECT_NEAR(r->obj[k], cost[j], 1e-9 * (1 + std::fabs(cost[j]))) << "column " << j;
+    // Bounds only tighten, or are dropped where the rows imply them.
     if (!merged[j]) {
-      EXPECT_GE(r->lb[k], lo[j]);
-      EXPECT_LE(r->ub[k], up[j]);
+      EXPECT_TRUE(r->lb[k] >= lo[j] || r->lb[k] <= -1e20) << "column " << j;
+      EXPECT_TRUE(r->ub[k] <= up[j] || r->ub[k] >= 1e20) << "column " << j;
     }
     std::map<int32_t, double> orig;
     for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t)

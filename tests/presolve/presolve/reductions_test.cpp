@@ -389,3 +389,133 @@ TEST_F(dupfix, DependentRows) {
 }
 
 }  // namespace
+
+namespace {
+
+using dualfix = presolvefix;
+
+TEST_F(dualfix, ImpliedRowBounds) {
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 1), 0);
+  {
+    // x in [0, 3], y in [0, 4]: the maximum 7 is below 10, the row goes and its columns are empty.
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}}, "L", {1, 1}, {0, 0}, {3, 4}, {10});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_implied_row_bounds(env, pr), 0);
+    EXPECT_EQ(pr->rowcnt[0], -1);
+    EXPECT_EQ(pr->colcnt[0], 0);
+    EXPECT_EQ(pr->stack, nullptr);
+  }
+  {
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}}, "G", {1, 1}, {0, 0}, {3, 4}, {8});
+    presolverec *pr = record(p);
+    chancapture out(env, CHAN_RESULTS);
+    EXPECT_EQ(presolve_implied_row_bounds(env, pr), ZRVERR_PRESOLVE_INFEASIBLE);
+    EXPECT_EQ(out.text(), "Implied bounds make row 'c1' infeasible.\n");
+  }
+  {
+    // The bound of x comes from a second row: x + y <= 10 with x <= 2 from 2x - z <= 4, z in [0, 0].
+    lpproblem *p = model({{{0, 1}, {1, 2}}, {{0, 1}}, {{1, -1}}}, "LL", {1, 1, 1}, {0, 0, 0}, {1e20, 4, 0}, {10, 4});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_implied_row_bounds(env, pr), 0);
+    EXPECT_EQ(pr->rowcnt[0], -1);
+    EXPECT_EQ(pr->rowcnt[1], 2);
+  }
+}
+
+struct slackcase {
+  const char *what;
+  double coef, slb, sub;
+  int kind;  // 0: nothing
+  char sense;
+  double rhs;
+};
+
+TEST_F(dualfix, SingletonSlacks) {
+  const slackcase cases[] = {
+      {"x + s = 4, s >= 0", 1, 0, 1e20, RED_SLACK_UPPER_FREE, 'L', 4},
+      {"x - s = 4, s >= 0", -1, 0, 1e20, RED_SLACK_UPPER_FREE, 'G', 4},
+      {"x + s = 4, s <= 2", 1, -1e20, 2, RED_SLACK_LOWER_FREE, 'G', 2},
+      {"x + s = 4, s in [0, 10], x in [0, 3]", 1, 0, 10, RED_SLACK_UPPER_FREE, 'L', 4},
+      {"x + s = 4, s in [2, 3], x in [0, 3]", 1, 2, 3, 0, 'E', 4},
+      {"free slack left alone", 1, -1e20, 1e20, 0, 'E', 4},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // x costs 1 so that it is no slack itself; s costs nothing.
+    lpproblem *p = model({{{0, 1}}, {{0, c.coef}}}, "E", {1, 0}, {0, c.slb}, {3, c.sub}, {4}, {"x", "s"});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_singleton_slacks(env, pr), 0);
+    EXPECT_EQ(pr->sense[0], c.sense);
+    EXPECT_DOUBLE_EQ(pr->rhs[0], c.rhs);
+    if (c.kind == 0) {
+      EXPECT_EQ(pr->stack, nullptr);
+      continue;
+    }
+    ASSERT_NE(pr->stack, nullptr);
+    EXPECT_EQ(pr->stack->kind, c.kind);
+    EXPECT_EQ(pr->stack->ind[0], 1);
+    EXPECT_EQ(pr->colcnt[1], -1);
+  }
+}
+
+TEST_F(dualfix, DominatedColumns) {
+  {
+    // x in [0, 5] with cost -1 whose rows are 'G' rows with positive coefficients: fixed at 5.
+    lpproblem *p = model({{{0, 1}, {1, 2}}, {{0, 1}}, {{1, 1}}}, "GG", {-1, 1, 1}, {0, 0, 0}, {5, 1, 1}, {1, 1});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_dominated_columns(env, pr), 0);
+    ASSERT_NE(pr->stack, nullptr);
+    EXPECT_EQ(stack_kinds(pr)[0], RED_AT_UPPER);
+    EXPECT_EQ(pr->colcnt[0], -1);
+  }
+  {
+    // x >= 0 with cost 2, its only row x + y >= 1 (y in [0, 1]) locks it downward: the row becomes
+    // an equality and x loses its lower bound; under Reduce 2 nothing happens.
+    lpproblem *p = model({{{0, 1}}, {{0, 1}, {1, 1}}}, "GL", {2, -1}, {0, 0}, {1e20, 1}, {1, 5});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_dominated_columns(env, pr), 0);
+    EXPECT_EQ(pr->sense[0], 'E');
+    EXPECT_EQ(pr->lb[0], -1e20);
+    ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 2), 0);
+    lpproblem *q = model({{{0, 1}}, {{0, 1}, {1, 1}}}, "GL", {2, -1}, {0, 0}, {1e20, 1}, {1, 5});
+    pr = record(q);
+    ASSERT_EQ(presolve_dominated_columns(env, pr), 0);
+    EXPECT_EQ(pr->sense[0], 'G');
+    ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Reduce, 3), 0);
+  }
+  {
+    // A cost-neutral column x >= 0 with only down-lock rows goes with its rows: one kind-2 record
+    // holding, per row, (-1, a), (-1 - r, b / a) and the other columns.
+    lpproblem *p = model({{{0, 2}, {1, 1}}, {{0, 1}}, {{1, 1}}}, "GG", {0, 1, 1}, {0, 0, 0}, {1e20, 1, 1}, {4, 1});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_dominated_columns(env, pr), 0);
+    ASSERT_NE(pr->stack, nullptr);
+    const reductionrec *r = newest_of(pr, RED_DOMINATED_MAX);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::vector<int>(r->ind, r->ind + r->count), (std::vector<int>{-1, -1, -1, 1, -1, -2, 2}));
+    EXPECT_EQ(std::vector<double>(r->val, r->val + r->count), (std::vector<double>{0, 2, 2, -0.5, 1, 1, -1}));
+    EXPECT_EQ(pr->rowcnt[0], -1);
+    EXPECT_EQ(pr->rowcnt[1], -1);
+  }
+}
+
+TEST_F(dualfix, DualBounds) {
+  {
+    // x >= 0 with cost 1 limits the dual of x + z >= 2 to [0, 1]; z in [0, 5] with cost -1 then
+    // has a negative reduced cost and goes to its upper bound.
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}}, "G", {1, -1}, {0, 0}, {1e20, 5}, {2}, {"x", "z"});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_dual_bounds(env, pr), 0);
+    EXPECT_EQ(stack_kinds(pr), (std::vector<int>{RED_AT_UPPER}));
+    EXPECT_EQ(pr->stack->index, 1);
+  }
+  {
+    lpproblem *p = model({{{0, 1}}, {{0, 1}, {1, 1}}}, "LL", {2, 1}, {-1e20, 0}, {1e20, 1}, {4, 5});
+    presolverec *pr = record(p);
+    chancapture out(env, CHAN_RESULTS);
+    EXPECT_EQ(presolve_dual_bounds(env, pr), ZRVERR_PRESOLVE_INF_OR_UNBD);
+    EXPECT_EQ(out.text(), "Primal unbounded due to dual bounds, variable 'x'.\n");
+  }
+}
+
+}  // namespace
