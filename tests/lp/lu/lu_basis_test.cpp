@@ -586,8 +586,8 @@ TEST_F(LuBasis, DenseKernelShortageSwitchesItOff) {
   EXPECT_GE(seen, 1);
 }
 
-// Growth beyond the limit at threshold 0.99999 (no raise left): the retry drops the growth limit,
-// prints nothing and accepts the factorization.
+// Growth beyond the limit at threshold 0.99999 (no raise left): the entry's retry drops the growth
+// limit, prints nothing and accepts the factorization; the trial driver gives up after its retries.
 TEST_F(LuBasis, IllConditioningAtTheTopThresholdDropsTheGrowthLimit) {
   // No singletons; eliminating the first column makes row 0's entry 1e70 the row's growth.
   lpproblem *p = structural_head({{{0, 1}, {1, 1}}, {{0, 1e70}, {2, 1}}, {{0, 1}, {1, 1}, {2, 1}}});
@@ -602,6 +602,12 @@ TEST_F(LuBasis, IllConditioningAtTheTopThresholdDropsTheGrowthLimit) {
                              &cm, &rm),
               ZRVERR_INTERNAL_ILL_CONDITIONED);
     mem_env_free(env, &block);
+  }
+  // The trial driver keeps its growth limit and threshold: ten retries, then the status.
+  {
+    const int32_t cols[3] = {0, 1, 2};
+    int32_t pm[3], rm[3];
+    EXPECT_EQ(lu_factor_driver(env, p, 3, cols, pm, rm, 0.99999, 1e-11, nullptr), ZRVERR_INTERNAL_ILL_CONDITIONED);
   }
   p->soln->counters[4] = 5;
   chancapture warn(env, CHAN_WARNING);

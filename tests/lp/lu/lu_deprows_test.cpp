@@ -20,27 +20,40 @@ TEST_F(LuDependentRows, IdenticalEqualityRows) {
   struct caseinfo {
     const char *senses;
     double rhs1;
+    double x2coef;  // x2's entry in row 1, below the pivot tolerance: row 1 stays dependent
+    double x2ub;
     int32_t ndep;
+    int32_t flagged;
     double residual;
-  } cases[] = {{"LG", 1, 0, -7}, {"EE", 1, 1, 0}, {"EE", 2, 1, 1}};
+  } cases[] = {
+      {"LG", 1, 0, 1, 0, 0, -7},
+      {"EE", 1, 0, 1, 1, 1, 0},
+      {"EE", 2, 0, 1, 1, 1, 1},
+      // The residual 1 can be absorbed by x2 (1e-9 times its range 1e9 beats 1 / 2): flag cleared,
+      // the row still counted; with range 1 it cannot.
+      {"EE", 2, 1e-9, 1e9, 1, 0, 1},
+      {"EE", 2, 1e-9, 1, 1, 1, 1},
+  };
   for (const caseinfo &c : cases) {
-    // Rows 0 and 1 equal: x0 + 2 x1; a third column in neither.
-    lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 2}, {1, 2}}}, c.senses, {}, {0, 0}, {1, 1}, {1, c.rhs1});
+    // Rows 0 and 1 equal in x0 + 2 x1; x2 only in row 1 (or in neither).
+    std::vector<std::vector<std::pair<int, double>>> cols = {{{0, 1}, {1, 1}}, {{0, 2}, {1, 2}}, {}};
+    if (c.x2coef != 0) cols[2].emplace_back(1, c.x2coef);
+    lpproblem *p = model(cols, c.senses, {}, {0, 0, 0}, {1, 1, c.x2ub}, {1, c.rhs1});
     ASSERT_NE(p, nullptr);
     factorobj *own = p->factor;
     int32_t ndep = -1, flag[2] = {-1, -1};
     double res[2] = {-7, -7};
     EXPECT_EQ(lu_dependent_rows(env, p, &ndep, flag, res, 1e-8), 0);
-    EXPECT_EQ(ndep, c.ndep) << c.senses << c.rhs1;
+    EXPECT_EQ(ndep, c.ndep) << c.senses << c.rhs1 << " " << c.x2ub;
     EXPECT_EQ(p->factor, own);
+    EXPECT_EQ(flag[0] + flag[1], c.flagged) << c.senses << c.rhs1 << " " << c.x2ub;
     if (c.ndep == 0) {
-      EXPECT_EQ(flag[0] + flag[1], 0);
       EXPECT_EQ(res[0], -7);  // untouched: nothing was factored
       continue;
     }
-    const int32_t dep = flag[0] == 1 ? 0 : 1;
-    EXPECT_EQ(flag[0] + flag[1], 1);
-    EXPECT_NEAR(std::fabs(res[dep]), c.residual, 1e-12);
+    // Row 1 is the one without a pivot when x2 sits in it; either row otherwise.
+    const int32_t dep = c.x2coef != 0 ? 1 : (flag[0] == 1 ? 0 : 1);
+    EXPECT_NEAR(std::fabs(res[dep]), c.residual, 1e-12) << c.senses << c.rhs1 << " " << c.x2ub;
   }
   EXPECT_EQ(lu_dependent_rows(env, nullptr, nullptr, nullptr, nullptr, 1e-8), ZRVERR_NO_PROBLEM);
 }
@@ -110,7 +123,7 @@ TEST_F(LuDependentRows, NetlibEqualityRankMatchesADenseRank) {
   int tried = 0;
   for (const std::string &name : netlib_models()) {
     lpproblem *p = netlib(name);
-    if (p == nullptr || p->lp->rows > 500 || p->lp->cols > 1500) continue;
+    if (p == nullptr || p->lp->rows > 500) continue;
     std::vector<int32_t> flag(static_cast<size_t>(p->lp->rows));
     std::vector<double> res(static_cast<size_t>(p->lp->rows));
     int32_t ndep = -1;
