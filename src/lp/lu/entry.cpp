@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "core/env/env.h"
 #include "core/env/memory.h"
@@ -23,12 +24,48 @@
 #include "lp/splx/splx.h"
 #include "lp/splx/states.h"
 
-namespace {
-
-
-void warn(localenv *env, const char *text) {
+void lu_warn(localenv *env, const char *text) {
   if (env != nullptr && env->channels[CHAN_WARNING] != nullptr) chan_printf(env, env->channels[CHAN_WARNING], "%s", text);
 }
+
+int lu_factor_object_in_variant(localenv *env, lpproblem *lp, int variant) {
+  if (lp->factor != nullptr && lp->factor->dim == lp->lp->rows && factor_variant(lp->factor) == variant) return 0;
+  int (*const create[])(localenv *, lpproblem *) = {factor_create_v1, factor_create_v2, factor_create_v3,
+                                                    factor_create_v4};
+  return create[variant - 1](env, lp);
+}
+
+void lu_threshold_raised(localenv *env, lpproblem *lp, double threshold) {
+  if (lp->dual != nullptr) splx_weights_mode_after_factor(&lp->dual->weights);
+  if (param_int_or(env, PARAM_Simplex_Display, 1) != 0 && env != nullptr && env->channels[CHAN_WARNING] != nullptr)
+    chan_printf(env, env->channels[CHAN_WARNING], "Markowitz threshold set to %g\n", threshold);
+}
+
+void lu_head_factored(lpproblem *lp, tickcounter *tc) {
+  if (lp->splx != nullptr) ++lp->splx->refactors;
+  if (lp->primal != nullptr) {
+    splx_weights_check_primal(&lp->primal->weights, lp, tc);
+  } else if (lp->dual != nullptr) {
+    splx_weights_refresh_dual(&lp->dual->weights, lp, tc);
+  }
+}
+
+void lu_saved_vectors_reset(factorobj *f) {
+  if (f == nullptr) return;
+  factor_visit(f, [](auto *r) {
+    using V = std::remove_reference_t<decltype(r->rpivot[0])>;
+    if constexpr (std::is_same_v<V, double>) {
+      splx_factor_saved_reset(&r->spike);
+      splx_factor_saved_reset(&r->urow_saved);
+    } else {
+      splx_factor_saved_reset_ld(&r->spike);
+      splx_factor_saved_reset_ld(&r->urow_saved);
+    }
+  });
+}
+
+namespace {
+
 
 bool is_stop(int st) {
   return st == ZRV_STOP_TIME_LIMIT || st == ZRV_STOP_ABORTED || st == ZRV_STOP_DETTIME_LIMIT ||
@@ -40,7 +77,7 @@ bool is_stop(int st) {
 bool may_compress(localenv *env, lpproblem *lp, bool *compressed, double rm0, double cm0) {
   lpdata *d = lp->lp;
   if (*compressed || d->rfilemul != rm0 || d->cfilemul != cm0 || !(d->rfilemul > 1.1)) return false;
-  warn(env, "Compressing row and column files.\n");
+  lu_warn(env, "Compressing row and column files.\n");
   d->rfilemul = 1.1;
   d->cfilemul = 1.1;
   factor_visit(lp->factor, [](auto *f) { f->compress_files = 1; });
@@ -49,7 +86,7 @@ bool may_compress(localenv *env, lpproblem *lp, bool *compressed, double rm0, do
 }
 
 void dense_off(localenv *env, lpproblem *lp) {
-  warn(env, "Not enough memory for dense factorization.\n");
+  lu_warn(env, "Not enough memory for dense factorization.\n");
   factor_visit(lp->factor, [](auto *f) { f->dense_ratio = 10; });
 }
 
@@ -176,7 +213,7 @@ int lu_factor_basis_run(localenv *env, lpproblem *lp, double *threshold, int all
         }
         ++w->singcount;
         raise();
-        if (param_int_or(env, PARAM_Simplex_Display, 1) != 0) warn(env, "Repairing basis singularity.\n");
+        if (param_int_or(env, PARAM_Simplex_Display, 1) != 0) lu_warn(env, "Repairing basis singularity.\n");
       }
       const int rs = lu_repair_singular_basis(env, lp, rmarks, pmarks, allow_repair);
       if (rs != 0) {
@@ -190,52 +227,23 @@ int lu_factor_basis_run(localenv *env, lpproblem *lp, double *threshold, int all
   }
   // 7. Ticks and the threshold's news.
   tick_charge(tc, static_cast<uint64_t>(repairs));
-  if (changed) {
-    if (lp->dual != nullptr) splx_weights_mode_after_factor(&lp->dual->weights);
-    if (param_int_or(env, PARAM_Simplex_Display, 1) != 0 && env != nullptr && env->channels[CHAN_WARNING] != nullptr)
-      chan_printf(env, env->channels[CHAN_WARNING], "Markowitz threshold set to %g\n", *threshold);
-  }
+  if (changed) lu_threshold_raised(env, lp, *threshold);
   mem_env_free(env, &block);
   if (st == 0) {
     if (repairs > 0) st = ZRVERR_INTERNAL_FACTOR_REPAIRED;
-    if (w != nullptr) ++w->refactors;
-    if (lp->primal != nullptr) {
-      splx_weights_check_primal(&lp->primal->weights, lp, tc);
-    } else if (lp->dual != nullptr) {
-      splx_weights_refresh_dual(&lp->dual->weights, lp, tc);
-    }
+    lu_head_factored(lp, tc);
   }
-  if (lp->factor != nullptr) {
-    factor_visit(lp->factor, [](auto *f) {
-      using V = std::remove_reference_t<decltype(f->rpivot[0])>;
-      if constexpr (std::is_same_v<V, double>) {
-        splx_factor_saved_reset(&f->spike);
-        splx_factor_saved_reset(&f->urow_saved);
-      } else {
-        splx_factor_saved_reset_ld(&f->spike);
-        splx_factor_saved_reset_ld(&f->urow_saved);
-      }
-    });
-  }
+  lu_saved_vectors_reset(lp->factor);
   return st;
 }
 
 namespace {
 
-template <int V> int create_variant(localenv *env, lpproblem *lp) {
-  if (V == 1) return factor_create_v1(env, lp);
-  if (V == 2) return factor_create_v2(env, lp);
-  if (V == 3) return factor_create_v3(env, lp);
-  return factor_create_v4(env, lp);
-}
-
 template <int V>
 int basis_entry(localenv *env, lpproblem *lp, double *threshold, int allow_repair, double *cond_out, double pivot_tol) {
   if (lp == nullptr || lp->lp == nullptr) return ZRVERR_NO_PROBLEM;
-  if (lp->factor == nullptr || lp->factor->dim != lp->lp->rows || factor_variant(lp->factor) != V) {
-    const int st = create_variant<V>(env, lp);
-    if (st != 0) return st;
-  }
+  const int st = lu_factor_object_in_variant(env, lp, V);
+  if (st != 0) return st;
   return lu_factor_basis_run(env, lp, threshold, allow_repair, cond_out, pivot_tol);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct factorobj;
 struct localenv;
 struct lpproblem;
 struct tickcounter;
@@ -53,3 +54,18 @@ void lu_permute_items8(int32_t n, double *items, const int32_t *perm, double *sc
 // the trial's failing status.
 int lu_dependent_rows(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_flag, double *residual,
                       double pivot_tol);
+
+// ---- pieces every factor entry shares (this one and the selecting factorization's) ----------
+
+// Text on the warning channel, when there is one.
+void lu_warn(localenv *env, const char *text);
+// The problem's factor object in storage variant 1..4, made anew when missing or made for another
+// row count or variant (the creator's status).
+int lu_factor_object_in_variant(localenv *env, lpproblem *lp, int variant);
+// A threshold raise that the caller must hear of: the dual weights' mode follows it, and
+// "Markowitz threshold set to %g\n" goes to the warning channel when the display asks.
+void lu_threshold_raised(localenv *env, lpproblem *lp, double threshold);
+// The basis head is factored: the run's factorization count and the pricing weights follow.
+void lu_head_factored(lpproblem *lp, tickcounter *tc);
+// The kept row solve and spike of the object start empty (a new factorization keeps neither).
+void lu_saved_vectors_reset(factorobj *f);

@@ -18,16 +18,11 @@
 
 namespace {
 
-template <class T> class FactorRestore : public ::testing::Test {
+template <class T> class FactorRestore : public lsvarianttest<T> {
  protected:
   using V = typename T::V;
   using P = typename T::P;
-  void SetUp() override {
-    int st = 0;
-    env = env_open_top(&st);
-    ASSERT_NE(env, nullptr);
-  }
-  void TearDown() override { env_close(&env); }
+  using lsvarianttest<T>::env;
 
   // FTRAN and BTRAN of one fixed right-hand side, side by side.
   std::vector<double> solves(factorobj *f, int32_t m) {
@@ -55,7 +50,6 @@ template <class T> class FactorRestore : public ::testing::Test {
     }
     ASSERT_EQ(rp.f()->nupdates, updates);
   }
-  localenv *env = nullptr;
 };
 TYPED_TEST_SUITE(FactorRestore, LuSolveVariants);
 

@@ -68,16 +68,11 @@ std::vector<std::vector<double>> right_hand_sides(int32_t m, uint32_t seed) {
   return out;
 }
 
-template <class T> class DenseSolve : public ::testing::Test {
+template <class T> class DenseSolve : public lsvarianttest<T> {
  protected:
   using V = typename T::V;
   using P = typename T::P;
-  void SetUp() override {
-    int st = 0;
-    env = env_open_top(&st);
-    ASSERT_NE(env, nullptr);
-  }
-  void TearDown() override { env_close(&env); }
+  using lsvarianttest<T>::env;
 
   // Every right-hand side through FTRAN and BTRAN, in place and out of place, with both L' forms.
   // agree > 0: the sparse BTRAN also matches the dense one's values (well-conditioned bases).
@@ -119,7 +114,6 @@ template <class T> class DenseSolve : public ::testing::Test {
     ls_check_inverse_rows(f, t, basis, bound, what);
     ls_check_counts(f, t, basis, what);
   }
-  localenv *env = nullptr;
 };
 TYPED_TEST_SUITE(DenseSolve, LuSolveVariants);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "lp/lu/lu_fixture.h"
 #include "lp/lusolve/lusolve.h"
@@ -21,6 +22,20 @@ template <class V_, class P_> struct lsvariant {
 };
 using LuSolveVariants = ::testing::Types<lsvariant<double, int64_t>, lsvariant<double, int32_t>,
                                          lsvariant<long double, int64_t>, lsvariant<long double, int32_t>>;
+
+// A test over one storage variant (an lsvariant) with an environment of its own.
+template <class T> class lsvarianttest : public ::testing::Test {
+ protected:
+  using V = typename T::V;
+  using P = typename T::P;
+  void SetUp() override {
+    int st = 0;
+    env = env_open_top(&st);
+    ASSERT_NE(env, nullptr);
+  }
+  void TearDown() override { env_close(&env); }
+  localenv *env = nullptr;
+};
 
 // ||B x - b|| / (||B|| ||x|| + ||b||) in the infinity norm, x by basis position, b by row.
 inline double ls_ftran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &x,

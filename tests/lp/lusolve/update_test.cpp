@@ -18,16 +18,11 @@
 namespace {
 
 
-template <class T> class Update : public ::testing::Test {
+template <class T> class Update : public lsvarianttest<T> {
  protected:
   using V = typename T::V;
   using P = typename T::P;
-  void SetUp() override {
-    int st = 0;
-    env = env_open_top(&st);
-    ASSERT_NE(env, nullptr);
-  }
-  void TearDown() override { env_close(&env); }
+  using lsvarianttest<T>::env;
   // The solves against the basis as it stands now; returns the larger backward error.
   double check(replay<V, P> &rp, const std::string &what, double bound) {
     std::mt19937 gen(static_cast<uint32_t>(rp.basis[0] + 7));
@@ -52,7 +47,6 @@ template <class T> class Update : public ::testing::Test {
     ls_check_pair_btran(rp.f(), rp.t, rp.basis, static_cast<int32_t>(gen() % rp.t.m), c, bound, 0.0, what);
     return std::max(ef, eb);
   }
-  localenv *env = nullptr;
 };
 TYPED_TEST_SUITE(Update, LuSolveVariants);
 
