@@ -63,6 +63,9 @@ TYPED_TEST(FactorRestore, IntoNoneAnotherVariantAndTheSameVariant) {
     replay<V, P> src(this->env, t, lu_first_positions(c.m));
     ASSERT_EQ(src.factor(), 0);
     this->exchanges(src, 3, c.seed);
+    // The source keeps a row solve for position 0, as before an update.
+    lusolve_update_row(src.f(), 0, tick_dummy_counter());
+    ASSERT_GT(src.f()->urow_saved.count, 0);
     factorobj *saved = src.host->factor;
     const std::vector<double> want = this->solves(saved, c.m);
     const int32_t eta_before = factor_rec<V, P>(saved)->eta.eta_count;
@@ -86,6 +89,10 @@ TYPED_TEST(FactorRestore, IntoNoneAnotherVariantAndTheSameVariant) {
       // The stored updates came along, also into an object created just now.
       EXPECT_EQ(d->nupdates, 3) << what << " " << kind;
       EXPECT_EQ(d->eta.eta_count, 3) << what << " " << kind;
+      // No kept row or spike is claimed: their entries were never copied.
+      EXPECT_EQ(d->urow_saved.count, 0);
+      EXPECT_EQ(d->urow_key, -1);
+      EXPECT_EQ(d->spike.count, 0);
       EXPECT_TRUE(this->same_bits(this->solves(host->factor, c.m), want)) << what << " " << kind;
       // Nothing read through the source's arrays.
       EXPECT_NE(static_cast<const void *>(d->l_idx), static_cast<const void *>(factor_rec<V, P>(saved)->l_idx));
