@@ -58,9 +58,8 @@ int check_order(localenv *env, const lpproblem *lp, int32_t count, const int32_t
   return 0;
 }
 
-// Marks every continuous column that a general constraint uses, so that cost rules rank it.
-// Continuous columns that a general constraint names are marked like set members; the owner of
-// the general constraints says which (1 for such a column).
+// Marks every continuous column that a general constraint uses, so that cost rules rank it; the
+// owner of the general constraints says which columns they name.
 int mark_genconstr_columns(localenv *env, lpproblem *lp, char *types) {
   const int32_t n = lp->lp->cols;
   if (n <= 0 || prob_part_ask(lp, PART_MIPMODEL, PARTASK_MIPMODEL_GENERAL) <= 0) return 0;

@@ -11,6 +11,7 @@
 #include "core/problem/modify.h"
 #include "core/problem/problem.h"
 #include "io/filetype/filetype.h"
+#include "mip/model/mipmodel.h"
 #include "mip/support/mipsup.h"
 #include "support/capture.h"
 #include "support/failalloc.h"
@@ -193,6 +194,19 @@ TEST_F(PriorityOrder, ContinuousSetMembersTakePartInCostRules) {
   EXPECT_EQ(get().size(), 2u);
   ASSERT_EQ(param_set_int(env_, 2032, 2), 0);
   EXPECT_EQ(get(), (std::vector<triple>{{0, 3, 0}}));
+}
+
+TEST_F(PriorityOrder, ContinuousColumnsOfGeneralConstraintsTakePartInCostRules) {
+  // y is a term of an indicator constraint, z is free of any: only y joins a in the cost rule.
+  load("Minimize\n obj: 3 a + 5 y + 7 z\nSubject To\n r: a + y + z <= 4\nBinaries\n a\nEnd\n");
+  ASSERT_EQ(param_set_int(env_, PARAM_MIP_OrderType, 1), 0);
+  EXPECT_EQ(get().size(), 1u);
+  const int32_t ind[] = {1};
+  const double val[] = {1};
+  ASSERT_EQ(indicator_add(env_, lp_, 0, 0, 1, 'L', 2, ind, val, 1, "ind"), 0);
+  std::vector<int32_t> cols;
+  for (const triple &t : get()) cols.push_back(t[0]);
+  EXPECT_EQ(cols, (std::vector<int32_t>{0, 1}));
 }
 
 TEST_F(PriorityOrder, ColumnDeletionsRenumberTheOrder) {
