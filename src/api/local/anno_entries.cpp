@@ -35,15 +35,6 @@ template <typename Op> int with_valid(ZRVCENVptr handle, ZRVLPptr handle_lp, boo
   return frame_report(env, status);
 }
 
-// E, R.
-template <typename Op> int with_resolved(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = frame_resolve(env, handle_lp, &status);
-  if (status == 0) status = op(env, lp);
-  return frame_report(env, status);
-}
-
 template <typename T, typename New>
 int anno_new(ZRVCENVptr env, ZRVLPptr lp, const char *name_str, T defval, New make) {
   return with_valid(env, lp, false, [&](localenv *e, lpproblem *p) {
@@ -95,7 +86,7 @@ int anno_set(ZRVCENVptr env, ZRVLPptr lp, const annoops &ops, int idx, int objty
 template <typename T, typename Get>
 int anno_get(ZRVCENVptr env, ZRVCLPptr lp, const annoops &ops, int idx, int objtype, T *out, int begin, int end,
              Get get) {
-  return with_resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     if (objtype < 0 || objtype > ANNO_OBJTYPE_LAST) return int(ZRVERR_BAD_ARGUMENT);
     if (out == nullptr) return int(ZRVERR_NULL_POINTER);
     int status = index_in(e, p, ops, idx);
@@ -105,7 +96,7 @@ int anno_get(ZRVCENVptr env, ZRVCLPptr lp, const annoops &ops, int idx, int objt
 
 template <typename T, typename Def>
 int anno_defval(ZRVCENVptr env, ZRVCLPptr lp, const annoops &ops, int idx, T *defval_p, Def def) {
-  return with_resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = index_in(e, p, ops, idx);
     return status != 0 ? status : def(e, p, idx, defval_p);
   });

@@ -9,15 +9,6 @@
 
 namespace {
 
-// E, R, then the operation; a failing status is reported once.
-template <typename Op> int resolved(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = frame_resolve(env, handle_lp, &status);
-  if (status == 0) status = op(env, lp);
-  return frame_report(env, status);
-}
-
 // The problem brought up to date and holding a basis (1262 otherwise).
 int refreshed_with_basis(localenv *env, lpproblem *lp) {
   int status = prob_refresh(env, lp);
@@ -49,19 +40,19 @@ int tested_silently(localenv *env, lpproblem *lp) {
 } // namespace
 
 int local_getbase(ZRVCENVptr env, ZRVCLPptr lp, int *cstat, int *rstat) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = refreshed_with_basis(e, p);
     return status != 0 ? status : lpq_get_base(e, p, cstat, rstat);
   });
 }
 
 int local_copybase(ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) { return lpq_copy_basis(e, p, cstat, rstat); });
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) { return lpq_copy_basis(e, p, cstat, rstat); });
 }
 
 int local_copystart(ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat, const double *cprim,
                     const double *rprim, const double *cdual, const double *rdual) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     return lpq_copystart(e, p, cstat, rstat, cprim, rprim, cdual, rdual);
   });
 }
@@ -77,14 +68,14 @@ int local_Ecangetbase(ZRVCENVptr handle, ZRVCLPptr handle_lp) {
 }
 
 int local_copybasednorms(ZRVCENVptr env, ZRVLPptr lp, const int *cstat, const int *rstat, const double *dnorm) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     if (cstat == nullptr || rstat == nullptr || dnorm == nullptr) return int(ZRVERR_NULL_POINTER);
     return lpq_copy_basis_dnorms(e, p, cstat, rstat, dnorm);
   });
 }
 
 int local_copydnorms(ZRVCENVptr env, ZRVLPptr lp, const double *norm, const int *head, int len) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = refreshed_with_basis(e, p);
     if (status == 0 && (norm == nullptr || head == nullptr)) status = ZRVERR_NULL_POINTER;
     const int rows = lpq_get_numrows(e, p), cols = lpq_get_numcols(e, p);
@@ -99,7 +90,7 @@ int local_copydnorms(ZRVCENVptr env, ZRVLPptr lp, const double *norm, const int 
 }
 
 int local_copypnorms(ZRVCENVptr env, ZRVLPptr lp, const double *cnorm, const double *rnorm, int len) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = refreshed_with_basis(e, p);
     if (status == 0 && (cnorm == nullptr || rnorm == nullptr)) status = ZRVERR_NULL_POINTER;
     const int rows = lpq_get_numrows(e, p), cols = lpq_get_numcols(e, p);
@@ -113,14 +104,14 @@ int local_copypnorms(ZRVCENVptr env, ZRVLPptr lp, const double *cnorm, const dou
 }
 
 int local_getbasednorms(ZRVCENVptr env, ZRVCLPptr lp, int *cstat, int *rstat, double *dnorm) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     if (cstat == nullptr || rstat == nullptr || dnorm == nullptr) return int(ZRVERR_NULL_POINTER);
     return lpq_get_basednorms(e, p, cstat, rstat, dnorm);
   });
 }
 
 int local_getdnorms(ZRVCENVptr env, ZRVCLPptr lp, double *norm, int *head, int *len_p) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = prob_refresh(e, p);
     if (status == 0 && !lpq_prob_has_dnorms(p)) status = ZRVERR_NO_NORMS;
     return status != 0 ? status : lpq_get_dnorms(e, p, norm, head, len_p);
@@ -128,7 +119,7 @@ int local_getdnorms(ZRVCENVptr env, ZRVCLPptr lp, double *norm, int *head, int *
 }
 
 int local_getpnorms(ZRVCENVptr env, ZRVCLPptr lp, double *cnorm, double *rnorm, int *len_p) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = prob_refresh(e, p);
     if (status == 0 && !lpq_prob_has_pnorms(p)) status = ZRVERR_NO_NORMS;
     return status != 0 ? status : lpq_get_pnorms(e, p, cnorm, rnorm, len_p);
@@ -148,5 +139,5 @@ int local_getpsbcnt(ZRVCENVptr env, ZRVCLPptr lp) { return value_or_zero(env, lp
 int local_getdsbcnt(ZRVCENVptr env, ZRVCLPptr lp) { return value_or_zero(env, lp, false, sol_get_dsbcnt); }
 
 int local_getijdiv(ZRVCENVptr env, ZRVCLPptr lp, int *idiv_p, int *jdiv_p) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) { return sol_get_ijdiv(e, p, idiv_p, jdiv_p); });
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) { return sol_get_ijdiv(e, p, idiv_p, jdiv_p); });
 }

@@ -29,6 +29,15 @@ int frame_check_changeable(localenv *env, lpproblem *lp);
 // inside an informational callback.  Null on failure, with the status set.
 lpproblem *frame_resolve(localenv *env, ZRVCLPptr handle_lp, int *status, bool inside_ok = false);
 
+// E then R, one operation on the resolved problem, one report of a failing status.
+template <typename Op> int frame_on_resolved(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
+  if (status == 0) status = op(env, lp);
+  return frame_report(env, status);
+}
+
 // The frame of a getter that fills one caller array: E, R, the array required (1004), the
 // operation, one report.
 template <typename T, typename Op> int frame_value_array(ZRVCENVptr handle, ZRVCLPptr handle_lp, T *out, Op op) {

@@ -19,17 +19,9 @@ int linear_continuous(const lpproblem *lp) {
   return 0;
 }
 
-template <typename Op> int resolved(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = frame_resolve(env, handle_lp, &status);
-  if (status == 0) status = op(env, lp);
-  return frame_report(env, status);
-}
-
 // The basis checks: an output required, the problem's kind, the check.
 template <typename Op> int basis_check(ZRVCENVptr env, ZRVLPptr lp, const int *out, Op op) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = out == nullptr ? ZRVERR_NULL_POINTER : linear_continuous(p);
     return status != 0 ? status : illegal_pivot_as_1267(op(e, p));
   });
@@ -38,7 +30,7 @@ template <typename Op> int basis_check(ZRVCENVptr env, ZRVLPptr lp, const int *o
 // The two ratio tests: refreshed, linear and continuous, factored, the index list given and its
 // count not negative.
 template <typename Op> int ratio_test(ZRVCENVptr env, ZRVLPptr lp, const int *indices, int cnt, Op op) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = prob_refresh(e, p);
     if (status == 0) status = linear_continuous(p);
     if (status == 0 && !lpq_prob_has_factor(p)) status = ZRVERR_NO_FACTOR;
@@ -77,7 +69,7 @@ int local_dratio(ZRVCENVptr env, ZRVLPptr lp, int *indices, int cnt, double *dow
 }
 
 int local_mdleave(ZRVCENVptr env, ZRVLPptr lp, const int *goodlist, int goodlen, double *downratio, double *upratio) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     if (goodlen < 0) return int(ZRVERR_BAD_ARGUMENT);
     if (goodlen > 0 && (goodlist == nullptr || downratio == nullptr || upratio == nullptr))
       return int(ZRVERR_NULL_POINTER);
@@ -86,7 +78,7 @@ int local_mdleave(ZRVCENVptr env, ZRVLPptr lp, const int *goodlist, int goodlen,
 }
 
 int local_getgrad(ZRVCENVptr env, ZRVCLPptr lp, int j, int *head, double *y) {
-  return resolved(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = prob_refresh(e, p);
     return status != 0 ? status : lpq_get_grad(e, p, j, head, y);
   });

@@ -10,15 +10,6 @@
 
 namespace {
 
-// Environment check and resolution, then one operation; every failure is reported once.
-template <typename Op> int soln_status(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = frame_resolve(env, handle_lp, &status);
-  if (status == 0) status = op(env, lp);
-  return frame_report(env, status);
-}
-
 // Rows ranges that the entry point tests itself before the operation.
 template <typename Op>
 int row_range(ZRVCENVptr handle, ZRVCLPptr handle_lp, double *out, int begin, int end, const char *routine, Op op) {
@@ -32,19 +23,19 @@ int row_range(ZRVCENVptr handle, ZRVCLPptr handle_lp, double *out, int begin, in
 
 int local_solution(ZRVCENVptr env, ZRVCLPptr lp, int *lpstat_p, double *objval_p, double *x, double *pi,
                    double *slack, double *dj) {
-  return soln_status(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     return sol_get_solution(e, p, lpstat_p, objval_p, x, pi, slack, dj);
   });
 }
 
 int local_solninfo(ZRVCENVptr env, ZRVCLPptr lp, int *method_p, int *type_p, int *pfeas_p, int *dfeas_p) {
-  return soln_status(env, lp, [&](localenv *e, lpproblem *p) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     return sol_get_solninfo(e, p, method_p, type_p, pfeas_p, dfeas_p);
   });
 }
 
 int local_getobjval(ZRVCENVptr env, ZRVCLPptr lp, double *objval_p) {
-  return soln_status(env, lp, [&](localenv *e, lpproblem *p) { return sol_get_objval(e, p, objval_p); });
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) { return sol_get_objval(e, p, objval_p); });
 }
 
 // These test their ranges inside the operation, under the entry point's name.
