@@ -476,7 +476,9 @@ int dual_state_prepare(localenv *env, lpproblem *p, int32_t pricing) {
   if (st != 0) return st;
   dualstate *ds = p->dual;
   simplexwork *w = p->splx;
-  w->itlimit = env->gen->Simplex_Limits_Iterations;
+  primal_work_settings(env, p);
+  // the dual objective rises (minimisation) towards the upper limit
+  w->objlimit = p->lp->objsen > 0 ? env->gen->Simplex_Limits_UpperObj : -env->gen->Simplex_Limits_LowerObj;
   w->leavetol = 0.0;
   w->singcount = 0;
   ds->feastol = env->gen->Simplex_Tolerances_Feasibility;

@@ -153,24 +153,72 @@ int32_t edge_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, t
   return best;
 }
 
-// tau = inv(B) rho into the edge pricer's update vector.
-int solve_tau(localenv *env, lpproblem *p, dualnormrec *rec, const packedvec *rho, tickcounter *tc) {
+// tau = inv(B) rho into the edge pricer's update vector; in mode 3 the right-hand side also holds
+// the nonbasic columns times their (signed) pivot-row entries, so that the weights measure whole
+// rows of inv(B) [A I].
+int solve_tau(localenv *env, lpproblem *p, dualnormrec *rec, const packedvec *rho, const sparsevec *prow,
+              tickcounter *tc) {
   const int32_t m = p->lp->rows;
+  double *u = rec->update;
   if (rec->dirty) {
-    std::memset(rec->update, 0, static_cast<size_t>(m) * sizeof(double));
+    std::memset(u, 0, static_cast<size_t>(m) * sizeof(double));
     splx_charge(tc, m);
   }
-  splx_packedvec_scatter(rec->update, rho, tc);
+  splx_packedvec_scatter(u, rho, tc);
+  if (rec->mode == 3 && prow != nullptr && prow->count > 0) {
+    columnview col;
+    int64_t read = 0;
+    for (int32_t k = 0; k < prow->count; ++k) {
+      const int32_t j = prow->index[k];
+      const double a = prow->value[j];
+      if (a == 0.0) continue;
+      splx_matrix_column(p, j, &col);
+      for (int32_t t = 0; t < col.length; ++t) u[col.row[t]] += a * col.value[t];
+      read += col.length;
+    }
+    splx_charge(tc, 3 * read + prow->count);
+  }
   rec->dirty = 1;
-  return splx_factor_ops()->ftran(env, p, rec->update, tc);
+  return splx_factor_ops()->ftran(env, p, u, tc);
 }
 
 bool steepest(const dualnormrec *rec) { return rec->special == 0; }
 
+// Mode 3: weights of whole rows of inv(B) [A I] (tau holds the matching solve).
+void full_row_update(const lpproblem *p, dualnormrec *rec, int32_t q, const sparsevec *alpha, int32_t r, double beta,
+                     const sparsevec *prow, tickcounter *tc) {
+  const int32_t m = p->lp->rows;
+  double *w = rec->norms;
+  const double *tau = rec->update;
+  double c = alpha->value[r];
+  if (std::fabs(c) < 1e-10) c = c < 0 ? -1e-10 : 1e-10;
+  const double g = p->soln->cstat[q] == 2 ? 1.0 / c : -1.0 / c;
+  const double rownorm = prow != nullptr ? splx_sparsevec_norm2sq(prow, tc) : 0.0;
+  const int32_t leaving = p->soln->head[r];
+  double W = g * g * (rownorm + beta + (leaving < p->lp->basecols ? 1.0 : 0.0));
+  W = std::min(1e37, std::max(1.0, W));
+  const bool wide = alpha->count >= m / 2;
+  for (int32_t k = 0; k < alpha->count; ++k) {
+    const int32_t i = alpha->index[k];
+    const double a = alpha->value[i];
+    if (a == 0.0) continue;
+    double v = w[i] + W * a * a - 2 * g * a * tau[i];
+    if (v < 1 && !wide) v = 1 + g * g * a * a;
+    w[i] = v;
+  }
+  w[r] = W;
+  if (wide) {
+    for (int32_t i = 0; i < m; ++i)
+      if (w[i] < 1) w[i] = 1.0;
+    splx_charge(tc, m);
+  }
+  splx_charge(tc, 4 * int64_t{alpha->count});
+}
+
 }  // namespace
 
 int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem *p, int32_t q, const packedvec *rho,
-                        const sparsevec *, tickcounter *tc) {
+                        const sparsevec *prow, tickcounter *tc) {
   const splxfactorops *ops = splx_factor_ops();
   columnview col;
   splx_matrix_column(p, q, &col);
@@ -190,7 +238,7 @@ int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem 
     return st;
   }
   if (ds != nullptr && edge_active(ds) && rho != nullptr && steepest(ds->normrec)) {
-    st = solve_tau(env, p, ds->normrec, rho, tc);
+    st = solve_tau(env, p, ds->normrec, rho, prow, tc);
     if (st != 0) return st;
   }
   return 0;
@@ -228,8 +276,8 @@ void splx_dual_selector_update(localenv *, dualstate *, lpproblem *, int32_t, co
   // the phase-1 column search scans the keys directly and keeps nothing between iterations
 }
 
-void splx_dual_weights_update(dualstate *ds, int32_t, const sparsevec *alpha, int32_t r, const packedvec *rho,
-                              const sparsevec *, lpproblem *p, tickcounter *tc) {
+void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, int32_t r, const packedvec *rho,
+                              const sparsevec *prow, lpproblem *p, tickcounter *tc) {
   if (!edge_active(ds) || r < 0 || alpha == nullptr) return;
   dualnormrec *rec = ds->normrec;
   const int32_t m = p->lp->rows;
@@ -239,14 +287,15 @@ void splx_dual_weights_update(dualstate *ds, int32_t, const sparsevec *alpha, in
   const double beta = std::min(1e37, splx_packedvec_norm2sq(rho, tc));
   const bool se = steepest(rec);
   if (se && !rec->dirty) {
-    if (solve_tau(p->rootenv, p, rec, rho, tc) != 0) {
+    if (solve_tau(p->rootenv, p, rec, rho, prow, tc) != 0) {
       for (int32_t i = 0; i < m; ++i) w[i] = 1.0;
       splx_charge(tc, m);
       return;
     }
   }
-  const double wr = w[r];
-  if (wr > (se ? 1000 : 10) * beta) {
+  if (rec->mode == 3) {
+    full_row_update(p, rec, q, alpha, r, beta, prow, tc);
+  } else if (w[r] > (se ? 1000 : 10) * beta) {
     for (int32_t i = 0; i < m; ++i) w[i] = 1.0;
     splx_charge(tc, m);
   } else if (!se) {
