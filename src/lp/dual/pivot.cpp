@@ -98,28 +98,39 @@ void splx_update_primal_values(localenv *env, lpproblem *p, const sparsevec *alp
   const int32_t m = p->lp->rows;
   if (alpha != nullptr && alpha->count >= 0 && thetap != 0.0) splx_sparsevec_axpy(s->value, alpha, thetap, tc);
   if (r >= 0) s->value[r] = entering;
-  int32_t changed = alpha != nullptr && alpha->count >= 0 ? alpha->count : m;
-  bool dense_flip = false;
+  bool dense = alpha == nullptr || alpha->count < 0;
+  const sparsevec *flipsolve = nullptr;
   if (flips != nullptr && flips->count > 0 && ds != nullptr) {
     // x_B -= inv(B) sum of amount_j a_j
     ds->pm.count = 0;
     splx_columns_product(p, &ds->pm, flips, ds->iwork, tc);
-    double *v = ds->vm.value;
-    splx_packedvec_scatter(v, &ds->pm, tc);
-    if (splx_factor_ops()->ftran(env, p, v, tc) == 0)
-      for (int32_t i = 0; i < m; ++i) s->value[i] += v[i];
-    std::memset(v, 0, static_cast<size_t>(m) * sizeof(double));
-    ds->vm.count = 0;
-    splx_charge(tc, 3 * int64_t{m});
-    dense_flip = true;
+    const int st = splx_factor_ops()->ftran_sparse(env, p, &ds->vm, &ds->pm, tc);
+    if (st == 0) {
+      splx_sparsevec_add(s->value, &ds->vm, tc);
+      flipsolve = &ds->vm;
+    } else {
+      double *v = ds->vm.value;
+      splx_sparsevec_clear(&ds->vm, tc);
+      splx_packedvec_scatter(v, &ds->pm, tc);
+      if (splx_factor_ops()->ftran(env, p, v, tc) == 0)
+        for (int32_t i = 0; i < m; ++i) s->value[i] += v[i];
+      std::memset(v, 0, static_cast<size_t>(m) * sizeof(double));
+      ds->vm.count = 0;
+      splx_charge(tc, 3 * int64_t{m});
+      dense = true;
+    }
   }
   if (ds == nullptr || s->method != 2) return;
-  if (!dense_flip && alpha != nullptr && alpha->count >= 0 && m > 3 * changed) {
-    splx_dual_pricing_update_rows(p, ds, alpha->count, alpha->index, tc);
+  const int64_t changed = (alpha != nullptr && alpha->count > 0 ? alpha->count : 0) +
+                          (flipsolve != nullptr && flipsolve->count > 0 ? flipsolve->count : 0);
+  if (!dense && (flipsolve == nullptr || flipsolve->count >= 0) && m > 3 * changed) {
+    if (alpha != nullptr) splx_dual_pricing_update_rows(p, ds, alpha->count, alpha->index, tc);
+    if (flipsolve != nullptr) splx_dual_pricing_update_rows(p, ds, flipsolve->count, flipsolve->index, tc);
     if (r >= 0) splx_dual_pricing_update_rows(p, ds, 1, &r, tc);
   } else {
     splx_dual_pricing_stale(ds, 1);
   }
+  if (flipsolve != nullptr) splx_sparsevec_clear(&ds->vm, tc);
 }
 
 void splx_update_dual_values(localenv *env, lpproblem *p, int32_t q, packedvec *flips, int32_t r, int32_t leaving,

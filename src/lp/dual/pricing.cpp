@@ -153,17 +153,41 @@ int32_t edge_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, t
   return best;
 }
 
-// tau = inv(B) rho into the edge pricer's update vector; in mode 3 the right-hand side also holds
-// the nonbasic columns times their (signed) pivot-row entries, so that the weights measure whole
-// rows of inv(B) [A I].
-int solve_tau(localenv *env, lpproblem *p, dualnormrec *rec, const packedvec *rho, const sparsevec *prow,
-              tickcounter *tc) {
-  const int32_t m = p->lp->rows;
-  double *u = rec->update;
-  if (rec->dirty) {
-    std::memset(u, 0, static_cast<size_t>(m) * sizeof(double));
-    splx_charge(tc, m);
+// Where tau lives: dense in the edge pricer's update vector (mode 3 and without a sparse solve)
+// or, with its pattern, in the dual state's row vector.
+constexpr int32_t kTauDense = 1, kTauSparse = 2;
+
+const double *tau_of(const dualstate *ds) {
+  return ds->normrec->dirty == kTauSparse ? ds->vm.value : ds->normrec->update;
+}
+
+void clear_tau(const lpproblem *p, dualstate *ds, tickcounter *tc) {
+  dualnormrec *rec = ds->normrec;
+  if (rec->dirty == kTauDense) {
+    std::memset(rec->update, 0, static_cast<size_t>(p->lp->rows) * sizeof(double));
+    splx_charge(tc, p->lp->rows);
+  } else if (rec->dirty == kTauSparse) {
+    splx_sparsevec_clear(&ds->vm, tc);
   }
+  rec->dirty = 0;
+}
+
+// tau = inv(B) rho; in mode 3 the right-hand side also holds the nonbasic columns times their
+// (signed) pivot-row entries, so that the weights measure whole rows of inv(B) [A I]. The sparse
+// solve drops a solve the factor keeps for its update: call this before the entering column's.
+int solve_tau(localenv *env, lpproblem *p, dualstate *ds, const packedvec *rho, const sparsevec *prow,
+              tickcounter *tc) {
+  dualnormrec *rec = ds->normrec;
+  clear_tau(p, ds, tc);
+  if (rec->mode != 3) {
+    const int st = splx_factor_ops()->ftran_sparse(env, p, &ds->vm, rho, tc);
+    if (st == 0) {
+      rec->dirty = kTauSparse;
+      return 0;
+    }
+    if (st != ZRVERR_UNSUPPORTED_OPERATION) return st;
+  }
+  double *u = rec->update;
   splx_packedvec_scatter(u, rho, tc);
   if (rec->mode == 3 && prow != nullptr && prow->count > 0) {
     columnview col;
@@ -178,18 +202,18 @@ int solve_tau(localenv *env, lpproblem *p, dualnormrec *rec, const packedvec *rh
     }
     splx_charge(tc, 3 * read + prow->count);
   }
-  rec->dirty = 1;
+  rec->dirty = kTauDense;
   return splx_factor_ops()->ftran(env, p, u, tc);
 }
 
 bool steepest(const dualnormrec *rec) { return rec->special == 0; }
 
 // Mode 3: weights of whole rows of inv(B) [A I] (tau holds the matching solve).
-void full_row_update(const lpproblem *p, dualnormrec *rec, int32_t q, const sparsevec *alpha, int32_t r, double beta,
+void full_row_update(lpproblem *p, dualnormrec *rec, int32_t q, const sparsevec *alpha, int32_t r, double beta,
                      const sparsevec *prow, tickcounter *tc) {
   const int32_t m = p->lp->rows;
   double *w = rec->norms;
-  const double *tau = rec->update;
+  const double *tau = tau_of(p->dual);
   double c = alpha->value[r];
   if (std::fabs(c) < 1e-10) c = c < 0 ? -1e-10 : 1e-10;
   const double g = p->soln->cstat[q] == 2 ? 1.0 / c : -1.0 / c;
@@ -220,11 +244,16 @@ void full_row_update(const lpproblem *p, dualnormrec *rec, int32_t q, const spar
 int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem *p, int32_t q, const packedvec *rho,
                         const sparsevec *prow, tickcounter *tc) {
   const splxfactorops *ops = splx_factor_ops();
+  int st;
+  if (ds != nullptr && edge_active(ds) && rho != nullptr && steepest(ds->normrec)) {
+    st = solve_tau(env, p, ds, rho, prow, tc);
+    if (st != 0) return st;
+  }
   columnview col;
   splx_matrix_column(p, q, &col);
   // the entering column's solve is kept by the factor for its update
   packedvec in{col.length, const_cast<int32_t *>(col.row), const_cast<double *>(col.value)};
-  int st = ops->ftran_spike(env, p, out, &in, tc);
+  st = ops->ftran_spike(env, p, out, &in, tc);
   if (st == ZRVERR_UNSUPPORTED_OPERATION) {
     if (out->count != 0) splx_sparsevec_clear(out, tc);
     for (int32_t t = 0; t < col.length; ++t) out->value[col.row[t]] += col.value[t];
@@ -236,10 +265,6 @@ int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem 
     out->count = -1;
     splx_sparsevec_clear(out, tc);
     return st;
-  }
-  if (ds != nullptr && edge_active(ds) && rho != nullptr && steepest(ds->normrec)) {
-    st = solve_tau(env, p, ds->normrec, rho, prow, tc);
-    if (st != 0) return st;
   }
   return 0;
 }
@@ -287,7 +312,7 @@ void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, 
   const double beta = std::min(1e37, splx_packedvec_norm2sq(rho, tc));
   const bool se = steepest(rec);
   if (se && !rec->dirty) {
-    if (solve_tau(p->rootenv, p, rec, rho, prow, tc) != 0) {
+    if (solve_tau(p->rootenv, p, ds, rho, prow, tc) != 0) {
       for (int32_t i = 0; i < m; ++i) w[i] = 1.0;
       splx_charge(tc, m);
       return;
@@ -308,7 +333,7 @@ void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, 
     w[r] = std::max(1e-4, e);
     splx_charge(tc, 3 * int64_t{alpha->count});
   } else {
-    const double *tau = rec->update;
+    const double *tau = tau_of(ds);
     for (int32_t k = 0; k < alpha->count; ++k) {
       const int32_t i = alpha->index[k];
       if (i == r) continue;
@@ -318,11 +343,7 @@ void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, 
     w[r] = std::max(1e-4, beta / (arq * arq));
     splx_charge(tc, 4 * int64_t{alpha->count});
   }
-  if (rec->dirty) {
-    std::memset(rec->update, 0, static_cast<size_t>(m) * sizeof(double));
-    rec->dirty = 0;
-    splx_charge(tc, m);
-  }
+  clear_tau(p, ds, tc);
 }
 
 int dual_switch_to_steepest_edge(localenv *env, lpproblem *p) {
@@ -376,13 +397,11 @@ void dual_auto_edge_choice(localenv *env, lpproblem *p) {
   if (rec->special) {
     if (rec->ratios[0] < 0.5 && rec->ratios[1] < 0.5 && rec->ratios[2] < 0.5) {
       rec->special = 0;
-      std::memset(rec->update, 0, static_cast<size_t>(p->lp->rows) * sizeof(double));
-      rec->dirty = 0;
+      clear_tau(p, ds, tick_env_counter(env));
     }
   } else if (rec->full && rec->ratios[0] > 1.35 && rec->ratios[1] > 1.35 && rec->ratios[2] > 1.35) {
     rec->special = 1;
   }
   for (int64_t &x : rec->samples) x = 0;
   for (int64_t &x : rec->sums) x = 0;
-  (void)env;
 }
