@@ -152,6 +152,17 @@ int presolve_summary(localenv *env, lpproblem *lp, presolverec *pr) {
                          pr->coefs_changed < 1 && (pr->bound_improvements == 0 || !pr->mipmode) &&
                          pr->substitutions < 1 && (pr->dualform != 1 || pr->mipmode));
   const bool talk = param_int_or(env, PARAM_h1043, 1) != 0;
+  if (!changed && pr->boundmarks != nullptr && pr->snap.boundstrength != 1) {
+    // Implied bounds that made few infinite bounds finite are not worth keeping.
+    const lpdata *d = lp->lp;
+    int64_t made = 0;
+    for (int32_t j = 0; j < d->cols && j < pr->cols; ++j) {
+      if (d->lb[j] <= -1e20 && pr->lb[j] > -1e20) ++made;
+      if (d->ub[j] >= 1e20 && pr->ub[j] < 1e20) ++made;
+    }
+    tick_env_charge(env, 2 * static_cast<uint64_t>(d->cols));
+    if (10 * made < d->cols) mem_env_free(env, &pr->boundmarks);
+  }
   msgchannel *ch = env->channels[CHAN_RESULTS];
   const char *label = label_of(pr);
   if (changed || pr->boundmarks != nullptr || pr->mode != 0) {

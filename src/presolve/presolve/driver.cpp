@@ -27,10 +27,11 @@ constexpr uint64_t SKIP_DOMINATED = 0x80;
 constexpr uint64_t SKIP_IMPLIED_ROWS = 0x800;
 constexpr uint64_t SKIP_DUAL_BOUNDS = 0x2000;
 constexpr uint64_t SKIP_ROW_DUAL_BOUNDS = 0x10000;
+constexpr uint64_t SKIP_IMPLIED_STAGE = 0x20000;
 
 struct schedule {
   int P, D, N, G;
-  bool E;
+  bool E, L;
   int32_t R;
   int32_t p, a;
 };
@@ -61,6 +62,68 @@ struct counts {
   bool operator==(const counts &o) const { return rows == o.rows && cols == o.cols && subs == o.subs; }
 };
 counts counts_of(const presolverec *pr) { return {pr->rows_removed, pr->cols_removed, pr->substitutions}; }
+
+// Duplicate rows; under the split word the pairs of parallel inequalities that bound one
+// combination from both sides become equalities with range columns.
+int dup_rows_run(localenv *env, presolverec *pr) {
+  if (pr->split == 0) return presolve_dup_rows(env, pr);
+  const int32_t saved = pr->split;
+  mem_array<int32_t> first(env, pr->rows > 0 ? pr->rows : 1), second(env, pr->rows > 0 ? pr->rows : 1);
+  mem_array<double> factor(env, pr->rows > 0 ? pr->rows : 1);
+  if (!first || !second || !factor) return ZRVERR_NO_MEMORY;
+  pr->splitfirst = first.get();
+  pr->splitsecond = second.get();
+  pr->splitfactor = factor.get();
+  pr->nsplit = 0;
+  int st = presolve_dup_rows(env, pr);
+  if (st == 0 && pr->nsplit > 0)
+    st = presolve_add_range_columns(env, pr, &pr->nsplit, first.get(), second.get(), factor.get());
+  pr->splitfirst = pr->splitsecond = nullptr;
+  pr->splitfactor = nullptr;
+  pr->nsplit = 0;
+  pr->split = saved;
+  return st;
+}
+
+// Implied bounds for columns with infinite bounds, widened by the allowance; marks say which
+// bounds were made.
+int implied_bound_stage(localenv *env, presolverec *pr) {
+  const double t = pr->feastol;
+  double A = 1e4 * t;
+  if (pr->mode == 4) A *= 100;
+  pr->allowance = A;
+  mem_array<double> iup(env, pr->cols > 0 ? pr->cols : 1), ilo(env, pr->cols > 0 ? pr->cols : 1);
+  if (!iup || !ilo) return ZRVERR_NO_MEMORY;
+  if (pr->boundmarks == nullptr) pr->boundmarks = mem_env_alloc_array<uint8_t>(env, pr->colcap);
+  if (pr->boundmarks == nullptr) return ZRVERR_NO_MEMORY;
+  for (int32_t j = 0; j < pr->cols; ++j) pr->boundmarks[j] = 0;
+  int st = presolve_implied_free_bounds(env, pr, iup.get(), ilo.get());
+  if (st != 0) return st;
+  bool changed = false;
+  for (int32_t j = 0; j < pr->cols; ++j) {
+    if (ilo[j] - iup[j] > t) {
+      if (presolve_messages_on(env, pr) && j < pr->probcols) {
+        char buf[32];
+        chan_printf(env, env->channels[CHAN_RESULTS], "Bound infeasibility column '%.255s'.\n",
+                    presolve_colname(pr, j, buf));
+      }
+      return ZRVERR_PRESOLVE_INFEASIBLE;
+    }
+    if (ilo[j] - A > pr->lb[j]) {
+      pr->lb[j] = ilo[j] - A;
+      pr->boundmarks[j] |= 2;
+      changed = true;
+    }
+    if (iup[j] + A < pr->ub[j]) {
+      pr->ub[j] = iup[j] + A;
+      pr->boundmarks[j] |= 1;
+      changed = true;
+    }
+  }
+  tick_env_charge(env, 9 * static_cast<uint64_t>(pr->cols));
+  if (!changed) mem_env_free(env, &pr->boundmarks);
+  return 0;
+}
 
 // Start passes and the reduction loop; returns a status, -1 to go to the closing stage.
 int reduce(localenv *env, lpproblem *lp, presolverec *pr, schedule &s, timerrec *timer) {
@@ -113,7 +176,7 @@ int reduce(localenv *env, lpproblem *lp, presolverec *pr, schedule &s, timerrec 
         if (pr->listmode != 0) pr->listmode = 2;
         const counts stage = counts_of(pr);
         if (s.D >= 1 && !skip(pr, SKIP_DUP_COLS) && (st = presolve_dup_cols(env, pr)) != 0) return st;
-        if (s.P == 1 && !skip(pr, SKIP_DUP_ROWS) && (st = presolve_dup_rows(env, pr)) != 0) return st;
+        if (s.P == 1 && !skip(pr, SKIP_DUP_ROWS) && (st = dup_rows_run(env, pr)) != 0) return st;
         if (s.P == 1 && !skip(pr, SKIP_IMPLIED_ROWS) && (st = presolve_implied_row_bounds(env, pr)) != 0) return st;
         // The MIP-side pass belongs to MIP presolve, not available here.
         if (s.D >= 1 && !skip(pr, SKIP_DUAL_BOUNDS) && (st = presolve_dual_bounds(env, pr)) != 0) return st;
@@ -169,6 +232,11 @@ int attempt(localenv *env, lpproblem *lp, int mode, schedule &s, timerrec *timer
     if (st != 0) return st;
   }
   if ((st = presolve_progress_check(env, lp, timer)) != 0) return st;
+  const int bs = pr->snap.boundstrength;
+  if (s.L && pr->dualform == -1 && s.P == 1 && !skip(pr, SKIP_IMPLIED_STAGE) &&
+      (bs == 1 || (pr->mode == 2 && bs == -1 && pr->structcols > 10000)) &&
+      (st = implied_bound_stage(env, pr)) != 0)
+    return st;
   presolve_row_activities(pr, tick_env_counter(env));
   return presolve_summary(env, lp, pr);
 }
@@ -182,6 +250,7 @@ int presolve_lp_driver(localenv *env, lpproblem *lp, int mode) {
   clock_timer_start(env, &timer);
   schedule s{};
   s.E = (param_int_or(env, PARAM_h1159, 0) & 1) != 0;
+  s.L = true;  // quadratic objectives and constraints are refused by the record build
   s.R = PARAM_INT_INF;
   int st = attempt(env, lp, mode, s, &timer);
   if (param_int_or(env, PARAM_h1085, 0) > 0 && lp->presolve != nullptr && s.R == PARAM_INT_INF &&

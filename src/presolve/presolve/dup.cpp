@@ -157,8 +157,12 @@ int dup_rows_pair(localenv *env, presolverec *pr, int32_t i, int32_t k, int *fla
       return presolve_remove_row(env, pr, k, 1, 1);
     }
     case SPLIT:
-      // Pairs turned into range columns are collected only under the split word, which the
-      // driver keeps off; the pair stays.
+      // The pair is collected for a range column when the run keeps a split-pair area.
+      if (pr->splitfirst != nullptr && pr->nsplit < pr->rows) {
+        pr->splitfirst[pr->nsplit] = i;
+        pr->splitsecond[pr->nsplit] = k;
+        pr->splitfactor[pr->nsplit++] = r;
+      }
       *flag = 0;
       return 0;
     default: return 0;

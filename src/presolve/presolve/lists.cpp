@@ -82,6 +82,14 @@ int presolve_workbuf_alloc(localenv *env, presolverec *pr) {
   return 0;
 }
 
+// The shared work array, made again at the current capacities when a growth released it.
+int presolve_workbuf_borrow(localenv *env, presolverec *pr) {
+  const int32_t n = pr->rowcap > pr->colcap ? pr->rowcap : pr->colcap;
+  if (pr->workbuf != nullptr && pr->workcap >= n) return 0;
+  presolve_free_extra(env, pr);
+  return presolve_workbuf_alloc(env, pr);
+}
+
 int presolve_lists_alloc_and_fill(localenv *env, presolverec *pr) {
   for (worklistset *s : {&pr->setA, &pr->setB}) {
     s->cmark = mem_env_alloc_array<uint8_t>(env, pr->colcap);

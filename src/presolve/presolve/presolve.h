@@ -126,6 +126,12 @@ struct presolverec {
   reductionarena arena;
   reductionrec *stack;
   compactrec *collist;
+
+  // Split-pair area of a duplicate-row run (null outside it): pairs of parallel inequality rows
+  // that bound one combination from both sides.
+  int32_t *splitfirst, *splitsecond;
+  double *splitfactor;
+  int32_t nsplit;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -231,6 +237,14 @@ int presolve_dominated_columns(localenv *env, presolverec *pr);
 void presolve_dual_row_to_equality(presolverec *pr, int32_t r, int32_t *qlen, const double *ylo, const double *yhi,
                                    uint8_t *flags, double t, int32_t *queue, int64_t *equalities, tickcounter *tc);
 int presolve_dual_bounds(localenv *env, presolverec *pr);
+
+// Range columns for parallel inequality pairs, column growth, and columns defined by a row.
+int presolve_grow_columns(localenv *env, presolverec *pr, int32_t k);
+int presolve_push_defining_row(localenv *env, presolverec *pr, int32_t i, int32_t j, double f);
+int presolve_add_range_columns(localenv *env, presolverec *pr, int32_t *npairs, int32_t *first, int32_t *second,
+                               double *factor);
+// Finite implied bounds for columns whose bounds are infinite (the record's activities follow).
+int presolve_implied_free_bounds(localenv *env, presolverec *pr, double *iup, double *ilo);
 
 // Progress and the dual decision.
 int presolve_progress_check(localenv *env, lpproblem *lp, timerrec *timer);

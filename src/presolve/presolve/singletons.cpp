@@ -7,6 +7,7 @@
 #include "presolve/presolve/presolve.h"
 
 void presolve_queue_col_on_a(presolverec *pr, int32_t j);
+int presolve_workbuf_borrow(localenv *env, presolverec *pr);
 
 int presolve_push_singleton_reduction(localenv *env, presolverec *pr, int32_t j, int32_t kind, int32_t row,
                                       int32_t rowlive, double a, double b, double sc, double l, double u) {
@@ -186,7 +187,7 @@ int presolve_free_col_singletons(localenv *env, presolverec *pr) {
     }
     if (m < pr->cols / 3) {
       // Candidates collected first: the passes below change the lists.
-      if (pr->workbuf == nullptr) return ZRVERR_NO_MEMORY;
+      if (presolve_workbuf_borrow(env, pr) != 0) return ZRVERR_NO_MEMORY;
       int32_t nc = 0;
       for (int32_t p = 0; p < pr->setA.clen && nc < pr->workcap; ++p) {
         const int32_t k = pr->setA.clist[p];

@@ -29,12 +29,26 @@ std::vector<std::string> models() {
 
 class netlibpresolve : public presolvefix, public ::testing::WithParamInterface<std::string> {};
 
+void check_model(presolvefix &f, const std::string &name, bool bounds);
+
+// Default settings, then with range columns for parallel inequality pairs and the implied-bound
+// stage switched on.
 TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
+  check_model(*this, GetParam(), true);
+  ASSERT_EQ(param_set_int(env, PARAM_h1079, 1), 0);
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_BoundStrength, 1), 0);
+  // Bounds relaxed by dual arguments may get implied finite bounds again, below the old ones.
+  check_model(*this, GetParam(), false);
+}
+
+void check_model(presolvefix &f, const std::string &name, bool bounds) {
+  localenv *env = f.env;
+  auto &probs = f.probs;
   int st = 0;
-  lpproblem *p = prob_create_empty(env, &st, GetParam().c_str());
+  lpproblem *p = prob_create_empty(env, &st, name.c_str());
   ASSERT_NE(p, nullptr);
   probs.push_back(p);
-  ASSERT_EQ(fileio_readcopyprob(env, p, zrv_test_data_path("netlib/" + GetParam() + ".mps.gz").c_str(), nullptr), 0);
+  ASSERT_EQ(fileio_readcopyprob(env, p, zrv_test_data_path("netlib/" + name + ".mps.gz").c_str(), nullptr), 0);
   ASSERT_EQ(prob_refresh(env, p), 0);
   ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
   ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
@@ -113,7 +127,7 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
     ASSERT_LT(k, r->cols);
     EXPECT_NEAR(r->obj[k], cost[j], 1e-9 * (1 + std::fabs(cost[j]))) << "column " << j;
     // Bounds only tighten, or are dropped where the rows imply them.
-    if (!merged[j]) {
+    if (bounds && !merged[j]) {
       EXPECT_TRUE(r->lb[k] >= lo[j] || r->lb[k] <= -1e20) << "column " << j;
       EXPECT_TRUE(r->ub[k] <= up[j] || r->ub[k] >= 1e20) << "column " << j;
     }
@@ -126,7 +140,7 @@ TEST_P(netlibpresolve, PresolvedProblemIsConsistentWithTheStack) {
     kept_nz += r->matcnt[k];
   }
   EXPECT_EQ(kept_rows, r->rows);
-  EXPECT_EQ(kept_cols, r->cols);
+  EXPECT_EQ(kept_cols + pr->cols_added, r->cols);
   EXPECT_EQ(pr->rows_removed, m - kept_rows);
   EXPECT_EQ(pr->cols_removed, n - kept_cols);
   EXPECT_GT(kept_nz, 0);

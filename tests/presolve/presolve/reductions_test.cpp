@@ -519,3 +519,88 @@ TEST_F(dualfix, DualBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+using rangefix = presolvefix;
+
+TEST_F(rangefix, ParallelInequalitiesBecomeAnEqualityWithARangeColumn) {
+  // c1: x + y <= 4 and c2: 2x + 2y >= 6 (factor 0.5): c1 becomes x + y + Rg0 = 4, Rg0 in [0, 1].
+  lpproblem *p = model({{{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}}, "LG", {1, 1}, {0, 0}, {10, 10}, {4, 6});
+  presolverec *pr = record(p);
+  int32_t first[2], second[2];
+  double factor[2];
+  pr->splitfirst = first;
+  pr->splitsecond = second;
+  pr->splitfactor = factor;
+  pr->nsplit = 0;
+  ASSERT_EQ(presolve_dup_rows(env, pr), 0);
+  ASSERT_EQ(pr->nsplit, 1);
+  ASSERT_EQ(presolve_add_range_columns(env, pr, &pr->nsplit, first, second, factor), 0);
+  pr->splitfirst = pr->splitsecond = nullptr;
+  pr->splitfactor = nullptr;
+  EXPECT_EQ(pr->sense[0], 'E');
+  EXPECT_EQ(pr->rowcnt[0], 3);
+  EXPECT_EQ(pr->rowcnt[1], -1);
+  EXPECT_EQ(pr->rowstat[1], RSTAT_DUPLICATE);
+  ASSERT_EQ(pr->cols, 3);
+  EXPECT_EQ(pr->lb[2], 0);
+  EXPECT_EQ(pr->ub[2], 1);
+  EXPECT_STREQ(pr->colname[2], "Rg0");
+  EXPECT_EQ(pr->cols_added, 1);
+  EXPECT_EQ(stack_kinds(pr), (std::vector<int>{RED_DEFINING_ROW, RED_DUP_ROWS}));
+  const reductionrec *d = newest_of(pr, RED_DEFINING_ROW);
+  EXPECT_EQ(d->index, 2);
+  EXPECT_EQ(d->d0, 4);
+  EXPECT_EQ(std::vector<int>(d->ind, d->ind + d->count), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(std::vector<double>(d->val, d->val + d->count), (std::vector<double>{0, -1, -1}));
+  // The presolved problem carries the range column with its name.
+  chancapture out(env, CHAN_RESULTS);
+  ASSERT_EQ(presolve_summary(env, p, pr), 0);
+  EXPECT_NE(out.text().find("LP Presolve added 0 rows and 1 columns.\n"), std::string::npos) << out.text();
+  lpproblem *red = presolve_reduced_problem(p);
+  ASSERT_NE(red, nullptr);
+  ASSERT_EQ(red->lp->cols, 3);
+  EXPECT_STREQ(red->lp->colname[2], "Rg0");
+  EXPECT_EQ(red->lp->sense[0], 'E');
+}
+
+TEST_F(rangefix, DriverFormsRangeColumnsUnderTheSplitSwitch) {
+  ASSERT_EQ(param_set_int(env, PARAM_h1079, 1), 0);
+  // A third row keeps the columns from being fixed by dual arguments.
+  lpproblem *p = model({{{0, 1}, {1, 2}, {2, 1}}, {{0, 1}, {1, 2}, {2, -1}}}, "LGE", {1, 1}, {0, 0}, {10, 10},
+                       {4, 6, 0.5});
+  ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+  ASSERT_NE(p->presolve, nullptr);
+  EXPECT_EQ(p->presolve->cols_added, 1);
+  EXPECT_NE(newest_of(p->presolve, RED_DEFINING_ROW), nullptr);
+}
+
+TEST_F(rangefix, ImpliedBoundsOfFreeColumns) {
+  {
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}}, "L", {1, 1}, {0, 0}, {1e20, 5}, {10});
+    presolverec *pr = record(p);
+    double iup[2], ilo[2];
+    ASSERT_EQ(presolve_implied_free_bounds(env, pr, iup, ilo), 0);
+    EXPECT_EQ(iup[0], 10);
+    EXPECT_EQ(pr->maxinf[0], 0);
+  }
+  {
+    // z + x = 3 with x in [0, 1]: z gets [2, 3].
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}}, "E", {1, 1}, {-1e20, 0}, {1e20, 1}, {3}, {"z", "x"});
+    presolverec *pr = record(p);
+    double iup[2], ilo[2];
+    ASSERT_EQ(presolve_implied_free_bounds(env, pr, iup, ilo), 0);
+    EXPECT_EQ(iup[0], 3);
+    EXPECT_EQ(ilo[0], 2);
+  }
+  {
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}}, "L", {1, 1}, {0, 0}, {1e20, 5}, {2e10});
+    presolverec *pr = record(p);
+    double iup[2], ilo[2];
+    ASSERT_EQ(presolve_implied_free_bounds(env, pr, iup, ilo), 0);
+    EXPECT_EQ(iup[0], 1e20);
+  }
+}
+
+}  // namespace
