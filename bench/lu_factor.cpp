@@ -29,6 +29,8 @@
 #include "lp/lu/luwork.h"
 #include "lp/splx/splx.h"
 
+#include "bench_netlib.h"
+
 #ifdef ZRV_HAVE_COIN
 #include <CoinFactorization.hpp>
 #endif
@@ -57,14 +59,6 @@ struct basis {
                     srow.data(), scoef.data()};
   }
 };
-
-localenv *bench_env() {
-  static localenv *env = [] {
-    int st = 0;
-    return env_open_top(&st);
-  }();
-  return env;
-}
 
 // One factorization object of m rows, reused by the iterations of a benchmark.
 struct zorvarun {
@@ -138,15 +132,6 @@ bool netlib_basis(const std::string &name, basis *out) {
   for (int32_t i = 0; i < all.m; ++i)
     if (!rm[i]) out->column({{i, 1.0}});
   return static_cast<int32_t>(out->cnt.size()) == out->m;
-}
-
-const std::vector<std::string> &netlib_names() {
-  static const std::vector<std::string> names = {
-      "afiro",   "sc50a",    "sc50b",   "sc105",   "kb2",     "adlittle", "blend",   "scagr7",  "share2b", "recipe",
-      "lotfi",   "boeing2",  "bore3d",  "sctap1",  "israel",  "brandy",   "capri",   "e226",    "etamacro", "agg",
-      "bandm",   "degen2",   "scsd1",   "grow7",   "scfxm1",  "stair",    "ship04s", "fffff800", "ganges", "perold",
-      "sctap2",  "25fv47",   "pilot4",  "maros",   "czprob",  "degen3",   "80bau3b", "greenbea", "d2q06c", "pilot87"};
-  return names;
 }
 
 const basis &netlib(const std::string &name) {
@@ -278,30 +263,7 @@ struct entryrun {
     localenv *env = bench_env();
     int st = 0;
     p = prob_create_empty(env, &st, name.c_str());
-    const std::string path = std::string(ZRV_TEST_DATA_DIR) + "/netlib/" + name + ".mps.gz";
-    if (p == nullptr || fileio_readcopyprob(env, p, path.c_str(), nullptr) != 0 || prob_refresh(env, p) != 0 ||
-        prob_solution_init(env, p, 2) != 0)
-      return;
-    splx_drop_added_logicals(p);
-    const lpdata *d = p->lp;
-    const int32_t m = d->rows, n = d->cols;
-    std::vector<int32_t> logical(static_cast<size_t>(m), -1);
-    for (int32_t j = d->colswithranges; j < d->basecols; ++j) logical[d->slackrow[j - d->colswithranges]] = j;
-    for (int32_t i = 0; i < m; ++i) {
-      if (logical[i] < 0) logical[i] = aggr_append_slack_column(p, i);
-      if (logical[i] < 0) return;
-    }
-    std::vector<int32_t> cols(static_cast<size_t>(n)), pm(static_cast<size_t>(n)), rm(static_cast<size_t>(m));
-    std::iota(cols.begin(), cols.end(), 0);
-    const int ts = lu_factor_driver(env, p, n, cols.data(), pm.data(), rm.data(), 0.01, 1e-7, nullptr);
-    if (ts != 0 && ts != ZRVERR_INTERNAL_FACTOR_REPAIRED) return;
-    std::vector<int32_t> head;
-    for (int32_t j = 0; j < n; ++j)
-      if (pm[j]) head.push_back(j);
-    for (int32_t i = 0; i < m; ++i)
-      if (!rm[i]) head.push_back(logical[i]);
-    if (static_cast<int32_t>(head.size()) != m) return;
-    std::copy(head.begin(), head.end(), p->soln->head);
+    if (p == nullptr || !netlib_trial_head(env, p, name, 2, nullptr)) return;
     // Only heads that need no retry at threshold 0.01 (d2q06c's is too ill-conditioned).
     ok = core() == 0 && entry() == 0;
   }

@@ -374,6 +374,31 @@ TEST(UpdateVariants, ReplaysAreBitwiseEqualAcrossPositionWidthsAndRuns) {
       lusolve_btran(rp.f(), y.data(), b.data(), &tc);
       all.insert(all.end(), x.begin(), x.end());
       all.insert(all.end(), y.begin(), y.end());
+      // The sparse families too: a row of inv(B) kept for the update, a sparse BTRAN, the
+      // two-vector FTRAN and the pair BTRAN, each unpacked in its own order.
+      const int32_t r = static_cast<int32_t>(gen() % t.m);
+      std::vector<int32_t> pi(t.m), si(t.m);
+      std::vector<double> pv(t.m), sv(t.m, 0.0), tau(t.m, 0.0), dst(t.m);
+      packedvec row{0, pi.data(), pv.data()};
+      lusolve_btran_unit_stored(rp.f(), &row, r, &tc);
+      all.insert(all.end(), pv.begin(), pv.begin() + row.count);
+      int32_t at[2] = {r, (r + 7) % t.m};
+      double val[2] = {1.0, -2.0};
+      packedvec c{2, at, val};
+      lusolve_btran_sparse(rp.f(), &row, &c, &tc);
+      all.insert(all.end(), pv.begin(), pv.begin() + row.count);
+      auto col = rp.column(t.m + r);
+      sparsevec alpha{t.m, 0, si.data(), sv.data()};
+      lusolve_ftran_pair_packed(rp.f(), &alpha, &col.v, tau.data(), &c, &tc);
+      for (int32_t k = 0; k < alpha.count; ++k) {
+        all.push_back(sv[si[k]]);
+        all.push_back(tau[si[k]]);
+      }
+      rp.f()->spike.count = 0;
+      lusolve_btran_pair(rp.f(), &row, r, dst.data(), &alpha, &tc);
+      all.insert(all.end(), pv.begin(), pv.begin() + row.count);
+      all.insert(all.end(), dst.begin(), dst.end());
+      rp.f()->urow_saved.count = 0;
     }
     all.push_back(static_cast<double>(tick_count(&tc)));
     return all;
