@@ -1,10 +1,21 @@
-// Models the I/O benchmarks share.
+// Models the benchmarks share: a generated MPS file and the Netlib problems.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The Netlib problems of the public test data, smallest first.
+inline const std::vector<std::string> &netlib_names() {
+  static const std::vector<std::string> names = {
+      "afiro",   "sc50a",    "sc50b",   "sc105",   "kb2",     "adlittle", "blend",   "scagr7",  "share2b", "recipe",
+      "lotfi",   "boeing2",  "bore3d",  "sctap1",  "israel",  "brandy",   "capri",   "e226",    "etamacro", "agg",
+      "bandm",   "degen2",   "scsd1",   "grow7",   "scfxm1",  "stair",    "ship04s", "fffff800", "ganges", "perold",
+      "sctap2",  "25fv47",   "pilot4",  "maros",   "czprob",  "degen3",   "80bau3b", "greenbea", "d2q06c", "pilot87"};
+  return names;
+}
 
 // A sparse model: rows r0..r(m-1), each column in 8 rows, about 100 bytes per coefficient pair line.
 inline std::string generated_model(const std::string &path, long long target_bytes) {

@@ -15,6 +15,8 @@
 #include "lp/lu/luentry.h"
 #include "lp/splx/splx.h"
 
+#include "bench_models.h"
+
 namespace {
 
 // One environment for every benchmark of the program.
@@ -24,15 +26,6 @@ inline localenv *bench_env() {
     return env_open_top(&st);
   }();
   return env;
-}
-
-inline const std::vector<std::string> &netlib_names() {
-  static const std::vector<std::string> names = {
-      "afiro",   "sc50a",    "sc50b",   "sc105",   "kb2",     "adlittle", "blend",   "scagr7",  "share2b", "recipe",
-      "lotfi",   "boeing2",  "bore3d",  "sctap1",  "israel",  "brandy",   "capri",   "e226",    "etamacro", "agg",
-      "bandm",   "degen2",   "scsd1",   "grow7",   "scfxm1",  "stair",    "ship04s", "fffff800", "ganges", "perold",
-      "sctap2",  "25fv47",   "pilot4",  "maros",   "czprob",  "degen3",   "80bau3b", "greenbea", "d2q06c", "pilot87"};
-  return names;
 }
 
 // Reads the problem into p (empty) with a solution record of the method and sets its basis head

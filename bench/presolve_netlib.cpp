@@ -18,6 +18,8 @@
 #include "io/filetype/filetype.h"
 #include "presolve/presolve/presolve.h"
 
+#include "bench_models.h"
+
 namespace {
 
 localenv *bench_env() {
@@ -28,15 +30,6 @@ localenv *bench_env() {
     return e;
   }();
   return env;
-}
-
-const std::vector<std::string> &netlib_names() {
-  static const std::vector<std::string> names = {
-      "afiro",   "sc50a",    "sc50b",   "sc105",   "kb2",     "adlittle", "blend",   "scagr7",  "share2b", "recipe",
-      "lotfi",   "boeing2",  "bore3d",  "sctap1",  "israel",  "brandy",   "capri",   "e226",    "etamacro", "agg",
-      "bandm",   "degen2",   "scsd1",   "grow7",   "scfxm1",  "stair",    "ship04s", "fffff800", "ganges", "perold",
-      "sctap2",  "25fv47",   "pilot4",  "maros",   "czprob",  "degen3",   "80bau3b", "greenbea", "d2q06c", "pilot87"};
-  return names;
 }
 
 lpproblem *read_model(const std::string &name) {
