@@ -607,6 +607,15 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
     }
     s.work += 4 * static_cast<uint64_t>(m);
   }
+  // The trial's pivot sequence (rows, kept positions) before the final factorization reuses the
+  // arrays that hold it.
+  const int32_t nreplay = st == 0 && s.kept_done ? std::min(s.npiv, kept) : 0;
+  mem_array<int32_t> replay(env, 2 * int64_t{nreplay} + 1);
+  if (st == 0 && !replay) st = ZRVERR_NO_MEMORY;
+  for (int32_t k = 0; k < nreplay && st == 0; ++k) {
+    replay[k] = f->piv_row[k];
+    replay[nreplay + k] = f->piv_col[k];
+  }
   s.free_trial();
   // The chosen basis, factored and laid out for the update and the solves. A pivot the ordinary
   // search cannot confirm gives its position to a logical of a row left open (rare: the trial
@@ -616,8 +625,15 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
     lu_matrix_of(lp, &A);
     double cond = 0;
     int32_t *blk = nullptr, *rm = nullptr, *pm = nullptr;
+    // The last trial's pivots again, in its order: the pivoted columns see exactly the eliminations
+    // they saw there (the dropped columns never touched them); the covering logicals follow.
     luargs args{&blk, &rm, &pm, a->threshold, a->pivot_tol, a->growth_limit, 0, nullptr, &cond, a->col_mult, a->row_mult,
-                &d->eta_entries_hint, &d->u_room_hint};
+                &d->eta_entries_hint, &d->u_room_hint, s.rw, s.vw, s.scores};
+    if (tries == 0) {
+      args.replay_rows = replay.get();
+      args.replay_cols = replay.get() + nreplay;
+      args.replay_count = nreplay;
+    }
     st = lusteps<V, P>::factor_core(env, f, &A, list.get(), m, &args);
     if (st != ZRVERR_SINGULAR_BASIS || tries >= 3 || rm == nullptr || pm == nullptr) break;
     for (int32_t i = 0; i < m; ++i) rowdone[i] = rm[i] != 0 ? 1 : 0;
