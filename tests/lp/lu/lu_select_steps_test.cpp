@@ -183,6 +183,16 @@ TEST_F(LuSelectSteps, FilesKeepTheirShapeAndGrowthChangesNothing) {
       runs[r].lcols.push_back(l);
       if (f->l_end[k] > 0) lowest_l = std::min(lowest_l, f->l_start[k]);
     }
+    // Every slot below the L part is a header or an entry of some row's segment, or free (-1).
+    std::vector<char> used(static_cast<size_t>(lowest_l), 0);
+    for (int32_t i = 0; i < t.m; ++i) {
+      if (f->row_count[i] == 0) continue;
+      const int32_t s0 = f->row_start[i];
+      ASSERT_LE(s0 + f->row_count[i], lowest_l);
+      for (int32_t q = s0 - 1; q < s0 + f->row_count[i]; ++q) used[static_cast<size_t>(q)] = 1;
+    }
+    for (int32_t q = 0; q < lowest_l; ++q)
+      if (!used[static_cast<size_t>(q)]) EXPECT_EQ(f->row_idx[q], -1) << "slot " << q;
     for (int32_t i = 0; i < t.m; ++i) {
       if (rowpiv[i] || f->row_count[i] == 0) continue;
       const int32_t s0 = f->row_start[i];
@@ -366,6 +376,47 @@ TEST_F(LuSelectDraws, AppendJudgesTransformedCandidates) {
     ASSERT_EQ(static_cast<int32_t>(basis.size()), m) << c.what;
     EXPECT_EQ(std::count(basis.begin(), basis.end(), c.reserve[0]), c.drawn ? 1 : 0) << c.what;
     for (int32_t j : c.active) EXPECT_EQ(std::count(basis.begin(), basis.end(), j), 1) << c.what;
+  }
+}
+
+// Late candidates come only after the rows whose weight reaches the score bound have logicals, and
+// only when they reach a row below the bound; short structural columns are drawn once when asked.
+TEST_F(LuSelectDraws, LateListAndShortColumns) {
+  {
+    // Rows 0..2; x0 covers row 0; late x1 (row 1, weight 2) and x2 (row 2, weight 0).
+    lpproblem *p = model({{{0, 1}}, {{1, 1}}, {{2, 1}}}, "EEE");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+    std::vector<int32_t> active = {0, 0, 0}, late = {1, 2};
+    std::vector<double> rw = {0, 2, 0}, vw(p->lp->curcols, 1.0);
+    int32_t count = 1, nlate = 2, nres = 0;
+    double u = 0.01;
+    ASSERT_EQ(lu_select_basis_dispatch(env, p, &count, active.data(), &nlate, late.data(), 1.5, 1e-6, 0, &nres,
+                                       nullptr, nullptr, nullptr, rw.data(), vw.data(), &u, 0, nullptr, 0),
+              0);
+    const std::set<int32_t> basis(active.begin(), active.end());
+    EXPECT_EQ(basis.count(0), 1u);
+    EXPECT_EQ(basis.count(2), 1u);
+    EXPECT_EQ(basis.count(1), 0u);  // row 1 took an appended logical instead
+    EXPECT_EQ(p->lp->curcols - p->lp->basecols, 1);
+  }
+  for (int short_columns = 0; short_columns <= 1; ++short_columns) {
+    // 30 rows; x0..x28 cover rows 0..28; x29 (row 29) is not a candidate.
+    std::vector<std::vector<std::pair<int, double>>> cols;
+    for (int j = 0; j < 30; ++j) cols.push_back({{j, 2.0}});
+    lpproblem *p = model(cols, std::string(30, 'E'));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+    std::vector<int32_t> active(30);
+    for (int32_t j = 0; j < 29; ++j) active[j] = j;
+    std::vector<double> rw(30, 0.0), vw(p->lp->curcols, 1.0);
+    int32_t count = 29, nlate = 0, nres = 0;
+    double u = 0.01;
+    ASSERT_EQ(lu_select_basis_dispatch(env, p, &count, active.data(), &nlate, nullptr, 1.5, 1e-6, 0, &nres, nullptr,
+                                       nullptr, nullptr, rw.data(), vw.data(), &u, 0, nullptr, short_columns),
+              0);
+    EXPECT_EQ(std::count(active.begin(), active.end(), 29), short_columns) << short_columns;
+    EXPECT_EQ(p->lp->curcols - p->lp->basecols, 1 - short_columns) << short_columns;
   }
 }
 
