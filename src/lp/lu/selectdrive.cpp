@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "core/env/env.h"
 #include "core/env/memory.h"
@@ -14,7 +13,6 @@
 #include "core/params/params.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
-#include "core/text/chan.h"
 #include "lp/dual/dual.h"
 #include "lp/factor/factor.h"
 #include "lp/factor/factorrec.h"
@@ -29,27 +27,13 @@ namespace {
 
 tickcounter *counter_of(localenv *env) { return env != nullptr ? tick_env_counter(env) : tick_dummy_counter(); }
 
-void warn(localenv *env, const char *text) {
-  if (env != nullptr && env->channels[CHAN_WARNING] != nullptr) chan_printf(env, env->channels[CHAN_WARNING], "%s", text);
-}
-
 bool ends_the_retries(int st) {
   return st == ZRV_STOP_TIME_LIMIT || st == ZRV_STOP_ABORTED || st == ZRV_STOP_DETTIME_LIMIT ||
          st == ZRVERR_INTERNAL_NO_RANGE_ROOM || st == ZRVERR_INTERNAL_INTERRUPTED || st == ZRVERR_SINGULAR_BASIS;
 }
 
-template <int N> int create_variant(localenv *env, lpproblem *lp) {
-  if (N == 1) return factor_create_v1(env, lp);
-  if (N == 2) return factor_create_v2(env, lp);
-  if (N == 3) return factor_create_v3(env, lp);
-  return factor_create_v4(env, lp);
-}
-
-// The problem's factor object in variant N (made when missing, of another size or variant).
-template <int N> int ensure_variant(localenv *env, lpproblem *lp) {
-  if (lp->factor != nullptr && lp->factor->dim == lp->lp->rows && factor_variant(lp->factor) == N) return 0;
-  return create_variant<N>(env, lp);
-}
+// The problem's factor object in variant N.
+template <int N> int ensure_variant(localenv *env, lpproblem *lp) { return lu_factor_object_in_variant(env, lp, N); }
 
 struct selectcall {
   localenv *env;
@@ -173,7 +157,7 @@ int repair_driver(localenv *env, lpproblem *lp, luselectargs *a, double weight_t
     if (ends_the_retries(s)) break;
     if (s == ZRVERR_NO_MEMORY) {
       if (compressed || d->rfilemul != rm0 || d->cfilemul != cm0 || !(d->rfilemul > 1.1)) break;
-      warn(env, "Compressing row and column files.\n");
+      lu_warn(env, "Compressing row and column files.\n");
       d->rfilemul = 1.1;
       d->cfilemul = 1.1;
       factor_visit(lp->factor, [](auto *f) { f->compress_files = 1; });
@@ -194,7 +178,7 @@ int repair_driver(localenv *env, lpproblem *lp, luselectargs *a, double weight_t
         }
         if (w != nullptr) ++w->singcount;
         raise();
-        if (param_int_or(env, PARAM_Simplex_Display, 1) != 0) warn(env, "Repairing bad factors.\n");
+        if (param_int_or(env, PARAM_Simplex_Display, 1) != 0) lu_warn(env, "Repairing bad factors.\n");
       } else if (++others >= 10) {
         // Without the repair counter nothing else bounds these retries.
         break;
@@ -207,36 +191,16 @@ int repair_driver(localenv *env, lpproblem *lp, luselectargs *a, double weight_t
     }
     s = run();
   }
-  if (changed) {
-    if (lp->dual != nullptr) splx_weights_mode_after_factor(&lp->dual->weights);
-    if (param_int_or(env, PARAM_Simplex_Display, 1) != 0 && env != nullptr && env->channels[CHAN_WARNING] != nullptr)
-      chan_printf(env, env->channels[CHAN_WARNING], "Markowitz threshold set to %g\n", *threshold);
-  }
+  if (changed) lu_threshold_raised(env, lp, *threshold);
   if (s == 0 && a->row_mask == nullptr) {
     std::memcpy(a->active, act.get(), static_cast<size_t>(m) * sizeof(int32_t));
     *a->active_count = m;
     if (sol != nullptr && sol->head != nullptr) {
       std::memcpy(sol->head, act.get(), static_cast<size_t>(m) * sizeof(int32_t));
-      if (w != nullptr) ++w->refactors;
-      if (lp->primal != nullptr) {
-        splx_weights_check_primal(&lp->primal->weights, lp, tc);
-      } else if (lp->dual != nullptr) {
-        splx_weights_refresh_dual(&lp->dual->weights, lp, tc);
-      }
+      lu_head_factored(lp, tc);
     }
   }
-  if (lp->factor != nullptr) {
-    factor_visit(lp->factor, [](auto *f) {
-      using V = std::remove_reference_t<decltype(f->rpivot[0])>;
-      if constexpr (std::is_same_v<V, double>) {
-        splx_factor_saved_reset(&f->spike);
-        splx_factor_saved_reset(&f->urow_saved);
-      } else {
-        splx_factor_saved_reset_ld(&f->spike);
-        splx_factor_saved_reset_ld(&f->urow_saved);
-      }
-    });
-  }
+  lu_saved_vectors_reset(lp->factor);
   return s;
 }
 
@@ -484,7 +448,7 @@ int deprows_vn(localenv *env, lpproblem *lp, int32_t *ndep_out, int32_t *row_fla
     }
     for (int32_t j = n; j < d->curcols + m; ++j) vw[j] = 1.0;
     for (int32_t i = 0; i < m; ++i) rw[i] = row_flag[i] != 0 ? 1.0 / std::max(1.0, rw[i]) : 0.0;
-    st = create_variant<N>(env, lp);
+    st = lu_factor_object_in_variant(env, lp, N);
     if (st != 0) break;
     st = trial_driver(env, lp, nc, cand.get(), rw.get(), vw.get(), 0.01, tol, marks.get(), row_flag, tlist.get());
     if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) break;

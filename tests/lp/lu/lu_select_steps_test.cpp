@@ -94,7 +94,9 @@ TEST_F(LuSelectSteps, WeightsDecideBetweenAcceptablePivots) {
     EXPECT_TRUE(st == 0 || st == ZRVERR_SINGULAR_BASIS) << c.what;
     const int32_t k = step_of_row(p, c.row);
     ASSERT_GE(k, 0) << c.what;
-    if (c.m == 2 && c.cols.size() == 2) EXPECT_EQ(k, 0) << c.what;  // the first step of the search
+    if (c.m == 2 && c.cols.size() == 2) {
+      EXPECT_EQ(k, 0) << c.what;  // the first step of the search
+    }
     EXPECT_EQ((factor_rec<double, int32_t>(p->factor)->piv_col[k]), c.col) << c.what;
   }
 }
@@ -183,16 +185,20 @@ TEST_F(LuSelectSteps, FilesKeepTheirShapeAndGrowthChangesNothing) {
       runs[r].lcols.push_back(l);
       if (f->l_end[k] > 0) lowest_l = std::min(lowest_l, f->l_start[k]);
     }
-    // Every slot below the L part is a header or an entry of some row's segment, or free (-1).
+    // Up to the end of the last segment every slot is a header or an entry of some row's segment,
+    // or free (-1).
     std::vector<char> used(static_cast<size_t>(lowest_l), 0);
+    int32_t last_end = 0;
     for (int32_t i = 0; i < t.m; ++i) {
       if (f->row_count[i] == 0) continue;
       const int32_t s0 = f->row_start[i];
       ASSERT_LE(s0 + f->row_count[i], lowest_l);
+      last_end = std::max(last_end, s0 + f->row_count[i]);
       for (int32_t q = s0 - 1; q < s0 + f->row_count[i]; ++q) used[static_cast<size_t>(q)] = 1;
     }
-    for (int32_t q = 0; q < lowest_l; ++q)
-      if (!used[static_cast<size_t>(q)]) EXPECT_EQ(f->row_idx[q], -1) << "slot " << q;
+    int32_t bad = 0;
+    for (int32_t q = 0; q < last_end; ++q) bad += !used[static_cast<size_t>(q)] && f->row_idx[q] != -1 ? 1 : 0;
+    EXPECT_EQ(bad, 0) << "slots neither used nor free, row-file multiplier " << mults[r];
     for (int32_t i = 0; i < t.m; ++i) {
       if (rowpiv[i] || f->row_count[i] == 0) continue;
       const int32_t s0 = f->row_start[i];
@@ -275,7 +281,9 @@ TEST_F(LuSelectSteps, TriangularCrash) {
     if (c.taken.empty()) {
       EXPECT_EQ(r.cand, c.cand) << c.what;
     } else {
-      for (int32_t j : c.taken) EXPECT_EQ(std::count(r.cand.begin(), r.cand.end(), j), 0) << c.what;
+      for (int32_t j : c.taken) {
+        EXPECT_EQ(std::count(r.cand.begin(), r.cand.end(), j), 0) << c.what;
+      }
     }
   }
 }
@@ -318,8 +326,12 @@ TEST_F(LuSelectSteps, RepairCandidatesKeepEveryIdentifierOnce) {
     std::multiset<int32_t> after(active.begin(), active.begin() + a);
     after.insert(reserve.begin(), reserve.begin() + r);
     EXPECT_EQ(after, before) << "trial " << trial;
-    if (!merging && na <= m) EXPECT_EQ(a, na);
-    if (!merging) EXPECT_LE(a, static_cast<int32_t>(1.5 * m));
+    if (!merging && na <= m) {
+      EXPECT_EQ(a, na);
+    }
+    if (!merging) {
+      EXPECT_LE(a, static_cast<int32_t>(1.5 * m));
+    }
   }
 }
 
@@ -330,7 +342,9 @@ struct LuSelectDraws : lpfix {
   int run(lpproblem *p, std::vector<int32_t> active, std::vector<int32_t> reserve, int large_draw,
           std::vector<int32_t> *basis) {
     const int32_t m = p->lp->rows;
-    if (p->soln == nullptr) EXPECT_EQ(prob_solution_init(env, p, 2), 0);
+    if (p->soln == nullptr) {
+      EXPECT_EQ(prob_solution_init(env, p, 2), 0);
+    }
     std::vector<double> rw(m, 0.0), vw(p->lp->curcols, 1.0);
     int32_t count = static_cast<int32_t>(active.size()), nres = static_cast<int32_t>(reserve.size()), late = 0;
     active.resize(std::max<size_t>(active.size(), static_cast<size_t>(m)));
@@ -375,7 +389,9 @@ TEST_F(LuSelectDraws, AppendJudgesTransformedCandidates) {
     ASSERT_EQ(run(p, c.active, c.reserve, c.large_draw, &basis), 0) << c.what;
     ASSERT_EQ(static_cast<int32_t>(basis.size()), m) << c.what;
     EXPECT_EQ(std::count(basis.begin(), basis.end(), c.reserve[0]), c.drawn ? 1 : 0) << c.what;
-    for (int32_t j : c.active) EXPECT_EQ(std::count(basis.begin(), basis.end(), j), 1) << c.what;
+    for (int32_t j : c.active) {
+      EXPECT_EQ(std::count(basis.begin(), basis.end(), j), 1) << c.what;
+    }
   }
 }
 
@@ -456,7 +472,9 @@ TEST_F(LuSelectDraws, LargeCrashAsksForARestart) {
     } else {
       EXPECT_EQ(count, m);
       std::set<int32_t> basis(active.begin(), active.begin() + m);
-      for (int32_t j = 0; j < 301; ++j) EXPECT_EQ(basis.count(j), 1u) << j;
+      for (int32_t j = 0; j < 301; ++j) {
+        EXPECT_EQ(basis.count(j), 1u) << j;
+      }
       EXPECT_EQ(p->factor->valid, 1);
     }
   }

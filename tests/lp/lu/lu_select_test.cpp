@@ -136,7 +136,9 @@ TEST_F(LuSelect, EightCandidatesGiveFiveBasicColumns) {
   EXPECT_EQ(pivots, 5);
   for (int32_t j : active) EXPECT_LT(j, p->lp->cols);  // no logical needed
   EXPECT_EQ(p->lp->curcols, p->lp->basecols);
-  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(p->soln->head[k], active[k]);
+  for (int32_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(p->soln->head[k], active[k]);
+  }
   EXPECT_EQ(p->factor->valid, 1);
 }
 
@@ -234,7 +236,9 @@ TEST_F(LuSelect, PivotSpreadAgainstTheThreshold) {
     a.restart = &restart;
     a.spread_out = c.with_out ? &spread : nullptr;
     EXPECT_EQ(lu_factor_select(env, p, &a), c.expect) << c.small << " " << c.u;
-    if (c.with_out) EXPECT_DOUBLE_EQ(spread, 1.0 / c.small);
+    if (c.with_out) {
+      EXPECT_DOUBLE_EQ(spread, 1.0 / c.small);
+    }
   }
 }
 
