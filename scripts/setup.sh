@@ -6,6 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache rsync
   libicu-dev libexpat1-dev zlib1g-dev libbz2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # measuring sticks of the benchmarks only (bench/lu_factor, bench/lp_netlib); never linked into the library
+  coinor-libcoinutils-dev coinor-libclp-dev coinor-clp
 )
 
 missing=()

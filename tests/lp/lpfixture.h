@@ -30,7 +30,7 @@ struct lpfix : ::testing::Test {
   // Column-wise model: cols[j] lists (row, value) pairs.
   lpproblem *model(const std::vector<std::vector<std::pair<int, double>>> &cols, const std::string &senses,
                    std::vector<double> obj = {}, std::vector<double> lb = {}, std::vector<double> ub = {},
-                   std::vector<double> rhs = {}) {
+                   std::vector<double> rhs = {}, std::vector<double> range = {}) {
     const int n = static_cast<int>(cols.size()), m = static_cast<int>(senses.size());
     if (obj.empty()) obj.assign(n, 1.0);
     if (lb.empty()) lb.assign(n, 0.0);
@@ -55,7 +55,7 @@ struct lpfix : ::testing::Test {
     probs.push_back(p);
     EXPECT_EQ(prob_copylp(env, p, n, m, 1, obj.data(), rhs.data(), sense.data(), beg.data(), cnt.data(),
                           ind.empty() ? nullptr : ind.data(), val.empty() ? nullptr : val.data(), lb.data(),
-                          ub.data(), nullptr, nullptr, nullptr),
+                          ub.data(), range.empty() ? nullptr : range.data(), nullptr, nullptr),
               0);
     EXPECT_EQ(prob_refresh(env, p), 0);
     return p;

@@ -232,6 +232,22 @@ int local_solution(ZRVCENVptr env, ZRVCLPptr lp, int *lpstat_p, double *objval_p
                    double *slack, double *dj);
 int local_solninfo(ZRVCENVptr env, ZRVCLPptr lp, int *method_p, int *type_p, int *pfeas_p, int *dfeas_p);
 int local_getobjval(ZRVCENVptr env, ZRVCLPptr lp, double *objval_p);
+
+// Advanced basis interface (basis_entries.cpp).
+int local_getbhead(ZRVCENVptr env, ZRVCLPptr lp, int *head, double *x);
+int local_binvcol(ZRVCENVptr env, ZRVCLPptr lp, int j, double *x);
+int local_binvrow(ZRVCENVptr env, ZRVCLPptr lp, int i, double *y);
+int local_binvacol(ZRVCENVptr env, ZRVCLPptr lp, int j, double *x);
+int local_binvarow(ZRVCENVptr env, ZRVCLPptr lp, int i, double *z);
+int local_ftran(ZRVCENVptr env, ZRVCLPptr lp, double *x);
+int local_btran(ZRVCENVptr env, ZRVCLPptr lp, double *y);
+int local_getijrow(ZRVCENVptr env, ZRVCLPptr lp, int i, int j, int *row_p);
+int local_getweight(ZRVCENVptr env, ZRVCLPptr lp, int rcnt, const int *rmatbeg, const int *rmatind,
+                    const double *rmatval, double *weight, int dpriind);
+int local_copypartialbase(ZRVCENVptr env, ZRVLPptr lp, int ccnt, const int *cindices, const int *cstat, int rcnt,
+                          const int *rindices, const int *rstat);
+int local_dualfarkas(ZRVCENVptr env, ZRVCLPptr lp, double *y, double *proof_p);
+int local_getray(ZRVCENVptr env, ZRVCLPptr lp, double *z);
 int local_getx(ZRVCENVptr env, ZRVCLPptr lp, double *x, int begin, int end);
 int local_getpi(ZRVCENVptr env, ZRVCLPptr lp, double *pi, int begin, int end);
 int local_getdj(ZRVCENVptr env, ZRVCLPptr lp, double *dj, int begin, int end);

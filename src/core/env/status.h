@@ -12,6 +12,7 @@ struct zrvenv;
 
 // Internal status codes without a text; they are never printed.
 constexpr int ZRVERR_INTERNAL_DENSE_NO_MEMORY = 9000;   // no memory for the dense LU kernel
+constexpr int ZRVERR_INTERNAL_BASIS_GIVEUP = 9001;      // a basis procedure gives up (try the next source)
 constexpr int ZRVERR_INTERNAL_FACTOR_REPAIRED = 9002;  // factored after a basis repair
 constexpr int ZRVERR_INTERNAL_PIVOT_REJECTED = 9003;   // pivot refused by the update's check
 constexpr int ZRVERR_INTERNAL_ILL_CONDITIONED = 9009;  // ill-conditioned factors or element growth

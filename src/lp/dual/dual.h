@@ -10,6 +10,8 @@
 struct localenv;
 struct lpproblem;
 struct timerrec;
+struct lpdata;
+struct tickcounter;
 
 // Creates the problem's dual state on the first run, resets it on later ones. 0 or 1001 (then no
 // dual state is left).
@@ -58,10 +60,34 @@ void dual_rhs_sub_column(lpproblem *lp, int32_t j, tickcounter *tc, double x);
 void dual_log_line(localenv *env, lpproblem *lp);
 void dual_log_detail(localenv *env, lpproblem *lp);
 
-// Column j of inv(B) A, and the basis head with the basic values, through the factor of the
-// current basis. The factorization is not built yet: both answer 1811 ("unsupported").
-int dual_binvacol(localenv *env, lpproblem *lp, int j, double *out, const char *api);
+// ---------------------------------------------------------------------------------------------
+// Basis queries in the user's (unscaled) terms; they never change the basis or the factor.
+// Factor queries answer 1258 without a current factorization.
+
+// Basis head in API form (structural j, any other basic variable -row-1) and basic values; 1217.
 int dual_getbhead(localenv *env, lpproblem *lp, int *head, double *x);
+int dual_binvcol(localenv *env, lpproblem *lp, int i, double *x);
+int dual_binvrow(localenv *env, lpproblem *lp, int i, double *y);
+// inv(B) times column j of [A I] (j < 0: the logical of row -j-1); range errors name api.
+int dual_binvacol(localenv *env, lpproblem *lp, int j, double *x, const char *api);
+int dual_binvarow(localenv *env, lpproblem *lp, int i, double *z);
+int dual_ftran(localenv *env, lpproblem *lp, double *x);
+int dual_btran(localenv *env, lpproblem *lp, double *y);
+// Basis position of the logical of row i (j < 0) or of column j (i < 0); 1200, 1251, 1217.
+int dual_getijrow(localenv *env, lpproblem *lp, int i, int j, int *pos);
+// One dual pricing weight per given row (row entries beg[k]..beg[k+1]); indicator 2 or 3.
+int dual_getweight(localenv *env, lpproblem *lp, int cnt, const int64_t *beg, const int *ind, const double *val,
+                   double *weight, int dpriind);
+// Stores a basis as the problem's start: the given column and row statuses, the others default.
+int dual_copypartialbase(localenv *env, lpproblem *lp, int ccnt, const int *cind, const int *cstat, int rcnt,
+                         const int *rind, const int *rstat);
+// Farkas certificate of an infeasible dual simplex result (proof > 0), for the deciding variable or
+// the basic internal column given to the _at form; 1265, 1258, 1001.
+int dual_farkas(localenv *env, lpproblem *lp, double *y, double *proof);
+int dual_farkas_at(localenv *env, lpproblem *lp, double *y, double *proof, int32_t column);
+// Ray of an unbounded result over the structural columns; 1254, 1217.
+int dual_getray(localenv *env, lpproblem *lp, double *z);
+
 int lpq_prob_dual_norms_valid(const lpproblem *lp);
 // The objective offset of the LP data, after bringing the problem up to date; 1004 for a null
 // pointer.

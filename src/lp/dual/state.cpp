@@ -227,5 +227,3 @@ void sift_state_free(localenv *env, lpproblem *p) {
   if (p != nullptr) mem_env_free(env, &p->sift);
 }
 
-int dual_binvacol(localenv *, lpproblem *, int, double *, const char *) { return ZRVERR_UNSUPPORTED_OPERATION; }
-int dual_getbhead(localenv *, lpproblem *, int *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }

@@ -82,5 +82,9 @@ int factor_should_refactor(localenv *env, lpproblem *lp);
 // The quadratic simplex keeps a factorization: a later discard only clears `valid`.
 void factor_mark_kept(lpproblem *lp);
 void factor_discard_unless_kept(localenv *env, lpproblem *lp);
+// Updates since the last factorization (0 without a current factorization).
+int32_t factor_update_count(const lpproblem *lp);
+// Forgets the saved row solve after a run (the next run starts its solves afresh).
+void factor_saved_vectors_reset(lpproblem *lp);
 // The saved row solve preset to the unit row of basis position j (a current factorization).
 void factor_urow_unit(factorobj *f, int32_t j);

@@ -41,3 +41,16 @@ void factor_urow_unit(factorobj *obj, int32_t j) {
     f->urow_saved.count = 1;
   });
 }
+
+int32_t factor_update_count(const lpproblem *lp) {
+  if (lp == nullptr || lp->factor == nullptr || lp->factor->valid == 0) return 0;
+  return factor_visit(lp->factor, [](auto *f) { return f->nupdates; });
+}
+
+void factor_saved_vectors_reset(lpproblem *lp) {
+  if (lp == nullptr || lp->factor == nullptr) return;
+  factor_visit(lp->factor, [](auto *f) {
+    f->urow_saved.count = 0;
+    f->urow_key = -1;
+  });
+}

@@ -233,6 +233,9 @@ int luupd_update_any(localenv *env, lpproblem *lp);
 template <class V, class P> int lusolve_condition(localenv *env, lpproblem *lp, double *out, double bound);
 // The instance of the problem's factor object.
 int lusolve_condition_any(localenv *env, lpproblem *lp, double *out, double bound);
+// The estimate of the problem's current basis (bound 1e37): kappa >= 0, 1e75 when it passed the
+// bound, -1 with 1258 without a factorization (a QP's KKT basis is not offered) or the refresh's status.
+int lpq_basis_condition_estimate(localenv *env, lpproblem *lp, double *kappa);
 
 // ---- accessors ----------------------------------------------------------------------------
 

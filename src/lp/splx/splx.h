@@ -510,6 +510,7 @@ struct simplexwork {
   int32_t adjust[2];     // tolerance adjustments: [0] phase 1, [1] feasibility
   double errdual, errprimal;  // error accumulators of the steps
   int64_t degsteps;      // degenerate steps of the run
+  int32_t sizelevel;     // 0 below 10 rows ... 4 from 10000: how many singular repairs a run tolerates
 };
 
 // Solution record for a run of the method; a kept record of a compatible method only has its

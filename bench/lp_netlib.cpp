@@ -1,0 +1,140 @@
+// The dual simplex on every public Netlib model (LPMethod 2, Threads 1), solve time only, and in
+// the same run the dual simplex of Debian's coinor-clp when it is installed (a measuring stick
+// only, never linked into the library). Each model prints its iterations, seconds and our ticks;
+// the totals print at the end.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/env/env.h"
+#include "core/env/ticks.h"
+#include "core/envlife/envlife.h"
+#include "core/params/params.h"
+#include "core/problem/problem.h"
+#include "io/filetype/filetype.h"
+#include "lp/simplex/simplex.h"
+#include "lp/splx/splx.h"
+
+#ifdef ZRV_HAVE_CLP
+#include <ClpSimplex.hpp>
+#endif
+
+namespace {
+
+std::string data_path(const std::string &rel) { return std::string(ZRV_TEST_DATA_DIR) + "/" + rel; }
+
+std::vector<std::string> netlib_names() {
+  std::vector<std::string> out;
+  FILE *f = std::fopen(data_path("netlib/objectives.csv").c_str(), "r");
+  if (f == nullptr) return out;
+  char line[512];
+  bool first = true;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (first) {
+      first = false;
+      continue;
+    }
+    std::string s(line);
+    out.push_back(s.substr(0, s.find(',')));
+  }
+  std::fclose(f);
+  return out;
+}
+
+struct totals {
+  double ours = 0, peer = 0, ticks = 0;
+  long long ourits = 0, peerits = 0;
+  int models = 0, peermodels = 0;
+  ~totals() {
+    if (models == 0) return;
+    std::printf("\nTotal over %d models: ours %.3f s (%lld iterations, %.0f ticks)", models, ours, ourits, ticks);
+    if (peermodels > 0)
+      std::printf(", peer dual %.3f s (%lld iterations) on %d models, ratio %.2f", peer, peerits, peermodels,
+                  peer > 0 ? ours / peer : 0.0);
+    std::printf("\n");
+  }
+};
+totals sums;
+
+void ours(benchmark::State &state, const std::string &name) {
+  int status = 0;
+  localenv *env = env_open_top(&status);
+  if (env == nullptr) {
+    state.SkipWithError("no environment");
+    return;
+  }
+  env->gen->LPMethod = 2;
+  env->gen->Threads = 1;
+  double seconds = 0, ticks = 0;
+  long long its = 0;
+  for (auto _ : state) {
+    lpproblem *p = prob_create_empty(env, &status, name.c_str());
+    if (p == nullptr || fileio_readcopyprob(env, p, data_path("netlib/" + name + ".mps.gz").c_str(), nullptr) != 0) {
+      state.SkipWithError("cannot read the model");
+      prob_free(env, &p);
+      break;
+    }
+    prob_refresh(env, p);
+    const uint64_t t0 = tick_count(tick_env_counter(env));
+    const auto w0 = std::chrono::steady_clock::now();
+    const int st = dual_simplex_entry(env, p, nullptr);
+    const auto w1 = std::chrono::steady_clock::now();
+    seconds = std::chrono::duration<double>(w1 - w0).count();
+    ticks = static_cast<double>(tick_count(tick_env_counter(env)) - t0);
+    its = p->soln != nullptr ? p->soln->counters[SOLN_ITCOUNT] : -1;
+    state.SetIterationTime(seconds);
+    if (st != 0 || p->solstat != 1) state.SkipWithError("not solved to optimality");
+    prob_free(env, &p);
+  }
+  state.counters["iterations"] = static_cast<double>(its);
+  state.counters["ticks"] = ticks;
+  sums.ours += seconds;
+  sums.ticks += ticks;
+  sums.ourits += its;
+  ++sums.models;
+  env_close(&env);
+}
+
+#ifdef ZRV_HAVE_CLP
+void peer(benchmark::State &state, const std::string &name) {
+  double seconds = 0;
+  long long its = 0;
+  for (auto _ : state) {
+    ClpSimplex model;
+    model.setLogLevel(0);
+    if (model.readMps(data_path("netlib/" + name + ".mps.gz").c_str(), true, false) != 0) {
+      state.SkipWithError("peer cannot read the model");
+      break;
+    }
+    const auto w0 = std::chrono::steady_clock::now();
+    model.dual();
+    const auto w1 = std::chrono::steady_clock::now();
+    seconds = std::chrono::duration<double>(w1 - w0).count();
+    its = model.numberIterations();
+    state.SetIterationTime(seconds);
+    if (model.status() != 0) state.SkipWithError("peer: not optimal");
+  }
+  state.counters["iterations"] = static_cast<double>(its);
+  sums.peer += seconds;
+  sums.peerits += its;
+  ++sums.peermodels;
+}
+#endif
+
+const bool registered = [] {
+  for (const std::string &name : netlib_names()) {
+    benchmark::RegisterBenchmark(("dual/" + name).c_str(), ours, name)->UseManualTime()->Iterations(1)->Unit(
+        benchmark::kMillisecond);
+#ifdef ZRV_HAVE_CLP
+    benchmark::RegisterBenchmark(("peer_dual/" + name).c_str(), peer, name)->UseManualTime()->Iterations(1)->Unit(
+        benchmark::kMillisecond);
+#endif
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The simplex entry and the dual driver around the iterations: refused problem types, settings
+// put back, the pricing check, limits before the first iteration.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/env/status.h"
+#include "core/queries/queries.h"
+#include "lp/dual/dual.h"
+#include "lp/simplex/simplex.h"
+#include "lp/lpfixture.h"
+#include "support/failalloc.h"
+
+namespace {
+
+struct DualDriver : lpfix {
+  // Values that differ from the defaults, so that a change would show.
+  void odd_settings() {
+    env->gen->Advance = 2;
+    env->gen->Simplex_Perturbation_Indicator = 1;
+    env->gen->h1043 = 1;
+    env->gen->h1137 = 1;
+    env->gen->h1017 = 2;
+  }
+  void expect_odd_settings() {
+    EXPECT_EQ(env->gen->Advance, 2);
+    EXPECT_EQ(env->gen->Simplex_Perturbation_Indicator, 1);
+    EXPECT_EQ(env->gen->h1043, 1);
+    EXPECT_EQ(env->gen->h1137, 1);
+    EXPECT_EQ(env->gen->h1017, 2);
+  }
+};
+
+TEST_F(DualDriver, RefusedProblemTypesLeaveTheSettings) {
+  lpproblem *p = netlib("afiro");
+  ASSERT_NE(p, nullptr);
+  struct row {
+    int type, status;
+  } rows[] = {{PROBTYPE_MILP, ZRVERR_NOT_FOR_MIP}, {PROBTYPE_QP, ZRVERR_NOT_FOR_QP}, {PROBTYPE_QCP, ZRVERR_NOT_FOR_QCP}};
+  for (const row &r : rows) {
+    odd_settings();
+    p->probtype = r.type;
+    EXPECT_EQ(dual_simplex_entry(env, p, nullptr), r.status) << r.type;
+    p->probtype = PROBTYPE_LP;
+    expect_odd_settings();
+    EXPECT_EQ(p->solstat, 0);
+  }
+}
+
+TEST_F(DualDriver, UnknownPricingFailsBeforeAnyIteration) {
+  lpproblem *p = netlib("afiro");
+  ASSERT_NE(p, nullptr);
+  env->gen->Simplex_DGradient = 7;
+  odd_settings();
+  EXPECT_EQ(dual_simplex_entry(env, p, nullptr), ZRVERR_BAD_PRICING_USE);
+  expect_odd_settings();
+  ASSERT_NE(p->soln, nullptr);
+  EXPECT_EQ(p->soln->counters[SOLN_ITCOUNT], 0);
+  EXPECT_EQ(p->solstat, 0);
+}
+
+TEST_F(DualDriver, IterationLimitZeroStopsAfterTheStart) {
+  lpproblem *p = netlib("afiro");
+  ASSERT_NE(p, nullptr);
+  env->gen->Simplex_Limits_Iterations = 0;
+  ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+  EXPECT_EQ(p->solstat, ZRV_STATUS_ITERATION_LIMIT);
+  EXPECT_EQ(p->soln->counters[SOLN_ITCOUNT], 0);
+  EXPECT_EQ(p->soln->pfeas, 0);
+  EXPECT_EQ(p->soln->dfeas, p->dual->phase == 1 ? 0 : 1);
+  // the run leaves a factorization and a saved start behind
+  EXPECT_TRUE(lpq_prob_has_factor(p));
+  EXPECT_TRUE(lpq_prob_has_basis(p));
+}
+
+// Every allocation of a run fails in turn: each run answers 1001, nothing crashes, and a run that
+// ran out of memory after its starting basis leaves that start saved in the problem.
+TEST_F(DualDriver, OutOfMemoryAfterTheStartLeavesASavedStart) {
+  env->gen->Simplex_Limits_Iterations = 0;
+  long failing = 0, saved = 0;
+  for (long k = 1; k < 5000; ++k) {
+    lpproblem *p = netlib("afiro");
+    ASSERT_NE(p, nullptr);
+    int status;
+    {
+      failalloc_scope scope(k);
+      status = dual_simplex_entry(env, p, nullptr);
+    }
+    if (!failalloc_fired()) {
+      EXPECT_EQ(status, 0);
+      break;
+    }
+    ++failing;
+    EXPECT_TRUE(status == 0 || std::abs(status) == ZRVERR_NO_MEMORY) << k << " " << status;
+    if (lpq_prob_has_basis(p)) ++saved;
+    prob_free(env, &probs.back());
+    probs.pop_back();
+  }
+  EXPECT_GT(failing, 10);
+  EXPECT_GT(saved, 0);
+}
+
+}  // namespace
