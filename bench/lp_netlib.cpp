@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_models.h"
 #include "core/env/env.h"
 #include "core/env/ticks.h"
 #include "core/envlife/envlife.h"
@@ -26,24 +27,6 @@
 namespace {
 
 std::string data_path(const std::string &rel) { return std::string(ZRV_TEST_DATA_DIR) + "/" + rel; }
-
-std::vector<std::string> netlib_names() {
-  std::vector<std::string> out;
-  FILE *f = std::fopen(data_path("netlib/objectives.csv").c_str(), "r");
-  if (f == nullptr) return out;
-  char line[512];
-  bool first = true;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (first) {
-      first = false;
-      continue;
-    }
-    std::string s(line);
-    out.push_back(s.substr(0, s.find(',')));
-  }
-  std::fclose(f);
-  return out;
-}
 
 struct totals {
   double ours = 0, peer = 0, ticks = 0;
