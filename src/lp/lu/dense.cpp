@@ -86,19 +86,23 @@ template <class V, class P> int lusteps<V, P>::dense_factor(luwork<V, P> *w) {
   int32_t *lidx = f->row_idx;
   V *lval = f->row_val;
   const V tol = static_cast<V>(w->pivot_tol);
+  // Dense row l pivots in column slot j, the number of rows pivoted before it. A row without an
+  // acceptable entry takes no slot: the columns left stay open to the rows after it, so a
+  // dependent row costs one pivot and not also the column that a later row needs.
+  j = 0;
   for (int64_t l = 0; l < n; ++l) {
     V *row = buf + l * n;
-    // The first largest magnitude, the diagonal looked at first.
-    int64_t qpos = l;
-    V big = lu_abs(row[l]);
-    for (int64_t t = l + 1; t < n; ++t) {
+    // The first largest magnitude, the slot's own column looked at first.
+    int64_t qpos = j;
+    V big = j < n ? lu_abs(row[j]) : V{0};
+    for (int64_t t = j + 1; t < n; ++t) {
       const V x = lu_abs(row[t]);
       if (x > big) {
         big = x;
         qpos = t;
       }
     }
-    work += static_cast<uint64_t>(n - l);
+    work += static_cast<uint64_t>(n - j);
     f->l_end[k + l] = 0;
     f->l_start[k + l] = w->ltop + 1;
     if (tol > big) {
@@ -119,21 +123,22 @@ template <class V, class P> int lusteps<V, P>::dense_factor(luwork<V, P> *w) {
     f->l_end[k + l] = nl;
     f->l_start[k + l] = w->ltop + 1;
     w->rpiv[f->piv_row[k + l]] = 1;
-    if (qpos != l) {
-      std::swap(perm[l], perm[qpos]);
-      for (int64_t t = 0; t < l; ++t) std::swap(buf[t * n + l], buf[t * n + qpos]);
-      for (int64_t t = l; t < n; ++t) buf[t * n + qpos] = buf[t * n + l];
+    if (qpos != j) {
+      std::swap(perm[j], perm[qpos]);
+      for (int64_t t = 0; t < l; ++t) std::swap(buf[t * n + j], buf[t * n + qpos]);
+      for (int64_t t = l; t < n; ++t) buf[t * n + qpos] = buf[t * n + j];
     }
     const V rp = 1 / p;
-    row[l] = rp;
-    for (int64_t t = l + 1; t < n; ++t) row[t] *= rp;
+    row[j] = rp;
+    for (int64_t t = j + 1; t < n; ++t) row[t] *= rp;
     const P ls = w->ltop + 1;
     for (P s = ls; s < ls + nl; ++s) {
       V *ri = buf + static_cast<int64_t>(lidx[s]) * n;
       const V mult = lval[s];
-      for (int64_t t = l + 1; t < n; ++t) ri[t] += mult * row[t];
+      for (int64_t t = j + 1; t < n; ++t) ri[t] += mult * row[t];
     }
-    work += 3 * static_cast<uint64_t>(nl) + 2 * static_cast<uint64_t>(nl) * static_cast<uint64_t>(n - l - 1);
+    work += 3 * static_cast<uint64_t>(nl) + 2 * static_cast<uint64_t>(nl) * static_cast<uint64_t>(n - j - 1);
+    ++j;
   }
   // The columns in their final dense order.
   int32_t *orig = w->wlist;
@@ -151,11 +156,11 @@ template <class V, class P> int lusteps<V, P>::dense_factor(luwork<V, P> *w) {
     w->nrpivot = w->m;
   }
   w->nfill -= w->ltop;
-  for (int64_t l = 0; l < n; ++l) {
-    if (w->rpiv[f->piv_row[k + l]]) w->cpiv[f->piv_col[k + l]] = 1;
-  }
+  // The pivoted columns fill the first j slots.
+  for (int64_t l = 0; l < j; ++l) w->cpiv[f->piv_col[k + l]] = 1;
   w->npiv = w->m;
-  if (w->trial) return cleanup(st);
+  // Without a pivot in every row the factorization is not kept: no U rows to write.
+  if (w->trial || st != 0) return cleanup(st);
   w->nfill -= w->rend;
   for (int64_t l = 0; l < n; ++l) {
     const int32_t r = f->piv_row[k + l];

@@ -296,7 +296,8 @@ TEST_F(LuBasis, RenumberingSortsTheHeadUnlessSuppressed) {
 // Netlib models with k duplicated basic structurals planted over logicals: exactly k leave.
 TEST_F(LuBasis, NetlibBasesWithPlantedDuplicates) {
   ASSERT_EQ(param_set_int(env, PARAM_Simplex_Display, 0), 0);
-  for (const char *name : {"afiro", "sc50a", "adlittle", "blend", "share2b"}) {
+  for (const char *name : {"afiro", "sc50a", "adlittle", "blend", "share2b", "sc105", "scagr7", "stocfor1", "kb2",
+                           "recipe", "boeing2", "israel", "brandy", "e226", "bandm", "scsd1", "agg", "lotfi"}) {
     lpproblem *src = netlib(name);
     if (src == nullptr) continue;
     const lpdata *d = src->lp;
@@ -365,10 +366,9 @@ TEST_F(LuBasis, NetlibBasesWithPlantedDuplicates) {
     int32_t left = 0;
     for (int32_t id : before_id)
       if (!afterid.count(id)) ++left;
-    // The sparse search may give up one candidate beyond the planted ones when the
-    // eliminated rest holds only tiny entries; never fewer than the plants leave.
-    EXPECT_GE(left, k) << name;
-    EXPECT_LE(left, k + 1) << name;
+    // Exactly the plants leave (a dependent row met by the dense finish used to cost it the
+    // column slot that a later row needed as well).
+    EXPECT_EQ(left, k) << name;
     for (int32_t v : after) EXPECT_EQ(s->cstat[v], 1) << name;
     const auto [ef, eb] = head_solve_errors(p);
     EXPECT_LE(ef, 1e-12) << name;

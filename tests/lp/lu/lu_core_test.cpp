@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <random>
 
 #include "core/envlife/limits.h"
 #include "core/env/ticks.h"
@@ -397,6 +398,52 @@ TYPED_TEST(LuCore, DenseKernelMatchesTheSparsePhase) {
   for (int32_t j = 0; j < 40; ++j) {
     EXPECT_NEAR(x[0][j], x[1][j], 1e-10) << j;
     EXPECT_NEAR(x[0][j], j + 1.0, 1e-9) << j;
+  }
+}
+
+// Dense rests with dependent rows met early and duplicated columns: the rows without a pivot are
+// exactly the rank deficiency, and so are the positions (a row without a pivot must not take a
+// column slot away from the rows after it).
+TYPED_TEST(LuCore, RankDeficientDenseRestLeavesOnlyTheDeficiency) {
+  const int32_t n = 12;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> mag(1, 5);
+    std::vector<std::vector<double>> a(n, std::vector<double>(n));
+    for (auto &row : a)
+      for (double &v : row) v = (gen() & 1 ? 1 : -1) * mag(gen);
+    // Columns 5 and 6 repeat columns 0 and 1; rows 2 and n-3 are sums of two neighbours, so that
+    // a dependent row comes early whichever end the dense rows are taken from.
+    for (auto &row : a) {
+      row[5] = row[0];
+      row[6] = row[1];
+    }
+    for (int32_t j = 0; j < n; ++j) {
+      a[2][j] = a[0][j] + a[1][j];
+      a[n - 3][j] = a[n - 1][j] + a[n - 2][j];
+    }
+    testmat t;
+    t.start(n);
+    for (int32_t j = 0; j < n; ++j) {
+      std::vector<std::pair<int32_t, double>> col;
+      for (int32_t i = 0; i < n; ++i)
+        if (a[i][j] != 0) col.emplace_back(i, a[i][j]);
+      t.add(col);
+    }
+    this->make(n);
+    lucall call;
+    EXPECT_EQ(this->run(t, this->all_structural(t), &call), ZRVERR_SINGULAR_BASIS) << seed;
+    ASSERT_NE(call.pos_marks, nullptr);
+    int32_t rows_left = 0, pos_left = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      rows_left += call.row_marks[i] == 0;
+      pos_left += call.pos_marks[i] == 0;
+    }
+    EXPECT_EQ(rows_left, 2) << seed;
+    EXPECT_EQ(pos_left, 2) << seed;
+    // One of each repeated pair is left.
+    EXPECT_EQ(call.pos_marks[0] + call.pos_marks[5], 1) << seed;
+    EXPECT_EQ(call.pos_marks[1] + call.pos_marks[6], 1) << seed;
   }
 }
 
