@@ -126,12 +126,13 @@ void zorva_update(benchmark::State &state, const std::string &name) {
   simplexwork *w = b.p->splx;
   tickcounter *tc = tick_env_counter(bench_env());
   const splxfactorops *ops = splx_factor_ops();
-  int64_t done = 0;
+  int64_t done = 0, refactors = 0;
   for (auto _ : state) {
     state.PauseTiming();
     b.refactor();
     state.ResumeTiming();
     done = 0;
+    refactors = 0;
     for (size_t t = 0; t < b.nonbasic.size() && done < 100; t += 7) {
       const int32_t j = b.nonbasic[(t * 31) % b.nonbasic.size()];
       if (b.p->soln->cstat[j] == 1) continue;
@@ -152,11 +153,14 @@ void zorva_update(benchmark::State &state, const std::string &name) {
       b.p->soln->cstat[j] = 1;
       b.p->soln->cstat[w->leaving] = 0;
       if (ops->update(bench_env(), b.p) != 0) return state.SkipWithError("update failed");
+      if (ops->updates(b.p) == 0) ++refactors;
       ++done;
     }
   }
   (void)m;
   per_op(state, done);
+  // Refactorizations the driver chose within the replay (the peer's replay never refactors).
+  state.counters["refactors"] = static_cast<double>(refactors);
 }
 
 #ifdef ZRV_HAVE_COIN

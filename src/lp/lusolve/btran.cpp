@@ -14,42 +14,70 @@ namespace {
 template <class V> inline bool is_zero(V v) { return v == 0; }
 }  // namespace
 
-template <class V, class P> void lusolve_btran_etas(etafilerec<V, P> *e, V *x, tickcounter *tc) {
-  const int32_t k = e->eta_count;
-  int32_t last = k;
-  while (last > 0 && is_zero(x[e->eta_pos[last - 1]])) --last;
-  for (int32_t i = last - 1; i >= 0; --i) {
-    const int32_t t = e->eta_pos[i];
-    const V v = x[t];
-    if (is_zero(v)) continue;
-    x[t] = 0;
-    for (P q = e->eta_start[i]; q < e->eta_start[i + 1]; ++q) x[e->eta_idx[q]] += e->eta_val[q] * v;
-  }
-  tick_charge(tc, 3 * static_cast<uint64_t>(eta_entries(e)) + 2 * static_cast<uint64_t>(last) +
-                      static_cast<uint64_t>(k));
-}
-
+namespace {
+// The transposed etas, newest first from the newest whose target is non-zero (or from the newest
+// of all when listing): the entries of the applied etas are returned; `last` gets the number of
+// etas up to that newest one.
 template <class V, class P>
-void lusolve_btran_etas_listed(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list, int32_t *count,
-                               tickcounter *tc) {
+uint64_t btran_etas_run(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list, int32_t *count, int32_t *last) {
   const int32_t k = e->eta_count;
-  int32_t c = *count;
-  for (int32_t i = k - 1; i >= 0; --i) {
+  int32_t top = k;
+  if (list == nullptr)
+    while (top > 0 && is_zero(x[e->eta_pos[top - 1]])) --top;
+  int32_t c = list != nullptr ? *count : 0;
+  uint64_t applied = 0;
+  for (int32_t i = top - 1; i >= 0; --i) {
     const int32_t t = e->eta_pos[i];
     const V v = x[t];
     if (is_zero(v)) continue;
     x[t] = 0;
+    applied += static_cast<uint64_t>(e->eta_start[i + 1] - e->eta_start[i]);
     for (P q = e->eta_start[i]; q < e->eta_start[i + 1]; ++q) {
       const int32_t r = e->eta_idx[q];
       x[r] += e->eta_val[q] * v;
-      if (mark[r] == 0) {
+      if (list != nullptr && mark[r] == 0) {
         mark[r] = 1;
         list[c++] = r;
       }
     }
   }
-  *count = c;
-  tick_charge(tc, 3 * static_cast<uint64_t>(k) + 4 * static_cast<uint64_t>(eta_entries(e)));
+  if (list != nullptr) *count = c;
+  *last = top;
+  return applied;
+}
+}  // namespace
+
+template <class V, class P> void lusolve_btran_etas(etafilerec<V, P> *e, V *x, tickcounter *tc) {
+  int32_t last = 0;
+  btran_etas_run(e, x, nullptr, nullptr, nullptr, &last);
+  tick_charge(tc, 3 * static_cast<uint64_t>(eta_entries(e)) + 2 * static_cast<uint64_t>(last) +
+                      static_cast<uint64_t>(e->eta_count));
+}
+
+template <class V, class P>
+void lusolve_btran_etas_listed(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list, int32_t *count,
+                               tickcounter *tc) {
+  int32_t last = 0;
+  btran_etas_run(e, x, mark, list, count, &last);
+  tick_charge(tc, 3 * static_cast<uint64_t>(e->eta_count) + 4 * static_cast<uint64_t>(eta_entries(e)));
+}
+
+template <class V, class P> uint64_t lusolve_btran_etas_counted(etafilerec<V, P> *e, V *x, tickcounter *tc) {
+  int32_t last = 0;
+  const uint64_t applied = btran_etas_run(e, x, nullptr, nullptr, nullptr, &last);
+  if (e->eta_count > 0)
+    tick_charge(tc, 3 * static_cast<uint64_t>(eta_entries(e)) + 2 * static_cast<uint64_t>(e->eta_count) +
+                        static_cast<uint64_t>(last));
+  return applied;
+}
+
+template <class V, class P>
+uint64_t lusolve_btran_etas_listed_counted(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list, int32_t *count,
+                                           tickcounter *tc) {
+  int32_t last = 0;
+  const uint64_t applied = btran_etas_run(e, x, mark, list, count, &last);
+  tick_charge(tc, 3 * static_cast<uint64_t>(e->eta_count) + 4 * static_cast<uint64_t>(eta_entries(e)));
+  return applied;
 }
 
 template <class V, class P> void lusolve_btran(factorrec<V, P> *f, double *y, const double *c, tickcounter *tc) {
@@ -116,6 +144,16 @@ template <class V, class P> void lusolve_btran(factorrec<V, P> *f, double *y, co
   template void lusolve_btran_etas<V, P>(etafilerec<V, P> *, V *, tickcounter *);                            \
   template void lusolve_btran_etas_listed<V, P>(etafilerec<V, P> *, V *, int32_t *, int32_t *, int32_t *,    \
                                                 tickcounter *);                                              \
+  template uint64_t lusolve_btran_etas_counted<V, P>(etafilerec<V, P> *, V *, tickcounter *);              \
+  template uint64_t lusolve_btran_etas_listed_counted<V, P>(etafilerec<V, P> *, V *, int32_t *, int32_t *,   \
+                                                            int32_t *, tickcounter *);                       \
+  uint64_t pre##_btran_etas_counted_v##n(etafilerec<V, P> *e, V *x, tickcounter *tc) {                       \
+    return lusolve_btran_etas_counted(e, x, tc);                                                             \
+  }                                                                                                          \
+  uint64_t pre##_btran_etas_listed_counted_v##n(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list,     \
+                                                int32_t *count, tickcounter *tc) {                           \
+    return lusolve_btran_etas_listed_counted(e, x, mark, list, count, tc);                                   \
+  }                                                                                                          \
   void pre##_btran_v##n(factorrec<V, P> *f, double *y, const double *c, tickcounter *tc) {                  \
     lusolve_btran(f, y, c, tc);                                                                              \
   }                                                                                                          \

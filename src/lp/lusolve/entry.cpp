@@ -83,6 +83,14 @@ int kit_btran_unit(localenv *, lpproblem *p, packedvec *out, int32_t pos, tickco
   return 0;
 }
 
+int kit_btran_unit_counted(localenv *, lpproblem *p, packedvec *out, int32_t pos, uint64_t *work, tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (out == nullptr || out->index == nullptr || out->value == nullptr || work == nullptr) return ZRVERR_NULL_POINTER;
+  if (pos < 0 || pos >= p->factor->dim) return ZRVERR_INDEX_RANGE;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_btran_unit_stored_counted(f, out, pos, work, tc); });
+  return 0;
+}
+
 int kit_btran_sparse(localenv *, lpproblem *p, packedvec *y, const packedvec *c, tickcounter *tc) {
   if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
   if (y == nullptr || c == nullptr || y->index == nullptr || y->value == nullptr) return ZRVERR_NULL_POINTER;
@@ -174,6 +182,7 @@ const splxfactorops *kit_table() {
     t.ftran_pair = kit_ftran_pair;
     t.btran_pair = kit_btran_pair;
     t.btran_row_add = kit_row_add;
+    t.btran_unit_counted = kit_btran_unit_counted;
     t.count_estimate = kit_count_estimate;
     t.sizes = kit_sizes;
     return t;

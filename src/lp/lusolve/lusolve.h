@@ -102,6 +102,24 @@ template <class V, class P>
 void lusolve_btran_lsweep(factorrec<V, P> *f, packedvec *y, V *x, int32_t count, const int32_t *list, V *work,
                           int32_t *mark, intheap *heap, tickcounter *tc);
 
+// ---- counted twins: the same values, and the entries touched added to the caller's counter -------
+
+// The transposed etas (from the newest with a non-zero target; listed: all, listing new
+// indices); return the entries of the etas applied.
+template <class V, class P> uint64_t lusolve_btran_etas_counted(etafilerec<V, P> *e, V *x, tickcounter *tc);
+template <class V, class P>
+uint64_t lusolve_btran_etas_listed_counted(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list, int32_t *count,
+                                           tickcounter *tc);
+template <class V, class P>
+void lusolve_btran_lsweep_counted(factorrec<V, P> *f, packedvec *y, V *x, int32_t count, const int32_t *list, V *work,
+                                  int32_t *mark, intheap *heap, uint64_t *counted, tickcounter *tc);
+template <class V, class P>
+void lusolve_update_row_counted(factorrec<V, P> *f, int32_t r, uint64_t *counted, tickcounter *tc);
+// Row i of inv(B) keeping its U' part for the update, as lusolve_btran_unit_stored.
+template <class V, class P>
+void lusolve_btran_unit_stored_counted(factorrec<V, P> *f, packedvec *y, int32_t i, uint64_t *counted,
+                                       tickcounter *tc);
+
 // ---- BTRAN tails added into a dense vector, and the structural count FTRAN ---------------------
 
 // The etas and the L' sweep of x (by pivot index, non-zero at the count listed indices), each
@@ -297,6 +315,13 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
   void pre##_btran_unit_v##n(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);                    \
   void pre##_btran_unit_stored_v##n(factorrec<V, P> *f, packedvec *y, int32_t i, tickcounter *tc);              \
   int64_t pre##_update_stat_v##n(const factorrec<V, P> *f);                                                    \
+  uint64_t pre##_btran_etas_counted_v##n(etafilerec<V, P> *e, V *x, tickcounter *tc);                           \
+  uint64_t pre##_btran_etas_listed_counted_v##n(etafilerec<V, P> *e, V *x, int32_t *mark, int32_t *list,        \
+                                                int32_t *count, tickcounter *tc);                              \
+  void pre##_btran_lsweep_counted_v##n(factorrec<V, P> *f, packedvec *y, V *x, int32_t count, const int32_t *list, \
+                                       V *work, int32_t *mark, intheap *heap, uint64_t *counted, tickcounter *tc); \
+  void pre##_btran_unit_stored_counted_v##n(factorrec<V, P> *f, packedvec *y, int32_t i, uint64_t *counted,       \
+                                            tickcounter *tc);                                                   \
   void pre##_btran_lsweep_add_v##n(factorrec<V, P> *f, double *acc, V *x, int32_t count, const int32_t *list,  \
                                    V *work, int32_t *mark, intheap *heap, tickcounter *tc);                    \
   void pre##_eta_last_view_v##n(etafilerec<V, P> *e, etaview<V> *view);                                        \

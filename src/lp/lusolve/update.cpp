@@ -15,7 +15,10 @@ using namespace lusolve_terms;
 
 // ---- the row of inv(U) of the leaving position --------------------------------------------------
 
-template <class V, class P> void lusolve_update_row(factorrec<V, P> *f, int32_t r, tickcounter *tc) {
+namespace {
+// The row of inv(U), plain or counted (`counted` gets the U row entries applied, and the heap
+// phase's share term takes 5 instead of 4).
+template <class V, class P> void update_row_run(factorrec<V, P> *f, int32_t r, tickcounter *tc, uint64_t *counted) {
   lupackedvec<V> &kr = f->urow_saved;
   if (kr.count > 0 && f->urow_key == r) return;
   const int32_t n = f->dim;
@@ -33,11 +36,13 @@ template <class V, class P> void lusolve_update_row(factorrec<V, P> *f, int32_t 
   intheap *heap = &f->heap;
   w[r] = 1;
   int32_t m = 0;
+  uint64_t applied = 0;
   auto keep = [&](int32_t k, V v) {
     const int32_t p = f->upos_piv[k];
     kr.index[m] = p;
     kr.value[m] = v;
     ++m;
+    applied += static_cast<uint64_t>(f->row_end[p] - f->row_start[p]);
     return p;
   };
   const double nu = n > 0 ? u_entries(f) : 0.0;
@@ -80,7 +85,8 @@ template <class V, class P> void lusolve_update_row(factorrec<V, P> *f, int32_t 
       k1 = n;
     }
     m1 = m;
-    t1 = 5 * static_cast<uint64_t>(m1) + truncated((4 * nu) * q(m1)) + 4 * static_cast<uint64_t>(pops - 1) + 1 +
+    const double c = counted != nullptr ? 5 : 4;
+    t1 = 5 * static_cast<uint64_t>(m1) + truncated((c * nu) * q(m1)) + 4 * static_cast<uint64_t>(pops - 1) + 1 +
          3 * static_cast<uint64_t>(h);
   }
   for (int32_t k = k1; k < n; ++k) {
@@ -98,6 +104,17 @@ template <class V, class P> void lusolve_update_row(factorrec<V, P> *f, int32_t 
   const uint64_t t2 =
       5 * static_cast<uint64_t>(m2) + 2 * static_cast<uint64_t>(n - k1) + truncated((3 * nu) * q(m2)) + 1;
   tick_charge(tc, t1 + t2);
+  if (counted != nullptr) *counted += applied;
+}
+}  // namespace
+
+template <class V, class P> void lusolve_update_row(factorrec<V, P> *f, int32_t r, tickcounter *tc) {
+  update_row_run(f, r, tc, nullptr);
+}
+
+template <class V, class P>
+void lusolve_update_row_counted(factorrec<V, P> *f, int32_t r, uint64_t *counted, tickcounter *tc) {
+  update_row_run(f, r, tc, counted);
 }
 
 // ---- the spike of the entering column -----------------------------------------------------------
@@ -434,6 +451,7 @@ int luupd_update_core(localenv *env, factorrec<V, P> *f, int32_t r, int64_t *u_r
 #define LUSOLVE_DEFINE(pre, n, V, P)                                                                              \
   template void lusolve_update_row<V, P>(factorrec<V, P> *, int32_t, tickcounter *);                              \
   template void lusolve_update_spike<V, P>(factorrec<V, P> *, const packedvec *, tickcounter *);                  \
+  template void lusolve_update_row_counted<V, P>(factorrec<V, P> *, int32_t, uint64_t *, tickcounter *);        \
   template int lusolve_check_pivot<V, P>(factorrec<V, P> *, int32_t, const packedvec *, int, double,              \
                                          tickcounter *, double *);                                                \
   template int luupd_update_core<V, P>(localenv *, factorrec<V, P> *, int32_t, int64_t *, double *, double,       \

@@ -273,6 +273,10 @@ struct splxfactorops {
   // acc (m doubles by row) += row c of inv(B) right after a factorization; after an update, +=
   // scale x the row of the basis before that update carried by its eta (c unused).
   int (*btran_row_add)(localenv *env, lpproblem *p, double *acc, int32_t c, double scale, tickcounter *tc);
+  // btran_unit for a sampled iteration: the same row, and the factor entries its sweeps touched
+  // added to *work.
+  int (*btran_unit_counted)(localenv *env, lpproblem *p, packedvec *out, int32_t pos, uint64_t *work,
+                            tickcounter *tc);
 };
 
 const splxfactorops *splx_factor_ops();

@@ -279,6 +279,13 @@ TYPED_TEST(DenseSolve, ExactCharges) {
     packedvec yb{0, oi.data(), ov.data()};
     EXPECT_EQ(charged([&] { lusolve_btran_sparse(f, &yb, &none, &tc); }, 0), 38u);
     EXPECT_EQ(yb.count, 0);
+    // The transposed etas with every target zero: the plain pass charges 3 per entry and 1 per
+    // eta, the counted one 3 per entry and 2 per eta, and applies nothing.
+    std::vector<V> zero(10, 0);
+    EXPECT_EQ(charged([&] { lusolve_btran_etas(e, zero.data(), &tc); }, 0), 24u);
+    uint64_t applied = 1;
+    EXPECT_EQ(charged([&] { applied = lusolve_btran_etas_counted(e, zero.data(), &tc); }, 0), 27u);
+    EXPECT_EQ(applied, 0u);
     // The dense eta pass: 3 per entry and 4 per eta.
     std::vector<V> w(10, 0);
     EXPECT_EQ(charged([&] { lusolve_etas_dense(e, w.data(), &tc); }, 0), 33u);

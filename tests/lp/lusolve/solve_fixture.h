@@ -175,6 +175,24 @@ void ls_check_inverse_rows(factorrec<V, P> *f, const testmat &t, const std::vect
     lusolve_btran_unit_stored(f, &again, i, tc);
     ASSERT_TRUE(ls_unpack(again, m, &ws)) << w;
     EXPECT_EQ(zs, ws) << w;
+    // The counted twin: the same kept row and the same result, entry for entry.
+    const std::vector<int32_t> kept_idx(f->urow_saved.index, f->urow_saved.index + f->urow_saved.count);
+    const std::vector<V> kept_val(f->urow_saved.value, f->urow_saved.value + f->urow_saved.count);
+    f->urow_saved.count = 0;
+    uint64_t work = 0;
+    std::vector<int32_t> ci(m);
+    std::vector<double> cv(m);
+    packedvec counted{0, ci.data(), cv.data()};
+    lusolve_btran_unit_stored_counted(f, &counted, i, &work, tc);
+    EXPECT_EQ(kept_idx, std::vector<int32_t>(f->urow_saved.index, f->urow_saved.index + f->urow_saved.count)) << w;
+    EXPECT_EQ(kept_val, std::vector<V>(f->urow_saved.value, f->urow_saved.value + f->urow_saved.count)) << w;
+    EXPECT_EQ(std::vector<int32_t>(zi.begin(), zi.begin() + z.count),
+              std::vector<int32_t>(ci.begin(), ci.begin() + counted.count))
+        << w;
+    EXPECT_EQ(std::vector<double>(zv.begin(), zv.begin() + z.count),
+              std::vector<double>(cv.begin(), cv.begin() + counted.count))
+        << w;
+    EXPECT_GE(work, static_cast<uint64_t>(counted.count > 0 ? 1 : 0)) << w;
     EXPECT_TRUE(ls_scratch_clear(f)) << w;
   }
   f->urow_key = -1;
