@@ -236,6 +236,8 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
   w.replay_rows = args->replay_rows;
   w.replay_cols = args->replay_cols;
   w.replay_count = args->replay_rows != nullptr && args->replay_cols != nullptr ? args->replay_count : 0;
+  w.observe = args->observe;
+  w.observe_ctx = args->observe_ctx;
   const int32_t max = w.max;
   // 1. Which singleton phase goes first, from the size of the last cycle's updates.
   if (f->prev_nupdates != 0 && f->lu_size != 0) {

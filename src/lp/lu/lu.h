@@ -101,6 +101,10 @@ struct luargs {
   const int32_t *replay_rows = nullptr;
   const int32_t *replay_cols = nullptr;
   int32_t replay_count = 0;
+  // Called after every sparse step with the attempt's work record (luwork of the variant) and the
+  // number of steps taken: lets a checker follow the files through the elimination.
+  void (*observe)(void *ctx, const void *work, int32_t steps) = nullptr;
+  void *observe_ctx = nullptr;
 };
 
 // Factors the columns `positions[0..count)` of the matrix into the factor object of the

@@ -59,6 +59,8 @@ template <class V, class P> struct luwork {
   const int32_t *replay_rows; // pivots to take first, in order (selecting factorization)
   const int32_t *replay_cols;
   int32_t replay_count;
+  void (*observe)(void *ctx, const void *work, int32_t steps);
+  void *observe_ctx;
   uint64_t ticks;             // work to charge at the end
 };
 

@@ -439,6 +439,7 @@ template <class V, class P> int lusteps<V, P>::markowitz_pivots(luwork<V, P> *w)
     } else {
       lu_pivq_relink_range(us, us + ucount, w->ccount, f->row_idx, w->cnode, w->chead, w->t);
     }
+    if (w->observe != nullptr) w->observe(w->observe_ctx, w, k + 1);
   }
   w->npiv = k;
   put_back_retired(w, &work);
