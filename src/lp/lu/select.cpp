@@ -16,8 +16,10 @@
 #include "core/env/ticks.h"
 #include "core/params/params.h"
 #include "core/problem/problem.h"
+#include "core/util/sort.h"
 #include "lp/factor/factor.h"
 #include "lp/factor/factorrec.h"
+#include "lp/factor/heap.h"
 #include "lp/lu/luselect.h"
 #include "lp/lu/luwork.h"
 #include "lp/splx/splx.h"
@@ -268,7 +270,7 @@ template <class V, class P> struct luselector {
   // passes, each pick judged after the transform; then the rest of the source judged in order.
   // Sets the restart flag instead when the crash alone picks a large share. Returns the number of
   // columns added (every append of the call), or a negative status.
-  int32_t supplement(int32_t *src, int32_t *nsrc, int32_t budget, bool score, bool relaxed) {
+  int32_t supplement(int32_t *src, int32_t *nsrc, int32_t budget, bool score, bool relaxed, bool rows) {
     if (*nsrc <= 0) return 0;
     const int32_t R = std::min(budget, cap - na);
     if (R < 1) return 0;
@@ -317,12 +319,183 @@ template <class V, class P> struct luselector {
       // Picks not examined go back to the source; examined and rejected ones are dropped.
       for (int32_t k = 0; k < left; ++k) src[(*nsrc)++] = picks[k];
     }
-    if (open > 0 && *nsrc > 0) {
+    if (rows && open > 0 && *nsrc > 0 && na < cap) {
+      const int32_t got = row_search(src, nsrc, std::min(R, cap - na), score, relaxed);
+      if (got < 0) return got;
+      added += got;
+    }
+    if (open > 0 && *nsrc > 0 && na < cap) {
       const int32_t got = append_columns(src, nsrc, std::min(R, cap - na) - added, score, relaxed);
       if (got < 0) return got;
       added += got;
     }
     return added;
+  }
+
+  // Targeted row search: for each open row (heaviest weight first; with `score` only rows below
+  // the score bound) the row of the round's elimination gives every source column's transformed
+  // entry in that row; the shortest column with an acceptable entry is found for it (the first
+  // reached on equal length), and while nothing was found in the search a few acceptable columns
+  // are taken at once. The found columns are then judged and appended. Returns the number added,
+  // or a negative status.
+  int32_t row_search(int32_t *src, int32_t *nsrc, int32_t R, bool score, bool relaxed) {
+    const int32_t *mask = a->row_mask;
+    const V drop = T::drop;
+    mem_array<int32_t> targets(env, m), tcount(env, int64_t{m} + 1, true), mark(env, m, true),
+        touched(env, m), heapitems(env, int64_t{m} + 1), found(env, int64_t{*nsrc} + 1);
+    mem_array<double> keys(env, m);
+    mem_array<V> wv(env, m, true);
+    mem_array<int64_t> lstart(env, int64_t{m} + 1, true), tstart(env, int64_t{m} + 2, true);
+    if (!targets || !tcount || !mark || !touched || !heapitems || !found || !keys || !wv || !lstart || !tstart)
+      return -ZRVERR_NO_MEMORY;
+    int32_t nt = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      if (rmarks[i] != 0 || (score && !(rw[i] < a->score_bound))) continue;
+      keys[nt] = rw[i];
+      targets[nt++] = i;
+    }
+    work += 2 * static_cast<uint64_t>(m);
+    if (nt == 0) return 0;
+    sort_double_desc_with_int(nt, keys.get(), targets.get(), tc);
+    // Row-wise copy of the round's L columns: per row the steps whose L column holds it.
+    int64_t nl = 0;
+    for (int32_t k = 0; k < npiv; ++k) {
+      for (P q = f->l_start[k]; q < f->l_start[k] + f->l_end[k]; ++q) ++lstart[f->row_idx[q] + 1];
+      nl += f->l_end[k];
+    }
+    for (int32_t i = 0; i < m; ++i) lstart[i + 1] += lstart[i];
+    mem_array<int32_t> lstep(env, nl + 1);
+    mem_array<V> lval(env, nl + 1);
+    mem_array<int64_t> lfill(env, int64_t{m} + 1);
+    if (!lstep || !lval || !lfill) return -ZRVERR_NO_MEMORY;
+    for (int32_t i = 0; i <= m; ++i) lfill[i] = lstart[i];
+    for (int32_t k = 0; k < npiv; ++k) {
+      for (P q = f->l_start[k]; q < f->l_start[k] + f->l_end[k]; ++q) {
+        const int64_t at = lfill[f->row_idx[q]]++;
+        lstep[at] = k;
+        lval[at] = f->row_val[q];
+      }
+    }
+    work += 4 * static_cast<uint64_t>(nl) + 2 * static_cast<uint64_t>(npiv);
+    // The sources by row: (source index, value).
+    int64_t ne = 0;
+    auto each_entry = [&](int32_t q, auto fn) {
+      const int32_t j = src[q];
+      if (j < A.nstored) {
+        for (int64_t e = A.beg[j]; e < A.beg[j] + A.cnt[j]; ++e)
+          if (mask == nullptr || mask[A.ind[e]] != 0) fn(A.ind[e], A.val[e]);
+      } else {
+        const int32_t r = A.slackrow[j - A.nstored];
+        if (mask == nullptr || mask[r] != 0) fn(r, A.slackcoef[j - A.nstored]);
+      }
+    };
+    for (int32_t q = 0; q < *nsrc; ++q) each_entry(q, [&](int32_t r, double) { ++tstart[r + 1]; ++ne; });
+    if (ne == 0) return 0;
+    for (int32_t i = 0; i < m; ++i) tstart[i + 1] += tstart[i];
+    mem_array<int32_t> tsrc(env, ne + 1);
+    mem_array<double> tval(env, ne + 1);
+    mem_array<V> acc(env, int64_t{*nsrc} + 1, true);
+    mem_array<char> listed(env, int64_t{*nsrc} + 1, true);
+    mem_array<int32_t> cands(env, int64_t{*nsrc} + 1);
+    if (!tsrc || !tval || !acc || !listed || !cands) return -ZRVERR_NO_MEMORY;
+    for (int32_t i = 0; i < m; ++i) tcount[i] = 0;
+    for (int32_t q = 0; q < *nsrc; ++q)
+      each_entry(q, [&](int32_t r, double v) {
+        const int64_t at = tstart[r] + tcount[r]++;
+        tsrc[at] = q;
+        tval[at] = v;
+      });
+    work += 7 * static_cast<uint64_t>(ne) + 4 * static_cast<uint64_t>(*nsrc);
+    const int32_t direct = std::min(R / nt, 10);
+    intheap heap{m, 0, heapitems.get()};
+    int32_t nfound = 0;
+    for (int32_t t = 0; t < nt && nfound < R; ++t) {
+      const int32_t r = targets[t];
+      // Row r of the elimination: the coefficient of every original row in row r's final value.
+      int32_t nl2 = 0;
+      auto reach = [&](int32_t row, V add) {
+        wv[row] += add;
+        if (!mark[row]) {
+          mark[row] = 1;
+          touched[nl2++] = row;
+        }
+      };
+      reach(r, static_cast<V>(1));
+      for (int64_t e = lstart[r]; e < lstart[r + 1]; ++e) {
+        const int32_t k = lstep[e];
+        const int32_t p = f->piv_row[k];
+        const bool fresh = !mark[p];
+        reach(p, lval[e]);
+        if (fresh) lusolve_maxheap_push(&heap, k);
+      }
+      while (heap.count > 0) {
+        const int32_t k = lusolve_maxheap_pop(&heap);
+        const int32_t p = f->piv_row[k];
+        const V c = wv[p];
+        work += 5;
+        if (c == 0) continue;
+        for (int64_t e = lstart[p]; e < lstart[p + 1]; ++e) {
+          const int32_t k2 = lstep[e];
+          const int32_t p2 = f->piv_row[k2];
+          const bool fresh = !mark[p2];
+          reach(p2, c * lval[e]);
+          if (fresh) lusolve_maxheap_push(&heap, k2);
+        }
+        work += 4 * static_cast<uint64_t>(lstart[p + 1] - lstart[p]);
+      }
+      // The sources' entries in row r.
+      int32_t nc = 0;
+      for (int32_t q = 0; q < nl2; ++q) {
+        const int32_t x = touched[q];
+        const V c = wv[x];
+        wv[x] = 0;
+        mark[x] = 0;
+        if (!(lu_abs(c) > drop)) continue;
+        for (int64_t e = tstart[x]; e < tstart[x + 1]; ++e) {
+          const int32_t j = tsrc[e];
+          acc[j] += c * static_cast<V>(tval[e]);
+          if (!listed[j]) {
+            listed[j] = 1;
+            cands[nc++] = j;
+          }
+        }
+        work += 3 + 3 * static_cast<uint64_t>(tstart[x + 1] - tstart[x]);
+      }
+      int32_t best = -1, bestlen = m + 1, taken_here = 0;
+      for (int32_t q = 0; q < nc; ++q) {
+        const int32_t j = cands[q];
+        const V v = acc[j];
+        acc[j] = 0;
+        listed[j] = 0;
+        if (src[j] < 0 || !(lu_abs(v) > static_cast<V>(a->pivot_tol))) continue;
+        const int32_t len = length_of(d, src[j]);
+        if (len < bestlen) {
+          best = j;
+          bestlen = len;
+        }
+        if (nfound == 0 && taken_here < direct && nfound < R) {
+          found[nfound++] = src[j];
+          src[j] = -1;
+          ++taken_here;
+        }
+      }
+      work += 4 * static_cast<uint64_t>(nc);
+      if (best >= 0 && src[best] >= 0 && nfound < R) {
+        found[nfound++] = src[best];
+        src[best] = -1;
+      }
+    }
+    int32_t o = 0;
+    for (int32_t q = 0; q < *nsrc; ++q)
+      if (src[q] >= 0) src[o++] = src[q];
+    work += 4 * static_cast<uint64_t>(*nsrc);
+    *nsrc = o;
+    if (nfound == 0) return 0;
+    int32_t left = nfound;
+    const int32_t got = append_columns(found.get(), &left, R, score, relaxed);
+    // Found columns the append did not examine go back to the source.
+    for (int32_t q = 0; q < left; ++q) src[(*nsrc)++] = found[q];
+    return got;
   }
 
   // Open rows whose weight reaches the score bound get their covering column in the list (an
@@ -443,7 +616,7 @@ template <class V, class P> struct luselector {
       int32_t added = 0;
       if (nres > 0) {
         const int32_t budget = std::min(room, a->large_draw ? large_draw : small_draw);
-        added = supplement(res, &nres, budget, false, a->large_draw != 0);
+        added = supplement(res, &nres, budget, false, a->large_draw != 0, a->large_draw != 0);
         if (added < 0) return -added;
         if (a->restart != nullptr && *a->restart) break;
       }
@@ -454,7 +627,7 @@ template <class V, class P> struct luselector {
         added = appended;
         if (nlate > 0) {
           const int32_t budget = short_ok ? m : std::min(cap - na, small_draw);
-          const int32_t got = supplement(late, &nlate, budget, true, false);
+          const int32_t got = supplement(late, &nlate, budget, true, false, true);
           if (got < 0) return -got;
           added += got;
           if (a->restart != nullptr && *a->restart) break;

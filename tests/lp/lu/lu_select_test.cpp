@@ -604,6 +604,37 @@ TEST_F(LuSelect, RandomCandidateSets) {
       expect_valid_basis(p, active, what, 1e-12);
       double u = 0.01;
       EXPECT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), 0) << what;
+      int32_t whole = 0;  // structural columns chosen with the whole list active
+      for (int32_t j : active) whole += j < p->lp->cols ? 1 : 0;
+      // The repair's form: a third of the list active, the rest in reserve, large draws (row
+      // search, relaxed judging).
+      {
+        const int32_t na = n / 3;
+        std::vector<int32_t> act(static_cast<size_t>(std::max(n, m)));
+        std::vector<int32_t> res(static_cast<size_t>(n + 1));
+        for (int32_t q = 0; q < na; ++q) act[q] = q;
+        for (int32_t q = na; q < n; ++q) res[q - na] = q;
+        std::vector<double> rw(m, 0.0), vw(p->lp->curcols, 1.0);
+        int32_t count = na, nres = n - na, late = 0;
+        luselectargs a;
+        a.active_count = &count;
+        a.active = act.data();
+        a.reserve_count = &nres;
+        a.reserve = res.data();
+        a.late_count = &late;
+        a.pivot_tol = 1e-6;
+        a.row_weights = rw.data();
+        a.var_weights = vw.data();
+        a.large_draw = 1;
+        double ur = 0.01;
+        ASSERT_EQ(lu_factor_select_repair(env, p, &a, 0, &ur, 0), 0) << what;
+        act.resize(static_cast<size_t>(count));
+        expect_valid_basis(p, act, what + " large draws", 1e-12);
+        int32_t structural = 0;
+        for (int32_t j : act) structural += j < p->lp->cols ? 1 : 0;
+        // The draws from the reserve come close to what the whole list gives at once.
+        EXPECT_GE(structural, whole - whole / 20) << what;
+      }
     }
   }
 }
