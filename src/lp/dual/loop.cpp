@@ -40,6 +40,20 @@ void warn_markowitz(localenv *env, double value) {
   chan_flush(env->channels[CHAN_WARNING]);
 }
 
+// Keeps the perturbation's removal point for the length of one safeguarded pivot on every path.
+class removalguard {
+ public:
+  explicit removalguard(perturbstate *ps) : ps_(ps), saved_(ps->removal) {}
+  ~removalguard() { restore(); }
+  removalguard(const removalguard &) = delete;
+  removalguard &operator=(const removalguard &) = delete;
+  void restore() { ps_->removal = saved_; }
+
+ private:
+  perturbstate *ps_;
+  int64_t saved_;
+};
+
 void mark_status(lpproblem *p, int32_t status, int32_t pfeas, int32_t dfeas) {
   p->soln->status = status;
   p->soln->pfeas = pfeas;
@@ -259,7 +273,7 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
   simplexwork *w = p->splx;
   solnrec *s = p->soln;
   tickcounter *tc = tick_env_counter(env);
-  const int64_t savedremoval = ds->pert.removal;
+  removalguard removal(&ds->pert);
   const bool hadtabu = ds->tabucount != 0;
   int32_t nrejected = 0, retry = -1, best = -1;
   double bestrel = -1.0, bestabs = -1.0, beststep = -1e75, lastrel = 1e75;
@@ -350,7 +364,6 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
   }
   if (r < 0 && q >= 0 && nrejected == 0) {
     st = move_column(env, p, q);
-    ds->pert.removal = savedremoval;
     splx_charge(tc, 3 * passes);
     return st;
   }
@@ -369,13 +382,9 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
     if (factor_should_refactor(env, p) || (best < 0 && w->leavetol > t)) {
       if (splx_factor_ops()->updates(p) > 0 || !lpq_prob_has_factor(p)) {
         st = splx_refactor_reload(env, p);
-        if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) {
-          ds->pert.removal = savedremoval;
-          return st;
-        }
+        if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) return st;
       }
       st = resolve_basic_values(env, p, tc);
-      ds->pert.removal = savedremoval;
       if (st != 0) return st;
       w->leavetol = 0.0;
       return ZRVERR_INTERNAL_PIVOT_REJECTED;
@@ -385,7 +394,6 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
       dual_phase_and_objective(p, 0, tc, ds->opttol);
       if (ds->phase == 1) {
         w->lastshift = s->counters[SOLN_ITCOUNT];
-        ds->pert.removal = savedremoval;
         return ZRVERR_INTERNAL_PIVOT_REJECTED;
       }
     }
@@ -395,8 +403,8 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
       st = pivot_row_forced(env, p, r, dir, nullptr, amount);
     }
   }
-  s->word_d = r >= 0 ? s->head[r] : -1;
-  ds->pert.removal = savedremoval;
+  s->lastleaving = r >= 0 ? s->head[r] : -1;
+  removal.restore();
   if (nrejected > 0) w->worktol = std::max(1e-9, std::min(1e-7, lastrel));
   if (st == 0 && s->status == 3 && r >= 0) {
     const double tf = ds->phase == 1 ? ds->p1tol : ds->feastol;

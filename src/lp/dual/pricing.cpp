@@ -82,10 +82,23 @@ int32_t phase1_column(const lpproblem *p, const dualstate *ds, double *v, tickco
   return best;
 }
 
+// Dual superbasic rows leave first: phase 1 the one of largest |x| above t, phase 2 the one
+// farthest from the bound on the side of its list value (upper for a negative value).
+int32_t superbasic_row(const lpproblem *p, const dualstate *ds, double t, tickcounter *tc) {
+  const solnrec *s = p->soln;
+  if (s->list2.length == 0) return -1;
+  const int32_t at = ds->phase == 1 ? splx_indexlist_argmax_abs(&s->list2, s->value, ds->tabu, tc, t)
+                                    : splx_indexlist_argmax_gap(&s->list2, s->value, s->blo, s->bup, ds->tabu, tc, t);
+  return at >= 0 ? s->list2.indices[at] : -1;
+}
+
 int32_t std_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, tickcounter *tc) {
   dualplainrec *rec = ds->plain;
   const int32_t m = p->lp->rows, phase = ds->phase;
   if (rec->stale) rebuild_std(p, rec, phase, tc);
+  *col = -1;
+  const int32_t sb = superbasic_row(p, ds, t, tc);
+  if (sb >= 0) return sb;
   const double *pw = ds->weights.weight;
   int32_t best = -1;
   double bv = 0.0;
@@ -115,6 +128,9 @@ int32_t edge_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, t
   dualnormrec *rec = ds->normrec;
   const int32_t m = p->lp->rows, phase = ds->phase;
   if (rec->stale) rebuild_edge(p, rec, phase, tc);
+  *col = -1;
+  const int32_t sb = superbasic_row(p, ds, t, tc);
+  if (sb >= 0) return sb;
   const double *pw = ds->weights.weight;
   const double g = t * t;
   int32_t best = -1;

@@ -76,6 +76,7 @@ void reset_header(solnrec *s, int32_t method) {
   s->word_c = -1;
   s->objval = s->dbl_b = s->dbl_c = s->dbl_d = 0;
   s->word_d = 0;
+  s->lastleaving = -1;
 }
 
 }  // namespace

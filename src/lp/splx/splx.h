@@ -445,6 +445,7 @@ struct solnrec {
   double dbl_b, dbl_c, dbl_d;
   double infeas[4];      // largest infeasibility: primal unscaled, primal scaled, dual unscaled, scaled
   int32_t dualstale;     // the duals must be recomputed
+  int32_t lastleaving;   // the variable that left the basis last (-1 none)
   int64_t word_d;
   // Value pointers 1..10 (see prob_solution_init for the carving by method).
   int32_t *cstat;        // 1: statuses of the column space

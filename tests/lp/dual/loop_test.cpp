@@ -16,6 +16,7 @@
 #include "lp/primal/primal.h"
 #include "support/capture.h"
 #include "support/densefactor.h"
+#include "core/threads/callbacks.h"
 
 namespace {
 
@@ -108,6 +109,57 @@ TEST_F(DualLoop, InfeasibleAndUnboundedVerdicts) {
     ASSERT_GT(solve(p, 2), 0);
     EXPECT_EQ(p->soln->status, 2);
   }
+}
+
+int stop_at_third(void *, void *, int where, void *handle) {
+  int *calls = static_cast<int *>(handle);
+  EXPECT_EQ(where, 2);
+  return ++*calls >= 3 ? 1 : 0;
+}
+
+// The loop the primal driver runs: the iteration limit gives 10, a callback answer 13; both leave
+// the values recomputed for the basis reached.
+TEST_F(DualLoop, LoopStopsAtTheLimitAndOnTheCallback) {
+  for (bool callback : {false, true}) {
+    SCOPED_TRACE(callback);
+    densefactor f;
+    lpproblem *p = netlib("afiro");
+    ASSERT_NE(p, nullptr);
+    slack_basis(p);
+    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    ASSERT_EQ(dual_state_prepare(env, p, 2), 0);
+    dual_norms_init(env, p, nullptr, 0);
+    ASSERT_EQ(dual_setup_basic_solution(env, p), 0);
+    int calls = 0, aborted = 0;
+    if (callback)
+      ASSERT_EQ(env_callback_set(env, CB_LP, reinterpret_cast<void *>(stop_at_third), &calls), 0);
+    else
+      p->splx->itlimit = 4;
+    env->gen->Simplex_Display = 0;
+    ASSERT_EQ(dual_loop(env, p, 0, nullptr, &aborted), 0);
+    EXPECT_EQ(p->soln->status, callback ? 13 : 10);
+    EXPECT_EQ(p->soln->counters[SOLN_ITCOUNT], callback ? 2 : 4);
+    EXPECT_EQ(aborted, callback ? 1 : 0);
+    env_callback_set(env, CB_LP, nullptr, nullptr);
+  }
+}
+
+TEST_F(DualLoop, LoopSolvesToTheEnd) {
+  densefactor f;
+  lpproblem *p = netlib("sc50a");
+  ASSERT_NE(p, nullptr);
+  slack_basis(p);
+  ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+  ASSERT_EQ(dual_state_prepare(env, p, 5), 0);
+  dual_norms_init(env, p, nullptr, 0);
+  ASSERT_EQ(dual_setup_basic_solution(env, p), 0);
+  env->gen->Simplex_Display = 0;
+  int aborted = 0;
+  ASSERT_EQ(dual_loop(env, p, 0, nullptr, &aborted), 0);
+  EXPECT_EQ(p->soln->status, 1);
+  const double z = reference("sc50a");
+  EXPECT_NEAR(p->soln->objval, z, 1e-7 * (1 + std::fabs(z)));
+  EXPECT_EQ(dual_state_prepare(env, p, 7), ZRVERR_BAD_PRICING_USE);
 }
 
 struct NetlibCase {

@@ -54,6 +54,11 @@ TEST_F(DualPricing, TabuBestRowGivesTheNextLowestIndexOnTies) {
     p->dual->tabu[0] = 33;
     EXPECT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 0);
     EXPECT_EQ(r, -1);
+    // a dual superbasic row leaves before any infeasible one, by its distance to the lower bound
+    for (int i = 0; i < 4; ++i) p->dual->tabu[i] = 0;
+    ASSERT_EQ(splx_indexlist_set(env, &p->soln->list2, 3, 1.0), 0);
+    ASSERT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 1);
+    EXPECT_EQ(r, 3);
   }
 }
 
