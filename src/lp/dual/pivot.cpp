@@ -168,7 +168,10 @@ int splx_pivot(localenv *env, lpproblem *p, int32_t r, int32_t lstat, int32_t q,
   if (s == nullptr || w == nullptr) return ZRVERR_NO_PROBLEM;
   // the primal simplex's own updates (bound copies, phase-1 costs) belong to its driver
   if (s->method != 2 || ds == nullptr) return ZRVERR_UNSUPPORTED_OPERATION;
-  if ((r < 0 && q < 0) || r >= d->rows || q >= d->basecols) return ZRVERR_INDEX_RANGE;
+  // the pivoting entries pass these on from the caller: a basic entering column or a status
+  // outside 0..3 would break the basis
+  if ((r < 0 && q < 0) || r >= d->rows || q >= d->basecols || lstat < 0 || lstat > 3) return ZRVERR_INDEX_RANGE;
+  if (q >= 0 && s->cstat[q] == 1) return ZRVERR_INDEX_RANGE;
   tickcounter *tc = tick_env_counter(env);
   const splxfactorops *ops = splx_factor_ops();
   const int32_t nm = d->colswithranges;

@@ -12,7 +12,7 @@
 #include "core/env/status.h"
 #include "core/queries/queries.h"
 #include "lp/dual/dual.h"
-#include "lp/lpfixture.h"
+#include "lp/dual/dualfixture.h"
 #include "lp/primal/primal.h"
 #include "support/capture.h"
 #include "support/densefactor.h"
@@ -20,15 +20,12 @@
 
 namespace {
 
-struct DualLoop : lpfix {
+struct DualLoop : dualfix {
   // Prepares a dual run from the slack basis and iterates until a status is set; the number of
   // iterations, or -1 when the limit ran out or an iteration failed.
   int64_t solve(lpproblem *p, int32_t pricing, int64_t limit = 20000) {
-    slack_basis(p);
-    EXPECT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
-    EXPECT_EQ(dual_state_prepare(env, p, pricing), 0);
-    if (p->dual->normrec != nullptr) dual_norms_init(env, p, nullptr, 0);
-    EXPECT_EQ(dual_setup_basic_solution(env, p), 0);
+    start(p, pricing);
+    if (p->dual == nullptr) return -1;
     for (int64_t k = 0; k < limit; ++k) {
       const int st = dual_iterate(env, p);
       EXPECT_EQ(st, 0);
@@ -125,11 +122,7 @@ TEST_F(DualLoop, LoopStopsAtTheLimitAndOnTheCallback) {
     densefactor f;
     lpproblem *p = netlib("afiro");
     ASSERT_NE(p, nullptr);
-    slack_basis(p);
-    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
-    ASSERT_EQ(dual_state_prepare(env, p, 2), 0);
-    dual_norms_init(env, p, nullptr, 0);
-    ASSERT_EQ(dual_setup_basic_solution(env, p), 0);
+    start(p, 2);
     int calls = 0, aborted = 0;
     if (callback)
       ASSERT_EQ(env_callback_set(env, CB_LP, reinterpret_cast<void *>(stop_at_third), &calls), 0);
@@ -148,11 +141,7 @@ TEST_F(DualLoop, LoopSolvesToTheEnd) {
   densefactor f;
   lpproblem *p = netlib("sc50a");
   ASSERT_NE(p, nullptr);
-  slack_basis(p);
-  ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
-  ASSERT_EQ(dual_state_prepare(env, p, 5), 0);
-  dual_norms_init(env, p, nullptr, 0);
-  ASSERT_EQ(dual_setup_basic_solution(env, p), 0);
+  start(p, 5);
   env->gen->Simplex_Display = 0;
   int aborted = 0;
   ASSERT_EQ(dual_loop(env, p, 0, nullptr, &aborted), 0);

@@ -13,20 +13,14 @@
 #include "core/params/params.h"
 #include "core/text/chan.h"
 #include "lp/dual/dual.h"
-#include "lp/lpfixture.h"
+#include "lp/dual/dualfixture.h"
 #include "support/capture.h"
 #include "support/densefactor.h"
 
 namespace {
 
-struct DualPricing : lpfix {
-  void prepare(lpproblem *p, int32_t pricing) {
-    slack_basis(p);
-    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
-    ASSERT_EQ(dual_state_prepare(env, p, pricing), 0);
-    if (p->dual->normrec != nullptr) dual_norms_init(env, p, nullptr, 0);
-    ASSERT_EQ(dual_setup_basic_solution(env, p), 0);
-  }
+struct DualPricing : dualfix {
+  void prepare(lpproblem *p, int32_t pricing) { start(p, pricing); }
   // Four 'L' rows of one column each; basic values set by hand against bounds [0, 1e20].
   lpproblem *rows4(int32_t pricing, const std::vector<double> &x) {
     lpproblem *p = model({{{0, 1}}, {{1, 1}}, {{2, 1}}, {{3, 1}}}, "LLLL");

@@ -8,7 +8,7 @@
 
 #include "core/env/status.h"
 #include "lp/dual/dual.h"
-#include "lp/lpfixture.h"
+#include "lp/dual/dualfixture.h"
 #include "support/densefactor.h"
 
 namespace {
@@ -159,16 +159,12 @@ TEST_F(DualRatio, FrontBlockNeverChangesTheChoice) {
   EXPECT_GE(results[0][1], 0);
 }
 
-struct DualPivot : lpfix {};
+struct DualPivot : dualfix {};
 
 // min x + y with x + 2y >= 2, 3x + y >= 3 from the slack basis.
 lpproblem *small(DualPivot &f) {
   lpproblem *p = f.model({{{0, 1}, {1, 3}}, {{0, 2}, {1, 1}}}, "GG", {1, 1}, {0, 0}, {4, 1e20}, {2, 3});
-  f.slack_basis(p);
-  EXPECT_EQ(prob_simplex_work_init(f.env, p, 5, 0.01), 0);
-  EXPECT_EQ(dual_state_prepare(f.env, p, 2), 0);
-  dual_norms_init(f.env, p, nullptr, 0);
-  EXPECT_EQ(dual_setup_basic_solution(f.env, p), 0);
+  f.start(p, 2);
   return p;
 }
 
@@ -183,6 +179,18 @@ TEST_F(DualPivot, BoundFlipLeavesHeadAndFactorAlone) {
   EXPECT_EQ(f.factors, factors);
   EXPECT_EQ(f.update_calls, 0);
   EXPECT_EQ(p->soln->counters[SOLN_ITCOUNT], 1);
+}
+
+TEST_F(DualPivot, RefusesPositionsAndColumnsThatBreakTheBasis) {
+  densefactor f;
+  lpproblem *p = small(*this);
+  const int32_t basic = p->soln->head[0];
+  EXPECT_EQ(splx_pivot(env, p, -1, 0, -1, nullptr, nullptr, nullptr, nullptr, nullptr), ZRVERR_INDEX_RANGE);
+  EXPECT_EQ(splx_pivot(env, p, 2, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr), ZRVERR_INDEX_RANGE);
+  EXPECT_EQ(splx_pivot(env, p, 0, 0, basic, nullptr, nullptr, nullptr, nullptr, nullptr), ZRVERR_INDEX_RANGE);
+  EXPECT_EQ(splx_pivot(env, p, 0, 5, 0, nullptr, nullptr, nullptr, nullptr, nullptr), ZRVERR_INDEX_RANGE);
+  EXPECT_EQ(dual_pivot_row(env, p, -1, 0, 'I', nullptr, 0.0), ZRVERR_INDEX_RANGE);
+  EXPECT_EQ(p->soln->counters[SOLN_ITCOUNT], 0);
 }
 
 TEST_F(DualPivot, ZeroPivotProceedsAsTiny) {
