@@ -61,6 +61,16 @@ int kit_ftran_spike(localenv *, lpproblem *p, sparsevec *out, const packedvec *i
   return 0;
 }
 
+int kit_ftran_spike_counted(localenv *, lpproblem *p, sparsevec *out, const packedvec *in, uint64_t *work,
+                            tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (work == nullptr) return ZRVERR_NULL_POINTER;
+  const int st = packed_status(p, out, in);
+  if (st != 0) return st;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_ftran_spike_counted(f, out, in, work, tc); });
+  return 0;
+}
+
 int kit_check_pivot(lpproblem *p, int discard, int *status, tickcounter *tc, double pivot) {
   if (!lpq_prob_has_factor(p)) {
     *status = ZRVERR_NO_FACTOR;
@@ -126,6 +136,19 @@ int kit_ftran_pair(localenv *, lpproblem *p, sparsevec *out1, const packedvec *a
   return 0;
 }
 
+int kit_ftran_pair_counted(localenv *, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2,
+                           const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (a == nullptr || rho == nullptr || x2 == nullptr || shared == nullptr || second == nullptr)
+    return ZRVERR_NULL_POINTER;
+  int st = packed_status(p, out1, a);
+  if (st == 0) st = rows_status(rho, p->factor->dim);
+  if (st != 0) return st;
+  lusolve_with_variant(p->factor,
+                       [&](auto *f) { lusolve_ftran_pair_counted(f, out1, a, x2, rho, shared, second, tc); });
+  return 0;
+}
+
 int kit_btran_pair(localenv *, lpproblem *p, packedvec *y, int32_t c, double *dst, const sparsevec *a,
                    tickcounter *tc) {
   if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
@@ -183,6 +206,8 @@ const splxfactorops *kit_table() {
     t.btran_pair = kit_btran_pair;
     t.btran_row_add = kit_row_add;
     t.btran_unit_counted = kit_btran_unit_counted;
+    t.ftran_pair_counted = kit_ftran_pair_counted;
+    t.ftran_spike_counted = kit_ftran_spike_counted;
     t.count_estimate = kit_count_estimate;
     t.sizes = kit_sizes;
     return t;

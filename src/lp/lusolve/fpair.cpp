@@ -22,12 +22,18 @@ template <class V> constexpr V pair_keep() {
 }
 template <class V> inline bool above_keep(V v) { return v > pair_keep<V>() || v < -pair_keep<V>(); }
 inline uint64_t nonneg(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
+template <class V, class P> uint64_t lcol_len(const factorrec<V, P> *f, int32_t p) {
+  return static_cast<uint64_t>(f->l_end[p] - f->l_start[p]);
+}
+template <class V, class P> uint64_t ucol_len(const factorrec<V, P> *f, int32_t c) {
+  return static_cast<uint64_t>(f->u_end[c] - f->u_start[c]);
+}
 
 }  // namespace
 
 template <class V, class P>
 void lusolve_pair_lsweep(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1, V *y1,
-                         tickcounter *tc) {
+                         tickcounter *tc, pairwork *cw) {
   const int32_t m = f->dim;
   const int32_t lo = std::min(s1, s2), hi = std::max(s1, s2);
   auto spread = [&](int32_t p, double *x, double g) {
@@ -43,6 +49,7 @@ void lusolve_pair_lsweep(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int3
     xl[r] = 0;
     spread(p, xl, v);
     yl[p] = f->rpivot[p] * static_cast<V>(v);
+    if (cw != nullptr && s2 <= s1) cw->second += lcol_len(f, p) + 1;
   }
   for (int32_t p = hi; p < m; ++p) {
     const int32_t r = f->piv_row[p];
@@ -54,18 +61,21 @@ void lusolve_pair_lsweep(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int3
       spread(p, x1, g1);
       y2[p] = f->rpivot[p] * static_cast<V>(g2);
       y1[p] = f->rpivot[p] * static_cast<V>(g1);
+      if (cw != nullptr) cw->shared += lcol_len(f, p) + 1;
     } else if (g2 != 0) {
       x2[r] = 0;
       spread(p, x2, g2);
       y2[p] = f->rpivot[p] * static_cast<V>(g2);
+      if (cw != nullptr) cw->second += lcol_len(f, p) + 1;
     }
   }
-  tick_charge(tc, 3 * nonneg(hi - lo) + lterm(f, 3, hi - lo) + 1 + 8 * nonneg(m - hi) + lterm(f, 3, m - hi) + 1);
+  const uint64_t lead = (cw != nullptr ? 4 : 3) * nonneg(hi - lo) + lterm(f, 3, hi - lo) + 1;
+  tick_charge(tc, lead + (cw != nullptr ? 10 : 8) * nonneg(m - hi) + lterm(f, 3, m - hi) + 1);
 }
 
 template <class V, class P>
 void lusolve_pair_lsweep_listed(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1, V *y1,
-                                int32_t *mark, int32_t *list, int32_t *count, tickcounter *tc) {
+                                int32_t *mark, int32_t *list, int32_t *count, tickcounter *tc, pairwork *cw) {
   const int32_t m = f->dim;
   const int32_t lo = std::min(s1, s2), hi = std::max(s1, s2);
   int32_t c = *count;
@@ -88,10 +98,18 @@ void lusolve_pair_lsweep_listed(factorrec<V, P> *f, int32_t s2, double *x2, V *y
     xl[r] = 0;
     spread(p, xl, v);
     yl[p] = f->rpivot[p] * static_cast<V>(v);
-    if (first) listed(p);
+    if (first)
+      listed(p);
+    else if (cw != nullptr)
+      cw->second += lcol_len(f, p) + 1;
   }
-  uint64_t t = first ? 2 * nonneg(s2 - s1) + 6 * nonneg(c - c0) + lterm(f, 3, c - c0) + 1
-                     : 3 * nonneg(s1 - s2) + lterm(f, 3, s1 - s2) + 1;
+  uint64_t t;
+  if (cw != nullptr)
+    t = first ? 7 * nonneg(c - c0) + 2 * nonneg(s2 - s1) + lterm(f, 3, c - c0) + 1
+              : 4 * nonneg(s1 - s2) + lterm(f, 3, s1 - s2) + 1;
+  else
+    t = first ? 2 * nonneg(s2 - s1) + 6 * nonneg(c - c0) + lterm(f, 3, c - c0) + 1
+              : 3 * nonneg(s1 - s2) + lterm(f, 3, s1 - s2) + 1;
   for (int32_t p = hi; p < m; ++p) {
     const int32_t r = f->piv_row[p];
     const double g1 = x1[r], g2 = x2[r];
@@ -103,19 +121,21 @@ void lusolve_pair_lsweep_listed(factorrec<V, P> *f, int32_t s2, double *x2, V *y
       y2[p] = f->rpivot[p] * static_cast<V>(g2);
       y1[p] = f->rpivot[p] * static_cast<V>(g1);
       listed(p);
+      if (cw != nullptr) cw->shared += lcol_len(f, p) + 1;
     } else if (g2 != 0) {
       x2[r] = 0;
       spread(p, x2, g2);
       y2[p] = f->rpivot[p] * static_cast<V>(g2);
+      if (cw != nullptr) cw->second += lcol_len(f, p) + 1;
     }
   }
   *count = c;
-  tick_charge(tc, t + 9 * nonneg(m - hi) + lterm(f, 3, m - hi) + 1);
+  tick_charge(tc, t + (cw != nullptr ? 10 : 9) * nonneg(m - hi) + lterm(f, 3, m - hi) + 1);
 }
 
 template <class V, class P>
 void lusolve_pair_usweep(factorrec<V, P> *f, int32_t k0, V *y2, double *out2, V *y1, sparsevec *out1,
-                         tickcounter *tc) {
+                         tickcounter *tc, pairwork *cw) {
   const int32_t ut = f->u_lead > 0 ? f->u_lead : 0;
   int32_t cnt = out1->count > 0 ? out1->count : 0;
   for (int32_t k = k0 - 1; k >= ut; --k) {
@@ -131,9 +151,11 @@ void lusolve_pair_usweep(factorrec<V, P> *f, int32_t k0, V *y2, double *out2, V 
       out1->index[cnt++] = c;
       out1->value[c] = static_cast<double>(e);
       out2[c] = static_cast<double>(g);
+      if (cw != nullptr) cw->shared += ucol_len(f, c);
     } else if (g != 0) {
       y2[p] = 0;
       for (P j = f->u_start[c]; j < f->u_end[c]; ++j) y2[f->u_idx[j]] -= f->u_val[j] * g;
+      if (cw != nullptr) cw->second += ucol_len(f, c);
     }
   }
   int32_t taken = 0;
@@ -149,6 +171,11 @@ void lusolve_pair_usweep(factorrec<V, P> *f, int32_t k0, V *y2, double *out2, V 
   }
   for (int32_t k = 0; k < ut && k < f->dim; ++k) y2[f->upos_piv[k]] = 0;
   out1->count = cnt;
+  if (cw != nullptr) {
+    const int64_t swept = k0 - ut > 0 ? k0 - ut : 0;
+    tick_charge(tc, uterm(f, 3, swept) + 8 * nonneg(swept) + 4 * nonneg(ut) + 12 * nonneg(taken) + 1);
+    return;
+  }
   const int64_t w = k0 - 1 >= ut ? k0 - ut + 1 : 1;
   const int64_t t = 8 * w + 13 * static_cast<int64_t>(taken) + 5 * static_cast<int64_t>(ut) - 7;
   tick_charge(tc, nonneg(t) + uterm(f, 3, w));
@@ -242,7 +269,7 @@ int64_t lusolve_pair_etas_hyper(etafilerec<V, P> *e, V *y2, V *y1, int32_t *mark
 // own charges of the extended variants' gather entry.
 template <class V, class P, class R>
 void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2, const R *rho,
-                     tickcounter *tc, bool gathered) {
+                     tickcounter *tc, bool gathered, pairwork *cw) {
   splx_sparsevec_clear(out1, tc);
   const int32_t m = f->dim;
   const int32_t lt = f->l_lead > 0 ? f->l_lead : 0;
@@ -270,6 +297,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
         y2[p] = v * f->rpivot[p];
         list[len++] = p;
         mark[p] = 1;
+        if (cw != nullptr) cw->second += 1;
       } else {
         x2[r] = static_cast<double>(v);
         rmark[r] = 1;
@@ -316,6 +344,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
       if (g1 != 0) y1[p] = f->rpivot[p] * v1;
       list[len++] = p;
       mark[p] = 1;
+      if (cw != nullptr) (g1 != 0 ? cw->shared : cw->second) += lcol_len(f, p) + 1;
       return true;
     };
     if (heap->count > 0) {
@@ -333,10 +362,14 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
         heap->count = 0;
         const int32_t l1 = len;
         for (int32_t p = d; p < m; ++p) lstep(p, false);
-        tick_charge(tc, 3 * nonneg(left) + 2 * nonneg(m - d) + 10 * nonneg(len - l1) + lterm(f, 4, len - l1) + 1);
+        if (cw != nullptr)
+          tick_charge(tc, 3 * nonneg(left) + 10 * nonneg(m - d) + lterm(f, 4, len - l1) + 1);
+        else
+          tick_charge(tc, 3 * nonneg(left) + 2 * nonneg(m - d) + 10 * nonneg(len - l1) + lterm(f, 4, len - l1) + 1);
       }
     }
-    lusolve_pair_etas_hyper(&f->eta, y2, y1, mark, list, &len, tc);
+    const int64_t passed = lusolve_pair_etas_hyper(&f->eta, y2, y1, mark, list, &len, tc);
+    if (cw != nullptr) cw->shared += nonneg(passed);
     // Spike and U list: front entries from the bottom of the item array, positions below u_lead
     // from the top.
     int32_t *items = heap->items;
@@ -368,20 +401,25 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
     }
     sp.count = keptn;
     int32_t k0 = top + 1;
-    own += gathered ? 5 * nonneg(nr) + 2 * nonneg(after_rho) + 6 * nonneg(klist) + 6 * nonneg(na)
-                    : 5 * nonneg(klist) + 6 * nonneg(nr) + 6 * nonneg(na);
+    if (cw != nullptr)
+      own += 7 * nonneg(klist) + 6 * nonneg(nr + na);
+    else
+      own += gathered ? 5 * nonneg(nr) + 2 * nonneg(after_rho) + 6 * nonneg(klist) + 6 * nonneg(na)
+                      : 5 * nonneg(klist) + 6 * nonneg(nr) + 6 * nonneg(na);
     const int32_t nback = m - back;
     if (k0 > 30.0 * front) {
       heap->count = 0;
       for (int32_t t = 0; t < front; ++t) lusolve_maxheap_push(heap, items[t]);
       own += nonneg(front);
       int32_t nf = 0, ng = 0;
+      uint64_t pops = 0, fw = 0, dw = 0;
       bool switched = false;
       if (heap->count == 0) {
         k0 = 0;
       } else {
         for (;;) {
           const int32_t k = lusolve_maxheap_pop(heap);
+          ++pops;
           const double limit = k / 20.0;
           k0 = k + 1;
           const int32_t p = f->upos_piv[k];
@@ -416,6 +454,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
             x1[c] = static_cast<double>(e);
             out1->index[out1->count++] = c;
             ++nf;
+            fw += ucol_len(f, c);
             ucol(true);
           } else if (above_keep(g)) {
             ++ng;
@@ -424,6 +463,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
               switched = true;
               break;
             }
+            dw += ucol_len(f, c);
             ucol(false);
           }
           if (heap->count == 0) {
@@ -436,7 +476,13 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
             break;
           }
         }
-        own += 11 * nonneg(nf) + 8 * nonneg(ng) + uterm(f, 6, nf) + uterm(f, 5, ng) + 2;
+        if (cw != nullptr) {
+          own += 9 * pops + 5 * fw + 4 * dw;
+          cw->shared += fw;
+          cw->second += dw;
+        } else {
+          own += 11 * nonneg(nf) + 8 * nonneg(ng) + uterm(f, 6, nf) + uterm(f, 5, ng) + 2;
+        }
       }
       const int32_t nb = m - back;
       if (switched) {
@@ -456,8 +502,13 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
           y1[p] = 0;
           y2[p] = 0;
         }
-        own += 12 * nonneg(nb);
+        own += (cw != nullptr ? 10 : 12) * nonneg(nb);
       }
+    } else if (cw != nullptr) {
+      for (int32_t t = back; t < m; ++t) mark[f->upos_piv[items[t]]] = 0;
+      for (int32_t t = 0; t < front; ++t) mark[f->upos_piv[items[t]]] = 0;
+      own += 3 * nonneg(nback + front);
+      heap->count = 0;
     } else {
       for (int32_t t = back; t < m; ++t) mark[f->upos_piv[items[t]]] = 0;
       own += (gathered ? 3 : 2) * nonneg(nback);
@@ -466,7 +517,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
     for (int32_t t = 0; t < heap->count; ++t) mark[f->upos_piv[items[t]]] = 0;
     own += 3 * nonneg(heap->count);
     tick_charge(tc, own);
-    if (k0 != 0) lusolve_pair_usweep(f, k0, y2, x2, y1, out1, tc);
+    if (k0 != 0) lusolve_pair_usweep(f, k0, y2, x2, y1, out1, tc, cw);
     return;
   }
   int32_t s2 = m;
@@ -476,6 +527,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
     const int32_t p = f->row_piv[r];
     if (p < lt) {
       y2[p] = v * f->rpivot[p];
+      if (cw != nullptr) cw->second += 1;
     } else {
       x2[r] = static_cast<double>(v);
       s2 = std::min(s2, p);
@@ -493,8 +545,9 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
         s1 = std::min(s1, p);
       }
     }
-    lusolve_pair_lsweep(f, s2, x2, y2, s1, x1, y1, tc);
-    lusolve_pair_etas(&f->eta, y2, y1, tc);
+    lusolve_pair_lsweep(f, s2, x2, y2, s1, x1, y1, tc, cw);
+    const int64_t passed = lusolve_pair_etas(&f->eta, y2, y1, tc);
+    if (cw != nullptr) cw->shared += nonneg(passed);
     int32_t keptn = 0;
     for (int32_t p = 0; p < m; ++p) {
       if (y1[p] == 0) continue;
@@ -508,7 +561,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
     }
     sp.count = keptn;
     own += gathered ? 6 * nonneg(nr) + 6 * nonneg(na) + nonneg(m) + 2 * nonneg(keptn)
-                    : 5 * nonneg(nr) + 5 * nonneg(na) + 4 * nonneg(m);
+                    : 5 * nonneg(nr) + 5 * nonneg(na) + (cw != nullptr ? 3 : 4) * nonneg(m);
   } else {
     int32_t len = 0;
     for (int32_t e = 0; e < na; ++e) {
@@ -524,8 +577,9 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
       }
     }
     const int32_t after_a = len;
-    lusolve_pair_lsweep_listed(f, s2, x2, y2, s1, x1, y1, mark, list, &len, tc);
-    lusolve_pair_etas_listed(&f->eta, y2, y1, mark, list, &len, tc);
+    lusolve_pair_lsweep_listed(f, s2, x2, y2, s1, x1, y1, mark, list, &len, tc, cw);
+    const int64_t passed = lusolve_pair_etas_listed(&f->eta, y2, y1, mark, list, &len, tc);
+    if (cw != nullptr) cw->shared += nonneg(passed);
     int32_t keptn = 0;
     for (int32_t t = 0; t < len; ++t) {
       const int32_t p = list[t];
@@ -540,16 +594,25 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
     }
     sp.count = keptn;
     own += gathered ? 6 * nonneg(nr) + 6 * nonneg(na) + 3 * nonneg(len) + 2 * nonneg(after_a + keptn)
-                    : 5 * nonneg(nr) + 6 * nonneg(na) + 4 * nonneg(len);
+                    : 5 * nonneg(nr) + (cw != nullptr ? 5 : 6) * nonneg(na) + 4 * nonneg(len);
   }
-  lusolve_pair_usweep(f, m, y2, x2, y1, out1, tc);
+  lusolve_pair_usweep(f, m, y2, x2, y1, out1, tc, cw);
   tick_charge(tc, own);
 }
 
 template <class V, class P>
 void lusolve_ftran_pair_packed(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,
                                const packedvec *rho, tickcounter *tc) {
-  ftran_pair_core(f, out1, a, x2, rho, tc, false);
+  ftran_pair_core(f, out1, a, x2, rho, tc, false, nullptr);
+}
+
+template <class V, class P>
+void lusolve_ftran_pair_counted(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,
+                                const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc) {
+  pairwork cw;
+  ftran_pair_core(f, out1, a, x2, rho, tc, false, &cw);
+  *shared += cw.shared;
+  *second += cw.second;
 }
 
 template <class V, class P>
@@ -571,7 +634,7 @@ void lusolve_ftran_pair_gather(factorrec<V, P> *f, double *x2, double *rhs, spar
     ++k;
   }
   sp.count = k;
-  ftran_pair_core(f, out1, a, x2, &sp, tc, lutraits<V, P>::extended);
+  ftran_pair_core(f, out1, a, x2, &sp, tc, lutraits<V, P>::extended, nullptr);
   tick_charge(tc, 2 * nonneg(m));
 }
 
@@ -615,7 +678,7 @@ void lusolve_ftran_pair_dense(factorrec<V, P> *f, double *x2, double *rhs, spars
         s1 = std::min(s1, p);
       }
     }
-    lusolve_pair_lsweep(f, s2, x2, y2, s1, x1, y1, tc);
+    lusolve_pair_lsweep(f, s2, x2, y2, s1, x1, y1, tc, nullptr);
     lusolve_pair_etas(&f->eta, y2, y1, tc);
     int32_t keptn = 0;
     for (int32_t p = 0; p < m; ++p) {
@@ -644,7 +707,7 @@ void lusolve_ftran_pair_dense(factorrec<V, P> *f, double *x2, double *rhs, spars
         s1 = std::min(s1, p);
       }
     }
-    lusolve_pair_lsweep_listed(f, s2, x2, y2, s1, x1, y1, mark, list, &len, tc);
+    lusolve_pair_lsweep_listed(f, s2, x2, y2, s1, x1, y1, mark, list, &len, tc, nullptr);
     lusolve_pair_etas_listed(&f->eta, y2, y1, mark, list, &len, tc);
     int32_t keptn = 0;
     for (int32_t t = 0; t < len; ++t) {
@@ -661,17 +724,23 @@ void lusolve_ftran_pair_dense(factorrec<V, P> *f, double *x2, double *rhs, spars
     sp.count = keptn;
     own += 6 * nonneg(na) + 4 * nonneg(len);
   }
-  lusolve_pair_usweep(f, m, y2, x2, y1, out1, tc);
+  lusolve_pair_usweep(f, m, y2, x2, y1, out1, tc, nullptr);
   tick_charge(tc, own);
 }
 
 #define LUSOLVE_DEFINE(pre, n, V, P) \
   template void lusolve_pair_lsweep<V, P>(factorrec<V, P> *, int32_t, double *, V *, int32_t, double *, V *,     \
-                                          tickcounter *);                                                         \
+                                          tickcounter *, pairwork *);                                             \
   template void lusolve_pair_lsweep_listed<V, P>(factorrec<V, P> *, int32_t, double *, V *, int32_t, double *,   \
-                                                 V *, int32_t *, int32_t *, int32_t *, tickcounter *);            \
+                                                 V *, int32_t *, int32_t *, int32_t *, tickcounter *, pairwork *); \
   template void lusolve_pair_usweep<V, P>(factorrec<V, P> *, int32_t, V *, double *, V *, sparsevec *,           \
-                                          tickcounter *);                                                         \
+                                          tickcounter *, pairwork *);                                             \
+  template void lusolve_ftran_pair_counted<V, P>(factorrec<V, P> *, sparsevec *, const packedvec *, double *,    \
+                                                 const packedvec *, uint64_t *, uint64_t *, tickcounter *);       \
+  void pre##_ftran_pair_counted_v##n(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,        \
+                                     const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc) { \
+    lusolve_ftran_pair_counted(f, out1, a, x2, rho, shared, second, tc);                                          \
+  }                                                                                                               \
   template int64_t lusolve_pair_etas<V, P>(etafilerec<V, P> *, V *, V *, tickcounter *);                          \
   template int64_t lusolve_pair_etas_listed<V, P>(etafilerec<V, P> *, V *, V *, int32_t *, int32_t *, int32_t *, \
                                                   tickcounter *);                                                 \
@@ -686,15 +755,15 @@ void lusolve_ftran_pair_dense(factorrec<V, P> *f, double *x2, double *rhs, spars
 \
   void pre##_pair_lsweep_v##n(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1, V *y1,   \
                               tickcounter *tc) {                                                                  \
-    lusolve_pair_lsweep(f, s2, x2, y2, s1, x1, y1, tc);                                                           \
+    lusolve_pair_lsweep(f, s2, x2, y2, s1, x1, y1, tc, nullptr);                                                  \
   }                                                                                                               \
   void pre##_pair_lsweep_listed_v##n(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1,   \
                                      V *y1, int32_t *mark, int32_t *list, int32_t *count, tickcounter *tc) {      \
-    lusolve_pair_lsweep_listed(f, s2, x2, y2, s1, x1, y1, mark, list, count, tc);                                 \
+    lusolve_pair_lsweep_listed(f, s2, x2, y2, s1, x1, y1, mark, list, count, tc, nullptr);                        \
   }                                                                                                               \
   void pre##_pair_usweep_v##n(factorrec<V, P> *f, int32_t k0, V *y2, double *out2, V *y1, sparsevec *out1,       \
                               tickcounter *tc) {                                                                  \
-    lusolve_pair_usweep(f, k0, y2, out2, y1, out1, tc);                                                           \
+    lusolve_pair_usweep(f, k0, y2, out2, y1, out1, tc, nullptr);                                                  \
   }                                                                                                               \
   int64_t pre##_pair_etas_v##n(etafilerec<V, P> *e, V *y2, V *y1, tickcounter *tc) {                              \
     return lusolve_pair_etas(e, y2, y1, tc);                                                                      \

@@ -14,7 +14,8 @@ inline void append(sparsevec *out, int32_t *m, int32_t c, double v) {
 }  // namespace
 
 template <class V, class P>
-void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *count, V *work, tickcounter *tc) {
+void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *count, V *work, tickcounter *tc,
+                    uint64_t *counted) {
   const int32_t t = f->u_lead;
   const int32_t a = *count;
   int32_t i = a;
@@ -26,9 +27,11 @@ void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *c
     const int32_t c = f->piv_col[k];
     for (P w = f->u_start[c]; w < f->u_end[c]; ++w) work[f->u_idx[w]] -= f->u_val[w] * h;
     append(out, &i, c, static_cast<double>(h));
+    if (counted != nullptr) *counted += static_cast<uint64_t>(f->u_end[c] - f->u_start[c]) + 1;
   }
   const int32_t z = from < t - 1 ? from : t - 1;
-  uint64_t work_count = 3 * static_cast<uint64_t>(from - z) + 5 * static_cast<uint64_t>(i - a) + uterm(f, 3, i - a) + 1;
+  uint64_t work_count = (counted != nullptr ? 2 : 3) * static_cast<uint64_t>(from - z) +
+                        5 * static_cast<uint64_t>(i - a) + uterm(f, 3, i - a) + 1;
   if (z >= 0) {
     const int32_t before = i;
     for (int32_t k = 0; k <= z; ++k) {
@@ -37,7 +40,8 @@ void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *c
       work[p] = 0;
       if (kept<V, P>(v)) append(out, &i, f->piv_col[k], static_cast<double>(v));
     }
-    work_count += 3 * static_cast<uint64_t>(z + 1) + 3 * static_cast<uint64_t>(i - before);
+    work_count += counted != nullptr ? 6 * static_cast<uint64_t>(z + 1)
+                                     : 3 * static_cast<uint64_t>(z + 1) + 3 * static_cast<uint64_t>(i - before);
   }
   *count = i;
   tick_charge(tc, work_count);
@@ -45,7 +49,7 @@ void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *c
 
 template <class V, class P>
 void lusolve_usweep_hyper(factorrec<V, P> *f, sparsevec *out, int32_t *top, int32_t *count, V *work,
-                          int32_t *work_mark, intheap *heap, tickcounter *tc) {
+                          int32_t *work_mark, intheap *heap, tickcounter *tc, uint64_t *counted) {
   const int32_t n = f->dim;
   const int32_t t = f->u_lead;
   const int32_t big = *top;
@@ -108,6 +112,7 @@ void lusolve_usweep_hyper(factorrec<V, P> *f, sparsevec *out, int32_t *top, int3
         break;
       }
       append(out, &m, c, static_cast<double>(x));
+      if (counted != nullptr) *counted += static_cast<uint64_t>(f->u_end[c] - f->u_start[c]) + 1;
       for (P q = f->u_start[c]; q < f->u_end[c]; ++q) {
         const int32_t r = f->u_idx[q];
         work[r] -= f->u_val[q] * x;
@@ -142,14 +147,15 @@ void lusolve_usweep_hyper(factorrec<V, P> *f, sparsevec *out, int32_t *top, int3
 namespace {
 // The sparse FTRAN with or without keeping the spike.
 template <class V, class P> int32_t ftran_sparse_run(factorrec<V, P> *f, sparsevec *out, const packedvec *in,
-                                                     bool keep_spike, tickcounter *tc) {
+                                                     bool keep_spike, tickcounter *tc, uint64_t *counted) {
   splx_sparsevec_clear(out, tc);
   V *work = lusolve_sparse_work(f);
   int32_t *mark = lusolve_sparse_mark(f);
   lupackedvec<V> &sp = f->spike;
   int32_t *list = sp.index;
   int32_t listed = 0;
-  lusolve_lsweep_sparse(f, in, lusolve_row_work(f), work, mark, lusolve_row_mark(f), list, &listed, &f->heap, tc);
+  lusolve_lsweep_sparse(f, in, lusolve_row_work(f), work, mark, lusolve_row_mark(f), list, &listed, &f->heap, tc,
+                        counted);
   int32_t top = -1, j = 0;
   int32_t k = 0;
   if (f->dense_solve != 0) {
@@ -186,9 +192,9 @@ template <class V, class P> int32_t ftran_sparse_run(factorrec<V, P> *f, sparsev
     }
     sp.count = keep_spike ? k : 0;
     j = k;
-    lusolve_usweep_hyper(f, out, &top, &j, work, mark, &f->heap, tc);
+    lusolve_usweep_hyper(f, out, &top, &j, work, mark, &f->heap, tc, counted);
   }
-  if (top >= 0) lusolve_usweep(f, out, top, &j, work, tc);
+  if (top >= 0) lusolve_usweep(f, out, top, &j, work, tc, counted);
   out->count = j;
   const uint64_t per = f->dense_solve != 0 ? (keep_spike ? 5 : 4) : (keep_spike ? 6 : 4);
   tick_charge(tc, per * static_cast<uint64_t>(listed));
@@ -198,20 +204,33 @@ template <class V, class P> int32_t ftran_sparse_run(factorrec<V, P> *f, sparsev
 
 template <class V, class P>
 void lusolve_ftran_sparse(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc) {
-  ftran_sparse_run(f, out, in, false, tc);
+  ftran_sparse_run(f, out, in, false, tc, nullptr);
 }
 
 template <class V, class P>
 int32_t lusolve_ftran_spike(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc) {
-  return ftran_sparse_run(f, out, in, true, tc);
+  return ftran_sparse_run(f, out, in, true, tc, nullptr);
+}
+
+template <class V, class P>
+void lusolve_ftran_spike_counted(factorrec<V, P> *f, sparsevec *out, const packedvec *in, uint64_t *work,
+                                 tickcounter *tc) {
+  ftran_sparse_run(f, out, in, true, tc, work);
 }
 
 #define LUSOLVE_DEFINE(pre, n, V, P)                                                                              \
-  template void lusolve_usweep<V, P>(factorrec<V, P> *, sparsevec *, int32_t, int32_t *, V *, tickcounter *);     \
+  template void lusolve_usweep<V, P>(factorrec<V, P> *, sparsevec *, int32_t, int32_t *, V *, tickcounter *,      \
+                                     uint64_t *);                                                                 \
   template void lusolve_usweep_hyper<V, P>(factorrec<V, P> *, sparsevec *, int32_t *, int32_t *, V *, int32_t *,  \
-                                           intheap *, tickcounter *);                                             \
+                                           intheap *, tickcounter *, uint64_t *);                                 \
   template void lusolve_ftran_sparse<V, P>(factorrec<V, P> *, sparsevec *, const packedvec *, tickcounter *);     \
   template int32_t lusolve_ftran_spike<V, P>(factorrec<V, P> *, sparsevec *, const packedvec *, tickcounter *);   \
+  template void lusolve_ftran_spike_counted<V, P>(factorrec<V, P> *, sparsevec *, const packedvec *, uint64_t *,  \
+                                                  tickcounter *);                                                 \
+  void pre##_ftran_spike_counted_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, uint64_t *work,    \
+                                      tickcounter *tc) {                                                          \
+    lusolve_ftran_spike_counted(f, out, in, work, tc);                                                            \
+  }                                                                                                               \
   void pre##_ftran_sparse_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc) {        \
     lusolve_ftran_sparse(f, out, in, tc);                                                                         \
   }                                                                                                               \

@@ -52,14 +52,16 @@ template <class V, class P> inline int32_t *lusolve_row_mark(factorrec<V, P> *f)
 // full length from the smallest pending one after that, then the etas. work (by pivot index)
 // receives the values, list[0..count) the pivot indices that may be non-zero (each marked once);
 // row_work and row_mark are zero again on return.
+// With counted, the entries touched are added there and the charges are the counted twin's.
 template <class V, class P>
 void lusolve_lsweep_sparse(factorrec<V, P> *f, const packedvec *in, V *row_work, V *work, int32_t *work_mark,
-                           int32_t *row_mark, int32_t *list, int32_t *count, intheap *heap, tickcounter *tc);
+                           int32_t *row_mark, int32_t *list, int32_t *count, intheap *heap, tickcounter *tc,
+                           uint64_t *counted = nullptr);
 // The etas on a listed vector, from the first eta that holds a listed index; new non-zero
 // targets join the list.
 template <class V, class P>
 void lusolve_etas_sparse(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32_t *list, int32_t *count,
-                         tickcounter *tc);
+                         tickcounter *tc, uint64_t *counted = nullptr);
 
 // ---- sparse FTRAN -----------------------------------------------------------------------------
 
@@ -71,15 +73,21 @@ void lusolve_ftran_sparse(factorrec<V, P> *f, sparsevec *out, const packedvec *i
 // that follows; returns the number of result entries.
 template <class V, class P>
 int32_t lusolve_ftran_spike(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);
+// The counted twin for the primal's sampled iterations: the same result and spike, the entries
+// of the L, eta and U columns used (plus one each) added to *work.
+template <class V, class P>
+void lusolve_ftran_spike_counted(factorrec<V, P> *f, sparsevec *out, const packedvec *in, uint64_t *work,
+                                 tickcounter *tc);
 // The U stage: *top is the largest listed U position (-1: none), *count the number listed in
 // heap items; gathers, runs a max-heap back substitution, or hands over to lusolve_usweep by
 // leaving *top >= 0. *count returns the entries appended.
 template <class V, class P>
 void lusolve_usweep_hyper(factorrec<V, P> *f, sparsevec *out, int32_t *top, int32_t *count, V *work,
-                          int32_t *work_mark, intheap *heap, tickcounter *tc);
+                          int32_t *work_mark, intheap *heap, tickcounter *tc, uint64_t *counted = nullptr);
 // Full-length back substitution from U position `from` down to 0, appending to out.
 template <class V, class P>
-void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *count, V *work, tickcounter *tc);
+void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *count, V *work, tickcounter *tc,
+                    uint64_t *counted = nullptr);
 
 // ---- sparse BTRAN and rows of inv(B) -----------------------------------------------------------
 
@@ -148,19 +156,28 @@ template <class V, class P> void lusolve_ftran_count(factorrec<V, P> *f, double 
 
 // ---- two-vector FTRAN (dual steepest edge) ------------------------------------------------------
 
+// The work a counted two-vector solve reports: steps that carry the first vector (the second
+// riding along) and steps taken for the second vector alone.
+struct pairwork {
+  uint64_t shared = 0;
+  uint64_t second = 0;
+};
+
 // Full-length L sweep of two vectors by row (x1, x2) into pivot-indexed intermediates (y1, y2)
 // from their start pivot indices s1, s2; the listed form also lists vector 1's pivot indices.
+// With cw the sweeps count their work and charge as the counted twin.
 template <class V, class P>
 void lusolve_pair_lsweep(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1, V *y1,
-                         tickcounter *tc);
+                         tickcounter *tc, pairwork *cw = nullptr);
 template <class V, class P>
 void lusolve_pair_lsweep_listed(factorrec<V, P> *f, int32_t s2, double *x2, V *y2, int32_t s1, double *x1, V *y1,
-                                int32_t *mark, int32_t *list, int32_t *count, tickcounter *tc);
+                                int32_t *mark, int32_t *list, int32_t *count, tickcounter *tc,
+                                pairwork *cw = nullptr);
 // U back substitution of both from U position k0 - 1 down: out1 gets vector 1 (appended), out2
 // (by basis position) vector 2 where vector 1 is non-zero.
 template <class V, class P>
 void lusolve_pair_usweep(factorrec<V, P> *f, int32_t k0, V *y2, double *out2, V *y1, sparsevec *out1,
-                         tickcounter *tc);
+                         tickcounter *tc, pairwork *cw = nullptr);
 // The etas on both (plain, listing vector 1's new targets, or from the first eta the listed
 // pattern reaches, listing either's); return the eta entries passed.
 template <class V, class P> int64_t lusolve_pair_etas(etafilerec<V, P> *e, V *y2, V *y1, tickcounter *tc);
@@ -176,6 +193,11 @@ int64_t lusolve_pair_etas_hyper(etafilerec<V, P> *e, V *y2, V *y1, int32_t *mark
 template <class V, class P>
 void lusolve_ftran_pair_packed(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,
                                const packedvec *rho, tickcounter *tc);
+// The counted twin for the dual's sampled iterations: the same results and spike, the shared and
+// second-only work added to *shared and *second.
+template <class V, class P>
+void lusolve_ftran_pair_counted(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,
+                                const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc);
 // The same with rho dense by row in rhs (x2 may be rhs): gathered into the spike first, or solved
 // with the full-length and listed sweeps only.
 template <class V, class P>
@@ -307,6 +329,8 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
   void pre##_perm_arrays_v##n(const factorrec<V, P> *f, const int32_t **a, const int32_t **b, const int32_t **c); \
   void pre##_ftran_sparse_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);          \
   int32_t pre##_ftran_spike_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, tickcounter *tc);     \
+  void pre##_ftran_spike_counted_v##n(factorrec<V, P> *f, sparsevec *out, const packedvec *in, uint64_t *work,  \
+                                      tickcounter *tc);                                                        \
   void pre##_btran_usweep_v##n(factorrec<V, P> *f, const packedvec *c, V *x, int32_t *list, V *work,            \
                                int32_t *mark, int32_t *count, intheap *heap, tickcounter *tc);                 \
   void pre##_btran_lsweep_v##n(factorrec<V, P> *f, packedvec *y, V *x, int32_t count, const int32_t *list,     \
@@ -342,6 +366,8 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
                                      int32_t *count, tickcounter *tc);                                         \
   void pre##_ftran_pair_packed_v##n(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,        \
                                     const packedvec *rho, tickcounter *tc);                                    \
+  void pre##_ftran_pair_counted_v##n(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, double *x2,       \
+                                     const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc); \
   void pre##_ftran_pair_gather_v##n(factorrec<V, P> *f, double *x2, double *rhs, sparsevec *out1,               \
                                     const packedvec *a, tickcounter *tc);                                      \
   void pre##_ftran_pair_dense_v##n(factorrec<V, P> *f, double *x2, double *rhs, sparsevec *out1,                \

@@ -13,7 +13,7 @@ constexpr int32_t kNoEta = 2100000000;
 
 template <class V, class P>
 void lusolve_etas_sparse(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32_t *list, int32_t *count,
-                         tickcounter *tc) {
+                         tickcounter *tc, uint64_t *counted) {
   const int32_t k = e->eta_count;
   if (k == 0) return;
   const int64_t entries = eta_entries(e);
@@ -38,6 +38,7 @@ void lusolve_etas_sparse(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32
     for (P q = e->eta_start[j]; q < e->eta_start[j + 1]; ++q) v += e->eta_val[q] * work[e->eta_idx[q]];
     const int32_t t = e->eta_pos[j];
     work[t] = v;
+    if (counted != nullptr) *counted += static_cast<uint64_t>(e->eta_start[j + 1] - e->eta_start[j]) + 1;
     if (work_mark[t] == 0 && !(v == 0)) {
       work_mark[t] = 1;
       list[c++] = t;
@@ -45,12 +46,13 @@ void lusolve_etas_sparse(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32
   }
   *count = c;
   tick_charge(tc, 2 * static_cast<uint64_t>(scanned) + 3 * static_cast<uint64_t>(entries) +
-                      (b < k ? 5 * static_cast<uint64_t>(k - b) : 0));
+                      (b < k ? (counted != nullptr ? 4 : 5) * static_cast<uint64_t>(k - b) : 0));
 }
 
 template <class V, class P>
 void lusolve_lsweep_sparse(factorrec<V, P> *f, const packedvec *in, V *row_work, V *work, int32_t *work_mark,
-                           int32_t *row_mark, int32_t *list, int32_t *count, intheap *heap, tickcounter *tc) {
+                           int32_t *row_mark, int32_t *list, int32_t *count, intheap *heap, tickcounter *tc,
+                           uint64_t *counted) {
   const int32_t n = f->dim;
   const int32_t m = in->count;
   const int32_t t = f->l_lead;
@@ -63,6 +65,8 @@ void lusolve_lsweep_sparse(factorrec<V, P> *f, const packedvec *in, V *row_work,
     work_mark[p] = 1;
     list[i++] = p;
   };
+  uint64_t lw = 0;  // entries touched, for the counted twin
+  auto llen = [&](int32_t p) { return static_cast<uint64_t>(f->l_end[p] - f->l_start[p]) + 1; };
   if (f->dense_solve == 0 && static_cast<double>(n) > 50.0 * m) {
     for (int32_t e = 0; e < m; ++e) {
       const int32_t r = in->index[e];
@@ -87,6 +91,7 @@ void lusolve_lsweep_sparse(factorrec<V, P> *f, const packedvec *in, V *row_work,
         const V g = row_work[r];
         if (!(g == 0)) {
           row_work[r] = 0;
+          lw += llen(p);
           for (P q = f->l_start[p]; q < f->l_end[p]; ++q) {
             const int32_t r2 = f->l_idx[q];
             row_work[r2] += f->l_val[q] * g;
@@ -107,9 +112,13 @@ void lusolve_lsweep_sparse(factorrec<V, P> *f, const packedvec *in, V *row_work,
         for (int32_t s = 0; s < h; ++s) row_mark[f->piv_row[heap->items[s]]] = 0;
         heap->count = 0;
       }
-      w += 9 * static_cast<uint64_t>(i - first) + lterm(f, 4, i - first) + 1 + 3 * static_cast<uint64_t>(h);
+      if (counted != nullptr)
+        w += 4 * lw + 10 * static_cast<uint64_t>(i - first) + 3 * static_cast<uint64_t>(h);
+      else
+        w += 9 * static_cast<uint64_t>(i - first) + lterm(f, 4, i - first) + 1 + 3 * static_cast<uint64_t>(h);
     }
   } else {
+    if (counted != nullptr) w -= static_cast<uint64_t>(m > 0 ? m : 0);
     for (int32_t e = 0; e < m; ++e) {
       const int32_t r = in->index[e];
       const int32_t p = f->row_piv[r];
@@ -127,6 +136,7 @@ void lusolve_lsweep_sparse(factorrec<V, P> *f, const packedvec *in, V *row_work,
   for (int32_t p = c; p < n; ++p) {
     const V g = row_work[f->piv_row[p]];
     if (g == 0) continue;
+    lw += llen(p);
     for (P q = f->l_start[p]; q < f->l_end[p]; ++q) row_work[f->l_idx[q]] += f->l_val[q] * g;
     work[p] = g * f->rpivot[p];
     list[i++] = p;
@@ -139,15 +149,17 @@ void lusolve_lsweep_sparse(factorrec<V, P> *f, const packedvec *in, V *row_work,
   }
   w += 3 * static_cast<uint64_t>(a);
   *count = i;
-  lusolve_etas_sparse(&f->eta, work, work_mark, list, count, tc);
+  lusolve_etas_sparse(&f->eta, work, work_mark, list, count, tc, counted);
+  if (counted != nullptr) *counted += lw;
   tick_charge(tc, w);
 }
 
 #define LUSOLVE_DEFINE(pre, n, V, P)                                                                           \
   template void lusolve_etas_sparse<V, P>(etafilerec<V, P> *, V *, int32_t *, int32_t *, int32_t *,            \
-                                          tickcounter *);                                                      \
+                                          tickcounter *, uint64_t *);                                          \
   template void lusolve_lsweep_sparse<V, P>(factorrec<V, P> *, const packedvec *, V *, V *, int32_t *,         \
-                                            int32_t *, int32_t *, int32_t *, intheap *, tickcounter *);        \
+                                            int32_t *, int32_t *, int32_t *, intheap *, tickcounter *,         \
+                                            uint64_t *);                                                       \
   void pre##_etas_sparse_v##n(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32_t *list, int32_t *count, \
                               tickcounter *tc) {                                                               \
     lusolve_etas_sparse(e, work, work_mark, list, count, tc);                                                  \

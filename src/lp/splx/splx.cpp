@@ -59,6 +59,13 @@ int no_btran_pair(localenv *, lpproblem *, packedvec *, int32_t, double *, const
 int no_row_add(localenv *, lpproblem *, double *, int32_t, double, tickcounter *) {
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
+int no_spike_counted(localenv *, lpproblem *, sparsevec *, const packedvec *, uint64_t *, tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
+int no_pair_counted(localenv *, lpproblem *, sparsevec *, const packedvec *, double *, const packedvec *,
+                    uint64_t *, uint64_t *, tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
 int no_unit_counted(localenv *, lpproblem *, packedvec *, int32_t, uint64_t *, tickcounter *) {
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
@@ -69,7 +76,8 @@ constexpr splxfactorops kDefaultOps = {no_factor,  no_btran,        dense_btran_
                                        no_estimate, no_switch,      not_extended,    no_sizes,
                                        no_ftran_packed, no_ftran_packed, no_check, no_update,
                                        no_updates, no_btran_sparse, no_ftran_pair, no_btran_pair,
-                                       no_row_add, no_unit_counted};
+                                       no_row_add, no_spike_counted, no_pair_counted,
+                                       no_unit_counted};
 const splxfactorops *g_ops = &kDefaultOps;
 
 }  // namespace

@@ -273,6 +273,14 @@ struct splxfactorops {
   // acc (m doubles by row) += row c of inv(B) right after a factorization; after an update, +=
   // scale x the row of the basis before that update carried by its eta (c unused).
   int (*btran_row_add)(localenv *env, lpproblem *p, double *acc, int32_t c, double scale, tickcounter *tc);
+  // ftran_spike for a sampled iteration: the same result and spike, the entries of the L, eta
+  // and U columns it used (one more per column) added to *work.
+  int (*ftran_spike_counted)(localenv *env, lpproblem *p, sparsevec *out, const packedvec *in, uint64_t *work,
+                             tickcounter *tc);
+  // ftran_pair for a sampled iteration: the same results, the work of the steps carrying alpha
+  // added to *shared and of the steps for tau alone to *second.
+  int (*ftran_pair_counted)(localenv *env, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2,
+                            const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc);
   // btran_unit for a sampled iteration: the same row, and the factor entries its sweeps touched
   // added to *work.
   int (*btran_unit_counted)(localenv *env, lpproblem *p, packedvec *out, int32_t pos, uint64_t *work,

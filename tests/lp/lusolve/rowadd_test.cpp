@@ -1,5 +1,6 @@
 // Rows of inv(B) added into dense vectors (right after a factorization, and the row the last
-// update's eta carries), the empty pair BTRAN, and the structural count FTRAN.
+// update's eta carries), the empty pair BTRAN, the structural count FTRAN and the work counts of
+// the counted two-vector FTRAN.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,6 +156,41 @@ TYPED_TEST(RowAdd, CountFtranPassesCapsAndBounds) {
   lusolve_ftran_count(rp.f(), x.data(), big.data(), tc);
   EXPECT_EQ(*std::max_element(x.begin(), x.end()), 60.0);
   EXPECT_EQ(*std::min_element(x.begin(), x.end()), 60.0);
+}
+
+// On a slack basis every pivot is trivial: the counted two-vector FTRAN counts 1 of second-only
+// work per entry of rho and nothing else; empty right-hand sides count nothing.
+TYPED_TEST(RowAdd, CountedPairWorkOnTrivialPivots) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  testmat t;
+  t.start(40);
+  std::vector<int32_t> slack(40);
+  for (int32_t i = 0; i < 40; ++i) slack[i] = t.logical(i);
+  replay<V, P> rp(this->env, t, slack);
+  ASSERT_EQ(rp.factor(), 0);
+  tickcounter *tc = tick_dummy_counter();
+  std::vector<int32_t> oi(40);
+  std::vector<double> ov(40, 0.0), tau(40, 0.0);
+  sparsevec out{40, 0, oi.data(), ov.data()};
+  int32_t ar[1] = {3}, rr[2] = {3, 7};
+  double av[1] = {2.0}, rv[2] = {1.0, -1.0};
+  const packedvec a{1, ar, av}, rho{2, rr, rv}, none{0, ar, av};
+  uint64_t shared = 0, second = 0;
+  lusolve_ftran_pair_counted(rp.f(), &out, &a, tau.data(), &rho, &shared, &second, tc);
+  EXPECT_EQ(shared, 0u);
+  EXPECT_EQ(second, 2u);
+  ASSERT_EQ(out.count, 1);
+  EXPECT_EQ(out.value[out.index[0]], 2.0);
+  EXPECT_EQ(tau[out.index[0]], 1.0);
+  rp.f()->spike.count = 0;
+  std::fill(tau.begin(), tau.end(), 0.0);
+  shared = second = 0;
+  lusolve_ftran_pair_counted(rp.f(), &out, &none, tau.data(), &none, &shared, &second, tc);
+  EXPECT_EQ(shared + second, 0u);
+  EXPECT_EQ(out.count, 0);
+  EXPECT_EQ(rp.f()->spike.count, 0);
+  EXPECT_TRUE(ls_scratch_clear(rp.f()));
 }
 
 }  // namespace

@@ -244,6 +244,23 @@ void ls_check_pair_ftran(factorrec<V, P> *f, const testmat &t, const std::vector
     sparsevec out{m, 0, oi.data(), ov.data()};
     if (entry == 0) {
       lusolve_ftran_pair_packed(f, &out, &ap, x2.data(), &rp, tc);
+      // The counted twin gives the same results and spike, entry for entry.
+      const std::vector<int32_t> spi(f->spike.index, f->spike.index + f->spike.count);
+      const std::vector<V> spv(f->spike.value, f->spike.value + f->spike.count);
+      f->spike.count = 0;
+      std::vector<int32_t> ci(m);
+      std::vector<double> cv(m, 0.0), ct(m, 0.0);
+      sparsevec cout{m, 0, ci.data(), cv.data()};
+      uint64_t shared = 0, second = 0;
+      lusolve_ftran_pair_counted(f, &cout, &ap, ct.data(), &rp, &shared, &second, tc);
+      EXPECT_EQ(std::vector<int32_t>(oi.begin(), oi.begin() + out.count),
+                std::vector<int32_t>(ci.begin(), ci.begin() + cout.count))
+          << w;
+      EXPECT_EQ(ov, cv) << w;
+      EXPECT_EQ(x2, ct) << w;
+      EXPECT_EQ(spi, std::vector<int32_t>(f->spike.index, f->spike.index + f->spike.count)) << w;
+      EXPECT_EQ(spv, std::vector<V>(f->spike.value, f->spike.value + f->spike.count)) << w;
+      EXPECT_TRUE(ls_scratch_clear(f)) << w;
     } else if (entry == 1) {
       lusolve_ftran_pair_gather(f, rhs.data(), rhs.data(), &out, &ap, tc);
       x2 = rhs;

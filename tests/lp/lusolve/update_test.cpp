@@ -222,6 +222,20 @@ TYPED_TEST(Update, SparseFtranMatchesTheDenseOne) {
         EXPECT_EQ(sval, std::vector<V>(f->spike.value, f->spike.value + f->spike.count)) << what;
         f->spike.count = 0;
         EXPECT_TRUE(ls_scratch_clear(f)) << what;
+        // The counted twin: the same result and spike, entry for entry.
+        std::vector<int32_t> cidx(m);
+        std::vector<double> cval(m, 0.0);
+        sparsevec counted{m, 0, cidx.data(), cval.data()};
+        uint64_t work = 0;
+        lusolve_ftran_spike_counted(f, &counted, &col, &work, tc);
+        EXPECT_EQ(std::vector<int32_t>(oidx2.begin(), oidx2.begin() + out2.count),
+                  std::vector<int32_t>(cidx.begin(), cidx.begin() + counted.count))
+            << what;
+        EXPECT_EQ(oval2, cval) << what;
+        EXPECT_EQ(sidx, std::vector<int32_t>(f->spike.index, f->spike.index + f->spike.count)) << what;
+        EXPECT_EQ(sval, std::vector<V>(f->spike.value, f->spike.value + f->spike.count)) << what;
+        f->spike.count = 0;
+        EXPECT_TRUE(ls_scratch_clear(f)) << what;
         if (::testing::Test::HasFailure()) return;
       }
       for (int it = 0; it < 20; ++it) {
