@@ -93,7 +93,7 @@ int farkas(localenv *env, lpproblem *p, double *yout, double *proof, int32_t col
 int dual_farkas(localenv *env, lpproblem *p, double *y, double *proof) {
   if (p->soln == nullptr || p->soln->method != 2 || p->solstat != ZRV_STATUS_INFEASIBLE)
     return ZRVERR_NOT_DUAL_UNBOUNDED;
-  return farkas(env, p, y, proof, p->soln->word_c);
+  return farkas(env, p, y, proof, p->soln->lastleaving);
 }
 
 int dual_farkas_at(localenv *env, lpproblem *p, double *y, double *proof, int32_t column) {
@@ -126,7 +126,7 @@ int dual_getray(localenv *env, lpproblem *p, double *z) {
   int irow = -1, jcol = -1;
   st = sol_get_ijdiv(env, p, &irow, &jcol);
   if (st != 0) return st;
-  const int32_t g = jcol >= 0 ? jcol : s->word_c;
+  const int32_t g = jcol >= 0 ? jcol : s->lastleaving;
   mem_array<double> dir(env, std::max(m, 1));
   if (!dir) return ZRVERR_NO_MEMORY;
   st = jcol >= 0 ? dual_binvacol(env, p, jcol, dir.get(), "ZRVbinvacol") : dual_binvcol(env, p, irow, dir.get());

@@ -325,23 +325,31 @@ int fixed_rows_check(dualrun &r, int *status) {
   dualstate *ds = p->dual;
   solnrec *s = p->soln;
   if (w == nullptr || s == nullptr || ds == nullptr) return 0;
-  if (w->singcount <= w->sizelevel || (p->solstat != 1 && p->solstat != 2) || *status != 0) return 0;
+  if (w->singcount <= 0 || (p->solstat != 1 && p->solstat != 2) || *status != 0) return 0;
   const lpdata *d = p->lp;
   const double t = ds->phase == 1 ? ds->p1tol : ds->feastol;
+  auto violation = [&](int32_t i) {
+    const double v = s->value[i];
+    if (s->blo[i] > -kInf && v < -t) return v;
+    if (s->bup[i] < kInf && -v < -t) return -v;
+    return 0.0;
+  };
+  // Up to the size level repairs are tolerated without a look at the fixed rows, but a fixed row
+  // that is violated must not end as an optimum: the rows are freed then too.
+  if (w->singcount <= w->sizelevel) {
+    bool any = false;
+    for (int32_t i = 0; i < d->rows && !any; ++i) any = ds->tabu[i] == kTabuFixedRow && violation(i) != 0.0;
+    splx_charge(ticks(r), int64_t{d->rows});
+    if (!any) return 0;
+  }
   const bool show = display_on(env);
   int64_t freed = 0, violations = 0;
   for (int32_t i = 0; i < d->rows; ++i) {
     if (ds->tabu[i] != kTabuFixedRow) continue;
     ds->tabu[i] = 0;
     ++freed;
-    const double v = s->value[i];
-    double bad = 0;
-    if (s->blo[i] > -kInf && v < -t)
-      bad = v;
-    else if (s->bup[i] < kInf && -v < -t)
-      bad = -v;
-    else
-      continue;
+    const double bad = violation(i);
+    if (bad == 0.0) continue;
     ++violations;
     if (show) {
       const int32_t j = s->head[i];

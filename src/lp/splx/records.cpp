@@ -73,9 +73,8 @@ void reset_header(solnrec *s, int32_t method) {
   s->status = 0;
   s->pfeas = s->dfeas = 0;
   for (int64_t &c : s->counters) c = 0;
-  s->word_c = -1;
   s->objval = s->dbl_b = s->dbl_c = s->dbl_d = 0;
-  s->word_d = 0;
+  s->dsbcount = 0;
   s->lastleaving = -1;
 }
 

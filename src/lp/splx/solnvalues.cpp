@@ -174,8 +174,8 @@ int64_t solution_ask(const lpproblem *lp, int question, int64_t index) {
     case PARTASK_SOLN_COLSTAT: return s->cstat != nullptr ? s->cstat[index] : -1;
     case PARTASK_SOLN_HEAD: return s->head != nullptr ? s->head[index] : -1;
     case PARTASK_SOLN_SUPERBASICS: return s->list1.length;
-    case PARTASK_SOLN_DSBCNT: return s->word_d;
-    case PARTASK_SOLN_DIVERGENT: return s->word_c;
+    case PARTASK_SOLN_DSBCNT: return s->dsbcount;
+    case PARTASK_SOLN_DIVERGENT: return s->lastleaving;
     case PARTASK_SOLN_COUNTER: return index >= 0 && index < 10 ? s->counters[index] : 0;
     default: return 0;
   }

@@ -448,13 +448,13 @@ struct solnrec {
   int32_t method;        // 1, 2, 8-10 basis-carrying; 4 barrier; 11, 13, 14 further kinds
   int32_t pfeas, dfeas;  // primal and dual feasible: 1, 0, or -1 unknown
   int64_t counters[10];  // [4] iteration count; [6..9] crossover counters
-  int32_t word_c;        // -1 on (re)initialisation
   double objval;
   double dbl_b, dbl_c, dbl_d;
   double infeas[4];      // largest infeasibility: primal unscaled, primal scaled, dual unscaled, scaled
   int32_t dualstale;     // the duals must be recomputed
-  int32_t lastleaving;   // the variable that left the basis last (-1 none)
-  int64_t word_d;
+  int32_t lastleaving;   // the variable that left the basis last: the one that decided an
+                         // infeasible or unbounded end (-1 none)
+  int64_t dsbcount;      // dual superbasic variables
   // Value pointers 1..10 (see prob_solution_init for the carving by method).
   int32_t *cstat;        // 1: statuses of the column space
   double *x;             // 2: column values (barrier and kinds 11-14)

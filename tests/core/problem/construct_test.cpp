@@ -268,7 +268,7 @@ TEST_F(Construct, SolverRecordsKeepOrReplace) {
   ASSERT_EQ(prob_solution_init(env, p, 2), 0);
   EXPECT_EQ(p->soln->block, block);
   EXPECT_EQ(p->soln->method, 2);
-  EXPECT_EQ(p->soln->word_c, -1);
+  EXPECT_EQ(p->soln->lastleaving, -1);
   ASSERT_EQ(prob_solution_init(env, p, 4), 0);
   EXPECT_NE(p->soln->x, nullptr);
   EXPECT_EQ(p->soln->cstat, nullptr);

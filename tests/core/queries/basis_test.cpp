@@ -30,11 +30,11 @@ TEST_F(QueriesCounters, DivergingVariableOfADualInfeasibleRun) {
   int i = 0, j = 0;
   EXPECT_EQ(sol_get_ijdiv(env, p, &i, &j), 1217);  // no diverging variable recorded
   EXPECT_EQ(i, -1);
-  p->soln->word_c = p->lp->colswithranges + 4;
+  p->soln->lastleaving = p->lp->colswithranges + 4;
   ASSERT_EQ(sol_get_ijdiv(env, p, &i, &j), 0);
   EXPECT_EQ(i, 4);
   EXPECT_EQ(j, -1);
-  p->soln->word_c = 1;
+  p->soln->lastleaving = 1;
   ASSERT_EQ(sol_get_ijdiv(env, p, &i, &j), 0);
   EXPECT_EQ(i, -1);
   EXPECT_EQ(j, 1);

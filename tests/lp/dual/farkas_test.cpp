@@ -40,7 +40,7 @@ struct Farkas : lpfix {
     for (int32_t i = 0; i < p->lp->rows; ++i) s->value[i] = p->lp->rhs[i];
     ASSERT_EQ(splx_factor_ops()->ftran(env, p, s->value, tick_env_counter(env)), 0);
     s->present = 1;
-    s->word_c = deciding;
+    s->lastleaving = deciding;
     p->solstat = ZRV_STATUS_INFEASIBLE;
   }
 };
@@ -97,10 +97,10 @@ TEST_F(Farkas, RefusalsAndTheScalingWarning) {
   p->solstat = ZRV_STATUS_OPTIMAL;
   EXPECT_EQ(dual_farkas(env, p, y, &proof), ZRVERR_NOT_DUAL_UNBOUNDED);
   p->solstat = ZRV_STATUS_INFEASIBLE;
-  p->soln->word_c = 0;
+  p->soln->lastleaving = 0;
   EXPECT_EQ(dual_farkas(env, p, y, &proof), ZRVERR_NOT_DUAL_UNBOUNDED);
   // no factorization
-  p->soln->word_c = s0;
+  p->soln->lastleaving = s0;
   factor_discard_any(env, p);
   EXPECT_EQ(dual_farkas(env, p, y, &proof), ZRVERR_NO_FACTOR);
   // a ray needs an unbounded status
