@@ -150,3 +150,35 @@ INSTANTIATE_TEST_SUITE_P(All, netlibpresolve, ::testing::ValuesIn(models()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 }  // namespace
+
+namespace {
+
+using repeatfix = presolvefix;
+
+// Presolved problems and ticks repeat exactly from run to run.
+TEST_F(repeatfix, RunsRepeatExactly) {
+  int st = 0;
+  lpproblem *p = prob_create_empty(env, &st, "greenbea");
+  ASSERT_NE(p, nullptr);
+  probs.push_back(p);
+  ASSERT_EQ(fileio_readcopyprob(env, p, zrv_test_data_path("netlib/greenbea.mps.gz").c_str(), nullptr), 0);
+  ASSERT_EQ(prob_refresh(env, p), 0);
+  ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+  std::vector<uint64_t> ticks;
+  std::vector<std::vector<double>> values;
+  for (int run = 0; run < 2; ++run) {
+    presolve_free(env, p);
+    const uint64_t t0 = tick_count(tick_env_counter(env));
+    ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+    ticks.push_back(tick_count(tick_env_counter(env)) - t0);
+    const lpdata *r = presolve_reduced_problem(p)->lp;
+    std::vector<double> v(r->obj, r->obj + r->cols);
+    v.insert(v.end(), r->rhs, r->rhs + r->rows);
+    v.insert(v.end(), r->matval, r->matval + r->matbeg[r->cols - 1] + r->matcnt[r->cols - 1]);
+    values.push_back(v);
+  }
+  EXPECT_EQ(ticks[0], ticks[1]);
+  EXPECT_EQ(values[0], values[1]);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // and its messages.
 #include <cmath>
 
+#include "core/problem/scaling.h"
+#include "core/queries/queries.h"
 #include "presolve_fixture.h"
 
 namespace {
@@ -601,6 +603,48 @@ TEST_F(rangefix, ImpliedBoundsOfFreeColumns) {
     ASSERT_EQ(presolve_implied_free_bounds(env, pr, iup, ilo), 0);
     EXPECT_EQ(iup[0], 1e20);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using writerfix = presolvefix;
+
+// The writer unscales the problems it writes and scales them again on every path.
+TEST_F(writerfix, PresolvedWriterKeepsTheScaling) {
+  lpproblem *p = model({{{0, 1e4}, {1, 1}}, {{0, 1}, {1, 1e-4}}, {{0, 2}}}, "LGL", {1, 1, 1}, {0, 0, 0}, {10, 10, 1},
+                       {100, 0.001, 5});
+  prob_scale(env, p, 0);
+  if (!lpq_prob_is_scaled(p)) GTEST_SKIP() << "the model was not scaled";
+  const lpdata *d = p->lp;
+  const std::vector<double> before(d->matval, d->matval + d->matbeg[d->cols - 1] + d->matcnt[d->cols - 1]);
+  const std::string path = ::testing::TempDir() + "writer.sav";
+  double off = 0;
+  ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+  const int st = presolve_write_presolved(env, p, path.c_str(), nullptr, &off);
+  EXPECT_TRUE(st == 0 || st == ZRVERR_NO_PRESOLVED_PROBLEM) << st;
+  EXPECT_TRUE(lpq_prob_is_scaled(p));
+  EXPECT_EQ(std::vector<double>(d->matval, d->matval + before.size()), before);
+  // With a record under the same settings the existing presolved problem is written.
+  ASSERT_EQ(presolve_lp_driver(env, p, -1), 0);
+  const int st2 = presolve_write_presolved(env, p, path.c_str(), nullptr, &off);
+  EXPECT_TRUE(st2 == 0 || st2 == ZRVERR_NO_PRESOLVED_PROBLEM) << st2;
+  EXPECT_TRUE(lpq_prob_is_scaled(p));
+  EXPECT_EQ(std::vector<double>(d->matval, d->matval + before.size()), before);
+  std::remove(path.c_str());
+}
+
+TEST_F(writerfix, VectorsOfDifferentLengthAreNotParallel) {
+  const int64_t beg[2] = {0, 2}, end[2] = {2, 5};
+  const int32_t ind[5] = {0, 1, 0, 1, 2};
+  const double val[5] = {1, 2, 2, 4, 6};
+  const int32_t live[3] = {1, 1, 1};
+  double r = 0;
+  EXPECT_EQ(presolve_vectors_parallel(beg, end, ind, val, live, 0, 1, 0, &r, nullptr), 0);
+  const int64_t end2[2] = {2, 4};
+  EXPECT_EQ(presolve_vectors_parallel(beg, end2, ind, val, live, 0, 1, 0, &r, nullptr), 1);
+  EXPECT_EQ(r, 0.5);
 }
 
 }  // namespace
