@@ -126,6 +126,10 @@ int presolve_build_presolved(localenv *env, lpproblem *lp) {
   }
   md.matbeg[n] = pos;
   tick_env_charge(env, 4 * static_cast<uint64_t>(pos) + 3 * static_cast<uint64_t>(n));
+  if (pr->dualform == 1 && !pr->mipmode && (st = presolve_form_dual(env, pr, &md)) != 0) {
+    modeldata_free(env, &md);
+    return st;
+  }
   char *name = nullptr;
   if (lp->lp->name != nullptr) {
     const size_t len = std::strlen(lp->lp->name) + 1;
@@ -141,7 +145,7 @@ int presolve_build_presolved(localenv *env, lpproblem *lp) {
   modeldata_free(env, &md);
   if (red == nullptr) return st != 0 ? st : ZRVERR_NO_MEMORY;
   pr->reduced = red;
-  red->lp->unitclass = lp->lp->unitclass;
+  red->lp->unitclass = pr->dualform == 1 ? 0 : lp->lp->unitclass;
   return 0;
 }
 

@@ -45,8 +45,6 @@ void derive(presolverec *pr, schedule &s) {
   s.D = n.reduce < 2 ? 0 : n.linear == 1 ? 2 : 1;
   const bool builder_off = pr->dualform == -1;
   if (pr->dualform == 0 && (n.reduce != 3 || n.linear == 0)) pr->dualform = -1;
-  // Forming the dual of the presolved problem is not available: the record keeps the primal.
-  if (pr->dualform == 1) pr->dualform = -1;
   if (n.presolve == 0)
     s.N = 1;
   else if (n.numpass < 0)
@@ -226,7 +224,13 @@ int attempt(localenv *env, lpproblem *lp, int mode, schedule &s, timerrec *timer
     }
   }
   // Closing stage.
-  if (pr->dualform == 0) pr->dualform = -1;
+  if (pr->dualform == 0) {
+    if (pr->rows == 0 || pr->structcols == 0) {
+      pr->dualform = -1;
+    } else if ((st = presolve_dual_decision(env, pr)) != 0) {
+      return st;
+    }
+  }
   if ((pr->dualform != -1 || s.E) && !skip(pr, SKIP_ROW_DUAL_BOUNDS)) {
     st = presolve_row_dual_bounds(env, pr);
     if (st != 0) return st;

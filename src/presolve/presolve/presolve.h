@@ -250,7 +250,9 @@ int presolve_implied_free_bounds(localenv *env, presolverec *pr, double *iup, do
 int presolve_progress_check(localenv *env, lpproblem *lp, timerrec *timer);
 int presolve_dual_decision(localenv *env, presolverec *pr);
 
-// Summary and assembly.
+// Summary and assembly; the dual form replaces the compacted primal arrays by the dual LP's.
+struct modeldata;
+int presolve_form_dual(localenv *env, presolverec *pr, modeldata *md);
 int presolve_summary(localenv *env, lpproblem *lp, presolverec *pr);
 void presolve_free_lists(localenv *env, lpproblem *lp, int keep);
 int presolve_build_presolved(localenv *env, lpproblem *lp);

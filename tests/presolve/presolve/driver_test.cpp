@@ -167,3 +167,49 @@ TEST_F(driverfix, LpEntryChoosesTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+using dualformfix = presolvefix;
+
+// With parameter 1044 at 1 the presolved problem is the dual: one column per primal row with the
+// row's dual bounds, bound columns for finite nonzero bounds, one row per primal column.
+TEST_F(dualformfix, PresolvedProblemIsTheDual) {
+  ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Dual, 1), 0);
+  ASSERT_EQ(param_set_long(env, PARAM_h1145, 0xffff), 0);  // no reduction of the primal
+  // min x + 2y + 3z + 4w + 5v; c1: x + y + z + w + v >= 1, c2: x + 2y + 3z + 4w + 5v <= 30;
+  // x in [0, inf), y free, z in (-inf, 0], w in [2, 5], v in [0, 0].
+  lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 1}, {1, 2}}, {{0, 1}, {1, 3}}, {{0, 1}, {1, 4}}, {{0, 1}, {1, 5}}},
+                       "GL", {1, 2, 3, 4, 5}, {0, -1e20, -1e20, 2, 0}, {1e20, 1e20, 0, 5, 0}, {1, 30});
+  chancapture out(env, CHAN_RESULTS);
+  ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+  ASSERT_NE(p->presolve, nullptr);
+  EXPECT_EQ(p->presolve->dualform, 1);
+  const lpproblem *red = presolve_reduced_problem(p);
+  ASSERT_NE(red, nullptr);
+  const lpdata *d = red->lp;
+  EXPECT_EQ(d->objsen, -1);
+  ASSERT_EQ(d->rows, 5);
+  ASSERT_EQ(d->cols, 5);
+  EXPECT_EQ(std::string(d->sense, d->sense + 5), "LEGEL");
+  EXPECT_EQ(std::vector<double>(d->rhs, d->rhs + 5), (std::vector<double>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::vector<double>(d->obj, d->obj + 5), (std::vector<double>{1, 30, 2, -5, 0}));
+  // The rows' dual bounds: 'G' in a minimisation [0, inf), 'L' (-inf, 0].
+  EXPECT_EQ(d->lb[0], 0);
+  EXPECT_EQ(d->ub[0], 1e20);
+  EXPECT_EQ(d->lb[1], -1e20);
+  EXPECT_EQ(d->ub[1], 0);
+  EXPECT_STREQ(d->colname[0], "c1");
+  EXPECT_STREQ(d->colname[2], "z3");
+  EXPECT_STREQ(d->colname[3], "w3");
+  EXPECT_STREQ(d->colname[4], "w4");
+  EXPECT_STREQ(d->rowname[3], "w");
+  // Column c2 holds the primal row's coefficients; z3 and w3 one entry each in row 3.
+  EXPECT_EQ(d->matcnt[1], 5);
+  EXPECT_EQ(d->matval[d->matbeg[1] + 4], 5);
+  EXPECT_EQ(d->matind[d->matbeg[2]], 3);
+  EXPECT_EQ(d->matval[d->matbeg[2]], 1);
+  EXPECT_EQ(d->matval[d->matbeg[3]], -1);
+}
+
+}  // namespace
