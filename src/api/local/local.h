@@ -302,6 +302,19 @@ int local_getpsbcnt(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getdsbcnt(ZRVCENVptr env, ZRVCLPptr lp);
 int local_getijdiv(ZRVCENVptr env, ZRVCLPptr lp, int *idiv_p, int *jdiv_p);
 
+// Quality measures and sensitivity ranges.
+int local_getdblquality(ZRVCENVptr env, ZRVCLPptr lp, double *quality_p, int what);
+int local_getintquality(ZRVCENVptr env, ZRVCLPptr lp, int *quality_p, int what);
+int local_getsolnpooldblquality(ZRVCENVptr env, ZRVCLPptr lp, int soln, double *quality_p, int what);
+int local_getsolnpoolintquality(ZRVCENVptr env, ZRVCLPptr lp, int soln, int *quality_p, int what);
+int local_rhssa(ZRVCENVptr env, ZRVCLPptr lp, int begin, int end, double *lower, double *upper);
+int local_boundsa(ZRVCENVptr env, ZRVCLPptr lp, int begin, int end, double *lblower, double *lbupper,
+                  double *ublower, double *ubupper);
+int local_Erangesa(ZRVCENVptr env, ZRVCLPptr lp, int begin, int end, double *lblower, double *lbupper,
+                   double *ublower, double *ubupper);
+int local_objsa(ZRVCENVptr env, ZRVCLPptr lp, int begin, int end, double *lower, double *upper);
+int local_killdnorms(ZRVCENVptr env, ZRVLPptr lp);
+
 // Pivoting and basis checks.
 int local_checkpfeas(ZRVCENVptr env, ZRVLPptr lp, int *infeas_p);
 int local_checkdfeas(ZRVCENVptr env, ZRVLPptr lp, int *infeas_p);

@@ -12,5 +12,8 @@ int lpq_basis_condition_estimate(localenv *env, lpproblem *lp, double *kappa) {
   // A quadratic objective is judged on its KKT sub-problem, which is not built here.
   if (lpq_prob_is_qp_class(lp)) return ZRVERR_NO_FACTOR;
   if (!lpq_prob_has_factor(lp)) return ZRVERR_NO_FACTOR;
-  return lusolve_condition_any(env, lp, kappa, 1e37);
+  st = lusolve_condition_any(env, lp, kappa, 1e37);
+  // The bound holds for the product too, not only for the intermediate norms.
+  if (st == 0 && *kappa > 1e37) *kappa = 1e75;
+  return st;
 }
