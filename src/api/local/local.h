@@ -267,6 +267,21 @@ int local_unscaleprob(ZRVCENVptr env, ZRVLPptr lp);
 int local_slackfromx(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *slack);
 int local_djfrompi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *dj);
 int local_basicpresolve(ZRVCENVptr env, ZRVLPptr lp, double *redlb, double *redub, int *rstat);
+int local_Egetorigcolind(ZRVCENVptr env, ZRVCLPptr lp, int col);
+int local_Egetorigrowind(ZRVCENVptr env, ZRVCLPptr lp, int row);
+int local_getprestat(ZRVCENVptr env, ZRVCLPptr lp, int *prestat, int *pcstat, int *prstat, int *ocstat, int *orstat);
+int local_getredlp(ZRVCENVptr env, ZRVCLPptr lp, ZRVCLPptr *redlp);
+int local_freepresolve(ZRVCENVptr env, ZRVLPptr lp);
+int local_presolve(ZRVCENVptr env, ZRVLPptr lp, int method);
+int local_crushx(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *prex);
+int local_crushpi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *prepi);
+int local_uncrushx(ZRVCENVptr env, ZRVCLPptr lp, double *x, const double *prex);
+int local_uncrushpi(ZRVCENVptr env, ZRVCLPptr lp, double *pi, const double *prepi);
+int local_qpuncrushpi(ZRVCENVptr env, ZRVCLPptr lp, double *pi, const double *prepi, const double *x);
+int local_crushform(ZRVCENVptr env, ZRVCLPptr lp, int len, const int *ind, const double *val, int *plen,
+                    double *poffset, int *pind, double *pval);
+int local_uncrushform(ZRVCENVptr env, ZRVCLPptr lp, int plen, const int *pind, const double *pval, int *len,
+                      double *offset, int *ind, double *val);
 double local_Eobjfromx(ZRVCENVptr env, ZRVCLPptr lp, const double *x);
 int local_qpdjfrompi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, const double *x, double *dj);
 int local_preslvwrite(ZRVCENVptr env, ZRVLPptr lp, const char *filename, double *objoff);

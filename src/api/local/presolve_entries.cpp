@@ -1,9 +1,11 @@
 // Entry points of presolve: implied bounds by propagation, objective values and quadratic reduced
 // costs of given vectors, and the presolved-problem writer.
 #include "api/local/frame.h"
+#include "api/optimize/optimize.h"
 #include "core/problem/cache.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
+#include "presolve/postsolve/postsolve.h"
 #include "presolve/presolve/presolve.h"
 #include "presolve/prop/prop.h"
 
@@ -63,4 +65,132 @@ int local_preslvwrite(ZRVCENVptr env, ZRVLPptr lp, const char *filename, double 
 
 int local_Epreslvwritedev(ZRVCENVptr env, ZRVCLPptr lp, const char *filename, ZRVIODEVICEptr device, double *objoff) {
   return preslv_write(env, frame_lp(lp), filename, reinterpret_cast<iodevice *>(device), true, objoff);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presolve status, the presolved problem, and crush and uncrush of vectors.
+
+namespace {
+
+// E, 1009, 1023, then one operation on the problem itself; one report of a failing status.
+template <typename Op> int on_presolved(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = frame_check_changeable(env, lp);
+  if (status == 0) status = op(env, lp);
+  return frame_report(env, status);
+}
+
+// Original index of a presolved column or row: a failing check is reported and answers 0.
+template <typename Op> int orig_index(ZRVCENVptr handle, ZRVCLPptr handle_lp, Op op) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = frame_check_changeable(env, lp);
+  int v = 0;
+  if (status == 0) v = op(env, lp, &status);
+  if (status != 0) {
+    frame_report(env, status);
+    return 0;
+  }
+  return v;
+}
+
+}  // namespace
+
+int local_getprestat(ZRVCENVptr env, ZRVCLPptr lp, int *prestat, int *pcstat, int *prstat, int *ocstat, int *orstat) {
+  return on_presolved(env, lp, [&](localenv *e, lpproblem *p) {
+    return postsolve_getprestat(e, p, prestat, pcstat, prstat, ocstat, orstat);
+  });
+}
+
+int local_getredlp(ZRVCENVptr env, ZRVCLPptr lp, ZRVCLPptr *redlp) {
+  return on_presolved(env, lp, [&](localenv *e, lpproblem *p) {
+    if (redlp == nullptr) return static_cast<int>(ZRVERR_NULL_POINTER);
+    lpproblem *red = nullptr;
+    int st = postsolve_getredlp(e, p, &red);
+    *redlp = reinterpret_cast<ZRVCLPptr>(red);
+    return st;
+  });
+}
+
+int local_freepresolve(ZRVCENVptr env, ZRVLPptr lp) {
+  return on_presolved(env, lp, [](localenv *e, lpproblem *p) { return postsolve_freepresolve(e, p); });
+}
+
+int local_Egetorigcolind(ZRVCENVptr env, ZRVCLPptr lp, int col) {
+  return orig_index(env, lp, [col](localenv *e, lpproblem *p, int *st) { return postsolve_orig_colind(e, p, col, st); });
+}
+
+int local_Egetorigrowind(ZRVCENVptr env, ZRVCLPptr lp, int row) {
+  return orig_index(env, lp, [row](localenv *e, lpproblem *p, int *st) { return postsolve_orig_rowind(e, p, row, st); });
+}
+
+int local_crushx(ZRVCENVptr handle, ZRVCLPptr handle_lp, const double *x, double *prex) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = frame_check_changeable(env, lp);
+  if (status == 0 && (x == nullptr || prex == nullptr)) status = ZRVERR_NULL_POINTER;
+  if (status == 0) status = prob_refresh(env, lp);
+  if (status == 0) status = postsolve_crushx(env, lp, x, prex);
+  // A map that no longer covers the problem is the caller's to handle, without a message.
+  if (status == ZRVERR_INTERNAL_MAP_SHORT) return status;
+  return frame_report(env, status);
+}
+
+int local_crushpi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *prepi) {
+  return on_presolved(env, lp, [&](localenv *e, lpproblem *p) {
+    if (pi == nullptr || prepi == nullptr) return static_cast<int>(ZRVERR_NULL_POINTER);
+    int st = prob_refresh(e, p);
+    return st != 0 ? st : postsolve_crushpi(e, p, pi, prepi);
+  });
+}
+
+int local_uncrushx(ZRVCENVptr env, ZRVCLPptr lp, double *x, const double *prex) {
+  return on_presolved(env, lp, [&](localenv *e, lpproblem *p) { return postsolve_uncrushx(e, p, x, prex); });
+}
+
+int local_uncrushpi(ZRVCENVptr env, ZRVCLPptr lp, double *pi, const double *prepi) {
+  return on_presolved(env, lp, [&](localenv *e, lpproblem *p) {
+    if (lpq_prob_has_qobj(p)) return static_cast<int>(ZRVERR_NOT_FOR_QP);
+    if (pi == nullptr || prepi == nullptr) return static_cast<int>(ZRVERR_NULL_POINTER);
+    int st = prob_refresh(e, p);
+    return st != 0 ? st : postsolve_uncrushpi(e, p, pi, prepi, nullptr);
+  });
+}
+
+int local_qpuncrushpi(ZRVCENVptr env, ZRVCLPptr lp, double *pi, const double *prepi, const double *x) {
+  return on_presolved(env, lp, [&](localenv *e, lpproblem *p) {
+    if (!lpq_prob_has_qobj(p)) return static_cast<int>(ZRVERR_NOT_QP);
+    if (x == nullptr) return static_cast<int>(ZRVERR_NULL_POINTER);
+    int st = prob_refresh(e, p);
+    return st != 0 ? st : postsolve_uncrushpi(e, p, pi, prepi, x);
+  });
+}
+
+int local_crushform(ZRVCENVptr env, ZRVCLPptr lp, int len, const int *ind, const double *val, int *plen,
+                    double *poffset, int *pind, double *pval) {
+  return on_presolved(env, lp, [&](localenv *e, lpproblem *p) {
+    return postsolve_crushform(e, p, len, ind, val, plen, poffset, pind, pval);
+  });
+}
+
+int local_uncrushform(ZRVCENVptr env, ZRVCLPptr lp, int plen, const int *pind, const double *pval, int *len,
+                      double *offset, int *ind, double *val) {
+  return on_presolved(env, lp, [&](localenv *e, lpproblem *p) {
+    if (plen < 0) return static_cast<int>(ZRVERR_BAD_ARGUMENT);
+    if (pind == nullptr || pval == nullptr || len == nullptr || offset == nullptr || ind == nullptr || val == nullptr)
+      return static_cast<int>(ZRVERR_NULL_POINTER);
+    return postsolve_uncrushform(e, p, plen, pind, pval, len, offset, ind, val);
+  });
+}
+
+int local_presolve(ZRVCENVptr handle, ZRVLPptr handle_lp, int method) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = frame_check_changeable(env, lp);
+  if (status == 0) status = opt_frame(env, lp, [&] {
+    int st = prob_refresh(env, lp);
+    return st != 0 ? st : postsolve_run_presolve(env, lp, method);
+  });
+  return frame_report(env, status);
 }

@@ -17,6 +17,7 @@ constexpr int ZRVERR_INTERNAL_FACTOR_REPAIRED = 9002;  // factored after a basis
 constexpr int ZRVERR_INTERNAL_PIVOT_REJECTED = 9003;   // pivot refused by the update's check
 constexpr int ZRVERR_INTERNAL_ILL_CONDITIONED = 9009;  // ill-conditioned factors or element growth
 constexpr int ZRVERR_INTERNAL_BAS_COUNTS = 9004;         // a restart file for other dimensions
+constexpr int ZRVERR_INTERNAL_MAP_SHORT = 9015;           // a presolve map shorter than the columns to crush
 constexpr int ZRVERR_INTERNAL_ARRAY_MISMATCH = 9020;
 constexpr int ZRVERR_INTERNAL_CAPACITY = 9021;
 constexpr int ZRVERR_INTERNAL_CONTRADICTORY = 9022;      // contradictory bounds or an unbounded dual

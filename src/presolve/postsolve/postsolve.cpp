@@ -1,11 +1,8 @@
+// Presolve carries starts into its presolved problem through the crush routines of postsolve,
+// which sits above it; they are installed here at load.
 #include "presolve/postsolve/postsolve.h"
 
 #include "presolve/presolve/presolve.h"
-#include "zorva.h"
-
-// The replay of the reduction stack is not built yet, so there is nothing to map through.
-int postsolve_crushx(localenv *, lpproblem *, const double *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }
-int postsolve_crushpi(localenv *, lpproblem *, const double *, double *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 
 namespace {
 const presolvecrushops crush = {postsolve_crushx, postsolve_crushpi};

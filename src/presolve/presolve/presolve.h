@@ -77,6 +77,7 @@ struct presolverec {
   double feastol, inttol, opttol, allowance;
   uint64_t masks[3];
   int32_t dualsunavail;
+  int32_t inexact;  // set by the replay when a record could not be undone exactly
 
   // Column-wise matrix.
   int64_t *colbeg;

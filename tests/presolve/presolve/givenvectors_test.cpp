@@ -23,9 +23,9 @@ TEST(GivenVectors, SlacksAndReducedCosts) {
   EXPECT_EQ(dj[0], 1 - 0.5);
   EXPECT_EQ(dj[1], 2 - (0.5 + 1));
   EXPECT_EQ(dj[2], 3 - (-1));
-  // Crushing into a presolved model needs the reduction stack, which does not exist yet.
+  // Without a presolve record there is nothing to crush into.
   double out[3];
-  EXPECT_EQ(postsolve_crushx(env, lp, x, out), ZRVERR_UNSUPPORTED_OPERATION);
+  EXPECT_EQ(postsolve_crushx(env, lp, x, out), ZRVERR_NO_PRESOLVED_PROBLEM);
   prob_free(env, &lp);
   env_close(&env);
 }

@@ -1,0 +1,238 @@
+// Presolve, solve the presolved problem, carry the solution back: the values, duals and basis of
+// the original problem must be feasible and optimal on the original data, checked independently.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/problem/probquery.h"
+#include "core/queries/queries.h"
+#include "lp/dual/dual.h"
+#include "lp/lpfixture.h"
+#include "presolve/postsolve/postsolve.h"
+#include "presolve/presolve/presolve.h"
+
+namespace {
+
+double reference(const std::string &name) {
+  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
+  if (f == nullptr) return NAN;
+  char line[512];
+  double v = NAN;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    std::string s(line);
+    if (s.substr(0, s.find(',')) == name) v = std::strtod(s.substr(s.rfind(',') + 1).c_str(), nullptr);
+  }
+  std::fclose(f);
+  return v;
+}
+
+struct verdict {
+  double rowviol = 0, boundviol = 0, signviol = 0, obj = 0;
+};
+
+// Row and bound violations (relative to 1 + |bound|), reduced costs c - A'pi whose sign does not
+// fit x at its bounds, row duals whose sign does not fit the row, and c.x, all from the
+// original model's own data.
+verdict check(const lpdata *d, const std::vector<double> &x, const std::vector<double> &pi) {
+  verdict v;
+  const int32_t n = d->cols, m = d->rows;
+  const double s = d->objsen < 0 ? -1.0 : 1.0;
+  std::vector<double> ax(static_cast<size_t>(m), 0.0), dj(static_cast<size_t>(n), 0.0);
+  v.obj = d->objoffset;
+  for (int32_t j = 0; j < n; ++j) {
+    dj[j] = d->obj[j];
+    v.obj += d->obj[j] * x[j];
+    for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t) {
+      ax[d->matind[t]] += d->matval[t] * x[j];
+      dj[j] -= d->matval[t] * pi[d->matind[t]];
+    }
+    v.boundviol = std::fmax(v.boundviol, (d->lb[j] - x[j]) / (1 + std::fabs(d->lb[j])));
+    v.boundviol = std::fmax(v.boundviol, (x[j] - d->ub[j]) / (1 + std::fabs(d->ub[j])));
+    const double tol = 1e-6 * (1 + std::fabs(x[j]));
+    const double r = s * dj[j];
+    if (x[j] > d->lb[j] + tol) v.signviol = std::fmax(v.signviol, r);   // off its lower bound: r <= 0
+    if (x[j] < d->ub[j] - tol) v.signviol = std::fmax(v.signviol, -r);  // off its upper bound: r >= 0
+  }
+  for (int32_t i = 0; i < m; ++i) {
+    double lo = d->rhs[i], hi = d->rhs[i];
+    if (d->sense[i] == 'L') lo = -INFINITY;
+    if (d->sense[i] == 'G') hi = INFINITY;
+    if (d->sense[i] == 'R') {
+      lo = d->rhs[i] + std::fmin(0.0, d->range[i]);
+      hi = d->rhs[i] + std::fmax(0.0, d->range[i]);
+    }
+    v.rowviol = std::fmax(v.rowviol, (lo - ax[i]) / (1 + std::fabs(lo)));
+    v.rowviol = std::fmax(v.rowviol, (ax[i] - hi) / (1 + std::fabs(hi)));
+    const double tol = 1e-6 * (1 + std::fabs(ax[i]));
+    const double y = s * pi[i];
+    if (ax[i] > lo + tol) v.signviol = std::fmax(v.signviol, y);   // off its lower side: pi <= 0
+    if (ax[i] < hi - tol) v.signviol = std::fmax(v.signviol, -y);  // off its upper side: pi >= 0
+  }
+  return v;
+}
+
+struct uncrushfix : lpfix {
+  // Runs the dual simplex on the presolved problem from a slack basis; true when it is optimal.
+  bool solve_presolved(lpproblem *red, bool keepbasis = false) {
+    EXPECT_EQ(prob_refresh(env, red), 0);
+    slack_basis(red);
+    EXPECT_EQ(prob_simplex_work_init(env, red, 5, 0.01), 0);
+    EXPECT_EQ(dual_state_prepare(env, red, 2), 0);
+    if (red->dual->normrec != nullptr) dual_norms_init(env, red, nullptr, 0);
+    EXPECT_EQ(dual_setup_basic_solution(env, red), 0);
+    for (int k = 0; k < 50000 && red->soln->status == 0; ++k)
+      if (dual_iterate(env, red) != 0) return false;
+    if (red->soln->status != ZRV_STATUS_OPTIMAL) return false;
+    red->solstat = red->soln->status;
+    red->soln->present = 1;
+    if (keepbasis) return true;
+    // The loop alone leaves the reduced costs of its own bookkeeping; the solution the optimizer
+    // would leave holds c - A'pi, stored here as a value solution of the presolved problem.
+    const lpdata *d = red->lp;
+    std::vector<double> x = values(red, 0), pi = values(red, 1), slack = values(red, 2);
+    std::vector<double> dj(static_cast<size_t>(d->cols) + 1);
+    EXPECT_EQ(presolve_djfrompi(env, red, pi.data(), dj.data()), 0);
+    EXPECT_EQ(prob_solution_init(env, red, 4), 0);
+    solnrec *s = red->soln;
+    for (int32_t j = 0; j < d->cols; ++j) {
+      s->x[j] = x[j];
+      s->dj[j] = dj[j];
+    }
+    for (int32_t i = 0; i < d->rows; ++i) {
+      s->pi[i] = pi[i];
+      s->slack[i] = d->sense[i] == 'G' ? -slack[i] : slack[i];
+    }
+    s->present = 1;
+    s->pfeas = s->dfeas = 1;
+    return true;
+  }
+  std::vector<double> values(lpproblem *p, int which) {
+    const int n = p->lp->cols, m = p->lp->rows;
+    std::vector<double> v(static_cast<size_t>(which == 0 || which == 3 ? n : m) + 1, 0.0);
+    int st = 0;
+    if (which == 0) st = sol_extract_lp(env, p, nullptr, nullptr, v.data(), nullptr, nullptr, nullptr, 0, -1, 0, n - 1);
+    if (which == 1) st = sol_extract_lp(env, p, nullptr, nullptr, nullptr, v.data(), nullptr, nullptr, 0, m - 1, 0, -1);
+    if (which == 2) st = sol_extract_lp(env, p, nullptr, nullptr, nullptr, nullptr, v.data(), nullptr, 0, m - 1, 0, -1);
+    EXPECT_EQ(st, 0);
+    return v;
+  }
+};
+
+class uncrushnetlib : public uncrushfix, public ::testing::WithParamInterface<const char *> {};
+
+// Both roads back: the stored solution of the value-driven uncrush, and the vector uncrush of the
+// API with the presolved optimum. Crushing the uncrushed vectors gives the presolved ones again.
+TEST_P(uncrushnetlib, PresolvedOptimumIsOptimalForTheOriginal) {
+  const std::string name = GetParam();
+  lpproblem *p = netlib(name);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+  ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+  ASSERT_NE(p->presolve, nullptr);
+  lpproblem *red = p->presolve->reduced;
+  ASSERT_NE(red, nullptr);
+  ASSERT_TRUE(solve_presolved(red));
+  const double z = reference(name);
+  const lpdata *d = p->lp;
+  // The presolved optimum itself, on the presolved data: what the replay must keep.
+  verdict pv = check(red->lp, values(red, 0), values(red, 1));
+  ASSERT_LE(std::fmax(pv.rowviol, std::fmax(pv.boundviol, pv.signviol)), 1e-6) << "presolved solve";
+  ASSERT_NEAR(pv.obj, z, 1e-7 * (1 + std::fabs(z))) << "presolved solve";
+
+  ASSERT_EQ(postsolve_uncrush_basis(env, p, 1), 0);
+  p->solstat = red->solstat;
+  verdict v = check(d, values(p, 0), values(p, 1));
+  EXPECT_LE(v.rowviol, 1e-6);
+  EXPECT_LE(v.boundviol, 1e-6);
+  EXPECT_LE(v.signviol, 1e-6);
+  EXPECT_NEAR(v.obj, z, 1e-7 * (1 + std::fabs(z)));
+
+  std::vector<double> y = values(red, 0), py = values(red, 1);
+  std::vector<double> x(static_cast<size_t>(d->cols) + 1), pi(static_cast<size_t>(d->rows) + 1);
+  ASSERT_EQ(postsolve_uncrushx(env, p, x.data(), y.data()), 0);
+  ASSERT_EQ(postsolve_uncrushpi(env, p, pi.data(), py.data(), nullptr), 0);
+  v = check(d, x, pi);
+  EXPECT_LE(v.rowviol, 1e-6);
+  EXPECT_LE(v.boundviol, 1e-6);
+  EXPECT_LE(v.signviol, 1e-6);
+  EXPECT_NEAR(v.obj, z, 1e-7 * (1 + std::fabs(z)));
+
+  std::vector<double> back(y.size()), pback(py.size());
+  ASSERT_EQ(postsolve_crushx(env, p, x.data(), back.data()), 0);
+  ASSERT_EQ(postsolve_crushpi(env, p, pi.data(), pback.data()), 0);
+  for (int32_t k = 0; k < red->lp->cols; ++k) EXPECT_NEAR(back[k], y[k], 1e-6 * (1 + std::fabs(y[k]))) << k;
+  for (int32_t k = 0; k < red->lp->rows; ++k) EXPECT_NEAR(pback[k], py[k], 1e-6 * (1 + std::fabs(py[k]))) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Small, uncrushnetlib,
+                         ::testing::Values("afiro", "sc50a", "sc50b", "adlittle", "blend", "kb2", "share2b", "sc105",
+                                           "recipe", "scagr7", "boeing2", "israel", "bore3d",
+                                           "lotfi", "capri", "brandy", "e226", "agg", "bandm",
+                                           "scfxm1", "sctap1", "degen2", "ship04s", "etamacro"));
+
+INSTANTIATE_TEST_SUITE_P(Larger, uncrushnetlib,
+                         ::testing::Values("sctap2", "stair", "ganges", "czprob", "fffff800", "maros", "greenbea",
+                                           "80bau3b", "d2q06c"));
+
+// The basis uncrush stores a start with one basic variable per row of the original problem.
+TEST_F(uncrushfix, BasisUncrushGivesAStartOfFullRank) {
+  for (const char *name : {"afiro", "sc50a", "adlittle"}) {
+    SCOPED_TRACE(name);
+    lpproblem *p = netlib(name);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+    ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+    lpproblem *red = p->presolve->reduced;
+    ASSERT_NE(red, nullptr);
+    // No basis in the presolved problem yet: 1262 without a message.
+    EXPECT_EQ(postsolve_uncrush_basis(env, p, 0), ZRVERR_NO_BASIS);
+    ASSERT_TRUE(solve_presolved(red, true));
+    const lpdata *r = red->lp;
+    std::vector<int> pc(static_cast<size_t>(r->cols) + 1), prs(static_cast<size_t>(r->rows) + 1);
+    for (int j = 0; j < r->cols; ++j) pc[j] = red->soln->cstat[j];
+    for (int i = 0; i < r->rows; ++i) prs[i] = 0;
+    for (int i = 0; i < r->rows; ++i) {
+      const int h = red->soln->head[i];
+      if (h >= r->colswithranges) prs[r->slackrow[h - r->colswithranges]] = 1;
+    }
+    ASSERT_EQ(lpq_store_start(env, red, pc.data(), prs.data(), nullptr, nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(postsolve_uncrush_basis(env, p, 0), 0);
+    ASSERT_TRUE(lpq_prob_has_basis(p));
+    const lpdata *d = p->lp;
+    std::vector<int> cs(static_cast<size_t>(d->cols) + 1), rs(static_cast<size_t>(d->rows) + 1);
+    ASSERT_EQ(lpq_get_base(env, p, cs.data(), rs.data()), 0);
+    int basic = 0;
+    for (int j = 0; j < d->cols; ++j) basic += cs[j] == 1;
+    for (int i = 0; i < d->rows; ++i) basic += rs[i] == 1;
+    EXPECT_EQ(basic, d->rows);
+  }
+}
+
+// Everything eliminated: the replay alone produces the solution; mode 4 stores no duals.
+TEST_F(uncrushfix, AllEliminatedAndPrimalOnly) {
+  // min x + 2y, x + y = 3 (a doubleton), y <= 1 singleton row, x, y in [0, 10].
+  lpproblem *p = model({{{0, 1}}, {{0, 1}, {1, 1}}}, "EL", {1, 2}, {0, 0}, {10, 10}, {3, 1});
+  ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+  ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+  ASSERT_NE(p->presolve, nullptr);
+  ASSERT_EQ(p->presolve->reduced, nullptr);
+  ASSERT_EQ(postsolve_uncrush_basis(env, p, 1), 0);
+  EXPECT_EQ(p->soln->pfeas, 1);
+  EXPECT_EQ(p->soln->dfeas, 1);
+  p->solstat = ZRV_STATUS_OPTIMAL;
+  verdict v = check(p->lp, values(p, 0), values(p, 1));
+  EXPECT_LE(v.rowviol, 1e-9);
+  EXPECT_LE(v.boundviol, 1e-9);
+  EXPECT_LE(v.signviol, 1e-9);
+  EXPECT_NEAR(v.obj, 3, 1e-9);
+  ASSERT_EQ(postsolve_uncrush_basis(env, p, 4), 0);
+  EXPECT_EQ(p->soln->pi, nullptr);
+  EXPECT_EQ(p->soln->dj, nullptr);
+  EXPECT_NEAR(values(p, 0)[0], 3, 1e-9);
+}
+
+}  // namespace
