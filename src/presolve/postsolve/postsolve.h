@@ -26,6 +26,18 @@ int postsolve_uncrush_engine(localenv *env, lpproblem *lp, int32_t *rowstat, int
 int postsolve_uncrush_basis(localenv *env, lpproblem *lp, int mode);
 int postsolve_uncrush_solution(localenv *env, lpproblem *lp, int mode, int32_t *rowstat, int32_t *colstat);
 
+// Under memory emphasis: the original problem's optimal solution built straight from the uncrushed
+// basis and values (method 1 primal, 2 dual; 8-10 pivoting). 0 solved; 1 not attempted (memory
+// emphasis off); -1 not possible or a check failed (run the final simplex); else a failing status.
+int postsolve_restore_solution(localenv *env, lpproblem *lp, int method);
+// Unit dual steepest-edge norms with the basis head in the start record (0 or 1001).
+int postsolve_unit_dnorms(localenv *env, lpproblem *lp);
+
+// Carries the original problem's start values into the presolved problem's start (0 without a
+// record or start). A start holding only a basis answers 1811: its values need a factorization
+// of the original problem; the caller then releases the record and presolves afresh.
+int postsolve_start_to_presolved(localenv *env, lpproblem *lp, int method);
+
 // Range columns: statuses of rows from their range columns (value-driven off), slacks of 'G' rows
 // change sign, a removed range column takes its row's slack.
 void postsolve_fold_slack_columns(int valuedriven, const lpdata *d, int32_t *rowstat, int32_t *colstat, double *x,

@@ -156,7 +156,8 @@ int postsolve_uncrush_solution(localenv *env, lpproblem *lp, int mode, int32_t *
   }
   if (valuedriven) return store_solution(env, lp, mode, x.get(), slack.get(), duals ? pi.get() : nullptr,
                                          duals ? dj.get() : nullptr);
-  // Status-driven: the start of the original problem. A status the replay left unknown becomes
+  // Status-driven: the start of the original problem, stored under the change kind that keeps the
+  // presolve record. A status the replay left unknown becomes
   // a nonbasic one at a finite bound (free: superbasic); an unknown row is basic.
   for (int32_t j = 0; j < d->cols && j < n; ++j)
     if (colstat[j] < 0) colstat[j] = d->lb[j] > -1e20 ? 0 : d->ub[j] < 1e20 ? 2 : 3;
@@ -167,9 +168,9 @@ int postsolve_uncrush_solution(localenv *env, lpproblem *lp, int mode, int32_t *
     const double sgn = g;
     for (int32_t i = 0; i < m; ++i) pi[i] *= sgn;
     for (int32_t j = 0; j < n; ++j) dj[j] *= sgn;
-    st = lpq_store_start(env, lp, colstat, rowstat, x.get(), slack.get(), dj.get(), pi.get(), 0);
+    st = lpq_store_start(env, lp, colstat, rowstat, x.get(), slack.get(), dj.get(), pi.get(), 1);
   } else {
-    st = lpq_store_start(env, lp, colstat, rowstat, nullptr, nullptr, nullptr, nullptr, 0);
+    st = lpq_store_start(env, lp, colstat, rowstat, nullptr, nullptr, nullptr, nullptr, 1);
   }
   if (st != 0) {
     report_code(env, ZRVERR_PRESOLVE_UNPRESOLVED_BASIS);
@@ -224,4 +225,41 @@ int postsolve_uncrush_basis(localenv *env, lpproblem *lp, int mode) {
   }
   return postsolve_uncrush_solution(env, lp, mode, mode == 4 ? nullptr : rstat.get(),
                                     mode == 4 ? nullptr : cstat.get());
+}
+
+int postsolve_start_to_presolved(localenv *env, lpproblem *lp, int method) {
+  if (lp == nullptr || lp->presolve == nullptr || lp->start == nullptr) return 0;
+  const startrec *sr = lp->start;
+  const bool primal = sr->x != nullptr, dual = sr->pi != nullptr;
+  if (!primal && !dual) {
+    if (sr->cstat == nullptr || sr->rstat == nullptr) return 0;
+    // The values of a bare basis need a factorization of the original problem, which this
+    // module does not run; the caller then presolves afresh.
+    return ZRVERR_UNSUPPORTED_OPERATION;
+  }
+  lpproblem *red = lp->presolve->reduced;
+  if (red == nullptr) return 0;
+  const lpdata *d = lp->lp;
+  const int32_t pn = red->lp->cols, pm = red->lp->rows;
+  mem_array<double> px(env, pn > 0 ? pn : 1), ppi(env, pm > 0 ? pm : 1);
+  if (!px || !ppi) return ZRVERR_NO_MEMORY;
+  // The start keeps values as the solution record does; the crushes take them in caller form.
+  mem_array<double> x(env), pi(env);
+  int st = 0;
+  if (primal) {
+    if (x.resize(d->cols > 0 ? d->cols : 1) != 0) return ZRVERR_NO_MEMORY;
+    const double *csc = d->colscale_inuse;
+    for (int32_t j = 0; j < d->cols; ++j) x[j] = csc != nullptr ? sr->x[j] / csc[j] : sr->x[j];
+    st = postsolve_crushx(env, lp, x.get(), px.get());
+  }
+  if (st == 0 && dual) {
+    if (pi.resize(d->rows > 0 ? d->rows : 1) != 0) return ZRVERR_NO_MEMORY;
+    const double sense = d->objsen < 0 ? -1.0 : 1.0, *rsc = d->rowscale_inuse;
+    for (int32_t i = 0; i < d->rows; ++i) pi[i] = sense * (rsc != nullptr ? sr->pi[i] / rsc[i] : sr->pi[i]);
+    st = postsolve_crushpi(env, lp, pi.get(), ppi.get());
+  }
+  if (st != 0) return st;
+  (void)method;
+  return lpq_store_start(env, red, nullptr, nullptr, primal ? px.get() : nullptr, nullptr, nullptr,
+                         dual ? ppi.get() : nullptr, 1);
 }

@@ -77,7 +77,10 @@ verdict check(const lpdata *d, const std::vector<double> &x, const std::vector<d
 
 struct uncrushfix : lpfix {
   // Runs the dual simplex on the presolved problem from a slack basis; true when it is optimal.
-  bool solve_presolved(lpproblem *red, bool keepbasis = false) {
+  // The presolved problem then holds the optimal basis as its start and the optimal values as a
+  // value solution with reduced costs c - A'pi (the bare loop keeps its own bookkeeping in the
+  // reduced costs; the optimizer's end would leave exactly these).
+  bool solve_presolved(lpproblem *red) {
     EXPECT_EQ(prob_refresh(env, red), 0);
     slack_basis(red);
     EXPECT_EQ(prob_simplex_work_init(env, red, 5, 0.01), 0);
@@ -89,10 +92,14 @@ struct uncrushfix : lpfix {
     if (red->soln->status != ZRV_STATUS_OPTIMAL) return false;
     red->solstat = red->soln->status;
     red->soln->present = 1;
-    if (keepbasis) return true;
-    // The loop alone leaves the reduced costs of its own bookkeeping; the solution the optimizer
-    // would leave holds c - A'pi, stored here as a value solution of the presolved problem.
     const lpdata *d = red->lp;
+    std::vector<int> cs(static_cast<size_t>(d->cols) + 1), rs(static_cast<size_t>(d->rows) + 1, 0);
+    for (int j = 0; j < d->cols; ++j) cs[j] = red->soln->cstat[j];
+    for (int i = 0; i < d->rows; ++i) {
+      const int h = red->soln->head[i];
+      if (h >= d->colswithranges) rs[d->slackrow[h - d->colswithranges]] = 1;
+    }
+    EXPECT_EQ(lpq_store_start(env, red, cs.data(), rs.data(), nullptr, nullptr, nullptr, nullptr, 0), 0);
     std::vector<double> x = values(red, 0), pi = values(red, 1), slack = values(red, 2);
     std::vector<double> dj(static_cast<size_t>(d->cols) + 1);
     EXPECT_EQ(presolve_djfrompi(env, red, pi.data(), dj.data()), 0);
@@ -108,6 +115,7 @@ struct uncrushfix : lpfix {
     }
     s->present = 1;
     s->pfeas = s->dfeas = 1;
+    red->solstat = ZRV_STATUS_OPTIMAL;
     return true;
   }
   std::vector<double> values(lpproblem *p, int which) {
@@ -190,16 +198,8 @@ TEST_F(uncrushfix, BasisUncrushGivesAStartOfFullRank) {
     ASSERT_NE(red, nullptr);
     // No basis in the presolved problem yet: 1262 without a message.
     EXPECT_EQ(postsolve_uncrush_basis(env, p, 0), ZRVERR_NO_BASIS);
-    ASSERT_TRUE(solve_presolved(red, true));
+    ASSERT_TRUE(solve_presolved(red));
     const lpdata *r = red->lp;
-    std::vector<int> pc(static_cast<size_t>(r->cols) + 1), prs(static_cast<size_t>(r->rows) + 1);
-    for (int j = 0; j < r->cols; ++j) pc[j] = red->soln->cstat[j];
-    for (int i = 0; i < r->rows; ++i) prs[i] = 0;
-    for (int i = 0; i < r->rows; ++i) {
-      const int h = red->soln->head[i];
-      if (h >= r->colswithranges) prs[r->slackrow[h - r->colswithranges]] = 1;
-    }
-    ASSERT_EQ(lpq_store_start(env, red, pc.data(), prs.data(), nullptr, nullptr, nullptr, nullptr, 0), 0);
     ASSERT_EQ(postsolve_uncrush_basis(env, p, 0), 0);
     ASSERT_TRUE(lpq_prob_has_basis(p));
     const lpdata *d = p->lp;
@@ -209,6 +209,54 @@ TEST_F(uncrushfix, BasisUncrushGivesAStartOfFullRank) {
     for (int j = 0; j < d->cols; ++j) basic += cs[j] == 1;
     for (int i = 0; i < d->rows; ++i) basic += rs[i] == 1;
     EXPECT_EQ(basic, d->rows);
+    // A start of statuses alone has no values to carry into the presolved problem.
+    EXPECT_EQ(postsolve_start_to_presolved(env, p, 2), ZRVERR_UNSUPPORTED_OPERATION);
+    // Primal values are crushed into the presolved problem's start.
+    std::vector<double> y = values(red, 0), x(static_cast<size_t>(d->cols) + 1), want(y.size());
+    ASSERT_EQ(postsolve_uncrushx(env, p, x.data(), y.data()), 0);
+    ASSERT_EQ(lpq_store_start(env, p, cs.data(), rs.data(), x.data(), nullptr, nullptr, nullptr, 1), 0);
+    ASSERT_EQ(postsolve_crushx(env, p, x.data(), want.data()), 0);
+    ASSERT_EQ(postsolve_start_to_presolved(env, p, 1), 0);
+    ASSERT_NE(red->start, nullptr);
+    ASSERT_NE(red->start->x, nullptr);
+    for (int32_t k = 0; k < r->cols; ++k) EXPECT_NEAR(red->start->x[k], want[k], 1e-12) << k;
+  }
+}
+
+// Under memory emphasis the original problem gets its optimal solution record without a simplex.
+TEST_F(uncrushfix, RestoreBuildsTheOptimalRecord) {
+  lpproblem *p = netlib("afiro");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+  ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+  lpproblem *red = p->presolve->reduced;
+  ASSERT_NE(red, nullptr);
+  // Memory emphasis off: not attempted, nothing charged.
+  const uint64_t before = tick_count(tick_env_counter(env));
+  EXPECT_EQ(postsolve_restore_solution(env, p, 2), 1);
+  EXPECT_EQ(tick_count(tick_env_counter(env)), before);
+  ASSERT_EQ(param_set_int(env, PARAM_Emphasis_Memory, 1), 0);
+  // The presolved problem is not solved: not possible, nothing changed.
+  EXPECT_EQ(postsolve_restore_solution(env, p, 2), -1);
+  EXPECT_EQ(p->soln, nullptr);
+  ASSERT_TRUE(solve_presolved(red));
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_DGradient, 4), 0);
+  ASSERT_EQ(postsolve_restore_solution(env, p, 2), 0);
+  const int32_t cols = p->lp->curcols;
+  ASSERT_EQ(postsolve_restore_solution(env, p, 2), 0);
+  EXPECT_EQ(p->lp->curcols, cols);  // the appended logicals once
+  EXPECT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
+  const verdict v = check(p->lp, values(p, 0), values(p, 1));
+  EXPECT_LE(std::fmax(v.rowviol, std::fmax(v.boundviol, v.signviol)), 1e-6);
+  EXPECT_NEAR(v.obj, reference("afiro"), 1e-7 * 500);
+  // Unit norms, a head entry per row: columns as themselves, logicals as -(row + 1).
+  const startrec *sr = p->start;
+  ASSERT_EQ(sr->word_a, p->lp->rows);
+  for (int32_t k = 0; k < p->lp->rows; ++k) {
+    EXPECT_EQ(sr->rowdbl[k], 1.0);
+    const int32_t h = p->soln->head[k];
+    if (h < p->lp->cols) EXPECT_EQ(sr->rowint[k], h);
+    else EXPECT_LT(sr->rowint[k], 0);
   }
 }
 
