@@ -4,11 +4,7 @@
 
 #include "api/optimize/optimize.h"
 #include "core/env/env.h"
-#include "core/params/params.h"
-#include "core/problem/cache.h"
-#include "core/problem/probrec.h"
-#include "core/queries/queries.h"
-#include "lp/dual/dual.h"
+#include "lp/simplex/simplex.h"
 
 namespace {
 
@@ -36,23 +32,24 @@ int not_built_branch(localenv *, lpproblem *, const int *, int, double *, double
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
 
-// Until the simplex's own method chooser is part of the library: the LPMethod parameter, with the
-// automatic choice (and concurrent where it is not allowed) taken as dual.
-int choose_by_parameter(localenv *env, lpproblem *lp, int allow_concurrent, int *method) {
-  lpproblem *p = nullptr;
-  if (!lpq_prob_resolve_dup(lp, &p)) return ZRVERR_NO_PROBLEM;
-  if (p == nullptr) p = lp;
-  int status = prob_refresh(env, p);
+// The dual slot's core: the run control of an internal caller is its timer.
+int dual_run(localenv *env, lpproblem *lp, void *ctl) {
+  return dual_simplex_entry(env, lp, static_cast<timerrec *>(ctl));
+}
+
+// Until the concurrent optimizer is part of the library, a concurrent run has the one member that
+// a run on a single thread has: the simplex method the choice names without concurrency.
+int single_member_concurrent(localenv *env, lpproblem *lp, void *ctl, int) {
+  int method = LPMETHOD_DUAL, slot = 0, extra = 0;
+  int status = lp_method_choose(env, lp, 0, &method);
   if (status != 0) return status;
-  int m = param_int_or(env, PARAM_LPMethod, LPMETHOD_AUTO);
-  if (m == LPMETHOD_AUTO || (m == LPMETHOD_CONCURRENT && !allow_concurrent)) m = LPMETHOD_DUAL;
-  *method = m;
-  return 0;
+  if (!lp_method_slot(method, &slot, &extra) || slot == LPSLOT_CONCURRENT) return ZRVERR_BAD_ARGUMENT;
+  return lpmethodtable[slot](env, lp, ctl, extra);
 }
 
 const optengines library_engines = {
-    choose_by_parameter, not_built_run,    not_built_run,    not_built_mode,
-    not_built_network,   not_built_with,   not_built_with,   not_built_run,
+    lp_method_choose,    not_built_run,    dual_run,         not_built_mode,
+    not_built_network,   not_built_with,   single_member_concurrent, not_built_run,
     not_built_run,       not_built_branch, not_built_list,   not_built_list,
     not_built_check,     not_built_check,  not_built_check,  not_built_pratio,
     not_built_dratio,    not_built_mdleave,

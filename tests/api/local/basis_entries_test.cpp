@@ -54,6 +54,19 @@ TEST_F(BasisEntries, BasisIsNeededAndCanBeAsked) {
   EXPECT_EQ(errors.rfind("ZORVA Error  1009: ", 0), 0u) << "a failure is reported";
 }
 
+TEST_F(BasisEntries, EmptyPartialBasisPutsColumnsAtAFiniteBoundAndRowsInTheBasis) {
+  ASSERT_EQ(ZRVcopypartialbase(env, lp, 0, nullptr, nullptr, 0, nullptr, nullptr), 0);
+  int cstat[3], rstat[2];
+  ASSERT_EQ(ZRVgetbase(env, lp, cstat, rstat), 0);
+  EXPECT_EQ(cstat[0], ZRV_BASIS_AT_LOWER);
+  EXPECT_EQ(cstat[1], ZRV_BASIS_AT_UPPER);
+  EXPECT_EQ(cstat[2], ZRV_BASIS_FREE);
+  EXPECT_EQ(rstat[0], ZRV_BASIS_BASIC);
+  EXPECT_EQ(rstat[1], ZRV_BASIS_BASIC);
+  EXPECT_EQ(ZRVcopypartialbase(env, lp, -1, nullptr, nullptr, 0, nullptr, nullptr), ZRVERR_BAD_ARGUMENT);
+  EXPECT_EQ(ZRVcopypartialbase(env, lp, 1, nullptr, nullptr, 0, nullptr, nullptr), ZRVERR_NULL_POINTER);
+}
+
 TEST_F(BasisEntries, DualNormCopiesTestLengthHeadAndValues) {
   const double norms[] = {1, 1, 1};
   struct row {
