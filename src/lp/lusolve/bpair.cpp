@@ -20,7 +20,7 @@ inline uint64_t nonneg(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0;
 
 template <class V, class P>
 void lusolve_btran_pair_lsweep_dense(factorrec<V, P> *f, int32_t j, V *work1, V *x1, packedvec *y, V *work2, V *x2,
-                                     double *dst, tickcounter *tc) {
+                                     double *dst, tickcounter *tc, pairwork *cw) {
   const int32_t d = f->l_lead > 0 ? f->l_lead : 0;
   int32_t out = 0;
   auto emit = [&](int32_t p, V v) {
@@ -32,10 +32,13 @@ void lusolve_btran_pair_lsweep_dense(factorrec<V, P> *f, int32_t j, V *work1, V 
     for (P e = f->l_start[p]; e < f->l_end[p]; ++e) h += work[f->l_idx[e]] * f->l_val[e];
     return h;
   };
+  auto llen = [&](int32_t q) { return static_cast<uint64_t>(f->l_end[q] - f->l_start[q]) + 1; };
   int32_t p = j;
   int64_t p1 = 0, p2 = 0;
-  if (j >= 0 && x1[j] != 0) {
+  const bool first_lead = j >= 0 && x1[j] != 0;
+  if (first_lead) {
     for (; p >= d && x2[p] == 0; --p, ++p1) {
+      if (cw != nullptr) cw->shared += llen(p);
       const V h = gather(p, work1, x1[p] * f->rpivot[p]);
       x1[p] = 0;
       if (h != 0) {
@@ -45,6 +48,7 @@ void lusolve_btran_pair_lsweep_dense(factorrec<V, P> *f, int32_t j, V *work1, V 
     }
   } else {
     for (; p >= d && x1[p] == 0; --p, ++p1) {
+      if (cw != nullptr) cw->second += llen(p);
       const V h = gather(p, work2, x2[p] * f->rpivot[p]);
       x2[p] = 0;
       work2[f->piv_row[p]] = h;
@@ -52,6 +56,7 @@ void lusolve_btran_pair_lsweep_dense(factorrec<V, P> *f, int32_t j, V *work1, V 
     }
   }
   for (; p >= d; --p, ++p2) {
+    if (cw != nullptr) cw->shared += llen(p);
     const V s = f->rpivot[p];
     const V h1 = gather(p, work1, x1[p] * s), h2 = gather(p, work2, x2[p] * s);
     x1[p] = 0;
@@ -77,25 +82,35 @@ void lusolve_btran_pair_lsweep_dense(factorrec<V, P> *f, int32_t j, V *work1, V 
     dst[f->piv_row[q]] = static_cast<double>(f->rpivot[q] * b2);
   }
   y->count = out;
+  if (cw != nullptr) {
+    const uint64_t lead = (first_lead ? 7 : 8) * nonneg(p1) + lterm(f, 3, p1) + 1;
+    tick_charge(tc, lead + 10 * nonneg(p2) + lterm(f, 4, p2) + 3 * nonneg(j - d + 1) + 7 * nonneg(r) + 1);
+    return;
+  }
   tick_charge(tc, 12 * nonneg(p1 + p2) + lterm(f, 3, p1) + lterm(f, 4, p2) + 2 + 8 * nonneg(r));
 }
 
 template <class V, class P>
 void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t count1, const int32_t *list1,
                                V *work1, double *dst, V *x2, int32_t count2, int32_t *list2, V *work2, intheap *heap,
-                               tickcounter *tc) {
+                               tickcounter *tc, pairwork *cw) {
   const int32_t n = f->dim;
   const int32_t d = f->l_lead > 0 ? f->l_lead : 0;
   int32_t *mark = lusolve_sparse_mark(f);
   uint64_t o = 0;
   if (f->dense_solve != 0 || 20.0 * count1 >= static_cast<double>(n)) {
     for (int32_t t = 0; t < count2; ++t) list2[t] = 0;
-    lusolve_btran_etas(&f->eta, x1, tc);
-    lusolve_btran_etas(&f->eta, x2, tc);
+    if (cw != nullptr) {
+      cw->shared += lusolve_btran_etas_counted(&f->eta, x1, tc);
+      cw->second += lusolve_btran_etas_counted(&f->eta, x2, tc);
+    } else {
+      lusolve_btran_etas(&f->eta, x1, tc);
+      lusolve_btran_etas(&f->eta, x2, tc);
+    }
     // Both vectors may vanish (a row of inv(B) dropped to nothing): the scan stops below 0.
     int32_t j = n - 1;
     while (j >= 0 && x1[j] == 0 && x2[j] == 0) --j;
-    lusolve_btran_pair_lsweep_dense(f, j, work1, x1, y, work2, x2, dst, tc);
+    lusolve_btran_pair_lsweep_dense(f, j, work1, x1, y, work2, x2, dst, tc, cw);
     tick_charge(tc, nonneg(count2) / 2 + 2 * nonneg(n - 1 - j));
     return;
   }
@@ -114,8 +129,13 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
     list2[t] = 0;
   }
   o = 3 * nonneg(count1) + 4 * nonneg(count2);
-  lusolve_btran_etas_listed(&f->eta, x1, mark, items, &c, tc);
-  lusolve_btran_etas_listed(&f->eta, x2, mark, items, &c, tc);
+  if (cw != nullptr) {
+    cw->shared += lusolve_btran_etas_listed_counted(&f->eta, x1, mark, items, &c, tc);
+    cw->second += lusolve_btran_etas_listed_counted(&f->eta, x2, mark, items, &c, tc);
+  } else {
+    lusolve_btran_etas_listed(&f->eta, x1, mark, items, &c, tc);
+    lusolve_btran_etas_listed(&f->eta, x2, mark, items, &c, tc);
+  }
   if (20.0 * (n - d) * c >= static_cast<double>(n) * n) {
     int32_t a = n > 0 ? 0 : -1;
     for (int32_t t = 0; t < c; ++t) {
@@ -123,7 +143,7 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
       a = std::max(a, items[t]);
     }
     tick_charge(tc, o + 2 * nonneg(c));
-    lusolve_btran_pair_lsweep_dense(f, a, work1, x1, y, work2, x2, dst, tc);
+    lusolve_btran_pair_lsweep_dense(f, a, work1, x1, y, work2, x2, dst, tc, cw);
     return;
   }
   int32_t out = 0;
@@ -147,7 +167,8 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
   }
   for (int32_t t = 0; t < j; ++t) items[n - 1 - t] = y->index[t];
   int32_t k = n - j;
-  o += 4 * nonneg(c) + 2 * nonneg(j);
+  o += (cw != nullptr ? 5 : 4) * nonneg(c) + 2 * nonneg(j);
+  auto lrow = [&](int32_t p) { return static_cast<uint64_t>(f->lrow_end[p] - f->lrow_start[p]) + 1; };
   auto low = [&]() {
     for (int32_t t = k; t < n; ++t) {
       const int32_t p = items[t];
@@ -158,14 +179,16 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
       if (kept<V, P>(a1)) emit(p, a1);
       write(p, a2);
     }
-    o += 9 * nonneg(n - k);
+    o += (cw != nullptr ? 8 : 9) * nonneg(n - k);
   };
   if (heap->count == 0) {
     low();
   } else {
     if (heap->items[0] > 30.0 * heap->count) {
       int64_t u = 0, w = 0;
+      uint64_t pops = 0, add1 = 0, add2 = 0;
       while (heap->count > 0) {
+        ++pops;
         const int32_t p = lusolve_maxheap_pop(heap);
         mark[p] = 0;
         const V a1 = x1[p], a2 = x2[p];
@@ -176,8 +199,10 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
           if (first) {
             emit(p, a1);
             ++u;
+            add1 += lrow(p);
           } else {
             ++w;
+            add2 += lrow(p);
           }
           write(p, a2);
           for (P e = f->lrow_start[p]; e < f->lrow_end[p]; ++e) {
@@ -199,7 +224,13 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
         }
         if (heap->count == 0 || 10.0 * heap->count >= heap->items[0]) break;
       }
-      o += 7 * nonneg(w) + 10 * nonneg(u) + lterm(f, 6, u) + lterm(f, 5, w) + 2;
+      if (cw != nullptr) {
+        o += 8 * pops + 6 * add1 + 4 * add2;
+        cw->shared += add1;
+        cw->second += add2;
+      } else {
+        o += 7 * nonneg(w) + 10 * nonneg(u) + lterm(f, 6, u) + lterm(f, 5, w) + 2;
+      }
     }
     if (heap->count == 0) {
       low();
@@ -209,6 +240,7 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
       for (int32_t t = k; t < n; ++t) mark[items[t]] = 0;
       const int32_t a = heap->items[0];
       int64_t u1 = 0, w1 = 0, r = 0;
+      uint64_t add1 = 0, add2 = 0;
       for (int32_t p = a; p >= d; --p) {
         const V a1 = x1[p], a2 = x2[p];
         x1[p] = 0;
@@ -218,8 +250,10 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
         if (first) {
           emit(p, a1);
           ++u1;
+          add1 += lrow(p);
         } else {
           ++w1;
+          add2 += lrow(p);
         }
         write(p, a2);
         for (P e = f->lrow_start[p]; e < f->lrow_end[p]; ++e) {
@@ -235,16 +269,23 @@ void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t 
         write(p, a2);
       }
       const int64_t s = a - d + 1 > 0 ? a - d + 1 : 0;
-      o += 9 * nonneg(s) + lterm(f, 4, u1) + lterm(f, 3, w1) + 2 + 2 * nonneg(h + n - k) + 8 * nonneg(r);
+      if (cw != nullptr) {
+        o += 10 * nonneg(s) + 4 * add1 + 3 * add2 + 6 * nonneg(r) + 2 * nonneg(h + n - k);
+        cw->shared += add1;
+        cw->second += add2;
+      } else {
+        o += 9 * nonneg(s) + lterm(f, 4, u1) + lterm(f, 3, w1) + 2 + 2 * nonneg(h + n - k) + 8 * nonneg(r);
+      }
     }
   }
   y->count = out;
   tick_charge(tc, o);
 }
 
+namespace {
 template <class V, class P>
-void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a,
-                        tickcounter *tc) {
+void btran_pair_run(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a, tickcounter *tc,
+                    pairwork *cw) {
   const int32_t n = f->dim;
   for (int32_t r = 0; r < n; ++r) dst[r] = 0;
   V *t1 = lusolve_sparse_work(f), *t2 = lusolve_sparse_work2(f);
@@ -269,6 +310,8 @@ void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst
   }
   uint64_t d = 5 * nonneg(na) + 6;
   int32_t i = 0, l = 0, h;
+  uint64_t b1 = 0, b2 = 0;  // U row entries of the stored values of each vector (counted twin)
+  auto urow = [&](int32_t p) { return static_cast<uint64_t>(f->row_end[p] - f->row_start[p]); };
   // Row p of U on both right-hand sides (the first only when significant there).
   auto eliminate = [&](int32_t p, V g1, V g2, bool first, bool reach) {
     for (P e = f->row_start[p]; e < f->row_end[p]; ++e) {
@@ -289,6 +332,7 @@ void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst
     heap->count = 0;
     for (int32_t t = 0; t < j; ++t) lusolve_minheap_push(heap, items[t]);
     int64_t v = 0;
+    int32_t i0 = 0;
     while (heap->count > 0) {
       const int32_t k = lusolve_minheap_pop(heap);
       const int32_t b = f->piv_col[k];
@@ -303,18 +347,25 @@ void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst
       if (first) {
         z1[p] = g1;
         y->index[i++] = p;
+        b1 += urow(p) + 1;
+      } else {
+        b2 += urow(p) + 1;
       }
       z2[p] = g2;
       plist[l++] = p;
       eliminate(p, g1, g2, first, true);
       if (heap->count == 0 || 10.0 * heap->count >= heap->items[0]) break;
     }
-    d += 1 + nonneg(j) + 13 * nonneg(v) + 2 * nonneg(i) + uterm(f, 5, v);
+    if (cw != nullptr)
+      d += nonneg(j) + 5 * b1 + 4 * b2 + 9 * nonneg(v) + 11 * nonneg(i - i0);
+    else
+      d += 1 + nonneg(j) + 13 * nonneg(v) + 2 * nonneg(i) + uterm(f, 5, v);
     h = heap->count;
     s = h > 0 ? heap->items[0] : n;
   }
   for (int32_t t = 0; t < h; ++t) mark[f->piv_col[items[t]]] = 0;
-  const int32_t l0 = l;
+  const int32_t l0 = l, i6 = i;
+  uint64_t f1 = 0, f2 = 0;
   for (int32_t k = s; k < n; ++k) {
     const int32_t b = f->piv_col[k];
     const V g1 = t1[b], g2 = t2[b];
@@ -324,6 +375,7 @@ void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst
     if (!first && !above_keep(g2)) continue;
     const int32_t p = f->upos_piv[k];
     eliminate(p, g1, g2, first, false);
+    (first ? f1 : f2) += urow(p);
     if (first) {
       z1[p] = g1;
       y->index[i++] = p;
@@ -332,16 +384,45 @@ void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst
     plist[l++] = p;
   }
   const int32_t q2 = l - l0;
-  tick_charge(tc, d + 3 * nonneg(h + (n - s)) + 7 * nonneg(q2) + uterm(f, 3, q2) + 1);
-  lusolve_btran_pair_lsweep(f, y, z1, i, y->index, t1, dst, z2, l, plist, t2, heap, tc);
+  if (cw != nullptr) {
+    tick_charge(tc, d + 3 * nonneg(h + (n - s)) + 3 * f2 + 4 * f1 + 5 * nonneg(q2) + 7 * nonneg(i - i6));
+    cw->shared += b1 + f1;
+    cw->second += b2 + f2;
+  } else {
+    tick_charge(tc, d + 3 * nonneg(h + (n - s)) + 7 * nonneg(q2) + uterm(f, 3, q2) + 1);
+  }
+  lusolve_btran_pair_lsweep(f, y, z1, i, y->index, t1, dst, z2, l, plist, t2, heap, tc, cw);
   tick_charge(tc, nonneg(n));
+}
+}  // namespace
+
+template <class V, class P>
+void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                        tickcounter *tc) {
+  btran_pair_run(f, y, c, dst, a, tc, nullptr);
+}
+
+template <class V, class P>
+void lusolve_btran_pair_counted(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                                uint64_t *work1, uint64_t *work2, tickcounter *tc) {
+  pairwork cw;
+  btran_pair_run(f, y, c, dst, a, tc, &cw);
+  *work1 = cw.shared;
+  *work2 = cw.second;
 }
 
 #define LUSOLVE_DEFINE(pre, n, V, P) \
   template void lusolve_btran_pair_lsweep_dense<V, P>(factorrec<V, P> *, int32_t, V *, V *, packedvec *, V *, V *, \
-                                                      double *, tickcounter *);                                     \
+                                                      double *, tickcounter *, pairwork *);                         \
   template void lusolve_btran_pair_lsweep<V, P>(factorrec<V, P> *, packedvec *, V *, int32_t, const int32_t *, V *, \
-                                                double *, V *, int32_t, int32_t *, V *, intheap *, tickcounter *);  \
+                                                double *, V *, int32_t, int32_t *, V *, intheap *, tickcounter *,   \
+                                                pairwork *);                                                        \
+  template void lusolve_btran_pair_counted<V, P>(factorrec<V, P> *, packedvec *, int32_t, double *,                \
+                                                 const sparsevec *, uint64_t *, uint64_t *, tickcounter *);         \
+  void pre##_btran_pair_counted_v##n(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a, \
+                                     uint64_t *work1, uint64_t *work2, tickcounter *tc) {                           \
+    lusolve_btran_pair_counted(f, y, c, dst, a, work1, work2, tc);                                                  \
+  }                                                                                                                 \
   template void lusolve_btran_pair<V, P>(factorrec<V, P> *, packedvec *, int32_t, double *, const sparsevec *,     \
                                          tickcounter *); \
 \

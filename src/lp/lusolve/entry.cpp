@@ -149,8 +149,8 @@ int kit_ftran_pair_counted(localenv *, lpproblem *p, sparsevec *out1, const pack
   return 0;
 }
 
-int kit_btran_pair(localenv *, lpproblem *p, packedvec *y, int32_t c, double *dst, const sparsevec *a,
-                   tickcounter *tc) {
+// The arguments of a pair BTRAN against the factor.
+int pair_btran_status(const lpproblem *p, const packedvec *y, int32_t c, const double *dst, const sparsevec *a) {
   if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
   if (y == nullptr || y->index == nullptr || y->value == nullptr || dst == nullptr || a == nullptr)
     return ZRVERR_NULL_POINTER;
@@ -158,7 +158,22 @@ int kit_btran_pair(localenv *, lpproblem *p, packedvec *y, int32_t c, double *ds
   if (c < 0 || c >= m || a->count > m || (a->count > 0 && a->dim < m)) return ZRVERR_INDEX_RANGE;
   for (int32_t k = 0; k < a->count; ++k)
     if (a->index[k] < 0 || a->index[k] >= m) return ZRVERR_INDEX_RANGE;
+  return 0;
+}
+
+int kit_btran_pair(localenv *, lpproblem *p, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                   tickcounter *tc) {
+  const int st = pair_btran_status(p, y, c, dst, a);
+  if (st != 0) return st;
   lusolve_with_variant(p->factor, [&](auto *f) { lusolve_btran_pair(f, y, c, dst, a, tc); });
+  return 0;
+}
+
+int kit_btran_pair_counted(localenv *, lpproblem *p, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                           uint64_t *work1, uint64_t *work2, tickcounter *tc) {
+  const int st = work1 == nullptr || work2 == nullptr ? ZRVERR_NULL_POINTER : pair_btran_status(p, y, c, dst, a);
+  if (st != 0) return st;
+  lusolve_with_variant(p->factor, [&](auto *f) { lusolve_btran_pair_counted(f, y, c, dst, a, work1, work2, tc); });
   return 0;
 }
 
@@ -208,6 +223,7 @@ const splxfactorops *kit_table() {
     t.btran_unit_counted = kit_btran_unit_counted;
     t.ftran_pair_counted = kit_ftran_pair_counted;
     t.ftran_spike_counted = kit_ftran_spike_counted;
+    t.btran_pair_counted = kit_btran_pair_counted;
     t.count_estimate = kit_count_estimate;
     t.sizes = kit_sizes;
     return t;

@@ -220,11 +220,16 @@ void lusolve_btran_pair(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst
 template <class V, class P>
 void lusolve_btran_pair_lsweep(factorrec<V, P> *f, packedvec *y, V *x1, int32_t count1, const int32_t *list1,
                                V *work1, double *dst, V *x2, int32_t count2, int32_t *list2, V *work2, intheap *heap,
-                               tickcounter *tc);
+                               tickcounter *tc, pairwork *cw = nullptr);
 // The dense L' sweep of both from pivot index j down (j = -1: nothing but the empty result).
 template <class V, class P>
 void lusolve_btran_pair_lsweep_dense(factorrec<V, P> *f, int32_t j, V *work1, V *x1, packedvec *y, V *work2, V *x2,
-                                     double *dst, tickcounter *tc);
+                                     double *dst, tickcounter *tc, pairwork *cw = nullptr);
+// The counted twin for the primal's sampled iterations: the same results; *work1 and *work2 are set
+// to the factor entries touched for the row and for the second vector alone.
+template <class V, class P>
+void lusolve_btran_pair_counted(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                                uint64_t *work1, uint64_t *work2, tickcounter *tc);
 
 // ---- basis update -----------------------------------------------------------------------------
 
@@ -377,6 +382,8 @@ void lusolve_perm_arrays(const factorrec<V, P> *f, const int32_t **pivot_row, co
   void pre##_btran_pair_lsweep_v##n(factorrec<V, P> *f, packedvec *y, V *x1, int32_t count1,                   \
                                     const int32_t *list1, V *work1, double *dst, V *x2, int32_t count2,        \
                                     int32_t *list2, V *work2, intheap *heap, tickcounter *tc);                 \
+  void pre##_btran_pair_counted_v##n(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst,                 \
+                                     const sparsevec *a, uint64_t *work1, uint64_t *work2, tickcounter *tc);   \
   void pre##_btran_pair_v##n(factorrec<V, P> *f, packedvec *y, int32_t c, double *dst, const sparsevec *a,      \
                              tickcounter *tc);
 LUSOLVE_VARIANTS(LUSOLVE_DECLARE)

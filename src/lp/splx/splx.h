@@ -281,6 +281,10 @@ struct splxfactorops {
   // added to *shared and of the steps for tau alone to *second.
   int (*ftran_pair_counted)(localenv *env, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2,
                             const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc);
+  // btran_pair for a sampled iteration: the same results, *work1 and *work2 set to the factor
+  // entries touched for the row and for the second vector alone.
+  int (*btran_pair_counted)(localenv *env, lpproblem *p, packedvec *y, int32_t c, double *dst, const sparsevec *a,
+                            uint64_t *work1, uint64_t *work2, tickcounter *tc);
   // btran_unit for a sampled iteration: the same row, and the factor entries its sweeps touched
   // added to *work.
   int (*btran_unit_counted)(localenv *env, lpproblem *p, packedvec *out, int32_t pos, uint64_t *work,

@@ -333,6 +333,19 @@ void ls_check_pair_btran(factorrec<V, P> *f, const testmat &t, const std::vector
   packedvec y{0, yi.data(), yv.data()};
   lusolve_btran_pair(f, &y, c, dst.data(), &as, tc);
   const std::string w = what + " pair btran " + std::to_string(c);
+  {
+    // The counted twin: the same row entry for entry and the same second result.
+    std::vector<int32_t> ci(m);
+    std::vector<double> cv(m), cdst(m, 5.0);
+    packedvec cy{0, ci.data(), cv.data()};
+    uint64_t w1 = 9, w2 = 9;
+    lusolve_btran_pair_counted(f, &cy, c, cdst.data(), &as, &w1, &w2, tc);
+    EXPECT_EQ(std::vector<int32_t>(yi.begin(), yi.begin() + y.count), std::vector<int32_t>(ci.begin(), ci.begin() + cy.count))
+        << w;
+    EXPECT_EQ(std::vector<double>(yv.begin(), yv.begin() + y.count), std::vector<double>(cv.begin(), cv.begin() + cy.count))
+        << w;
+    EXPECT_EQ(dst, cdst) << w;
+  }
   ASSERT_TRUE(ls_unpack(y, m, &ys)) << w;
   EXPECT_LE(ls_btran_error(t, basis, ys, e), bound) << w;
   EXPECT_TRUE(ls_scratch_clear(f)) << w;
