@@ -655,7 +655,8 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
   lpdata *d = lp->lp;
   const int32_t m = d->rows;
   tickcounter *tc = counter_of(env);
-  if (a->active_count == nullptr || a->col_mult == nullptr || a->row_mult == nullptr) return ZRVERR_NULL_POINTER;
+  if (a->active_count == nullptr || a->active == nullptr || a->col_mult == nullptr || a->row_mult == nullptr)
+    return ZRVERR_NULL_POINTER;
   const int32_t ncols = d->curcols;
   if (!listed_ok(a->active_count, a->active, ncols) || !listed_ok(a->reserve_count, a->reserve, ncols) ||
       !listed_ok(a->late_count, a->late, ncols))

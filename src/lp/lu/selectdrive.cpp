@@ -99,7 +99,9 @@ int repair_driver(localenv *env, lpproblem *lp, luselectargs *a, double weight_t
   const int32_t na0 = *a->active_count;
   const int32_t nr0 = a->reserve_count != nullptr && a->reserve != nullptr ? *a->reserve_count : 0;
   const int32_t nl0 = a->late_count != nullptr && a->late != nullptr ? *a->late_count : 0;
-  if (na0 < 0 || nr0 < 0 || nl0 < 0 || (na0 > 0 && a->active == nullptr)) return ZRVERR_BAD_ARGUMENT;
+  // The active array receives the chosen basis: it must exist even for an empty list.
+  if (a->active == nullptr) return ZRVERR_NULL_POINTER;
+  if (na0 < 0 || nr0 < 0 || nl0 < 0) return ZRVERR_BAD_ARGUMENT;
   const double rm0 = d->rfilemul, cm0 = d->cfilemul;
   bool compressed = false, changed = false;
   double growth = 1e60;

@@ -61,6 +61,16 @@ struct LuSelectSteps : lpfix {
     }
     return p;
   }
+  // A weighted trial of the columns `cols` over m rows in a fresh host; its status.
+  int trial_of(int32_t m, const std::vector<std::vector<std::pair<int32_t, double>>> &cols, weighted *w,
+               lpproblem **out) {
+    *out = host(m);
+    if (*out == nullptr) return -1;
+    testmat t;
+    t.start(m);
+    for (const auto &col : cols) t.add(col);
+    return weighted_trial(env, *out, t, w);
+  }
   // The pivot step that took row r.
   static int32_t step_of_row(lpproblem *p, int32_t r) {
     auto *f = factor_rec<double, int32_t>(p->factor);
@@ -87,15 +97,12 @@ TEST_F(LuSelectSteps, WeightsDecideBetweenAcceptablePivots) {
       {"equal cost and score, first found", 2, {{{0, 1}, {1, 1}}, {{0, 1}, {1, -1}}}, {0, 0}, {1, 1, 1, 1}, 0, 1},
   };
   for (const caseinfo &c : cases) {
-    lpproblem *p = host(c.m);
-    ASSERT_NE(p, nullptr);
-    testmat t;
-    t.start(c.m);
-    for (const auto &col : c.cols) t.add(col);
     weighted w;
     w.rw = c.rw;
     w.vw = c.vw;
-    const int st = weighted_trial(env, p, t, &w);
+    lpproblem *p = nullptr;
+    const int st = trial_of(c.m, c.cols, &w, &p);
+    ASSERT_NE(p, nullptr);
     EXPECT_TRUE(st == 0 || st == ZRVERR_SINGULAR_BASIS) << c.what;
     const int32_t k = step_of_row(p, c.row);
     ASSERT_GE(k, 0) << c.what;
@@ -129,15 +136,12 @@ TEST_F(LuSelectSteps, GrowthRecordAndLimit) {
       {"limit 0", 2, {{{0, 1e61}, {1, 1}}, {{0, 1}, {1, 1}}}, {0, 1}, 0, 0, -1, 0},
   };
   for (const caseinfo &c : cases) {
-    lpproblem *p = host(c.m);
-    ASSERT_NE(p, nullptr);
-    testmat t;
-    t.start(c.m);
-    for (const auto &col : c.cols) t.add(col);
     weighted w;
     w.rw = c.rw;
     w.growth_limit = c.growth_limit;
-    const int st = weighted_trial(env, p, t, &w);
+    lpproblem *p = nullptr;
+    const int st = trial_of(c.m, c.cols, &w, &p);
+    ASSERT_NE(p, nullptr);
     if (c.expect >= 0) {
       EXPECT_EQ(st, c.expect) << c.what;
     } else {

@@ -436,6 +436,35 @@ TEST_F(LuSelect, OtherFailuresAreBounded) {
   }
 }
 
+// Bad lists get a status, never an access out of bounds.
+TEST_F(LuSelect, BadListsAreRefused) {
+  lpproblem *p = model({{{0, 1}}, {{1, 1}}}, "EE");
+  ASSERT_NE(p, nullptr);
+  std::vector<double> rw(2, 0.0), vw(p->lp->curcols, 1.0);
+  struct caseinfo {
+    const char *what;
+    std::vector<int32_t> active;
+    int32_t count;
+    bool null_active;
+    int expect;
+  } cases[] = {
+      {"no active array", {}, 0, true, ZRVERR_NULL_POINTER},
+      {"negative count", {0, 1}, -1, false, ZRVERR_BAD_ARGUMENT},
+      {"variable out of range", {0, 7}, 2, false, ZRVERR_INDEX_RANGE},
+  };
+  for (const caseinfo &c : cases) {
+    std::vector<int32_t> active = c.active;
+    int32_t count = c.count, late = 0, nres = 0;
+    double u = 0.01;
+    EXPECT_EQ(lu_select_basis_dispatch(env, p, &count, c.null_active ? nullptr : active.data(), &late, nullptr, 1.5,
+                                       1e-6, 0, &nres, nullptr, nullptr, nullptr, rw.data(), vw.data(), &u, 0, nullptr,
+                                       0),
+              c.expect)
+        << c.what;
+    EXPECT_EQ(p->lp->curcols, p->lp->basecols) << c.what;
+  }
+}
+
 // ---- the weighted trial driver and dependent rows -----------------------------------------------
 
 TEST_F(LuSelect, TrialDriverReportsMarks) {
