@@ -10,6 +10,7 @@
 #include "core/problem/scaling.h"
 #include "core/queries/queries.h"
 #include "mip/support/mipsup.h"
+#include "quadratic/qcp/qcp.h"
 
 namespace {
 
@@ -307,8 +308,21 @@ void sos_propagate(propengine *e, int64_t c) {
 
 int whole_pass(propengine *e, int64_t c, tickcounter *tc) {
   if (e->kind[c] == PROPKIND_ROW) return row_activity(e, c, tc);
-  sos_scan(e, c);
+  if (e->kind[c] == PROPKIND_SOS) sos_scan(e, c);
   return 0;
+}
+
+void qcons_propagate(propengine *e, int64_t c, tickcounter *tc) {
+  const qconstr *q = e->lp->qcons->items[e->qidx[c]];
+  const int64_t b = e->consbeg[c];
+  const int32_t k = static_cast<int32_t>(e->consbeg[c + 1] - b);
+  // An equality is two inequalities.
+  if (q->sense == 'E' || q->sense == 'G')
+    prop_quad_ineq(e, k, e->entcol + b, 'G', q->nlin, q->linind, q->rhs, q->linval, q->nquad, q->qrow, q->qcol,
+                   q->qval, e->lo, e->up, tc);
+  if (q->sense == 'E' || q->sense == 'L')
+    prop_quad_ineq(e, k, e->entcol + b, 'L', q->nlin, q->linind, q->rhs, q->linval, q->nquad, q->qrow, q->qcol,
+                   q->qval, e->lo, e->up, tc);
 }
 
 void reset(propengine *e, tickcounter *tc) {
@@ -358,6 +372,8 @@ void column_changed(propengine *e, int32_t j, tickcounter *tc) {
           const double add = static_cast<double>(static_cast<long double>(a) * (static_cast<long double>(now) - was));
           act = sum(act, tomin ? min_addend(e, add) : max_addend(e, add));
         }
+      } else if (e->kind[c] != PROPKIND_SOS) {
+        // Quadratic constraints note nothing: their pass reads the bounds afresh.
       } else if (side == 0) {
         if (now > e->feastol && was <= e->feastol) e->sosnonzero[c] = j;
       } else if (now < -e->feastol && was >= -e->feastol) {
@@ -461,6 +477,7 @@ int prop_propagate(propengine *e, tickcounter *tc) {
       if (e->kind[c] <= 0) continue;
       e->current = c;
       if (e->kind[c] == PROPKIND_ROW) row_propagate(e, c, tc);
+      else if (e->kind[c] == PROPKIND_QCONS) qcons_propagate(e, c, tc);
       else sos_propagate(e, c);
     }
     while (st == 0 && e->colq.count > 0) {
@@ -497,26 +514,65 @@ void prop_engine_free(localenv *env, propengine **ep) {
                    reinterpret_cast<void **>(&e->consbeg), reinterpret_cast<void **>(&e->entcol),
                    reinterpret_cast<void **>(&e->entval), reinterpret_cast<void **>(&e->entcons),
                    reinterpret_cast<void **>(&e->sostype), reinterpret_cast<void **>(&e->sosnonzero),
-                   reinterpret_cast<void **>(&e->watchbeg), reinterpret_cast<void **>(&e->watchent)})
+                   reinterpret_cast<void **>(&e->watchbeg), reinterpret_cast<void **>(&e->watchent),
+                   reinterpret_cast<void **>(&e->qidx), reinterpret_cast<void **>(&e->sb),
+                   reinterpret_cast<void **>(&e->sq), reinterpret_cast<void **>(&e->sa),
+                   reinterpret_cast<void **>(&e->sd), reinterpret_cast<void **>(&e->scm),
+                   reinterpret_cast<void **>(&e->scp)})
     mem_env_free(env, a);
   mem_env_free(env, ep);
+}
+
+int prop_scratch_arrays(localenv *env, propengine *e) {
+  if (e->sb != nullptr) return 0;
+  const int64_t nc = e->ncols > 0 ? e->ncols : 1;
+  for (double **a : {&e->sb, &e->sq, &e->sa, &e->sd, &e->scm, &e->scp}) {
+    *a = mem_env_calloc_array<double>(env, nc);
+    if (*a == nullptr) return ZRVERR_NO_MEMORY;
+  }
+  return 0;
 }
 
 int prop_engine_make(localenv *env, lpproblem *lp, propengine **out) {
   *out = nullptr;
   if (!lpq_prob_is_valid(lp)) return ZRVERR_NO_PROBLEM;
   const lpdata *d = lp->lp;
-  // Quadratic and general constraints have no propagator here yet.
-  if (lp->qcons != nullptr || d->gencons != nullptr || d->indicators != nullptr) return ZRVERR_UNSUPPORTED_OPERATION;
+  // General and indicator constraints have no propagator here yet.
+  if (d->gencons != nullptr || d->indicators != nullptr) return ZRVERR_UNSUPPORTED_OPERATION;
   prob_drop_scaling(env, lp);
   const int32_t m = d->rows, n = d->cols;
   const sosset *sos = d->sos;
   const int32_t nsos = sos != nullptr ? sos->nsets : 0;
-  const int64_t ncons = static_cast<int64_t>(m) + nsos;
+  const qconstrlist *qcl = lp->qcons;
+  const int32_t nq = qcl != nullptr && qcl->items != nullptr ? qcl->count : 0;
+  const int64_t ncons = static_cast<int64_t>(m) + nq + nsos;
   int64_t nent = 0;
   for (int32_t j = 0; j < n; ++j) nent += d->matcnt[j];
+  // Quadratic constraints: one entry per distinct column, linear ones first.
+  mem_array<uint8_t> seen(env, n > 0 ? n : 1, true);
+  if (!seen) return ZRVERR_NO_MEMORY;
+  int64_t nqent = 0;
+  auto distinct = [&](const qconstr *q, auto &&visit) {
+    auto one = [&](int32_t j) {
+      if (j < 0 || j >= n || seen[j]) return;
+      seen[j] = 1;
+      visit(j);
+    };
+    for (int32_t t = 0; t < q->nlin; ++t) one(q->linind[t]);
+    for (int32_t t = 0; t < q->nquad; ++t) {
+      one(q->qrow[t]);
+      one(q->qcol[t]);
+    }
+    for (int32_t t = 0; t < q->nlin; ++t)
+      if (q->linind[t] >= 0 && q->linind[t] < n) seen[q->linind[t]] = 0;
+    for (int32_t t = 0; t < q->nquad; ++t) {
+      if (q->qrow[t] >= 0 && q->qrow[t] < n) seen[q->qrow[t]] = 0;
+      if (q->qcol[t] >= 0 && q->qcol[t] < n) seen[q->qcol[t]] = 0;
+    }
+  };
+  for (int32_t k = 0; k < nq; ++k) distinct(qcl->items[k], [&](int32_t) { ++nqent; });
   const int64_t nsosent = nsos > 0 ? sos->begin[nsos] : 0;
-  const int64_t total = nent + nsosent;
+  const int64_t total = nent + nqent + nsosent;
   propengine *e = mem_env_calloc_array<propengine>(env, 1);
   if (e == nullptr) return ZRVERR_NO_MEMORY;
   e->env = env;
@@ -558,13 +614,18 @@ int prop_engine_make(localenv *env, lpproblem *lp, propengine **out) {
   e->sosnonzero = mem_env_alloc_array<int32_t>(env, kc);
   e->watchbeg = mem_env_calloc_array<int64_t>(env, nc + 1);
   e->watchent = mem_env_alloc_array<int64_t>(env, ec);
+  e->qidx = mem_env_calloc_array<int32_t>(env, kc);
+  if (nq > 0 && prop_scratch_arrays(env, e) != 0) {
+    prop_engine_free(env, &e);
+    return ZRVERR_NO_MEMORY;
+  }
   if (d->ctype != nullptr) e->types = mem_env_alloc_array<char>(env, nc);
   if (e->colq.next == nullptr || e->consq.next == nullptr || e->lo == nullptr || e->up == nullptr ||
       e->nlo == nullptr || e->nup == nullptr || e->rlo == nullptr || e->rup == nullptr || e->retired == nullptr ||
       e->kind == nullptr || e->lhs == nullptr || e->rhs == nullptr || e->minact == nullptr || e->maxact == nullptr ||
       e->range == nullptr || e->mininf == nullptr || e->maxinf == nullptr || e->consbeg == nullptr ||
       e->entcol == nullptr || e->entval == nullptr || e->entcons == nullptr || e->sostype == nullptr ||
-      e->sosnonzero == nullptr || e->watchbeg == nullptr || e->watchent == nullptr ||
+      e->sosnonzero == nullptr || e->watchbeg == nullptr || e->watchent == nullptr || e->qidx == nullptr ||
       (d->ctype != nullptr && e->types == nullptr)) {
     prop_engine_free(env, &e);
     return ZRVERR_NO_MEMORY;
@@ -618,17 +679,33 @@ int prop_engine_make(localenv *env, lpproblem *lp, propengine **out) {
       e->watchbeg[j + 1]++;
     }
   }
-  // Sets after the rows.
-  for (int32_t k = 0; k < nsos; ++k) {
+  // Quadratic constraints after the rows, then the sets.
+  int64_t qp = nent;
+  for (int32_t k = 0; k < nq; ++k) {
     const int64_t c = m + k;
+    e->kind[c] = PROPKIND_QCONS;
+    e->qidx[c] = k;
+    e->sosnonzero[c] = -1;
+    e->lhs[c] = -INF;
+    e->rhs[c] = INF;
+    distinct(qcl->items[k], [&](int32_t j) {
+      e->entcol[qp] = j;
+      e->entval[qp] = 0;
+      e->entcons[qp++] = c;
+      e->watchbeg[j + 1]++;
+    });
+    e->consbeg[c + 1] = qp;
+  }
+  for (int32_t k = 0; k < nsos; ++k) {
+    const int64_t c = m + nq + k;
     e->kind[c] = PROPKIND_SOS;
     e->sostype[c] = sos->types[k];
     e->sosnonzero[c] = -1;
     e->lhs[c] = -INF;
     e->rhs[c] = INF;
-    e->consbeg[c + 1] = nent + sos->begin[k + 1];
+    e->consbeg[c + 1] = nent + nqent + sos->begin[k + 1];
     for (int64_t t = sos->begin[k]; t < sos->begin[k + 1]; ++t) {
-      const int64_t p = nent + t;
+      const int64_t p = nent + nqent + t;
       const int32_t j = sos->members[t];
       e->entcol[p] = j;
       e->entval[p] = 0;
@@ -637,8 +714,8 @@ int prop_engine_make(localenv *env, lpproblem *lp, propengine **out) {
     }
   }
   for (int32_t j = 0; j < n; ++j) e->watchbeg[j + 1] += e->watchbeg[j];
-  // A column's watch list holds the entries newest first: the sets, then its rows in reverse
-  // order of its matrix entries.
+  // A column's watch list holds the entries newest first: the sets, the quadratic constraints,
+  // then its rows in reverse order of its matrix entries.
   auto link = [&](int32_t j, int64_t p) { e->watchent[e->watchbeg[j + 1] - 1 - placed[j]++] = p; };
   for (int32_t j = 0; j < n; ++j) {
     for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t) {
@@ -694,4 +771,187 @@ int prop_basic_presolve(localenv *env, lpproblem *lp, double *lower, double *upp
   }
   prop_engine_free(env, &e);
   return st;
+}
+
+void prop_quad_ineq(propengine *e, int32_t k, const int32_t *cols, char sense, int32_t nlin, const int32_t *linind,
+                    double rhs, const double *linval, int32_t nquad, const int32_t *qrow, const int32_t *qcol,
+                    const double *qval, const double *lower, const double *upper, tickcounter *tc) {
+  const double sigma = sense == 'L' ? 1.0 : -1.0;
+  const bool dir = e->directed != 0;
+  double *b = e->sb, *q = e->sq, *a = e->sa, *d = e->sd, *cm = e->scm, *cp = e->scp;
+  auto clear = [&](int32_t j) { b[j] = q[j] = a[j] = d[j] = cm[j] = cp[j] = 0; };
+  tick_charge(tc, 6 * static_cast<uint64_t>(nlin) + 6 * static_cast<uint64_t>(nquad) + 4 * static_cast<uint64_t>(k));
+  roundsection sec(dir, FE_DOWNWARD);
+  auto down = [&]() { sec.turn(FE_DOWNWARD); };
+  auto upward = [&]() { sec.turn(FE_UPWARD); };
+  double T = 0;
+  int64_t ninf = 0;
+  for (int32_t t = 0; t < nlin; ++t) {
+    const int32_t j = linind[t];
+    const double v = sigma * linval[t];
+    b[j] = v;
+    double c;
+    if (v > 0 && !lo_inf(e, lower[j])) c = v * lower[j];
+    else if (v < 0 && !up_inf(e, upper[j])) c = v * upper[j];
+    else if (v == 0) c = 0;
+    else {
+      a[j] = INF;
+      ++ninf;
+      continue;
+    }
+    a[j] = c;
+    down();
+    T = sum(T, min_addend(e, c));
+  }
+  for (int32_t t = 0; t < nquad && ninf < 2100000000; ++t) {
+    const int32_t r = qrow[t], c = qcol[t];
+    const double g = sigma * qval[t];
+    if (g < 0) {
+      // A concave term: nothing can be derived.
+      for (int32_t x = 0; x < k; ++x) clear(cols[x]);
+      return;
+    }
+    if (r == c) {
+      q[c] = g;
+      down();
+      double mterm = 0;
+      if (lower[c] > 0) mterm = static_cast<double>(static_cast<long double>(g) * lower[c] * lower[c]);
+      else if (upper[c] < 0) mterm = static_cast<double>(static_cast<long double>(g) * upper[c] * upper[c]);
+      d[c] = sum(d[c], mterm);
+      T = sum(T, min_addend(e, mterm));
+      continue;
+    }
+    // Coefficient ranges of the two columns; an infinite bound makes the end infinite for good.
+    auto widen_range = [&](int32_t col, int32_t other) {
+      upward();
+      if (cp[col] < INF) cp[col] = up_inf(e, upper[other]) ? INF : sum(cp[col], static_cast<long double>(g) * upper[other]);
+      down();
+      if (cm[col] > -INF) cm[col] = lo_inf(e, lower[other]) ? -INF : sum(cm[col], static_cast<long double>(g) * lower[other]);
+    };
+    widen_range(c, r);
+    widen_range(r, c);
+    if ((lower[c] <= -INF && cp[c] > 0) || (lower[c] < 0 && cp[c] >= INF) || (upper[c] >= INF && cm[c] < 0) ||
+        (upper[c] > 0 && cm[c] <= -INF)) {
+      d[r] = d[c] = -INF;
+      ninf = 2100000000;
+      break;
+    }
+    down();
+    const double xr[2] = {lo_inf(e, lower[r]) ? -INF : lower[r], up_inf(e, upper[r]) ? INF : upper[r]};
+    const double xc[2] = {lo_inf(e, lower[c]) ? -INF : lower[c], up_inf(e, upper[c]) ? INF : upper[c]};
+    double mterm = HUGE_VAL;
+    for (double u : xr)
+      for (double v : xc) mterm = std::fmin(mterm, static_cast<double>(static_cast<long double>(g) * u * v));
+    if (mterm > 0 && ((lower[r] <= 0 && upper[r] >= 0) || (lower[c] <= 0 && upper[c] >= 0))) mterm = 0;
+    d[r] = sum(d[r], mterm);
+    d[c] = sum(d[c], mterm);
+    T = sum(T, min_addend(e, mterm));
+  }
+  const double margin = dir ? 1 + MARGIN : 1.0;
+  bool empty = false;
+  int32_t last = -1;
+  for (int32_t x = 0; x < k; ++x) {
+    const int32_t j = cols[x];
+    last = j;
+    if (empty || !(ninf == 0 || (ninf == 1 && a[j] == INF))) {
+      clear(j);
+      continue;
+    }
+    upward();
+    const double R = static_cast<double>(static_cast<long double>(T) - d[j] - (a[j] == INF ? 0.0 : a[j]));
+    const double V = static_cast<double>(static_cast<long double>(sigma) * rhs - R);
+    const double qj = q[j], bj = b[j], cmj = cm[j], cpj = cp[j];
+    double newup = INF, newlo = -INF;
+    auto roots = [&](double B) {
+      // q x^2 + B x <= V.
+      upward();
+      if (B == 0) {
+        const double ratio = V / qj;
+        if (ratio < 0) {
+          empty = true;
+          return;
+        }
+        sec.pause();
+        double s = std::sqrt(ratio);
+        sec.resume();
+        upward();
+        s = s * margin;
+        newup = s;
+        newlo = -s;
+        return;
+      }
+      const double D = static_cast<double>(static_cast<long double>(B) * B + 4.0L * qj * V);
+      if (D < 0) {
+        empty = true;
+        return;
+      }
+      sec.pause();
+      double s = std::sqrt(D);
+      sec.resume();
+      upward();
+      s = s * margin;
+      newup = (s - B) / (2 * qj);
+      down();
+      newlo = (-B - s) / (2 * qj);
+    };
+    if (qj == 0) {
+      if (bj + cmj > 1e-10) {
+        // Both quotients of an upper bound round up.
+        upward();
+        newup = V > 0 ? V / (bj + cmj) : V / (bj + cpj);
+      } else if (bj + cpj < -1e-10) {
+        down();
+        newlo = V > 0 ? V / (bj + cpj) : V / (bj + cmj);
+      }
+    } else if (cmj == 0 && cpj == 0) {
+      roots(bj);
+    } else if (lower[j] >= 0 && cmj > -INF) {
+      down();
+      roots(bj + cmj);
+    } else if (upper[j] > 0) {
+      if (cpj < INF && cmj > -INF) {
+        upward();
+        const double B1 = std::fmax(std::fabs(bj + cmj), std::fabs(bj + cpj));
+        down();
+        const double B2 = std::fmax(std::fabs(bj + cmj), std::fabs(bj + cpj));
+        const double B = std::fmax(B1, B2);
+        upward();
+        const double D = static_cast<double>(static_cast<long double>(B) * B + 4.0L * qj * V);
+        if (D < 0) {
+          empty = true;
+        } else {
+          sec.pause();
+          double s = std::sqrt(D);
+          sec.resume();
+          upward();
+          s = s * margin;
+          newup = (s - (bj + cmj)) / (2 * qj);
+          down();
+          newlo = (-(bj + cpj) - s) / (2 * qj);
+        }
+      }
+    } else if (cpj < INF) {
+      upward();
+      roots(bj + cpj);
+    }
+    clear(j);
+    if (empty) continue;
+    sec.pause();
+    if (newup < upper[j]) prop_tighten_upper(e, j, newup);
+    if (newlo > lower[j]) prop_tighten_lower(e, j, newlo);
+    sec.resume();
+  }
+  sec.pause();
+  if (empty && last >= 0) {
+    // An empty domain: the last column's bounds are made to cross, which the engine reports.
+    if (!lo_inf(e, lower[last])) {
+      prop_tighten_upper(e, last, lower[last] - 1);
+    } else if (upper[last] >= INF) {
+      prop_tighten_upper(e, last, -1);
+      prop_tighten_lower(e, last, 1);
+    } else {
+      prop_tighten_lower(e, last, upper[last] + 1);
+    }
+  }
+  sec.resume();
 }

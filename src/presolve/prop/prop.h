@@ -11,6 +11,7 @@ struct tickcounter;
 
 // Constraint kinds of the engine (negated while a constraint is retired).
 constexpr int32_t PROPKIND_ROW = 3;
+constexpr int32_t PROPKIND_QCONS = 4;
 constexpr int32_t PROPKIND_SOS = 5;
 
 // Intrusive last-in first-out queue: successor -2 not queued, -1 last.
@@ -50,6 +51,10 @@ struct propengine {
   // Watch lists: per column the constraint entries holding it, visited in stored order.
   int64_t *watchbeg;  // ncols + 1
   int64_t *watchent;  // entry positions
+  int32_t *qidx;      // quadratic constraint of a constraint record
+  // Scratch of the quadratic inequality, zero between calls: linear coefficient, diagonal
+  // coefficient, linear contribution, term sum, coefficient range low and high.
+  double *sb, *sq, *sa, *sd, *scm, *scp;
 };
 
 // Engine over the problem's rows and special ordered sets (the problem is unscaled in place).
@@ -61,6 +66,13 @@ int prop_propagate(propengine *e, tickcounter *tc);
 void prop_tighten_lower(propengine *e, int32_t j, double x);
 void prop_tighten_upper(propengine *e, int32_t j, double x);
 int prop_retire_cons(propengine *e, int64_t c);
+// The six scratch arrays of the quadratic inequality, made zeroed on first use; 0 or 1001.
+int prop_scratch_arrays(localenv *env, propengine *e);
+// Bounds one inequality with linear and quadratic terms implies on the k listed columns (which
+// name every column of the terms); sense 'L' for at most, any other letter for at least.
+void prop_quad_ineq(propengine *e, int32_t k, const int32_t *cols, char sense, int32_t nlin, const int32_t *linind,
+                    double rhs, const double *linval, int32_t nquad, const int32_t *qrow, const int32_t *qcol,
+                    const double *qval, const double *lower, const double *upper, tickcounter *tc);
 
 // One propagation over the whole problem: implied column bounds and the rows found redundant
 // (mark 1). 0, 1117 (outputs written), 1001, 1811.

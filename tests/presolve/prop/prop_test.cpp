@@ -114,3 +114,87 @@ TEST_F(propfix, SpecialOrderedSetsFixTheOtherMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+using quadfix = presolvefix;
+
+struct quadcase {
+  const char *what;
+  int directed;
+  char sense;
+  std::vector<int32_t> qrow, qcol;
+  std::vector<double> qval;
+  double rhs;
+  std::vector<double> lb, ub;
+  std::vector<double> wantlb, wantub;
+  int status;
+};
+
+// One quadratic inequality over two columns x, y (no rows).
+TEST_F(quadfix, QuadraticInequalityBounds) {
+  const double r = 2 * (1 + 3e-14);
+  const quadcase cases[] = {
+      {"x^2 + y^2 <= 4 free, directed", 1, 'L', {0, 1}, {0, 1}, {1, 1}, 4, {-1e20, -1e20}, {1e20, 1e20},
+       {-r, -r}, {r, r}, 0},
+      {"x^2 + y^2 <= 4 free, margins", 0, 'L', {0, 1}, {0, 1}, {1, 1}, 4, {-1e20, -1e20}, {1e20, 1e20},
+       {-2, -2}, {2, 2}, 0},
+      {"-x^2 - y^2 >= -4", 0, 'G', {0, 1}, {0, 1}, {-1, -1}, -4, {-1e20, -1e20}, {1e20, 1e20}, {-2, -2}, {2, 2},
+       0},
+      {"x y <= 1 on [1, inf)", 1, 'L', {0}, {1}, {1}, 1, {1, 1}, {1e20, 1e20}, {1, 1}, {1, 1}, 0},
+      {"x^2 - y^2 <= 1 derives nothing", 1, 'L', {0, 1}, {0, 1}, {1, -1}, 1, {-1e20, -1e20}, {1e20, 1e20},
+       {-1e20, -1e20}, {1e20, 1e20}, 0},
+      {"x^2 <= -1 is empty", 1, 'L', {0}, {0}, {1}, -1, {-1e20, -1e20}, {1e20, 1e20}, {}, {},
+       ZRVERR_PRESOLVE_INFEASIBLE},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(param_set_int(env, PARAM_h1155, c.directed), 0);
+    lpproblem *p = model({{}, {}}, "", {0, 0}, c.lb, c.ub, {});
+    propengine *e = nullptr;
+    ASSERT_EQ(prop_engine_make(env, p, &e), 0);
+    ASSERT_EQ(prop_scratch_arrays(env, e), 0);
+    tickcounter *tc = tick_env_counter(env);
+    ASSERT_EQ(prop_propagate(e, tc), 0);
+    const int32_t cols[2] = {0, 1};
+    prop_quad_ineq(e, 2, cols, c.sense, 0, nullptr, c.rhs, nullptr, static_cast<int32_t>(c.qval.size()),
+                   c.qrow.data(), c.qcol.data(), c.qval.data(), e->lo, e->up, tc);
+    const int st = prop_propagate(e, tc);
+    EXPECT_EQ(st, c.status);
+    if (c.status == 0) {
+      for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(e->lo[j], c.wantlb[j]) << j;
+        EXPECT_EQ(e->up[j], c.wantub[j]) << j;
+      }
+    }
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(e->sq[j] + e->sb[j] + e->sd[j] + e->scp[j] + e->scm[j] + e->sa[j], 0);
+    prop_engine_free(env, &e);
+  }
+}
+
+// V / (b + c+) with V <= 0 is an upper bound: rounded up like the others, so a feasible value is
+// never cut off. x + x y <= -0.1 with y in [0.2, 0.3] and x <= 0: x <= -0.1 / 1.3 rounded up.
+TEST_F(quadfix, UpperBoundQuotientRoundsUp) {
+  lpproblem *p = model({{}, {}}, "", {0, 0}, {-10, 0.2}, {0, 0.3}, {});
+  propengine *e = nullptr;
+  ASSERT_EQ(prop_engine_make(env, p, &e), 0);
+  ASSERT_EQ(prop_scratch_arrays(env, e), 0);
+  tickcounter *tc = tick_env_counter(env);
+  ASSERT_EQ(prop_propagate(e, tc), 0);
+  const int32_t cols[2] = {0, 1}, lin[1] = {0}, qr[1] = {0}, qc[1] = {1};
+  const double lv[1] = {1}, qv[1] = {1};
+  prop_quad_ineq(e, 2, cols, 'L', 1, lin, -0.1, lv, 1, qr, qc, qv, e->lo, e->up, tc);
+  ASSERT_EQ(prop_propagate(e, tc), 0);
+  volatile double v = -0.1, one = 1.0, c = 0.3;
+  std::fesetround(FE_UPWARD);
+  const double den_up = one + c;
+  const double q_up = v / den_up;
+  std::fesetround(FE_DOWNWARD);
+  const double q_down = v / (one + c);
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(e->up[0], q_up);
+  EXPECT_GT(e->up[0], q_down);
+  prop_engine_free(env, &e);
+}
+
+}  // namespace
