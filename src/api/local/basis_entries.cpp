@@ -18,17 +18,6 @@ int refreshed_with_basis(localenv *env, lpproblem *lp) {
 
 bool data_check_on(localenv *env) { return param_int_or(env, PARAM_Read_DataCheck, 0) != 0; }
 
-// Value getters that report their failure and answer 0.
-template <typename Get> int value_or_zero(ZRVCENVptr handle, ZRVCLPptr handle_lp, bool inside_ok, Get get) {
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = frame_resolve(env, handle_lp, &status, inside_ok);
-  int value = 0;
-  if (status == 0) value = get(env, lp, &status);
-  frame_report(env, status);
-  return status == 0 ? value : 0;
-}
-
 // The handle itself tested (1009, 1023) without a report; the problem-only entry points.
 int tested_silently(localenv *env, lpproblem *lp) {
   int status = env_check(env, lp);
@@ -135,8 +124,8 @@ int local_killpnorms(ZRVCENVptr handle, ZRVLPptr handle_lp) {
   return status < 0 ? -status : status;
 }
 
-int local_getpsbcnt(ZRVCENVptr env, ZRVCLPptr lp) { return value_or_zero(env, lp, false, sol_get_psbcnt); }
-int local_getdsbcnt(ZRVCENVptr env, ZRVCLPptr lp) { return value_or_zero(env, lp, false, sol_get_dsbcnt); }
+int local_getpsbcnt(ZRVCENVptr env, ZRVCLPptr lp) { return frame_value_or_zero(env, lp, sol_get_psbcnt); }
+int local_getdsbcnt(ZRVCENVptr env, ZRVCLPptr lp) { return frame_value_or_zero(env, lp, sol_get_dsbcnt); }
 
 int local_getijdiv(ZRVCENVptr env, ZRVCLPptr lp, int *idiv_p, int *jdiv_p) {
   return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) { return sol_get_ijdiv(e, p, idiv_p, jdiv_p); });

@@ -38,6 +38,20 @@ template <typename Op> int frame_on_resolved(ZRVCENVptr handle, ZRVCLPptr handle
   return frame_report(env, status);
 }
 
+// A value getter: E then R, the value asked with its status, a failure reported once and a zero
+// value returned instead.
+template <typename Get>
+auto frame_value_or_zero(ZRVCENVptr handle, ZRVCLPptr handle_lp, Get get) -> decltype(get(nullptr, nullptr, nullptr)) {
+  using value_t = decltype(get(nullptr, nullptr, nullptr));
+  localenv *env = frame_env(handle);
+  int status = 0;
+  lpproblem *lp = frame_resolve(env, handle_lp, &status);
+  value_t value{};
+  if (status == 0) value = get(env, lp, &status);
+  frame_report(env, status);
+  return status == 0 ? value : value_t{};
+}
+
 // The frame of a getter that fills one caller array: E, R, the array required (1004), the
 // operation, one report.
 template <typename T, typename Op> int frame_value_array(ZRVCENVptr handle, ZRVCLPptr handle_lp, T *out, Op op) {

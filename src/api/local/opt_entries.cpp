@@ -61,15 +61,7 @@ int local_pivotout(ZRVCENVptr env, ZRVLPptr lp, const int *clist, int clen) {
 }
 
 // The method of the last solution; 0 after a reported failure.
-int local_getmethod(ZRVCENVptr handle, ZRVCLPptr handle_lp) {
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = frame_resolve(env, handle_lp, &status);
-  int method = 0;
-  if (status == 0) method = sol_get_method(env, lp, &status);
-  frame_report(env, status);
-  return status == 0 ? method : 0;
-}
+int local_getmethod(ZRVCENVptr env, ZRVCLPptr lp) { return frame_value_or_zero(env, lp, sol_get_method); }
 
 int local_completelp(ZRVCENVptr handle, ZRVLPptr handle_lp) {
   localenv *env = frame_env(handle);

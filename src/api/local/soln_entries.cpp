@@ -92,13 +92,7 @@ int solve_counter(ZRVCENVptr handle, ZRVCLPptr handle_lp, int which, bool refres
 // The getters that repeat the solution test themselves: their status is reported and the
 // counter returned all the same.
 int repeated_counter(ZRVCENVptr handle, ZRVCLPptr handle_lp, int64_t (*get)(localenv *, lpproblem *, int *)) {
-  localenv *env = frame_env(handle);
-  int status = 0;
-  lpproblem *lp = frame_resolve(env, handle_lp, &status);
-  int64_t value = 0;
-  if (status == 0) value = get(env, lp, &status);
-  frame_report(env, status);
-  return status == 0 ? err_clamp_int_report(env, value) : 0;
+  return err_clamp_int_report(frame_env(handle), frame_value_or_zero(handle, handle_lp, get));
 }
 
 bool simplex_or_barrier(const lpproblem *p) {
