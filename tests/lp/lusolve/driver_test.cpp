@@ -14,6 +14,7 @@
 #include "lp/factor/factor.h"
 #include "lp/lpfixture.h"
 #include "lp/lusolve/lusolve.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -213,6 +214,32 @@ TEST_F(UpdateDriver, RefactorsAtTheIntervalTheUnstableLimitAndByCost) {
     }
     EXPECT_LE(solve_error(), 1e-10) << c.what;
   }
+}
+
+// Every allocation of a run of exchanges with tight files failing in turn: the driver refactors
+// where the update runs out of room, and a refactorization that cannot get its memory answers
+// 1001; whatever still answers 0 keeps accurate solves. (Under the sanitizers: no leak, no
+// out-of-bounds access.)
+TEST_F(UpdateDriver, AllocationFailuresDuringExchangesRefactorOrAnswerNoMemory) {
+  ASSERT_EQ(param_set_int(env, PARAM_Simplex_Refactor, 30), 0);
+  long fired = 0;
+  for (long k = 1; k < 400; ++k) {
+    make(2, 60, 200);
+    p->lp->u_room_hint = 0;
+    p->lp->rfilemul = 1.1;
+    ASSERT_EQ(splx_factor_ops()->factor(env, p, &p->splx->markowitz, 1, nullptr, p->splx->tol2), 0);
+    int status = 0;
+    {
+      failalloc_scope scope(k);
+      for (int it = 0; it < 40 && status == 0; ++it) status = exchange();
+    }
+    if (!failalloc_fired()) break;
+    ++fired;
+    EXPECT_TRUE(status == 0 || status == ZRVERR_NO_MEMORY) << k << " " << status;
+    if (status == 0) EXPECT_LE(solve_error(), 1e-10) << k;
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(fired, 0);
 }
 
 // The table's entries answer clear statuses for what they cannot serve.
