@@ -9,6 +9,7 @@
 #include "core/threads/callbacks.h"
 #include "lp/dual/dual.h"
 #include "lp/simplex/simplex.h"
+#include "presolve/postsolve/postsolve.h"
 #include "presolve/presolve/presolve.h"
 
 namespace {
@@ -59,6 +60,76 @@ int refuse_by_type(const lpproblem *p) {
   return 0;
 }
 
+// The presolved road of the dual simplex: presolve, solve the presolved problem, carry the result
+// back: the restore under memory emphasis, else the uncrushed basis as the start of a clean-up run
+// on the problem itself. *done tells whether the problem is settled; otherwise the caller runs the
+// driver on the problem (from the uncrushed start when one was stored), passing the presolved
+// run's counters on through *its and *ph1.
+int presolved_dual(localenv *env, lpproblem *p, timerrec *timer, double *markowitz, int *rerunok, bool *done,
+                   int64_t *its, int64_t *ph1) {
+  genparams *g = env->gen;
+  *done = false;
+  if (g->Preprocessing_Presolve == 0 || p->presolve != nullptr) return 0;
+  // A start of the problem's own is used on the problem itself.
+  if (g->Advance != 0 && (lpq_prob_has_basis(p) || lpq_prob_has_primal_start(p))) return 0;
+  int st = presolve_lp_driver(env, p, kMethodDual);
+  if (st == ZRVERR_PRESOLVE_INFEASIBLE || st == ZRVERR_PRESOLVE_UNBOUNDED || st == ZRVERR_PRESOLVE_INF_OR_UNBD)
+    return 0;  // the simplex on the problem itself settles the verdict with its proof or ray
+  if (st != 0) {
+    *done = true;
+    return presolve_status_to_solstat(env, p, st);
+  }
+  if (p->presolve == nullptr) return 0;  // nothing reduced
+  if (p->presolve->dualform == 1) {
+    // The basis of a dual formulation is not mapped back yet: the problem is solved itself.
+    presolve_free(env, p);
+    return 0;
+  }
+  lpproblem *red = presolve_reduced_problem(p);
+  if (red != nullptr) {
+    st = prob_refresh(env, red);
+    if (st == 0)
+      st = dual_simplex_driver(env, red, 0, 0, 0, timer, g->Simplex_DGradient, markowitz, 0, rerunok, 0);
+    if (st != 0 || red->soln == nullptr) {
+      presolve_free(env, p);
+      return 0;
+    }
+    const int rs = red->solstat;
+    if (rs == ZRV_STATUS_INFEASIBLE || rs == ZRV_STATUS_UNBOUNDED || rs == ZRV_STATUS_INFEASIBLE_OR_UNBOUNDED) {
+      // The verdict and its certificate come from a run on the problem itself.
+      presolve_free(env, p);
+      return 0;
+    }
+    // The presolved run's work counts on the problem: a limit it reached stops the run there too.
+    *its = red->soln->counters[SOLN_CTR_SIMPLEX];
+    *ph1 = red->soln->counters[SOLN_CTR_PHASE1];
+    if (rs == ZRV_STATUS_USER_ABORT) {
+      // Stopped by the caller: the problem gets the basis and the values reached, and the status.
+      int64_t counters[10];
+      for (int k = 0; k < 10; ++k) counters[k] = red->soln->counters[k];
+      st = postsolve_uncrush_basis(env, p, 0);
+      if (st == 0) st = postsolve_uncrush_basis(env, p, 1);
+      presolve_free(env, p);
+      if (st != 0 || p->soln == nullptr) return 0;
+      for (int k = 0; k < 10; ++k) p->soln->counters[k] = counters[k];
+      p->solstat = rs;
+      *done = true;
+      return 0;
+    }
+    // Other outcomes are settled on the problem itself, from the uncrushed basis.
+    if (red->solstat == ZRV_STATUS_OPTIMAL && postsolve_restore_solution(env, p, kMethodDual) == 0) {
+      presolve_free(env, p);
+      *done = true;
+      return 0;
+    }
+  }
+  // The uncrushed basis (with everything eliminated, the replay's own) starts the clean-up run.
+  st = postsolve_uncrush_basis(env, p, 0);
+  presolve_free(env, p);
+  if (st == 0) g->Advance = 1;
+  return 0;
+}
+
 int run(localenv *env, lpproblem *caller, int method, timerrec *callertimer) {
   genparams *g = env->gen;
   lpproblem *p = caller;
@@ -70,8 +141,7 @@ int run(localenv *env, lpproblem *caller, int method, timerrec *callertimer) {
   double markowitz = g->Simplex_Tolerances_Markowitz;
   if (g->Emphasis_Numerical != 0 && markowitz == 0.01) markowitz = 0.9;
   if (g->Advance == 0) prob_free_presolve_and_start(env, p);
-  // The LP presolve offers no reductions yet: a kept record is released and the method runs on
-  // the problem itself.
+  // A kept record is not reused yet: it is released and presolve runs afresh.
   if (p->presolve != nullptr) presolve_free(env, p);
   timerrec timer;
   clock_timer_clear(&timer);
@@ -91,9 +161,14 @@ int run(localenv *env, lpproblem *caller, int method, timerrec *callertimer) {
     g->Advance = 1;
   int rerunok = 1;
   switch (method) {
-    case kMethodDual:
-      status = dual_simplex_driver(env, p, 0, 0, 0, &timer, g->Simplex_DGradient, &markowitz, 0, &rerunok, 0);
+    case kMethodDual: {
+      bool done = false;
+      int64_t its = 0, ph1 = 0;
+      status = presolved_dual(env, p, &timer, &markowitz, &rerunok, &done, &its, &ph1);
+      if (status == 0 && !done)
+        status = dual_simplex_driver(env, p, its, ph1, 0, &timer, g->Simplex_DGradient, &markowitz, 0, &rerunok, 0);
       break;
+    }
     case kMethodPrimal:
     case kMethodBenders:
     default:

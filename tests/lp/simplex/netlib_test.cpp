@@ -155,12 +155,12 @@ TEST_F(NetlibDual, EveryModelFromEveryStart) {
     const double want = ref.at(name);
     lpproblem *orig = netlib(name);
     ASSERT_NE(orig, nullptr);
-    // default start
+    // default start; both runs see the same problems in the environment (presolve adds one)
     lpproblem *p = netlib(name);
+    lpproblem *again = netlib(name);
     const result first = solve(p, orig);
     expect_optimal(first, want, "default start");
     // determinism: the same run again gives the same iterations, objective bits and ticks
-    lpproblem *again = netlib(name);
     const result second = solve(again, orig);
     EXPECT_EQ(second.iterations, first.iterations);
     EXPECT_EQ(second.obj, first.obj);
@@ -367,11 +367,15 @@ TEST_F(NetlibDual, DeterministicAcrossDisplayThreadsAndTickLimits) {
   struct setting {
     int display, threads;
   } settings[] = {{0, 1}, {1, 1}, {2, 1}, {0, 16}, {1, 16}};
+  // The problems exist before the runs, so that every run sees the same environment.
+  std::vector<lpproblem *> runs;
+  for (size_t k = 0; k < sizeof settings / sizeof settings[0]; ++k) runs.push_back(netlib(name));
+  size_t run = 0;
   for (const setting &s : settings) {
     env->gen->Simplex_Display = s.display;
     env->gen->Threads = s.threads;
     chancapture quiet(env, CHAN_RESULTS);
-    lpproblem *p = netlib(name);
+    lpproblem *p = runs[run++];
     const result r = solve(p, orig);
     if (first) {
       base = r;

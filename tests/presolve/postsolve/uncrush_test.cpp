@@ -12,6 +12,7 @@
 #include "core/queries/queries.h"
 #include "lp/dual/dual.h"
 #include "lp/lpfixture.h"
+#include "lp/simplex/simplex.h"
 #include "presolve/postsolve/postsolve.h"
 #include "presolve/presolve/presolve.h"
 
@@ -257,6 +258,34 @@ TEST_F(uncrushfix, RestoreBuildsTheOptimalRecord) {
     const int32_t h = p->soln->head[k];
     if (h < p->lp->cols) EXPECT_EQ(sr->rowint[k], h);
     else EXPECT_LT(sr->rowint[k], 0);
+  }
+}
+
+// The simplex entry's presolved road, with the clean-up run and with the restore of memory emphasis
+// (and with the dual formed, which the road solves without presolve): the optimum of the original.
+TEST_F(uncrushfix, SimplexEntryThroughPresolve) {
+  struct road {
+    int memory, dual;
+  } roads[] = {{0, 0}, {1, 0}, {0, 1}};
+  for (const road &r : roads) {
+    ASSERT_EQ(param_set_int(env, PARAM_Emphasis_Memory, r.memory), 0);
+    ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Dual, r.dual), 0);
+    for (const char *name : {"afiro", "sc50b", "adlittle", "boeing2", "israel", "scfxm1"}) {
+      SCOPED_TRACE(std::string(name) + " memory " + std::to_string(r.memory) + " dual " + std::to_string(r.dual));
+      lpproblem *p = netlib(name);
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+      ASSERT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
+      // The run leaves the problem's data scaled; the check reads an untouched copy.
+      const lpproblem *orig = netlib(name);
+      const verdict v = check(orig->lp, values(p, 0), values(p, 1));
+      EXPECT_LE(v.rowviol, 1e-6);
+      EXPECT_LE(v.boundviol, 1e-6);
+      EXPECT_LE(v.signviol, 1e-6);
+      const double z = reference(name);
+      EXPECT_NEAR(v.obj, z, 1e-7 * (1 + std::fabs(z)));
+      EXPECT_EQ(p->presolve, nullptr);
+    }
   }
 }
 
