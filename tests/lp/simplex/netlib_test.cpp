@@ -32,25 +32,6 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-std::map<std::string, double> reference_objectives() {
-  std::map<std::string, double> out;
-  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
-  if (f == nullptr) return out;
-  char line[512];
-  bool first = true;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (first) {
-      first = false;
-      continue;
-    }
-    std::string s(line);
-    const size_t first = s.find(','), last = s.rfind(',');  // name, rows, columns, nonzeros, objective
-    if (first != std::string::npos) out[s.substr(0, first)] = std::strtod(s.c_str() + last + 1, nullptr);
-  }
-  std::fclose(f);
-  return out;
-}
-
 // The models of the run: all of them, or the smallest ten under the sanitizers.
 std::vector<std::string> models() {
   std::vector<std::string> all = netlib_models();
@@ -147,7 +128,7 @@ struct NetlibDual : lpfix {
 };
 
 TEST_F(NetlibDual, EveryModelFromEveryStart) {
-  const std::map<std::string, double> ref = reference_objectives();
+  const std::map<std::string, double> ref = netlib_objectives();
   ASSERT_FALSE(ref.empty());
   const std::string dir = ::testing::TempDir();
   for (const std::string &name : models()) {
@@ -220,7 +201,7 @@ double recomputed_proof(const lpproblem *orig, const std::vector<double> &y) {
 // Each model with the row c x <= z* - 1 (>= z* + 1 when maximizing) added is infeasible, and the
 // certificate proves it.
 TEST_F(NetlibDual, CutOffModelsAreInfeasibleWithACertificate) {
-  const std::map<std::string, double> ref = reference_objectives();
+  const std::map<std::string, double> ref = netlib_objectives();
   for (const std::string &name : models()) {
     SCOPED_TRACE(name);
     lpproblem *p = netlib(name);
@@ -295,7 +276,7 @@ TEST_F(NetlibDual, SmallInfeasibleAndUnboundedModels) {
 int stop_at_once(ZRVCENVptr, void *, int, void *) { return 1; }
 
 TEST_F(NetlibDual, CallbackAndObjectiveLimitStops) {
-  const std::map<std::string, double> ref = reference_objectives();
+  const std::map<std::string, double> ref = netlib_objectives();
   // an LP callback that answers non-zero stops the run at the next turn
   env->gen->lpcallback = {reinterpret_cast<void *>(stop_at_once), nullptr};
   lpproblem *p = netlib("sc50a");
@@ -315,7 +296,7 @@ TEST_F(NetlibDual, CallbackAndObjectiveLimitStops) {
 // Degenerate models with the perturbation started at once, or after 10 stalled iterations; the
 // ten smallest models under every dual pricing choice.
 TEST_F(NetlibDual, PerturbationAndPricingChoices) {
-  const std::map<std::string, double> ref = reference_objectives();
+  const std::map<std::string, double> ref = netlib_objectives();
   const std::vector<std::string> all = netlib_models();
   struct setting {
     int indicator, limit;
