@@ -302,7 +302,7 @@ TEST_F(NetlibDual, PerturbationAndPricingChoices) {
     int indicator, limit;
   } settings[] = {{1, 0}, {0, 10}};
   std::vector<std::string> degenerate = {"degen2", "degen3", "pilot4", "pilot87", "greenbea"};
-  if (kSanitized) degenerate = {"degen2"};
+  if (kSanitized) degenerate = {"degen2", "pilot4"};
   env->gen->Simplex_Display = 1;
   for (const setting &s : settings) {
     env->gen->Simplex_Perturbation_Indicator = s.indicator;
