@@ -386,4 +386,40 @@ TEST_F(NetlibDual, DeterministicAcrossDisplayThreadsAndTickLimits) {
   EXPECT_LT(stopped[0], base.iterations);
 }
 
+// At every optimum, scaled and unscaled: entry (p, i) of inv(B) four ways to 1e-9 relative.
+TEST_F(NetlibDual, BasisQueriesAtTheOptima) {
+  for (int scale : {0, -1}) {
+    env->gen->Read_Scale = scale;
+    for (const std::string &name : models()) {
+      SCOPED_TRACE(name + " scale " + std::to_string(scale));
+      lpproblem *p = netlib(name);
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+      ASSERT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
+      const int32_t m = p->lp->rows;
+      std::vector<double> col(m), row(m), x(m), y(m);
+      const int32_t step = std::max(1, m / 4);
+      for (int32_t i = 0; i < m; i += step) {
+        ASSERT_EQ(dual_binvcol(env, p, i, col.data()), 0);
+        std::fill(x.begin(), x.end(), 0.0);
+        x[i] = 1;
+        ASSERT_EQ(dual_ftran(env, p, x.data()), 0);
+        for (int32_t q = 0; q < m; q += step) {
+          ASSERT_EQ(dual_binvrow(env, p, q, row.data()), 0);
+          std::fill(y.begin(), y.end(), 0.0);
+          y[q] = 1;
+          ASSERT_EQ(dual_btran(env, p, y.data()), 0);
+          const double scale_of = std::max(1.0, std::fabs(col[q]));
+          EXPECT_LE(std::fabs(x[q] - col[q]) / scale_of, 1e-9) << i << " " << q;
+          EXPECT_LE(std::fabs(row[i] - col[q]) / scale_of, 1e-9) << i << " " << q;
+          EXPECT_LE(std::fabs(y[i] - col[q]) / scale_of, 1e-9) << i << " " << q;
+        }
+      }
+      for (lpproblem *&q : probs) prob_free(env, &q);
+      probs.clear();
+    }
+  }
+  env->gen->Read_Scale = 0;
+}
+
 }  // namespace
