@@ -88,12 +88,7 @@ void primal_fullprice_free(localenv *env, lpproblem *p) {
 
 namespace {
 
-void free_se(localenv *env, primalstate *ps) {
-  if (ps->se == nullptr) return;
-  mem_env_free(env, &ps->se->keys);
-  mem_env_free(env, &ps->se->weights);
-  mem_env_free(env, &ps->se);
-}
+void free_se(localenv *env, primalstate *ps) { primal_sepricer_free_of(env, ps); }
 
 }  // namespace
 

@@ -117,3 +117,27 @@ void primal_phase1_position(lpproblem *lp, int32_t pos);
 double primal_current_objective(const lpproblem *lp, int32_t internal, int32_t phase, tickcounter *tc);
 // The tolerances the simplex states were built under are no looser than the current ones.
 int lpq_prob_tolerances_hold(const localenv *env, const lpproblem *lp);
+
+// Primal ratio tests over the entering column's solve `col` (basis positions; count -1 = dense),
+// direction 'I' (the entering variable increases) or 'D', slope = the entering reduced cost and
+// limit = the entering variable's distance to its other bound (1e75 none). Results in the ratio
+// record: chosen = leaving position (-1: the entering variable moves to its own bound), step,
+// Harris bound, objective change, leaving status. 0, 2 (unlimited step) or 9003.
+void splx_ratio_setup_primal(localenv *env, ratiowork *r, const lpproblem *p);
+int splx_primal_ratio_phase1(localenv *env, ratiowork *r, lpproblem *p, char dir, const sparsevec *col,
+                             double slope, double limit);
+int splx_primal_ratio_phase2(localenv *env, ratiowork *r, lpproblem *p, char dir, const sparsevec *col,
+                             int32_t entering, double slope, double limit);
+// Basis positions the last phase-1 test passed (their phase-1 costs change with the step).
+int32_t splx_primal_ratio_flip_list(const ratiowork *r, int32_t *out, tickcounter *tc);
+
+// Primal steepest-edge record: created (or reused) with every norm 1.0, the other pricing records
+// freed and the row-wise copy built; 0 or 1001.
+int primal_sepricer_create(localenv *env, lpproblem *p);
+void primal_sepricer_free(localenv *env, lpproblem *p);
+void primal_sepricer_free_of(localenv *env, primalstate *ps);
+// Initial norms of the record (stored ones when reuse is set and the problem keeps them). A
+// stop request sets *stop (when given) and leaves the remaining norms as they were.
+void primal_norms_init(localenv *env, lpproblem *p, int *stop, int reuse);
+// Norms row by row into norms[0..n); 1001 when the work arrays (or the row-wise copy) are missing.
+int primal_norms_rowwise(localenv *env, lpproblem *p, double *norms, int *stop);

@@ -16,11 +16,7 @@ void free_records(localenv *env, primalstate *ps) {
   primal_partial_free_of(env, ps);
   primal_fullprice_free_of(env, ps);
   primal_devex_free_of(env, ps);
-  if (ps->se != nullptr) {
-    mem_env_free(env, &ps->se->keys);
-    mem_env_free(env, &ps->se->weights);
-    mem_env_free(env, &ps->se);
-  }
+  primal_sepricer_free_of(env, ps);
 }
 
 }  // namespace

@@ -150,10 +150,24 @@ struct devexrec {
   int32_t rebuild;
 };
 
-// Steepest edge (kinds 2 and 3): kept by the steepest-edge code; the key array is shared here.
+// Steepest edge (kinds 2 and 3): the norms gamma_j = 1 + |inv(B) a_j|^2 of every variable, the
+// free columns at set-up, the update work and the solve areas. keys and weights are their own
+// allocations; everything else lives in block.
 struct steepedgerec {
   double *keys;
-  double *weights;
+  double *weights;      // n norms
+  int32_t n, m;         // dimensions at creation
+  int32_t nfree;
+  int32_t *freelist;    // n: columns with status 3 at set-up
+  int32_t *position;    // n + 1
+  int32_t *upd;         // n update work, zero at set-up
+  int32_t *refcol;      // n, kind 3 only: 1 for a column of the reference framework
+  int32_t *refrow;      // m, kind 3 only
+  packedvec pv;         // over the rows
+  sparsevec alpha;      // dimension max(m, n): a solved column
+  sparsevec vn;         // dimension n
+  int32_t first, second, pending;
+  void *block;
 };
 
 struct primalstate {
