@@ -244,7 +244,7 @@ int primal_pass_setup(localenv *env, lpproblem *p, int32_t pricing) {
     case 1: st = primal_devex_setup(env, p); break;
     case 4: st = primal_fullprice_setup(env, p); break;
     case 2:
-    case 3: st = ZRVERR_UNSUPPORTED_OPERATION; break;  // steepest-edge pricing is not built yet
+    case 3: st = primal_sepricer_create(env, p); break;
     default: return ZRVERR_BAD_PRICING_USE;
   }
   return st;

@@ -312,3 +312,60 @@ int32_t primal_partial_select(localenv *, lpproblem *p, double tol, tickcounter 
 }
 
 double primal_partial_best_key(const lpproblem *p) { return p->primal->partial->bestkey; }
+
+// ---------------------------------------------------------------------------------------------
+// Steepest edge: selection key r_j |r_j| / gamma_j (negative for attractive columns).
+
+namespace {
+
+double se_key(const lpproblem *p, const steepedgerec *se, int32_t j, double big) {
+  if (p->soln->cstat[j] == 1 || marked(p, j)) return kExcluded;
+  const double r = p->soln->dj[j];
+  return std::fabs(r) < big ? r * std::fabs(r) / se->weights[j] : r;
+}
+
+void se_rebuild(const lpproblem *p, steepedgerec *se, tickcounter *tc) {
+  for (int32_t j = 0; j < se->n; ++j) se->selkeys[j] = se_key(p, se, j, 1e37);
+  sort_minselect_reset(&se->sel);
+  splx_charge(tc, 3 * int64_t{se->n});
+}
+
+}  // namespace
+
+void primal_se_mark_stale(lpproblem *p) {
+  if (p->primal != nullptr && p->primal->se != nullptr) p->primal->se->stale = 1;
+}
+
+void primal_se_keys_update(localenv *env, lpproblem *p, int32_t count, const int32_t *list, tickcounter *tc) {
+  steepedgerec *se = p->primal->se;
+  if (se == nullptr || se->stale) return;
+  if (3 * int64_t{count} > 2 * int64_t{se->n}) {
+    se_rebuild(p, se, tc);
+    return;
+  }
+  for (int32_t t = 0; t < count; ++t)
+    if (list[t] >= 0 && list[t] < se->n) se->selkeys[list[t]] = se_key(p, se, list[t], 1e75);
+  sort_minselect_update(env, &se->sel, se->selkeys, count, list);
+  splx_charge(tc, 4 * int64_t{count});
+}
+
+int primal_se_reprice(localenv *env, lpproblem *p, tickcounter *tc) {
+  steepedgerec *se = p->primal->se;
+  const int st = primal_duals_reduced_costs(env, p, p->soln->pi, p->soln->dj, se->keys, tc);
+  se->stale = 1;
+  return st;
+}
+
+int32_t primal_se_select(localenv *env, lpproblem *p, double tol, tickcounter *tc) {
+  steepedgerec *se = p->primal->se;
+  if (se->stale) {
+    se_rebuild(p, se, tc);
+    se->stale = 0;
+  }
+  int32_t remembered;
+  double best;
+  const int32_t now = scan_free(p, se, &remembered, &best);
+  if (now >= 0) return now;
+  const int32_t pick = sort_minselect_pick(env, &se->sel, se->selkeys);
+  return finish_choice<steepedgerec>(p, pick, remembered, best, tol);
+}

@@ -155,7 +155,9 @@ int primal_sepricer_create(localenv *env, lpproblem *p) {
     const int32_t big = std::max(m, n);
     const uint64_t un = static_cast<uint64_t>(n);
     const uint64_t total = 3 * splx_pad16u(4 * (un + 1)) + static_cast<uint64_t>(splx_vecarea_size(m)) +
-                           static_cast<uint64_t>(splx_vecarea_size(big)) + static_cast<uint64_t>(splx_vecarea_size(n));
+                           static_cast<uint64_t>(splx_vecarea_size(big)) + static_cast<uint64_t>(splx_vecarea_size(n)) +
+                           splx_pad16u(8 * un) + splx_pad16u(8 * static_cast<uint64_t>(m)) +
+                           splx_pad16u(sort_minselect_worksize(n));
     se->block = mem_env_alloc(env, total);
     se->weights = mem_env_alloc_array<double>(env, std::max(n, 1));
     if (se->block == nullptr || se->weights == nullptr) {
@@ -175,6 +177,9 @@ int primal_sepricer_create(localenv *env, lpproblem *p) {
     // The factor solves into dimension m; the area leaves room for max(m, n).
     splx_sparsevec_attach(&se->alpha, take(static_cast<uint64_t>(splx_vecarea_size(big))), m);
     splx_sparsevec_attach(&se->vn, take(static_cast<uint64_t>(splx_vecarea_size(n))), n);
+    se->selkeys = reinterpret_cast<double *>(take(8 * un));
+    se->w = reinterpret_cast<double *>(take(8 * static_cast<uint64_t>(m)));
+    sort_minselect_init(&se->sel, take(sort_minselect_worksize(n)), n, ps->weights.weight);
   }
   if (se->keys == nullptr) {
     se->keys = mem_env_calloc_array<double>(env, std::max(n, 1));
@@ -205,6 +210,9 @@ int primal_sepricer_create(localenv *env, lpproblem *p) {
   se->alpha.count = 0;
   se->vn.count = -1;
   splx_sparsevec_clear(&se->vn, tc);
+  for (int32_t i = 0; i < m; ++i) se->w[i] = 0.0;
+  if (env->gen->Advance == 0) sort_minselect_clear(&se->sel);
+  se->stale = 1;
   se->first = 0;
   se->second = -1;
   se->pending = 1;

@@ -141,3 +141,24 @@ void primal_sepricer_free_of(localenv *env, primalstate *ps);
 void primal_norms_init(localenv *env, lpproblem *p, int *stop, int reuse);
 // Norms row by row into norms[0..n); 1001 when the work arrays (or the row-wise copy) are missing.
 int primal_norms_rowwise(localenv *env, lpproblem *p, double *norms, int *stop);
+
+// Steepest-edge weights after a basis change: alpha the entering column's solve, r the leaving
+// position. *row (tableau row) and *rho (row r of the inverse) are used when the caller has them;
+// otherwise they are computed (one row-pair solve) and the record's vectors handed back.
+void primal_se_update(localenv *env, lpproblem *p, const sparsevec *alpha, int32_t r, int32_t leaving,
+                      int32_t entering, const sparsevec **row, const packedvec **rho, tickcounter *tc);
+void primal_se_mark_stale(lpproblem *p);
+void primal_se_keys_update(localenv *env, lpproblem *p, int32_t count, const int32_t *list, tickcounter *tc);
+int primal_se_reprice(localenv *env, lpproblem *p, tickcounter *tc);
+// Entering column (-1 none): a free column with |r_j| above 1e-5 first, else the most negative key.
+int32_t primal_se_select(localenv *env, lpproblem *p, double tol, tickcounter *tc);
+
+// Automatic pricing choice: the start before the loop (factor, basic values, phase, first switch
+// decision) and the switch decision after an iteration (1 when a new rule is in force and was
+// announced). Sampling: which iterations measure their solves, and the three sample notes.
+int primal_pricing_start(localenv *env, lpproblem *p);
+int primal_pricing_switch(localenv *env, lpproblem *p);
+int primal_pricing_sample_due(const lpproblem *p);
+void primal_pricing_note_row(lpproblem *p, int64_t work, int32_t nonzeros);
+void primal_pricing_note_ftran(lpproblem *p, int64_t work);
+void primal_pricing_note_btran(lpproblem *p, int64_t work1, int64_t work2);

@@ -163,9 +163,13 @@ struct steepedgerec {
   int32_t *upd;         // n update work, zero at set-up
   int32_t *refcol;      // n, kind 3 only: 1 for a column of the reference framework
   int32_t *refrow;      // m, kind 3 only
-  packedvec pv;         // over the rows
+  packedvec pv;         // over the rows: a row of the basis inverse
   sparsevec alpha;      // dimension max(m, n): a solved column
-  sparsevec vn;         // dimension n
+  sparsevec vn;         // dimension n: a row of the tableau
+  double *selkeys;      // n selection keys r_j |r_j| / gamma_j
+  double *w;            // m: the entering column solved from the left
+  minselect sel;        // over the n selection keys
+  int32_t stale;        // rebuild every selection key at the next choice
   int32_t first, second, pending;
   void *block;
 };
@@ -198,6 +202,10 @@ struct primalstate {
   int32_t *cand;
   ratiowork *ratio;
   int32_t pgradient;    // copy of the primal pricing parameter
+  // Samples of measured iterations for the automatic pricing switch: pivot rows (count, work,
+  // nonzeros), entering-column solves (count, work), row-pair solves (count, two works).
+  int64_t rowsamples, ftransamples, btransamples;
+  double rowwork, rownz, ftranwork, btranwork1, btranwork2;
   int64_t counters[3];
   int32_t words[5];
   pricingweights weights;  // one per variable, arrays behind the record in its block

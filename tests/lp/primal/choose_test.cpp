@@ -12,9 +12,15 @@ namespace {
 
 using PrimalChoice = lpfix;
 
-// A free column with key -2e-5 is taken by the devex and full choices before the selector.
+// A free column with key -2e-5 is taken by the devex, full and steepest-edge choices before the
+// selector.
 TEST_F(PrimalChoice, FreeColumnFirst) {
-  for (int kind : {1, 4}) {
+  auto select = [&](lpproblem *p, int kind) {
+    return kind == 1   ? primal_devex_select(env, p, 1e-6, nullptr)
+           : kind == 4 ? primal_fullprice_select(env, p, 1e-6, nullptr)
+                       : primal_se_select(env, p, 1e-6, nullptr);
+  };
+  for (int kind : {1, 4, 2}) {
     SCOPED_TRACE(kind);
     lpproblem *p = model({{{0, 1}}, {{0, 1}}, {{0, 1}}}, "L", {}, {0, -1e20, 0}, {1e20, 1e20, 1e20});
     slack_basis(p, 1);
@@ -24,14 +30,47 @@ TEST_F(PrimalChoice, FreeColumnFirst) {
     p->soln->dj[1] = -2e-5;
     p->soln->dj[2] = 1.0;
     p->soln->dj[3] = 1e37;
-    const int32_t j = kind == 1 ? primal_devex_select(env, p, 1e-6, nullptr) : primal_fullprice_select(env, p, 1e-6, nullptr);
-    EXPECT_EQ(j, 1);
+    EXPECT_EQ(select(p, kind), 1);
     // a free column below 1e-5 waits for the selector
     p->soln->dj[1] = -2e-6;
     if (kind == 1) primal_devex_mark_stale(p);
-    const int32_t k = kind == 1 ? primal_devex_select(env, p, 1e-6, nullptr) : primal_fullprice_select(env, p, 1e-6, nullptr);
-    EXPECT_EQ(k, 0);
+    if (kind == 2) primal_se_mark_stale(p);
+    EXPECT_EQ(select(p, kind), 0);
+    // ... and is taken when nothing the selector offers is below -t
+    p->soln->dj[0] = 3.0;
+    if (kind == 1) primal_devex_mark_stale(p);
+    if (kind == 2) primal_se_mark_stale(p);
+    if (kind == 4) primal_fullprice_mark_stale(p);
+    EXPECT_EQ(select(p, kind), 1);
   }
+}
+
+// Steepest-edge keys r|r|/gamma: a large weight makes the larger reduced cost lose; an update of
+// one key follows the new reduced cost; more than two thirds changed rebuilds all.
+TEST_F(PrimalChoice, SteepestEdgeKeys) {
+  lpproblem *p = model({{{0, 1}}, {{0, 1}}, {{0, 1}}}, "L");
+  slack_basis(p, 1);
+  ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+  ASSERT_EQ(primal_pass_setup(env, p, 2), 0);
+  steepedgerec *se = p->primal->se;
+  p->soln->dj[0] = -4.0;
+  p->soln->dj[1] = -3.0;
+  p->soln->dj[2] = 1.0;
+  se->weights[0] = 100.0;
+  EXPECT_EQ(primal_se_select(env, p, 1e-6, nullptr), 1);
+  EXPECT_DOUBLE_EQ(se->selkeys[0], -0.16);
+  EXPECT_EQ(se->selkeys[3], 1e37);  // the basic slack
+  p->soln->dj[2] = -40.0;
+  const int32_t one[1] = {2};
+  primal_se_keys_update(env, p, 1, one, nullptr);
+  EXPECT_DOUBLE_EQ(se->selkeys[2], -1600.0);
+  EXPECT_EQ(primal_se_select(env, p, 1e-6, nullptr), 2);
+  se->weights[1] = 1e-4;
+  const int32_t three[3] = {0, 1, 2};
+  p->soln->dj[2] = 0.0;
+  primal_se_keys_update(env, p, 3, three, nullptr);
+  EXPECT_DOUBLE_EQ(se->selkeys[1], -9e4);
+  EXPECT_EQ(primal_se_select(env, p, 1e-6, nullptr), 1);
 }
 
 TEST_F(PrimalChoice, ManyChangedKeysRebuildAllRatios) {

@@ -154,4 +154,83 @@ TEST_F(PrimalNorms, ReferenceFramework) {
   EXPECT_EQ(p->primal->se->refcol, nullptr);
 }
 
+// Basis exchanges on small Netlib models: after every update the weights equal the recomputed
+// 1 + |inv(B) a_j|^2, whether the update solves for the row of the inverse itself, gets that row
+// alone (it must then still solve for w), or gets the row with the tableau row.
+TEST_F(PrimalNorms, UpdatesFollowTheBasis) {
+  for (const char *name : {"afiro", "sc50a", "adlittle", "blend"}) {
+    for (int given : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(name) + " given " + std::to_string(given));
+      p = netlib(name);
+      ASSERT_NE(p, nullptr);
+      slack_basis(p);
+      ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+      ASSERT_EQ(primal_pass_setup(env, p, 2), 0);
+      refactor();
+      primal_norms_init(env, p, nullptr, 0);
+      const lpdata *d = p->lp;
+      const int32_t n = d->basecols, m = d->rows;
+      sparsevec alpha{}, trow{};
+      packedvec rho{}, col{};
+      ASSERT_EQ(splx_sparsevec_alloc(env, &alpha, m), 0);
+      ASSERT_EQ(splx_sparsevec_alloc(env, &trow, n), 0);
+      ASSERT_EQ(splx_packedvec_alloc(env, &rho, m), 0);
+      ASSERT_EQ(splx_packedvec_alloc(env, &col, m), 0);
+      int32_t start = 0;
+      for (int step = 0; step < 50; ++step) {
+        // The next nonbasic column (cyclically) with a usable pivot enters at its largest entry.
+        int32_t q = -1, r = -1;
+        for (int32_t k = 0; k < n && q < 0; ++k) {
+          const int32_t j = (start + k) % n;
+          if (p->soln->cstat[j] == 1) continue;
+          columnview cv;
+          splx_matrix_column(p, j, &cv);
+          col.count = 0;
+          for (int32_t t = 0; t < cv.length; ++t) splx_packedvec_push(&col, cv.row[t], cv.value[t]);
+          ASSERT_EQ(splx_factor_ops()->ftran_sparse(env, p, &alpha, &col, nullptr), 0);
+          double big = 0.0;
+          for (int32_t t = 0; t < alpha.count; ++t)
+            if (std::fabs(alpha.value[alpha.index[t]]) > big) {
+              big = std::fabs(alpha.value[alpha.index[t]]);
+              r = alpha.index[t];
+            }
+          if (big > 1e-3) q = j;
+        }
+        ASSERT_GE(q, 0);
+        start = (q + 37) % n;
+        const int32_t leaving = p->soln->head[r];
+        const packedvec *rp = nullptr;
+        const sparsevec *tp = nullptr;
+        if (given >= 1) {
+          ASSERT_EQ(splx_factor_ops()->btran_unit(env, p, &rho, r, nullptr), 0);
+          rp = &rho;
+        }
+        if (given == 2) {
+          splx_row_of_tableau(&trow, &rho, p->rowwise, p->soln->cstat, nullptr, nullptr);
+          tp = &trow;
+        }
+        primal_se_update(env, p, &alpha, r, leaving, q, &tp, &rp, nullptr);
+        primal_rowwise_remove_column(p, q, nullptr);
+        p->soln->head[r] = q;
+        p->soln->cstat[q] = 1;
+        if (leaving < n) {
+          p->soln->cstat[leaving] = d->lb[leaving] > -1e20 || leaving >= d->colswithranges ? 0 : d->ub[leaving] < 1e20 ? 2 : 3;
+          primal_rowwise_insert_column(p, leaving, nullptr);
+        }
+        refactor();
+      }
+      for (int32_t j = 0; j < n; ++j) {
+        if (p->soln->cstat[j] == 1) continue;
+        const double want = recomputed(j);
+        EXPECT_NEAR(norms()[j], want, 1e-8 * want) << j;
+        EXPECT_GE(norms()[j], 1.0) << j;
+      }
+      splx_sparsevec_free(env, &alpha);
+      splx_sparsevec_free(env, &trow);
+      splx_packedvec_free(env, &rho);
+      splx_packedvec_free(env, &col);
+    }
+  }
+}
+
 }  // namespace
