@@ -1406,6 +1406,10 @@ ZRVLIBAPI int ZRVPUBLIC ZRVEnsAddNames(ZRVCENVptr env, struct namearray *array, 
 ZRVLIBAPI extern const int ZRVtolowerlookup[256];
 ZRVLIBAPI extern const int ZRVisspacelookup[256];
 
+/* The quality report of a solved problem and its figures as numbers (values: 26, flags: 10). */
+ZRVLIBAPI int ZRVPUBLIC ZRVEshowquality(ZRVCENVptr env, ZRVCLPptr lp, int soln);
+ZRVLIBAPI int ZRVPUBLIC ZRVEgetqualitymetrics(ZRVCENVptr env, ZRVCLPptr lp, int soln, double *values, int *flags);
+
 /* Read front ends of files held in memory (name chooses nothing but must be given). */
 ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopybase(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer, ZRVINT64 length);
 ZRVLIBAPI int ZRVPUBLIC ZRVEreadcopysol(ZRVCENVptr env, ZRVLPptr lp, const char *name, const void *buffer, ZRVINT64 length);

@@ -21,6 +21,8 @@ int api_datacheck_after(localenv *env, lpproblem *lp);
 
 // The value checks: huge, tiny and below-tolerance numbers of every part of the model.
 int datacheck_values(localenv *env, lpproblem *lp);
+// After optimization: one warning for an ill-conditioned final basis of a continuous problem.
+int datacheck_kappa(localenv *env, lpproblem *lp);
 int datacheck_qconstrs(localenv *env, lpproblem *lp);
 int datacheck_indicators(localenv *env, lpproblem *lp);
 int datacheck_lazy(localenv *env, lpproblem *lp);

@@ -5,6 +5,8 @@
 
 #include "api/datacheck/datacheck.h"
 #include "api/datacheck/dcinternal.h"
+#include "api/warn/warn.h"
+#include "lp/lusolve/lusolve.h"
 #include "core/params/params.h"
 #include "core/problem/cache.h"
 #include "core/problem/probrec.h"
@@ -139,10 +141,31 @@ int api_datacheck_after(localenv *env, lpproblem *lp) {
   if (!api_datacheck_active(env)) return 0;
   int status = 0;
   lpproblem *p = checked_problem(env, lp, &status);
-  (void)p;
-  // Call point: the condition-number and MIP-gap checks of the result run here on p once the
-  // basis condition estimate and the MIP search statistics exist; their statuses are ignored.
-  return status;
+  if (status != 0) return status;
+  // Their statuses are ignored: a check without its data reports nothing. The MIP-gap check
+  // joins once the MIP search keeps its bound.
+  datacheck_kappa(env, p);
+  return 0;
+}
+
+int datacheck_kappa(localenv *env, lpproblem *lp) {
+  // A MIP's condition statistics are sampled by its search, which does not keep them yet.
+  if (lpq_prob_is_mip(lp)) return 0;
+  double kappa = -1;
+  const int status = lpq_basis_condition_estimate(env, lp, &kappa);
+  if (status != 0) return status;
+  static const struct {
+    double threshold;
+    int code;
+  } classes[] = {{1e14, 1035}, {1e10, 1034}, {1e7, 1033}};
+  for (const auto &c : classes) {
+    if (kappa > c.threshold) {
+      const warnkappa rec = {1, 1, c.threshold};
+      dc_report(env, c.code, &rec);
+      break;
+    }
+  }
+  return 0;
 }
 
 int datacheck_values(localenv *env, lpproblem *lp) {

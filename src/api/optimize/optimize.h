@@ -101,6 +101,12 @@ int api_pivotin_worker(localenv *env, lpproblem *lp, const int *rlist, int rlen)
 int api_pivotout_worker(localenv *env, lpproblem *lp, const int *clist, int clen);
 
 int api_lpopt_run(localenv *env, lpproblem *lp, void *ctl);
+
+// Run-to-run variability of a private copy's solve time (or iterations): runs, display and measure
+// from the hidden parameters 1121-1123; 9024 when a run failed or stopped at a limit.
+int lpq_repeat_runs(localenv *env, lpproblem *lp, double *variability);
+// The variability of run measures (-1 for a run without one): 0 for identical measures.
+double lpq_variability(const double *runs, int k);
 int api_primopt_run(localenv *env, lpproblem *lp, void *ctl);
 int api_dualopt_run(localenv *env, lpproblem *lp, void *ctl);
 

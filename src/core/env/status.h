@@ -22,6 +22,7 @@ constexpr int ZRVERR_INTERNAL_ARRAY_MISMATCH = 9020;
 constexpr int ZRVERR_INTERNAL_CAPACITY = 9021;
 constexpr int ZRVERR_INTERNAL_CONTRADICTORY = 9022;      // contradictory bounds or an unbounded dual
 constexpr int ZRVERR_INTERNAL_NO_RANGE_ROOM = 9023;
+constexpr int ZRVERR_INTERNAL_RUNS_FAILED = 9024;      // a repeated run failed or stopped at a limit
 constexpr int ZRVERR_INTERNAL_NO_THREADS = 9031;
 constexpr int ZRVERR_INTERNAL_ALREADY_FORKING = 9032;
 constexpr int ZRVERR_INTERNAL_INTERRUPTED = 9034;

@@ -319,9 +319,13 @@ int write_header(solxml_writer *w, lpproblem *lp, int level, const double *point
   return e.close();
 }
 
-// Quality measures are computed by the solution-quality module; until it answers, every measure
-// is left out as one that needs a factorization would be, and only the tolerances are written.
-int quality_measure(localenv *, lpproblem *, const double *, int, double *) { return ZRVERR_NO_FACTOR; }
+solxml_quality_fn quality_routine = nullptr;
+
+// A measure through the solution-quality module; without it every measure is left out as one that
+// needs a factorization would be, and only the tolerances are written.
+int quality_measure(localenv *env, lpproblem *lp, const double *x, int kind, double *value) {
+  return quality_routine != nullptr ? quality_routine(env, lp, value, kind, x) : int(ZRVERR_NO_FACTOR);
+}
 
 int write_quality(solxml_writer *w, lpproblem *lp, const double *point) {
   localenv *env = w->env;
@@ -664,6 +668,11 @@ int mipstarts_document(localenv *env, lpproblem *lp, const char *filename, iodev
 }
 
 } // namespace
+
+bool solxml_quality_register(solxml_quality_fn fn) {
+  quality_routine = fn;
+  return true;
+}
 
 int solxml_write_point(localenv *env, lpproblem *lp, const char *filename, const double *point) {
   int st = prob_refresh(env, lp);

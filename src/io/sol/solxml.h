@@ -55,3 +55,8 @@ struct mstread_result {
 };
 int mstread_parse(localenv *env, encstream *s, int32_t ncols, char *const *colnames, mstread_result *out);
 void mstread_result_free(localenv *env, mstread_result *r);
+
+// The solution-quality module (a solver-layer module) registers its measure routine here when the
+// library is loaded: one double measure of a kind at the caller's x (null: the solution).
+using solxml_quality_fn = int (*)(localenv *env, lpproblem *lp, double *value, int kind, const double *x);
+bool solxml_quality_register(solxml_quality_fn fn);

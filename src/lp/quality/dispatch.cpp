@@ -5,6 +5,7 @@
 #include "core/problem/probrec.h"
 #include "core/problem/problem.h"
 #include "core/queries/queries.h"
+#include "io/sol/solxml.h"
 #include "lp/lusolve/lusolve.h"
 #include "lp/quality/qinternal.h"
 #include "lp/quality/quality.h"
@@ -236,3 +237,8 @@ int sol_get_pool_dbl_quality(localenv *env, lpproblem *lp, int member, double *v
 int sol_get_pool_int_quality(localenv *env, lpproblem *lp, int member, int *index, int kind) {
   return pool_quality(env, lp, member, index, kind, sol_get_int_quality);
 }
+
+namespace {
+// The XML solution writer reads the measures of its quality element through this routine.
+[[maybe_unused]] const bool registered = solxml_quality_register(sol_get_dbl_quality);
+}  // namespace

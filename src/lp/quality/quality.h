@@ -51,6 +51,22 @@ int qual_dual_residual(localenv *env, lpproblem *lp, qualpair *resid);
 // the LU solves (lp/lusolve/lusolve.h); the exact infinity-norm product here. kappa -1 on failure.
 int lpq_basis_condition_exact(localenv *env, lpproblem *lp, double *kappa);
 
+// The quality summary of a mixed-integer solution (incumbent for member < 0, else a pool member).
+struct qualsummary {
+  double objective = 0;
+  double absx_total = 0, absx_max = 0;
+  double resid_total = 0, resid_max = 0;
+  double qcresid_total = 0, qcresid_max = 0;
+  double bound_total = 0, bound_max = 0;
+  double int_total = 0, int_max = 0;
+  double slack_total = 0, slack_max = 0;
+  double qcslack_total = 0, qcslack_max = 0;
+  double ind_total = 0, ind_max = 0;
+  int probclass = 0;  // 2 quadratic constraints, 1 quadratic objective, 0 linear
+  int has_indicators = 0;
+};
+int sol_mip_quality_summary(localenv *env, lpproblem *lp, int member, qualsummary *q);
+
 // The quality report (results channel, listings on the log channel) and its figures as numbers.
 int quality_show(localenv *env, lpproblem *lp, int soln);
 int quality_metrics(localenv *env, lpproblem *lp, int soln, double *values, int *flags);
