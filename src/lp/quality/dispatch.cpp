@@ -239,6 +239,11 @@ int sol_get_pool_int_quality(localenv *env, lpproblem *lp, int member, int *inde
 }
 
 namespace {
-// The XML solution writer reads the measures of its quality element through this routine.
-[[maybe_unused]] const bool registered = solxml_quality_register(sol_get_dbl_quality);
+// The XML solution writer reads the measures of its quality element through this routine; a
+// measure this build cannot take yet is left out of the element like one without a factor.
+int xml_measure(localenv *env, lpproblem *lp, double *value, int kind, const double *x) {
+  const int st = sol_get_dbl_quality(env, lp, value, kind, x);
+  return st == ZRVERR_UNSUPPORTED_OPERATION ? int(ZRVERR_NO_FACTOR) : st;
+}
+[[maybe_unused]] const bool registered = solxml_quality_register(xml_measure);
 }  // namespace

@@ -34,7 +34,15 @@ TEST_F(SolWrite, BarrierSolutionDocument) {
             "   barrierIterations=\"7\"\n"
             "   writeLevel=\"1\"/>\n"
             " <quality\n"
-            "   barEpComp=\"1e-08\"/>\n"
+            "   barEpComp=\"1e-08\"\n"
+            "   maxPrimalInfeas=\"0\"\n"
+            "   maxPrimalResidual=\"0.10000000000000001\"\n"
+            "   maxX=\"1\"\n"
+            "   maxSlack=\"3\"\n"
+            "   maxDualInfeas=\"0\"\n"
+            "   maxDualResidual=\"0\"\n"
+            "   maxPi=\"2\"\n"
+            "   maxRedCost=\"5\"/>\n"
             " <linearConstraints>\n"
             "  <constraint name=\"r1\" index=\"0\" slack=\"3\" dual=\"0\"/>\n"
             "  <constraint name=\"r2\" index=\"1\" slack=\"-0\" dual=\"2\"/>\n"
@@ -105,9 +113,10 @@ TEST_F(SolWrite, WriteLevelsChooseEntries) {
     std::string f = path("l.sol");
     ASSERT_EQ(solxml_write_solution(env, lp, f.c_str(), nullptr, -1), 0);
     std::string text = slurp(f);
-    size_t q = text.find("barEpComp=\"1e-08\"/>\n");
+    // What follows the quality element.
+    size_t q = text.find("/>\n", text.find("<quality"));
     ASSERT_NE(q, std::string::npos);
-    EXPECT_EQ(text.substr(q + 20), r.body) << "level " << r.level;
+    EXPECT_EQ(text.substr(q + 3), r.body) << "level " << r.level;
     EXPECT_NE(text.find("writeLevel=\"" + std::to_string(r.level) + "\""), std::string::npos);
   }
 }
@@ -217,7 +226,11 @@ TEST_F(SolWrite, MipIncumbentDocuments) {
   const std::string quality =
       "  <quality\n"
       "    epInt=\"1.0000000000000001e-05\"\n"
-      "    epRHS=\"9.9999999999999995e-07\"/>\n";
+      "    epRHS=\"9.9999999999999995e-07\"\n"
+      "    maxIntInfeas=\"0\"\n"
+      "    maxPrimalInfeas=\"0\"\n"
+      "    maxX=\"2\"\n"
+      "    maxSlack=\"1\"/>\n";
   std::string f = path("i.sol");
   // The pool holds no members: the whole-pool document carries the incumbent alone.
   ASSERT_EQ(solxml_write_pool_all(env, lp, f.c_str()), 0);
