@@ -21,6 +21,10 @@ namespace {
 constexpr double kInf = 1e20;
 constexpr double kCut = 1e19;
 constexpr double kZero = 1e-10;
+// Entries of a solve below this are round-off of the sparse factors (cancellation), not a true
+// dependence: counted as zero, they would stop a range at a degenerate basic variable although
+// the basis stays optimal over the whole range.
+constexpr double kNoise = 1e-11;
 
 }  // namespace
 
@@ -123,7 +127,7 @@ void sa_rhs_ratio(const sa_basic_limits &t, const solnrec *s, const sparsevec &w
   double lo = -kInf, hi = kInf;
   auto visit = [&](int32_t p) {
     const double wp = w.value[p];
-    if (wp == 0.0) return;
+    if (std::fabs(wp) < kNoise) return;
     const double xb = s->value[p];
     if (wp > 0.0) {
       if (t.upfin[p] != 0) hi = std::fmin(hi, (t.up[p] - xb) / wp);
@@ -179,7 +183,7 @@ void column_ratio(const sa_basic_limits &t, const solnrec *s, const sparsevec &w
   double lo = -kInf, hi = kInf;
   auto visit = [&](int32_t p) {
     const double wp = w.value[p];
-    if (wp == 0.0) return;
+    if (std::fabs(wp) < kNoise) return;
     const double xb = s->value[p];
     const bool lf = t.lofin[p] != 0, uf = t.upfin[p] != 0;
     const double tlo = (xb - t.lo[p]) / wp, tup = (xb - t.up[p]) / wp;

@@ -208,4 +208,21 @@ TEST_F(QualityEntries, SolutionFileQualityElement) {
   std::remove(path.c_str());
 }
 
+TEST_F(QualityEntries, MixedIntegerWithoutIncumbent) {
+  product_mix();
+  const double obj = 1, lb = 0, ub = 5;
+  ASSERT_EQ(ZRVnewcols(env, lp, 1, &obj, &lb, &ub, "I", nullptr), 0);
+  ASSERT_EQ(ZRVEshowquality(env, lp, -1), 0);
+  EXPECT_EQ(out, "No incumbent solution exists.\n");
+  double values[26];
+  int flags[10];
+  ASSERT_EQ(ZRVEgetqualitymetrics(env, lp, -1, values, flags), 0);
+  EXPECT_EQ(flags[0], 4);
+  EXPECT_EQ(flags[4], 0);
+  EXPECT_EQ(flags[1], 0);
+  double v = 0;
+  EXPECT_EQ(ZRVgetdblquality(env, lp, &v, 1), ZRVERR_NO_SOLUTION);
+  EXPECT_EQ(ZRVgetdblquality(env, lp, &v, 52), ZRVERR_NO_KAPPA_STATS);
+}
+
 }  // namespace
