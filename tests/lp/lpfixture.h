@@ -96,7 +96,8 @@ struct lpfix : ::testing::Test {
   }
 };
 
-inline std::vector<std::string> netlib_models() {
+// The Netlib models of the public data (those with at most max_rows rows when given).
+inline std::vector<std::string> netlib_models(int max_rows = -1) {
   std::vector<std::string> out;
   FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
   if (f == nullptr) return out;
@@ -108,7 +109,8 @@ inline std::vector<std::string> netlib_models() {
       continue;
     }
     std::string s(line);
-    out.push_back(s.substr(0, s.find(',')));
+    const size_t comma = s.find(',');  // name, rows, columns, nonzeros, objective
+    if (max_rows < 0 || std::atoi(s.c_str() + comma + 1) <= max_rows) out.push_back(s.substr(0, comma));
   }
   std::fclose(f);
   return out;

@@ -25,25 +25,6 @@ constexpr int kMaxRows = 60;
 constexpr int kMaxRows = 500;
 #endif
 
-std::vector<std::string> small_models() {
-  std::vector<std::string> out;
-  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
-  if (f == nullptr) return out;
-  char line[512];
-  bool first = true;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (first) {
-      first = false;
-      continue;
-    }
-    std::string s(line);
-    const size_t c1 = s.find(',');
-    const int rows = std::atoi(s.c_str() + c1 + 1);
-    if (rows <= kMaxRows) out.push_back(s.substr(0, c1));
-  }
-  std::fclose(f);
-  return out;
-}
 
 // Dense LU with partial pivoting of an m x m matrix (column-major), solving B w = a and B' y = c.
 struct denselu {
@@ -131,7 +112,7 @@ double rel(double a, double b) {
 using QualityNetlib = qualfix;
 
 TEST_F(QualityNetlib, MeasuresAndRangesAgreeWithADenseComputation) {
-  const std::vector<std::string> names = small_models();
+  const std::vector<std::string> names = netlib_models(kMaxRows);
   ASSERT_FALSE(names.empty());
   for (int scale : {-1, 0})
   for (const std::string &name : names) {
