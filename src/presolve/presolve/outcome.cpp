@@ -8,6 +8,7 @@
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
+#include "core/threads/callbacks.h"
 #include "lp/splx/splx.h"
 #include "mip/support/mipsup.h"
 #include "presolve/presolve/presolve.h"
@@ -146,6 +147,15 @@ int presolve_progress_check(localenv *env, lpproblem *lp, timerrec *timer) {
         chan_printf(env, ch, "Presolve has improved bounds %lld times...\n",
                     static_cast<long long>(pr->bound_improvements));
     }
+  }
+  void *func = nullptr, *handle = nullptr;
+  if (env_get_lpcallback(env, &func, &handle) == 0 && func != nullptr) {
+    callbackguard guard;
+    env_callback_enter(&guard, env);
+    auto cb = reinterpret_cast<int (*)(void *, void *, int, void *)>(func);
+    const int answer = cb(env, lp, ZRV_CALLBACK_PRESOLVE, handle);
+    env_callback_leave(&guard);
+    if (answer != 0) return ZRVERR_PRESOLVE_ABORTED;
   }
   const int a = env_check_abort(env);
   return a == 0 ? 0 : presolve_stop_status(a);

@@ -523,6 +523,50 @@ void prop_engine_free(localenv *env, propengine **ep) {
   mem_env_free(env, ep);
 }
 
+void prop_set_reset_lower(propengine *e, int32_t n, const int32_t *cols, const double *values, tickcounter *tc) {
+  for (int32_t t = 0; t < n; ++t) e->rlo[cols[t]] = values[t];
+  e->resetpending = 1;
+  tick_charge(tc, static_cast<uint64_t>(n));
+}
+
+void prop_set_reset_upper(propengine *e, int32_t n, const int32_t *cols, const double *values, tickcounter *tc) {
+  for (int32_t t = 0; t < n; ++t) e->rup[cols[t]] = values[t];
+  e->resetpending = 1;
+  tick_charge(tc, static_cast<uint64_t>(n));
+}
+
+void prop_remove_cons(propengine *e, int64_t n, const int64_t *idx, tickcounter *tc) {
+  for (int64_t k = 0; k < e->nretired; ++k) e->kind[e->retired[k]] = -e->kind[e->retired[k]];
+  e->nretired = 0;
+  // A removed constraint keeps a negative kind, which every walk of the watch lists skips; only
+  // prop_enable_cons gives it back.
+  for (int64_t t = 0; t < n; ++t) {
+    const int64_t c = idx[t];
+    if (c >= 0 && c < e->ncons && e->kind[c] > 0) e->kind[c] = -e->kind[c];
+  }
+  e->resetpending = 1;
+  tick_charge(tc, static_cast<uint64_t>(n));
+}
+
+void prop_enable_cons(propengine *e, int64_t n, const int64_t *idx, tickcounter *tc) {
+  for (int64_t t = 0; t < n; ++t) {
+    const int64_t c = idx[t];
+    if (c < 0 || c >= e->ncons || e->kind[c] >= 0) continue;
+    e->kind[c] = -e->kind[c];
+    if (!e->resetpending) {
+      whole_pass(e, c, tc);
+      queue_push(e->consq, c);
+    }
+  }
+  if (!e->resetpending) {
+    int64_t k = 0;
+    for (int64_t r = 0; r < e->nretired; ++r)
+      if (e->kind[e->retired[r]] < 0) e->retired[k++] = e->retired[r];
+    e->nretired = k;
+  }
+  tick_charge(tc, static_cast<uint64_t>(n));
+}
+
 int prop_scratch_arrays(localenv *env, propengine *e) {
   if (e->sb != nullptr) return 0;
   const int64_t nc = e->ncols > 0 ? e->ncols : 1;

@@ -66,6 +66,12 @@ int prop_propagate(propengine *e, tickcounter *tc);
 void prop_tighten_lower(propengine *e, int32_t j, double x);
 void prop_tighten_upper(propengine *e, int32_t j, double x);
 int prop_retire_cons(propengine *e, int64_t c);
+// Repeated use (conflict refiner): reset bounds of listed columns, constraints taken out and put
+// back; the next propagation starts from the reset bounds.
+void prop_set_reset_lower(propengine *e, int32_t n, const int32_t *cols, const double *values, tickcounter *tc);
+void prop_set_reset_upper(propengine *e, int32_t n, const int32_t *cols, const double *values, tickcounter *tc);
+void prop_remove_cons(propengine *e, int64_t n, const int64_t *idx, tickcounter *tc);
+void prop_enable_cons(propengine *e, int64_t n, const int64_t *idx, tickcounter *tc);
 // The six scratch arrays of the quadratic inequality, made zeroed on first use; 0 or 1001.
 int prop_scratch_arrays(localenv *env, propengine *e);
 // Bounds one inequality with linear and quadratic terms implies on the k listed columns (which

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/queries/queries.h"
+#include "core/threads/callbacks.h"
 #include "presolve_fixture.h"
 
 namespace {
@@ -210,6 +211,30 @@ TEST_F(dualformfix, PresolvedProblemIsTheDual) {
   EXPECT_EQ(d->matind[d->matbeg[2]], 3);
   EXPECT_EQ(d->matval[d->matbeg[2]], 1);
   EXPECT_EQ(d->matval[d->matbeg[3]], -1);
+}
+
+}  // namespace
+
+namespace {
+
+using callbackfix = presolvefix;
+
+int stop_presolve(void *, void *, int where, void *handle) {
+  *static_cast<int *>(handle) = where;
+  return 1;
+}
+
+// An informational callback that asks to stop ends presolve with 1106 and no record.
+TEST_F(callbackfix, CallbackStopsPresolve) {
+  int where = 0;
+  ASSERT_EQ(env_callback_set(env, CB_LP, reinterpret_cast<void *>(&stop_presolve), &where), 0);
+  lpproblem *p = model({{{0, 1}}}, "G", {1}, {0}, {10}, {1});
+  const int st = presolve_lp_driver(env, p, 2);
+  EXPECT_EQ(st, ZRVERR_PRESOLVE_ABORTED);
+  EXPECT_EQ(where, ZRV_CALLBACK_PRESOLVE);
+  EXPECT_EQ(p->presolve, nullptr);
+  EXPECT_EQ(presolve_status_to_solstat(env, p, st), 0);
+  EXPECT_EQ(p->solstat, ZRV_STATUS_USER_ABORT);
 }
 
 }  // namespace

@@ -198,3 +198,31 @@ TEST_F(quadfix, UpperBoundQuotientRoundsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+using engine2fix = presolvefix;
+
+// Removing a row and propagating again starts from the reset bounds; enabling it again uses it.
+TEST_F(engine2fix, RemovedRowsAndResetBounds) {
+  lpproblem *p = model({{{0, 1}}, {{0, 1}}}, "L", {1, 1}, {0, 0}, {10, 10}, {4});
+  propengine *e = nullptr;
+  ASSERT_EQ(prop_engine_make(env, p, &e), 0);
+  tickcounter *tc = tick_env_counter(env);
+  ASSERT_EQ(prop_propagate(e, tc), 0);
+  EXPECT_EQ(e->up[0], 4);
+  const int64_t row = 0;
+  prop_remove_cons(e, 1, &row, tc);
+  ASSERT_EQ(prop_propagate(e, tc), 0);
+  EXPECT_EQ(e->up[0], 10);
+  prop_enable_cons(e, 1, &row, tc);
+  const int32_t col = 1;
+  const double lo = 3;
+  prop_set_reset_lower(e, 1, &col, &lo, tc);
+  ASSERT_EQ(prop_propagate(e, tc), 0);
+  EXPECT_EQ(e->up[0], 1);
+  EXPECT_EQ(e->lo[1], 3);
+  prop_engine_free(env, &e);
+}
+
+}  // namespace
