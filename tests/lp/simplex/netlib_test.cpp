@@ -273,7 +273,8 @@ TEST_F(NetlibDual, SmallInfeasibleAndUnboundedModels) {
   EXPECT_EQ(dual_farkas(env, unb, y.data(), &proof), ZRVERR_NOT_DUAL_UNBOUNDED);
 }
 
-int stop_at_once(ZRVCENVptr, void *, int, void *) { return 1; }
+// Presolve calls the same callback (place 7) and would stop there; this one stops the dual only.
+int stop_at_once(ZRVCENVptr, void *, int where, void *) { return where == ZRV_CALLBACK_DUAL ? 1 : 0; }
 
 TEST_F(NetlibDual, CallbackAndObjectiveLimitStops) {
   const std::map<std::string, double> ref = netlib_objectives();
