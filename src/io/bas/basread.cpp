@@ -128,7 +128,11 @@ int read_records(basreader *r, int32_t n, int32_t m, char *const *colnames, char
         if (mode == BAS_RESTART) return 9005;
         warn(r, "Warning, line %lld: '%.255s' is not a row.\n", name2);
       } else {
-        rstat[i] = marker[1] == 'U' ? 2 : 0;
+        // XU and XL tell apart the two bounds of a ranged row's range variable only. Every other
+        // row has a single nonbasic status, 0: the writers put a 'G' row's slack in an XU record
+        // (its own sign is turned), and reading that as 2 would not give back what was written.
+        const bool ranged = senses == nullptr || senses[i] == 'R';
+        rstat[i] = marker[1] == 'U' && ranged ? 2 : 0;
       }
     } else if (std::strcmp(marker, "BS") == 0 || std::strcmp(marker, "UL") == 0 || std::strcmp(marker, "LL") == 0 ||
                std::strcmp(marker, "SC") == 0) {

@@ -142,11 +142,9 @@ TEST_P(NetlibSolve, SolutionAndBasisFilesGiveTheSolveBack) {
     } else {
       ASSERT_EQ(ZRVreadcopybase(env, lp, bas.c_str()), 0);
     }
-    if (from_solution) {
-      ASSERT_EQ(ZRVgetbase(env, lp, cstat2.data(), rstat2.data()), 0);
-      EXPECT_EQ(cstat2, cstat);
-      EXPECT_EQ(rstat2, rstat);
-    }
+    ASSERT_EQ(ZRVgetbase(env, lp, cstat2.data(), rstat2.data()), 0);
+    EXPECT_EQ(cstat2, cstat);
+    EXPECT_EQ(rstat2, rstat);
     ASSERT_EQ(ZRVlpopt(env, lp), 0);
     EXPECT_EQ(ZRVgetitcnt(env, lp), 0);
     ASSERT_EQ(ZRVgetx(env, lp, x2.data(), 0, ref.cols - 1), 0);

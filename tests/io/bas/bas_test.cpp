@@ -33,8 +33,8 @@ class BasTest : public ::testing::Test {
     env_close(&env_);
     std::remove(file_.c_str());
   }
-  // Reads text against columns x y z and rows c1 (L) c2 (G).
-  int read(const std::string &text, bool values = true) {
+  // Reads text against columns x y z and rows c1 c2 (senses L and G unless given).
+  int read(const std::string &text, bool values = true, const char *senses = "LG") {
     chancapture err(env_, CHAN_ERROR), warn(env_, CHAN_WARNING);
     encstream *s = nullptr;
     int st = iodev_stream_open(env_->alloc, env_, nullptr, text.data(), nullptr, nullptr, nullptr, "r", nullptr,
@@ -44,7 +44,7 @@ class BasTest : public ::testing::Test {
     char *rows[] = {const_cast<char *>("c1"), const_cast<char *>("c2")};
     mem_free(env_->alloc, &cv_);
     mem_free(env_->alloc, &rv_);
-    st = values ? bas_read(env_, s, 3, 2, cols, rows, cstat_, rstat_, &cv_, &rv_, "LG", BAS_PLAIN)
+    st = values ? bas_read(env_, s, 3, 2, cols, rows, cstat_, rstat_, &cv_, &rv_, senses, BAS_PLAIN)
                 : bas_read_statuses(env_, s, 3, 2, cols, rows, cstat_, rstat_);
     iodev_stream_close(env_->alloc, &s);
     err_ = err.text();
@@ -88,7 +88,7 @@ TEST_F(BasTest, HeaderOnlyGivesLowerBoundsAndBasicRows) {
 }
 
 TEST_F(BasTest, RecordsAndMessages) {
-  ASSERT_EQ(read("name\n xu x c1\n ul y\n bs z\nENDATA\n"), 0);  // lower-case markers
+  ASSERT_EQ(read("name\n xu x c1\n ul y\n bs z\nENDATA\n", false), 0);  // lower-case markers
   EXPECT_EQ(cstat_[0], 1);
   EXPECT_EQ(rstat_[0], 2);
   EXPECT_EQ(cstat_[1], 2);
@@ -110,6 +110,28 @@ TEST_F(BasTest, RecordsAndMessages) {
   EXPECT_EQ(cstat_[1], 3);
   EXPECT_EQ(read("NAME\n XL x c1\n"), 0);
   EXPECT_EQ(warn_, "Warning: 'ENDATA' missing.\n");
+}
+
+// XU and XL set a row's status by its sense: only a ranged row has two nonbasic statuses; every
+// other row is nonbasic with 0, whichever letter the file uses ('G' rows are written with XU).
+TEST_F(BasTest, XRecordRowStatusFollowsTheSense) {
+  struct rowcase {
+    const char *senses, *letter;
+    int status;  // of row c2
+  } cases[] = {
+      {"LG", "XU", 0}, {"LG", "XL", 0}, {"LL", "XU", 0}, {"LL", "XL", 0}, {"LE", "XU", 0},
+      {"LE", "XL", 0}, {"LR", "XU", 2}, {"LR", "XL", 0},
+  };
+  for (const rowcase &c : cases) {
+    SCOPED_TRACE(std::string(c.senses) + " " + c.letter);
+    ASSERT_EQ(read(std::string("NAME\n ") + c.letter + " x c2\nENDATA\n", true, c.senses), 0);
+    EXPECT_EQ(cstat_[0], 1);
+    EXPECT_EQ(rstat_[0], 1);
+    EXPECT_EQ(rstat_[1], c.status);
+  }
+  // Without senses (statuses only) the letter alone decides.
+  ASSERT_EQ(read("NAME\n XU x c2\nENDATA\n", false), 0);
+  EXPECT_EQ(rstat_[1], 2);
 }
 
 TEST_F(BasTest, UnknownNamesAreWarnedTwentyTimes) {

@@ -66,7 +66,7 @@ TEST_F(ReadFront, BasisOfAnUnnamedProblemWithValues) {
   EXPECT_EQ(fileio_ereadcopybase(handle(), lp, "m", bytes.data(), int64_t(bytes.size())), 0);
   ASSERT_EQ(lpq_get_base(env, lp, cstat, rstat), 0);
   EXPECT_EQ(cstat[2], 1);
-  EXPECT_EQ(rstat[0], 2);
+  EXPECT_EQ(rstat[0], 0);  // the 'E' row is nonbasic; only a ranged row tells XU from XL
   EXPECT_EQ(fileio_ereadcopybase(handle(), lp, nullptr, bytes.data(), 4), 1004);
   EXPECT_EQ(err->take(), "ZORVA Error  1004: Null pointer for required data.\n");
 }
