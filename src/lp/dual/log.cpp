@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/env/env.h"
-#include "core/problem/namehelp.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
@@ -19,48 +18,6 @@ double shown_objective(lpproblem *p, int32_t phase) {
   const double v = p->soln->objval;
   if (phase == 1 && v < 0) return dual_current_objective(p, 1, 1, tick_dummy_counter());
   return v;
-}
-
-// Writes text right-aligned in a field of width w at the buffer position, keeping at most 255
-// characters; the next field overwrites what runs past.
-void put_right(char *line, int at, int w, const char *text) {
-  size_t n = std::strlen(text);
-  if (n > 255) n = 255;
-  const int pad = w - static_cast<int>(n);
-  prob_fill_blanks(line + at, pad);
-  const int start = at + (pad > 0 ? pad : 0);
-  std::memcpy(line + start, text, n);
-  line[start + n] = '\0';
-}
-
-// Field of a variable at the position: a named structural column, or a row name in 17 characters
-// and a 6-character suffix at the field's 18th character.
-void put_variable(const lpproblem *p, char *line, int at, int32_t j, bool twoform_entering) {
-  const lpdata *d = p->lp;
-  char buf[64];
-  if (j < 0) {
-    put_right(line, at, 23, "");  // no variable: an empty field
-    return;
-  }
-  if (j < d->cols) {
-    put_right(line, at, 23, prob_colname_or_default(d->colname, d->cols, j, buf));
-    return;
-  }
-  int32_t row;
-  const char *suffix;
-  if (j >= d->basecols && !twoform_entering) {
-    row = j < d->curcols ? d->slackrow[j - d->colswithranges] : -1;
-    suffix = " artif";
-  } else if (j < d->colswithranges) {
-    row = d->matind[d->matbeg[j]];
-    suffix = " range";
-  } else {
-    row = d->slackrow[j - d->colswithranges];
-    suffix = " slack";
-  }
-  if (twoform_entering) suffix = j < d->colswithranges ? " range" : " slack";
-  put_right(line, at, 17, row >= 0 ? prob_rowname_or_default(d->rowname, d->rows, row, buf) : "");
-  std::memcpy(line + at + 17, suffix, 7);
 }
 
 }  // namespace
@@ -102,12 +59,12 @@ void dual_log_detail(localenv *env, lpproblem *p) {
   const simplexwork *w = p->splx;
   const bool two = w->leavepos >= 0 && w->entering >= 0;
   if (two) {
-    put_variable(p, line, 29, w->entering, true);
-    put_variable(p, line, 52, w->leaving, false);
+    splx_log_put_variable(p, line, 29, w->entering, true);
+    splx_log_put_variable(p, line, 52, w->leaving, false);
     std::strcpy(line + 75, "\n");
   } else {
     const int32_t j = w->entering >= 0 ? w->entering : w->leaving;
-    put_variable(p, line, 29, j, false);
+    splx_log_put_variable(p, line, 29, j, false);
     const int32_t st = j >= 0 && p->soln->cstat != nullptr ? p->soln->cstat[j] : 1;
     const char *move = st == 2 ? "    goes to upper bound\n" : st == 0 ? "    goes to lower bound\n"
                                                                       : "      leaves superbasis\n";

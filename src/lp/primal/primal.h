@@ -162,3 +162,8 @@ int primal_pricing_sample_due(const lpproblem *p);
 void primal_pricing_note_row(lpproblem *p, int64_t work, int32_t nonzeros);
 void primal_pricing_note_ftran(lpproblem *p, int64_t work);
 void primal_pricing_note_btran(lpproblem *p, int64_t work1, int64_t work2);
+
+// Iteration log on the results channel (dummy ticks): the short line (flushed) and the detailed
+// line with the entering and leaving variables of the work record.
+void primal_log_line(localenv *env, lpproblem *p);
+void primal_log_detail(localenv *env, lpproblem *p);

@@ -291,6 +291,13 @@ struct splxfactorops {
                             tickcounter *tc);
 };
 
+// Iteration-log fields: text right-aligned in width characters at line[at], cut at the width
+// (backing off to a UTF-8 character boundary, blanks after); a variable's field: a user column's
+// name in 23, or a row name in 17 with the label " range", " slack" or " artif" (never for an
+// entering variable) after it.
+void splx_log_put_name(char *line, int at, int width, const char *text);
+void splx_log_put_variable(const lpproblem *p, char *line, int at, int32_t j, bool entering);
+
 const splxfactorops *splx_factor_ops();
 // Installs a table (null restores the default); returns the previous one.
 const splxfactorops *splx_factor_ops_install(const splxfactorops *ops);

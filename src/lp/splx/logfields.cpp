@@ -1,0 +1,52 @@
+// Fixed-position fields of the simplex iteration logs: a name right-aligned in its field and cut
+// at the field width (never inside a UTF-8 sequence), the row name and label of a range, slack or
+// artificial variable.
+#include <cstring>
+
+#include "core/problem/namehelp.h"
+#include "core/problem/probrec.h"
+#include "lp/splx/splx.h"
+
+void splx_log_put_name(char *line, int at, int width, const char *text) {
+  size_t n = std::strlen(text);
+  const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+  size_t blanks = 0;
+  if (n > w) {
+    // Cut at the width, backing off to the start of a multi-byte character; blanks fill the rest.
+    n = w;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    blanks = w - n;
+  }
+  const size_t pad = n < w ? w - n - blanks : 0;
+  std::memset(line + at, ' ', pad);
+  std::memcpy(line + at + pad, text, n);
+  std::memset(line + at + pad + n, ' ', blanks);
+  line[static_cast<size_t>(at) + pad + n + blanks] = '\0';
+}
+
+void splx_log_put_variable(const lpproblem *p, char *line, int at, int32_t j, bool entering) {
+  const lpdata *d = p->lp;
+  char buf[64];
+  if (j < 0) {
+    splx_log_put_name(line, at, 23, "");
+    return;
+  }
+  if (j < d->cols) {
+    splx_log_put_name(line, at, 23, prob_colname_or_default(d->colname, d->cols, j, buf));
+    return;
+  }
+  int32_t row;
+  const char *label;
+  if (j >= d->basecols && !entering) {
+    row = j < d->curcols ? d->slackrow[j - d->colswithranges] : -1;
+    label = " artif";
+  } else if (j < d->colswithranges) {
+    row = d->matind[d->matbeg[j]];
+    label = " range";
+  } else {
+    row = j < d->curcols ? d->slackrow[j - d->colswithranges] : -1;
+    label = " slack";
+  }
+  splx_log_put_name(line, at, 17, row >= 0 ? prob_rowname_or_default(d->rowname, d->rows, row, buf) : "");
+  std::memcpy(line + at + 17, label, 7);
+}
