@@ -72,12 +72,15 @@ int pivot_row_impl(localenv *env, lpproblem *p, int32_t r, int forcearg, char di
   double limit = 1e75;
   const int32_t lstat = dual_superbasic_leave_status(p, r, dir, &limit);
   const bool sample = dual_sample_iteration(p);
-  const uint64_t before = tick_count(tc);
-  int st = splx_factor_ops()->btran_unit(env, p, &ds->rho, r, tc);
+  // a sampled iteration counts the factor entries its row solve touches
+  uint64_t rowsolve = 0;
+  int st = sample ? splx_factor_ops()->btran_unit_counted(env, p, &ds->rho, r, &rowsolve, tc)
+                  : splx_factor_ops()->btran_unit(env, p, &ds->rho, r, tc);
+  if (st == ZRVERR_UNSUPPORTED_OPERATION && sample) st = splx_factor_ops()->btran_unit(env, p, &ds->rho, r, tc);
   if (st != 0) return st;
   if (sample) {
     ds->normrec->samples[1] += 1;
-    ds->normrec->sums[2] += static_cast<int64_t>(tick_count(tc) - before);
+    ds->normrec->sums[2] += static_cast<int64_t>(rowsolve);
   }
   splx_sparsevec_clear(&ds->trow, tc);
   ratiowork *rw = ds->ratio;
