@@ -68,7 +68,7 @@ void cleanup_run(benchmark::State &state, const std::string &name, bool memory) 
   if (memory) param_set_int(env, PARAM_Emphasis_Memory, 1);
   long long redits = 0, cleanits = 0;
   double seconds = 0, ticks = 0;
-  bool restored = false;
+  bool restored = false, counted = false;
   for (auto _ : state) {
     lpproblem *p = read_model(env, name);
     if (p == nullptr) {
@@ -108,12 +108,17 @@ void cleanup_run(benchmark::State &state, const std::string &name, bool memory) 
       if (st != 0 || p->solstat != 1) state.SkipWithError("clean-up not optimal");
     }
     param_set_int(env, PARAM_Preprocessing_Presolve, 1);
+    counted = true;
     state.SetIterationTime(seconds);
     prob_free(env, &p);
   }
   state.counters["presolved_its"] = static_cast<double>(redits);
   state.counters["cleanup_its"] = static_cast<double>(cleanits);
   state.counters["postsolve_ticks"] = ticks;
+  if (!counted) {
+    env_close(&env);
+    return;
+  }
   if (memory) {
     sums.restoretried++;
     if (restored) sums.restored++;

@@ -273,6 +273,10 @@ int local_getprestat(ZRVCENVptr env, ZRVCLPptr lp, int *prestat, int *pcstat, in
 int local_getredlp(ZRVCENVptr env, ZRVCLPptr lp, ZRVCLPptr *redlp);
 int local_freepresolve(ZRVCENVptr env, ZRVLPptr lp);
 int local_presolve(ZRVCENVptr env, ZRVLPptr lp, int method);
+int local_preaddrows(ZRVCENVptr env, ZRVLPptr lp, int rcnt, int nzcnt, const double *rhs, const char *sense,
+                     const int *rmatbeg, const int *rmatind, const double *rmatval, char **rowname);
+int local_prechgobj(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const double *values);
+int local_tightenbds(ZRVCENVptr env, ZRVLPptr lp, int cnt, const int *indices, const char *lu, const double *bd);
 int local_crushx(ZRVCENVptr env, ZRVCLPptr lp, const double *x, double *prex);
 int local_crushpi(ZRVCENVptr env, ZRVCLPptr lp, const double *pi, double *prepi);
 int local_uncrushx(ZRVCENVptr env, ZRVCLPptr lp, double *x, const double *prex);

@@ -2,7 +2,9 @@
 // costs of given vectors, and the presolved-problem writer.
 #include "api/local/frame.h"
 #include "api/optimize/optimize.h"
+#include "core/problem/additions.h"
 #include "core/problem/cache.h"
+#include "core/problem/modify.h"
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "presolve/postsolve/postsolve.h"
@@ -192,5 +194,44 @@ int local_presolve(ZRVCENVptr handle, ZRVLPptr handle_lp, int method) {
     int st = prob_refresh(env, lp);
     return st != 0 ? st : postsolve_run_presolve(env, lp, method);
   });
+  return frame_report(env, status);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes made to the problem and, while its presolve record allows, to its presolved problem.
+
+int local_preaddrows(ZRVCENVptr handle, ZRVLPptr handle_lp, int rcnt, int nzcnt, const double *rhs, const char *sense,
+                     const int *rmatbeg, const int *rmatind, const double *rmatval, char **rowname) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = frame_check_changeable(env, lp);
+  if (status == 0 && (rcnt < 0 || nzcnt < 0)) status = ZRVERR_BAD_ARGUMENT;
+  framewide beg(env);
+  framenames rows(env);
+  if (status == 0) status = beg.widen(rmatbeg, rcnt);
+  if (status == 0) status = rows.convert(rowname, rcnt);
+  if (status == 0) status = prob_preaddrows(env, lp, rcnt, nzcnt, rhs, sense, beg.get(), rmatind, rmatval, rows.get());
+  return frame_report(env, status);
+}
+
+int local_prechgobj(ZRVCENVptr handle, ZRVLPptr handle_lp, int cnt, const int *indices, const double *values) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  int status = frame_check_changeable(env, lp);
+  if (status == 0 && cnt < 0) status = ZRVERR_BAD_ARGUMENT;
+  if (status == 0 && (indices == nullptr || values == nullptr)) status = ZRVERR_NULL_POINTER;
+  if (status == 0) status = prob_prechgobj(env, lp, cnt, indices, values);
+  return frame_report(env, status);
+}
+
+int local_tightenbds(ZRVCENVptr handle, ZRVLPptr handle_lp, int cnt, const int *indices, const char *lu,
+                     const double *bd) {
+  localenv *env = frame_env(handle);
+  lpproblem *lp = frame_lp(handle_lp);
+  // A fixed-type problem is not refused here.
+  int status = env_check(env, lp);
+  if (status == 0 && !lpq_prob_is_valid(lp)) status = ZRVERR_NO_PROBLEM;
+  if (status == 0 && cnt < 0) status = ZRVERR_BAD_ARGUMENT;
+  if (status == 0) status = prob_tightenbds(env, lp, cnt, indices, lu, bd);
   return frame_report(env, status);
 }

@@ -128,4 +128,26 @@ TEST_F(CrushEntries, UncrushOfAPresolvedPoint) {
   EXPECT_EQ(ZRVqpuncrushpi(env, lp, pi.data(), ppi.data(), x.data()), ZRVERR_NOT_QP);
 }
 
+TEST_F(CrushEntries, ChangesBesideThePresolvedProblem) {
+  const int one[] = {0};
+  const double v[] = {5};
+  EXPECT_EQ(ZRVpreaddrows(env, lp, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), ZRVERR_BAD_ARGUMENT);
+  EXPECT_EQ(ZRVprechgobj(env, lp, 1, nullptr, v), ZRVERR_NULL_POINTER);
+  EXPECT_EQ(ZRVtightenbds(env, lp, -1, one, "U", v), ZRVERR_BAD_ARGUMENT);
+  ASSERT_EQ(ZRVprechgobj(env, lp, 1, one, v), 0);
+  double c = 0;
+  ASSERT_EQ(ZRVgetobj(env, lp, &c, 0, 0), 0);
+  EXPECT_EQ(c, 5);
+  ASSERT_EQ(ZRVtightenbds(env, lp, 1, one, "U", v), 0);
+  double ub = 0;
+  ASSERT_EQ(ZRVgetub(env, lp, &ub, 0, 0), 0);
+  EXPECT_EQ(ub, 5);
+  const double rhs[] = {1};
+  const char sense[] = {'L'};
+  const int beg[] = {0}, ind[] = {3};
+  const double val[] = {1};
+  ASSERT_EQ(ZRVpreaddrows(env, lp, 1, 1, rhs, sense, beg, ind, val, nullptr), 0);
+  EXPECT_EQ(ZRVgetnumrows(env, lp), 4);
+}
+
 }  // namespace

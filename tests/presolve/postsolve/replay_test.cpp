@@ -166,4 +166,49 @@ TEST_F(replayfix, DualBoundColumnWithoutSlackArray) {
   EXPECT_EQ(x[3], 1.25);
 }
 
+// Crush and uncrush refusals and merged columns, on the same small model standing in as its own
+// presolved problem.
+TEST_F(replayfix, CrushRefusalsAndMergedForms) {
+  lpproblem *q = model({{{0, 1}}, {{0, 1}}, {{1, 1}}}, "LGE", {1, 1, 1}, {0, 0, 0}, {10, 10, 10}, {4, 1, 2});
+  ASSERT_NE(q, nullptr);
+  pr->reduced = q;
+  // Column 1 merged into column 0 (column 0 = 2 x column 1), columns 2 and 3 kept.
+  pr->colstat[0] = 0;
+  pr->colstat[1] = CSTAT_MERGED;
+  pr->colstat[2] = 1;
+  pr->colstat[3] = 2;
+  push(RED_DUP_COLS_BOUNDED, 0, 0, 0, 0, {2, 0, 1}, {10, 0, 2});
+  const int pind[] = {0, 2};
+  const double pval[] = {3, 1};
+  int len = -1, ind[4];
+  double off = -1, val[4];
+  ASSERT_EQ(postsolve_uncrushform(env, p, 2, pind, pval, &len, &off, ind, val), 0);
+  ASSERT_EQ(len, 3);
+  EXPECT_EQ(ind[0], 0);
+  EXPECT_EQ(val[0], 3);
+  EXPECT_EQ(ind[1], 1);
+  EXPECT_EQ(val[1], 1.5);
+  EXPECT_EQ(ind[2], 3);
+  EXPECT_EQ(off, 0);
+  // A form over the merged column cannot be carried into presolved terms.
+  const int oind[] = {1};
+  const double oval[] = {1};
+  int plen = -1, pout[4];
+  double poff = 0, pvout[4];
+  EXPECT_EQ(postsolve_crushform(env, p, 1, oind, oval, &plen, &poff, pout, pvout), ZRVERR_CANNOT_CRUSH);
+  // A map shorter than the problem's columns, and a dual formulation.
+  const double x[4] = {1, 2, 3, 4};
+  double px[4];
+  const int32_t cols = pr->cols;
+  pr->cols = 3;
+  EXPECT_EQ(postsolve_crushx(env, p, x, px), ZRVERR_INTERNAL_MAP_SHORT);
+  pr->cols = cols;
+  pr->dualform = 1;
+  EXPECT_EQ(postsolve_crushpi(env, p, x, px), ZRVERR_NOT_FOR_DUAL_FORM);
+  EXPECT_EQ(postsolve_uncrushx(env, p, px, x), ZRVERR_NOT_FOR_DUAL_FORM);
+  EXPECT_EQ(postsolve_uncrush_basis(env, p, 1), ZRVERR_UNSUPPORTED_OPERATION);
+  pr->dualform = -1;
+  pr->reduced = nullptr;  // the fixture frees the model
+}
+
 }  // namespace
