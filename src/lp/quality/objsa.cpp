@@ -155,10 +155,10 @@ int sa_obj_ranges_rowwise(localenv *env, lpproblem *lp, int begin, int end, doub
       continue;
     }
     const int32_t p = w.map[j];
+    for (int32_t t = 0; t < y.count; ++t) row[y.index[t]] = 0.0;  // the previous row's pattern
     splx_packedvec_set_unit(&y, p);
     st = splx_factor_ops()->btran_sparse(env, lp, &y, &y, tc);
     if (st != 0) break;
-    for (int32_t i = 0; i < m; ++i) row[i] = 0.0;
     splx_packedvec_scatter(row.get(), &y, tc);
     double dlo = -kInf, dhi = kInf;
     uint64_t work = uint64_t(m);
@@ -197,8 +197,9 @@ int sa_obj_ranges_colwise(localenv *env, lpproblem *lp, int begin, int end, doub
   const int64_t width = int64_t{end} - begin + 1;
   mem_array<double> dlo(env, m > 0 ? m : 1), dhi(env, m > 0 ? m : 1);
   mem_array<int32_t> listed(env, width > 0 ? width : 1);
+  mem_array<char> inlist(env, m > 0 ? m : 1, true);
   sa_solver sv;
-  if (!dlo || !dhi || !listed) return ZRVERR_NO_MEMORY;
+  if (!dlo || !dhi || !listed || !inlist) return ZRVERR_NO_MEMORY;
   int st = objwork_init(env, lp, &w);
   if (st == 0) st = sv.init(env, lp);
   if (st != 0) return st;
@@ -207,6 +208,7 @@ int sa_obj_ranges_colwise(localenv *env, lpproblem *lp, int begin, int end, doub
     if (lp->soln->cstat[j] == 1) {
       const int32_t p = w.map[j];
       listed[nlisted++] = p;
+      inlist[p] = 1;
       dlo[p] = -kInf;
       dhi[p] = kInf;
     } else {
@@ -228,15 +230,22 @@ int sa_obj_ranges_colwise(localenv *env, lpproblem *lp, int begin, int end, doub
       st = sv.unit(d->slackrow[k - d->colswithranges]);
     }
     if (st != 0) break;
-    for (int32_t q = 0; q < nlisted; ++q) {
-      const int32_t p = listed[q];
+    auto visit = [&](int32_t p) {
       const double alpha = sv.w.value[p] * v;
-      if (std::fabs(alpha) < kTiny) continue;
+      if (std::fabs(alpha) < kTiny) return;
       double t = num / alpha;
       if (k < d->colswithranges && lpq_prob_is_scaled(lp)) t /= f;
       update_limits(lp->soln->cstat[k], alpha, t, &dlo[p], &dhi[p]);
+    };
+    // Only the solve's pattern can hold a non-zero alpha: the cost per solve follows its size.
+    if (sv.w.count >= 0) {
+      for (int32_t q = 0; q < sv.w.count; ++q)
+        if (inlist[sv.w.index[q]]) visit(sv.w.index[q]);
+      tick_charge(tc, uint64_t(sv.w.count) * 2);
+    } else {
+      for (int32_t q = 0; q < nlisted; ++q) visit(listed[q]);
+      tick_charge(tc, uint64_t(nlisted) * 2);
     }
-    tick_charge(tc, uint64_t(nlisted) * 2 + uint64_t(sv.w.count > 0 ? sv.w.count : 0));
   }
   if (st != 0) return st;
   for (int j = begin; j <= end; ++j) {
