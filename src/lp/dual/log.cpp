@@ -24,38 +24,19 @@ double shown_objective(lpproblem *p, int32_t phase) {
 
 void dual_log_line(localenv *env, lpproblem *p) {
   tickdummyguard guard(env->ticks);
-  msgchannel *ch = env->channels[CHAN_RESULTS];
-  const long long it = p->soln->counters[SOLN_ITCOUNT];
   const int32_t phase = p->dual->phase;
-  if (it <= 1) chan_printf(env, ch, "\nIteration log . . .\n");
-  const double v = shown_objective(p, phase);
-  if (phase == 1) {
-    if (lpq_prob_is_scaled(p))
-      chan_printf(env, ch, "Iteration: %5lld   Scaled dual infeas = %20.6f\n", it, v);
-    else
-      chan_printf(env, ch, "Iteration: %5lld   Dual infeasibility = %20.6f\n", it, v);
-  } else {
-    chan_printf(env, ch, "Iteration: %5lld   Dual objective     = %20.6f\n", it, v);
-  }
-  chan_flush(ch);
+  splx_log_short_line(env, p, phase, shown_objective(p, phase), "Iteration: %5lld   Scaled dual infeas = %20.6f\n",
+                      "Iteration: %5lld   Dual infeasibility = %20.6f\n",
+                      "Iteration: %5lld   Dual objective     = %20.6f\n");
 }
 
 void dual_log_detail(localenv *env, lpproblem *p) {
   tickdummyguard guard(env->ticks);
   msgchannel *ch = env->channels[CHAN_RESULTS];
-  const long long it = p->soln->counters[SOLN_ITCOUNT];
   const int32_t phase = p->dual->phase;
-  if (it <= 1)
-    chan_printf(env, ch, "%s%s", "\nIteration      Dual Objective     ", "       In Variable           Out Variable\n");
   char line[1024];
-  if (phase == 2)
-    std::snprintf(line, 10, "%6lld   ", it);
-  else if (lpq_prob_is_scaled(p))
-    std::snprintf(line, 10, "%6lld sI", it);
-  else
-    std::snprintf(line, 10, "%6lld  I", it);
-  const double v = shown_objective(p, phase);
-  std::snprintf(line + 9, 64, std::fabs(v) < 1e11 ? "%20.6f" : "%20.6e", v);
+  splx_log_detail_start(env, p, line, phase, shown_objective(p, phase),
+                        "\nIteration      Dual Objective            In Variable           Out Variable\n");
   const simplexwork *w = p->splx;
   const bool two = w->leavepos >= 0 && w->entering >= 0;
   if (two) {

@@ -26,37 +26,19 @@ int32_t phase_of(const lpproblem *p) { return p->primal != nullptr ? p->primal->
 
 void primal_log_line(localenv *env, lpproblem *p) {
   tickdummyguard guard(env->ticks);
-  msgchannel *ch = env->channels[CHAN_RESULTS];
-  const long long it = p->soln->counters[SOLN_ITCOUNT];
   const int32_t phase = phase_of(p);
-  if (it <= 1) chan_printf(env, ch, "\nIteration log . . .\n");
-  const double v = shown_value(p, phase);
-  if (phase == 1) {
-    if (lpq_prob_is_scaled(p))
-      chan_printf(env, ch, "Iteration: %5lld    Scaled infeas = %20.6f\n", it, v);
-    else
-      chan_printf(env, ch, "Iteration: %5lld    Infeasibility = %20.6f\n", it, v);
-  } else {
-    chan_printf(env, ch, "Iteration: %5lld    Objective     = %20.6f\n", it, v);
-  }
-  chan_flush(ch);
+  splx_log_short_line(env, p, phase, shown_value(p, phase), "Iteration: %5lld    Scaled infeas = %20.6f\n",
+                      "Iteration: %5lld    Infeasibility = %20.6f\n",
+                      "Iteration: %5lld    Objective     = %20.6f\n");
 }
 
 void primal_log_detail(localenv *env, lpproblem *p) {
   tickdummyguard guard(env->ticks);
   msgchannel *ch = env->channels[CHAN_RESULTS];
-  const long long it = p->soln->counters[SOLN_ITCOUNT];
   const int32_t phase = phase_of(p);
-  if (it < 2) chan_printf(env, ch, "%s%s", "\nIteration           Objective     ", "       In Variable           Out Variable\n");
   char line[1024];
-  if (phase != 1)
-    std::snprintf(line, 10, "%6lld   ", it);
-  else if (lpq_prob_is_scaled(p))
-    std::snprintf(line, 10, "%6lld sI", it);
-  else
-    std::snprintf(line, 10, "%6lld  I", it);
-  const double v = shown_value(p, phase);
-  std::snprintf(line + 9, 64, std::fabs(v) < 1e11 ? "%20.6f" : "%20.6e", v);
+  splx_log_detail_start(env, p, line, phase, shown_value(p, phase),
+                        "\nIteration           Objective            In Variable           Out Variable\n");
   const simplexwork *w = p->splx;
   const int32_t q = w->entering;
   splx_log_put_variable(p, line, 29, q, true);

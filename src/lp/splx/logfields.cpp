@@ -1,10 +1,15 @@
 // Fixed-position fields of the simplex iteration logs: a name right-aligned in its field and cut
 // at the field width (never inside a UTF-8 sequence), the row name and label of a range, slack or
 // artificial variable.
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "core/env/env.h"
 #include "core/problem/namehelp.h"
 #include "core/problem/probrec.h"
+#include "core/queries/queries.h"
+#include "core/text/chan.h"
 #include "lp/splx/splx.h"
 
 void splx_log_put_name(char *line, int at, int width, const char *text) {
@@ -49,4 +54,27 @@ void splx_log_put_variable(const lpproblem *p, char *line, int at, int32_t j, bo
   }
   splx_log_put_name(line, at, 17, row >= 0 ? prob_rowname_or_default(d->rowname, d->rows, row, buf) : "");
   std::memcpy(line + at + 17, label, 7);
+}
+
+void splx_log_short_line(localenv *env, const lpproblem *p, int32_t phase, double value, const char *scaled,
+                         const char *plain, const char *objective) {
+  msgchannel *ch = env->channels[CHAN_RESULTS];
+  const long long it = p->soln->counters[SOLN_ITCOUNT];
+  if (it <= 1) chan_printf(env, ch, "\nIteration log . . .\n");
+  const char *format = phase != 1 ? objective : lpq_prob_is_scaled(p) ? scaled : plain;
+  chan_printf(env, ch, format, it, value);
+  chan_flush(ch);
+}
+
+void splx_log_detail_start(localenv *env, const lpproblem *p, char *line, int32_t phase, double value,
+                           const char *header) {
+  const long long it = p->soln->counters[SOLN_ITCOUNT];
+  if (it <= 1) chan_printf(env, env->channels[CHAN_RESULTS], "%s", header);
+  if (phase != 1)
+    std::snprintf(line, 10, "%6lld   ", it);
+  else if (lpq_prob_is_scaled(p))
+    std::snprintf(line, 10, "%6lld sI", it);
+  else
+    std::snprintf(line, 10, "%6lld  I", it);
+  std::snprintf(line + 9, 64, std::fabs(value) < 1e11 ? "%20.6f" : "%20.6e", value);
 }

@@ -297,6 +297,14 @@ struct splxfactorops {
 // entering variable) after it.
 void splx_log_put_name(char *line, int at, int width, const char *text);
 void splx_log_put_variable(const lpproblem *p, char *line, int at, int32_t j, bool entering);
+// The short line ("\nIteration log . . .\n" first at iterations 0 and 1): the format for a
+// scaled or unscaled phase 1, or for phase 2, each taking the iteration count and the value.
+void splx_log_short_line(localenv *env, const lpproblem *p, int32_t phase, double value, const char *scaled,
+                         const char *plain, const char *objective);
+// Positions 0-28 of the detailed line (iteration, phase mark, value); the header first below
+// iteration 2.
+void splx_log_detail_start(localenv *env, const lpproblem *p, char *line, int32_t phase, double value,
+                           const char *header);
 
 const splxfactorops *splx_factor_ops();
 // Installs a table (null restores the default); returns the previous one.
