@@ -141,6 +141,13 @@ TEST_F(Measures, DualSignRulesFollowTheObjectiveSense) {
       ASSERT_EQ(qual_row_duals(env, p, &abspi, &f), 0);
       EXPECT_NEAR(f.plain.max, sense == 1 ? c.infeas : 0.5 - c.infeas, 1e-12) << "pi " << c.pi << " sense " << sense;
     }
+    // A primal simplex solution that is not primal feasible judges by rho = 1 whatever the sense.
+    p->soln->method = 1;
+    p->soln->pfeas = 0;
+    p->soln->pi[0] = 0.5;  // the caller's dual is rho times it
+    qualpair abspi, f;
+    ASSERT_EQ(qual_row_duals(env, p, &abspi, &f), 0);
+    EXPECT_NEAR(f.plain.max, 0.5, 1e-12) << "sense " << sense;
   }
 }
 
