@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -134,4 +135,11 @@ inline std::map<std::string, double> netlib_objectives() {
   }
   std::fclose(f);
   return out;
+}
+
+// Published optimal objective of one public Netlib model; NaN when the model is not listed.
+inline double netlib_objective(const std::string &name) {
+  const std::map<std::string, double> all = netlib_objectives();
+  const auto it = all.find(name);
+  return it == all.end() ? NAN : it->second;
 }

@@ -9,15 +9,6 @@
 
 using namespace lusolve_terms;
 
-namespace {
-template <class V> constexpr V pair_keep() {
-  if constexpr (std::is_same_v<V, double>) return 1.0000000000000001e-7;
-  return static_cast<V>(1e-12);
-}
-template <class V> inline bool above_keep(V v) { return v > pair_keep<V>() || v < -pair_keep<V>(); }
-inline uint64_t nonneg(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
-}  // namespace
-
 template <class V, class P>
 void lusolve_btran_pair_lsweep_dense(factorrec<V, P> *f, int32_t j, V *work1, V *x1, packedvec *y, V *work2, V *x2,
                                      double *dst, tickcounter *tc, pairwork *cw) {

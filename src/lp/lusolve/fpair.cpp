@@ -15,13 +15,6 @@ using namespace lusolve_terms;
 
 namespace {
 
-// The keep threshold of the second vector: the double one step above 1e-7, or 1e-12 extended.
-template <class V> constexpr V pair_keep() {
-  if constexpr (std::is_same_v<V, double>) return 1.0000000000000001e-7;
-  return static_cast<V>(1e-12);
-}
-template <class V> inline bool above_keep(V v) { return v > pair_keep<V>() || v < -pair_keep<V>(); }
-inline uint64_t nonneg(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
 template <class V, class P> uint64_t lcol_len(const factorrec<V, P> *f, int32_t p) {
   return static_cast<uint64_t>(f->l_end[p] - f->l_start[p]);
 }

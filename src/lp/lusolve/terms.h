@@ -3,10 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "lp/factor/factorrec.h"
 
 namespace lusolve_terms {
+
+// The keep threshold of the pair solves' second vector: the double one step above 1e-7, or
+// 1e-12 extended.
+template <class V> constexpr V pair_keep() {
+  if constexpr (std::is_same_v<V, double>) return 1.0000000000000001e-7;
+  return static_cast<V>(1e-12);
+}
+template <class V> inline bool above_keep(V v) { return v > pair_keep<V>() || v < -pair_keep<V>(); }
+
+// A signed count as unsigned, zero when negative.
+inline uint64_t nonneg(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
 
 // A truncated value as a 64-bit count (2^63 and above as unsigned).
 inline uint64_t truncated(double v) {

@@ -137,6 +137,28 @@ void presolve_lists_drop(localenv *env, presolverec *pr) {
   presolve_free_extra(env, pr);
 }
 
+namespace {
+
+// Restarting one kind of item (columns or rows): those still alive that set B marked for another
+// look start both lists again; every other mark is cleared.  Returns the new list length.
+int32_t restart_kind(uint8_t *amark, int32_t *alist, uint8_t *bmark, int32_t *blist, int32_t total,
+                     const int32_t *cnt) {
+  int32_t k = 0;
+  for (int32_t it = 0; it < total; ++it) {
+    if (bmark[it] >= 2 && cnt[it] >= 0) {
+      amark[it] = 1;
+      bmark[it] = 2;
+      alist[k] = blist[k] = it;
+      ++k;
+    } else {
+      amark[it] = bmark[it] = 0;
+    }
+  }
+  return k;
+}
+
+}  // namespace
+
 int presolve_lists_restart(localenv *env, presolverec *pr) {
   if (pr->listmode == 0) return 0;
   pr->passes++;
@@ -144,29 +166,9 @@ int presolve_lists_restart(localenv *env, presolverec *pr) {
     presolve_lists_drop(env, pr);
     return -1;
   }
-  int32_t k = 0;
-  for (int32_t j = 0; j < pr->cols; ++j) {
-    if (pr->setB.cmark[j] >= 2 && pr->colcnt[j] >= 0) {
-      pr->setA.cmark[j] = 1;
-      pr->setB.cmark[j] = 2;
-      pr->setA.clist[k] = pr->setB.clist[k] = j;
-      ++k;
-    } else {
-      pr->setA.cmark[j] = pr->setB.cmark[j] = 0;
-    }
-  }
+  int32_t k = restart_kind(pr->setA.cmark, pr->setA.clist, pr->setB.cmark, pr->setB.clist, pr->cols, pr->colcnt);
   pr->setA.clen = pr->setA.cfill = pr->setB.clen = pr->setB.cfill = k;
-  k = 0;
-  for (int32_t i = 0; i < pr->rows; ++i) {
-    if (pr->setB.rmark[i] >= 2 && pr->rowcnt[i] >= 0) {
-      pr->setA.rmark[i] = 1;
-      pr->setB.rmark[i] = 2;
-      pr->setA.rlist[k] = pr->setB.rlist[k] = i;
-      ++k;
-    } else {
-      pr->setA.rmark[i] = pr->setB.rmark[i] = 0;
-    }
-  }
+  k = restart_kind(pr->setA.rmark, pr->setA.rlist, pr->setB.rmark, pr->setB.rlist, pr->rows, pr->rowcnt);
   pr->setA.rlen = pr->setA.rfill = pr->setB.rlen = pr->setB.rfill = k;
   tick_env_charge(env, 5 * (static_cast<uint64_t>(pr->rows) + static_cast<uint64_t>(pr->cols)));
   return 0;

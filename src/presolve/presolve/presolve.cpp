@@ -16,17 +16,6 @@ namespace {
 
 const presolvecrushops *crush_ops = nullptr;
 
-void free_worklists(localenv *env, presolverec *pr) {
-  for (worklistset *s : {&pr->setA, &pr->setB}) {
-    mem_env_free(env, &s->cmark);
-    mem_env_free(env, &s->rmark);
-    mem_env_free(env, &s->clist);
-    mem_env_free(env, &s->rlist);
-    s->clen = s->cfill = s->rlen = s->rfill = 0;
-  }
-  pr->listmode = 0;
-}
-
 }  // namespace
 
 void presolve_install_crush(const presolvecrushops *ops) { crush_ops = ops; }
@@ -49,8 +38,7 @@ void presolve_free_lists(localenv *env, lpproblem *lp, int keep) {
   mem_env_free(env, &pr->minact);
   mem_env_free(env, &pr->maxinf);
   mem_env_free(env, &pr->mininf);
-  free_worklists(env, pr);
-  presolve_free_extra(env, pr);
+  presolve_lists_drop(env, pr);
 }
 
 void presolve_free(localenv *env, lpproblem *lp) {

@@ -51,19 +51,6 @@ struct DualLoop : dualfix {
   }
 };
 
-double reference(const std::string &name) {
-  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
-  if (f == nullptr) return NAN;
-  char line[512];
-  double v = NAN;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    std::string s(line);
-    if (s.substr(0, s.find(',')) == name) v = std::strtod(s.substr(s.rfind(',') + 1).c_str(), nullptr);
-  }
-  std::fclose(f);
-  return v;
-}
-
 // min x + y with x + 2y >= 2, 3x + y >= 3: the slack basis is dual feasible and primal infeasible.
 TEST_F(DualLoop, SmallModelFromTheSlackBasisInEveryMode) {
   for (int32_t mode = 0; mode <= 6; ++mode) {
@@ -146,7 +133,7 @@ TEST_F(DualLoop, LoopSolvesToTheEnd) {
   int aborted = 0;
   ASSERT_EQ(dual_loop(env, p, 0, nullptr, &aborted), 0);
   EXPECT_EQ(p->soln->status, 1);
-  const double z = reference("sc50a");
+  const double z = netlib_objective("sc50a");
   EXPECT_NEAR(p->soln->objval, z, 1e-7 * (1 + std::fabs(z)));
   EXPECT_EQ(dual_state_prepare(env, p, 7), ZRVERR_BAD_PRICING_USE);
 }
@@ -167,7 +154,7 @@ TEST_P(DualNetlib, SlackBasisReachesTheOptimum) {
   ASSERT_NE(p, nullptr);
   ASSERT_GT(solve(p, c.pricing), 0);
   ASSERT_EQ(p->soln->status, 1);
-  const double z = reference(c.name);
+  const double z = netlib_objective(c.name);
   EXPECT_NEAR(p->soln->objval, z, 1e-7 * (1 + std::fabs(z)));
   EXPECT_NEAR(primal_objective(p), z, 1e-7 * (1 + std::fabs(z)));
 }

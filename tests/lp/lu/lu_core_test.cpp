@@ -23,21 +23,17 @@ template <class V_, class P_> struct variant {
 using Variants = ::testing::Types<variant<double, int64_t>, variant<double, int32_t>, variant<long double, int64_t>,
                                   variant<long double, int32_t>>;
 
-template <class T> class LuCore : public ::testing::Test {
+template <class T> class LuCore : public lsvarianttest<T> {
  protected:
   using V = typename T::V;
   using P = typename T::P;
-  void SetUp() override {
-    int st = 0;
-    env = env_open_top(&st);
-    ASSERT_NE(env, nullptr);
-  }
+  using lsvarianttest<T>::env;
   void TearDown() override {
     if (host != nullptr) {
       factor_free_t<V, P>(env, host);
       prob_free(env, &host);
     }
-    env_close(&env);
+    lsvarianttest<T>::TearDown();
   }
   factorrec<V, P> *make(int32_t m) {
     if (host != nullptr) {
@@ -59,7 +55,6 @@ template <class T> class LuCore : public ::testing::Test {
     std::vector<int32_t> p = lu_first_positions(t.n);
     return p;
   }
-  localenv *env = nullptr;
   lpproblem *host = nullptr;
 };
 TYPED_TEST_SUITE(LuCore, Variants);

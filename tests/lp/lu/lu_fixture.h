@@ -12,8 +12,23 @@
 #include <vector>
 
 #include "core/env/env.h"
+#include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
 #include "lp/lu/luwork.h"
+
+// A test over one storage variant (a type with members V and P) with an environment of its own.
+template <class T> class lsvarianttest : public ::testing::Test {
+ protected:
+  using V = typename T::V;
+  using P = typename T::P;
+  void SetUp() override {
+    int st = 0;
+    env = env_open_top(&st);
+    ASSERT_NE(env, nullptr);
+  }
+  void TearDown() override { env_close(&env); }
+  localenv *env = nullptr;
+};
 
 // Columns of A by column, then one logical column (row r, coefficient +1 or -1) per row.
 struct testmat {

@@ -21,21 +21,17 @@
 namespace {
 
 
-template <class T> class Condition : public ::testing::Test {
+template <class T> class Condition : public lsvarianttest<T> {
  protected:
   using V = typename T::V;
   using P = typename T::P;
-  void SetUp() override {
-    int st = 0;
-    env = env_open_top(&st);
-    ASSERT_NE(env, nullptr);
-  }
+  using lsvarianttest<T>::env;
   void TearDown() override {
     for (lpproblem *&p : probs) {
       factor_free_any(env, p);
       prob_free(env, &p);
     }
-    env_close(&env);
+    lsvarianttest<T>::TearDown();
   }
   // A problem of m 'L' rows with the given columns (row, value).
   lpproblem *model(int32_t m, const std::vector<std::vector<std::pair<int32_t, double>>> &cols) {
@@ -88,7 +84,6 @@ template <class T> class Condition : public ::testing::Test {
       if (a.slackrow[s] == row) return a.nstored + s;
     return -1;
   }
-  localenv *env = nullptr;
   std::vector<lpproblem *> probs;
 };
 TYPED_TEST_SUITE(Condition, LuSolveVariants);

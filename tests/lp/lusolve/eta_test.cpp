@@ -12,19 +12,19 @@
 namespace {
 
 
-template <class T> class EtaFile : public ::testing::Test {
+template <class T> class EtaFile : public lsvarianttest<T> {
  protected:
   using V = typename T::V;
   using P = typename T::P;
+  using lsvarianttest<T>::env;
   void SetUp() override {
-    int st = 0;
-    env = env_open_top(&st);
-    ASSERT_NE(env, nullptr);
+    lsvarianttest<T>::SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
     etafile_init(&e);
   }
   void TearDown() override {
     etafile_free(env, &e);
-    env_close(&env);
+    lsvarianttest<T>::TearDown();
   }
   // A file for `limit` updates (automatic or not) with `nmark` marks and `entries` slots.
   void size(int32_t limit, int32_t aut, int32_t nmark, int64_t entries) {
@@ -36,7 +36,6 @@ template <class T> class EtaFile : public ::testing::Test {
     e.eta_count = k;
     e.eta_start[k] = static_cast<P>(used);
   }
-  localenv *env = nullptr;
   etafilerec<V, P> e;
 };
 TYPED_TEST_SUITE(EtaFile, LuSolveVariants);

@@ -15,16 +15,11 @@
 
 namespace {
 
-template <class T> class RowAdd : public ::testing::Test {
+template <class T> class RowAdd : public lsvarianttest<T> {
  protected:
   using V = typename T::V;
   using P = typename T::P;
-  void SetUp() override {
-    int st = 0;
-    env = env_open_top(&st);
-    ASSERT_NE(env, nullptr);
-  }
-  void TearDown() override { env_close(&env); }
+  using lsvarianttest<T>::env;
   // Row c of inv(B) as a dense vector by row.
   static std::vector<double> inverse_row(factorrec<V, P> *f, int32_t c) {
     const int32_t m = f->dim;
@@ -41,7 +36,6 @@ template <class T> class RowAdd : public ::testing::Test {
     }
     return g / n;
   }
-  localenv *env = nullptr;
 };
 TYPED_TEST_SUITE(RowAdd, LuSolveVariants);
 

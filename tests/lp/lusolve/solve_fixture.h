@@ -23,20 +23,6 @@ template <class V_, class P_> struct lsvariant {
 using LuSolveVariants = ::testing::Types<lsvariant<double, int64_t>, lsvariant<double, int32_t>,
                                          lsvariant<long double, int64_t>, lsvariant<long double, int32_t>>;
 
-// A test over one storage variant (an lsvariant) with an environment of its own.
-template <class T> class lsvarianttest : public ::testing::Test {
- protected:
-  using V = typename T::V;
-  using P = typename T::P;
-  void SetUp() override {
-    int st = 0;
-    env = env_open_top(&st);
-    ASSERT_NE(env, nullptr);
-  }
-  void TearDown() override { env_close(&env); }
-  localenv *env = nullptr;
-};
-
 // ||B x - b|| / (||B|| ||x|| + ||b||) in the infinity norm, x by basis position, b by row.
 inline double ls_ftran_error(const testmat &t, const std::vector<int32_t> &basis, const std::vector<double> &x,
                              const std::vector<double> &b) {

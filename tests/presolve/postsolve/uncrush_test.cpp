@@ -18,19 +18,6 @@
 
 namespace {
 
-double reference(const std::string &name) {
-  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
-  if (f == nullptr) return NAN;
-  char line[512];
-  double v = NAN;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    std::string s(line);
-    if (s.substr(0, s.find(',')) == name) v = std::strtod(s.substr(s.rfind(',') + 1).c_str(), nullptr);
-  }
-  std::fclose(f);
-  return v;
-}
-
 struct verdict {
   double rowviol = 0, boundviol = 0, signviol = 0, obj = 0;
 };
@@ -145,7 +132,7 @@ TEST_P(uncrushnetlib, PresolvedOptimumIsOptimalForTheOriginal) {
   lpproblem *red = p->presolve->reduced;
   ASSERT_NE(red, nullptr);
   ASSERT_TRUE(solve_presolved(red));
-  const double z = reference(name);
+  const double z = netlib_objective(name);
   const lpdata *d = p->lp;
   // The presolved optimum itself, on the presolved data: what the replay must keep.
   verdict pv = check(red->lp, values(red, 0), values(red, 1));
@@ -249,7 +236,7 @@ TEST_F(uncrushfix, RestoreBuildsTheOptimalRecord) {
   EXPECT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
   const verdict v = check(p->lp, values(p, 0), values(p, 1));
   EXPECT_LE(std::fmax(v.rowviol, std::fmax(v.boundviol, v.signviol)), 1e-6);
-  EXPECT_NEAR(v.obj, reference("afiro"), 1e-7 * 500);
+  EXPECT_NEAR(v.obj, netlib_objective("afiro"), 1e-7 * 500);
   // Unit norms, a head entry per row: columns as themselves, logicals as -(row + 1).
   const startrec *sr = p->start;
   ASSERT_EQ(sr->word_a, p->lp->rows);
@@ -282,7 +269,7 @@ TEST_F(uncrushfix, SimplexEntryThroughPresolve) {
       EXPECT_LE(v.rowviol, 1e-6);
       EXPECT_LE(v.boundviol, 1e-6);
       EXPECT_LE(v.signviol, 1e-6);
-      const double z = reference(name);
+      const double z = netlib_objective(name);
       EXPECT_NEAR(v.obj, z, 1e-7 * (1 + std::fabs(z)));
       EXPECT_EQ(p->presolve, nullptr);
     }
