@@ -214,7 +214,8 @@ TEST_F(PrimalNorms, UpdatesFollowTheBasis) {
         p->soln->head[r] = q;
         p->soln->cstat[q] = 1;
         if (leaving < n) {
-          p->soln->cstat[leaving] = d->lb[leaving] > -1e20 || leaving >= d->colswithranges ? 0 : d->ub[leaving] < 1e20 ? 2 : 3;
+          const bool logical = leaving >= d->colswithranges;
+          p->soln->cstat[leaving] = logical || d->lb[leaving] > -1e20 ? 0 : d->ub[leaving] < 1e20 ? 2 : 3;
           primal_rowwise_insert_column(p, leaving, nullptr);
         }
         refactor();
