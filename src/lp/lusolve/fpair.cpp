@@ -22,6 +22,43 @@ template <class V, class P> uint64_t ucol_len(const factorrec<V, P> *f, int32_t 
   return static_cast<uint64_t>(f->u_end[c] - f->u_start[c]);
 }
 
+// The spike from the listed positions of y: kept values packed in list order (their positions
+// overwrite list), the rest zeroed, every mark cleared.  Returns the kept count.
+template <class V, class P>
+inline int32_t spike_from_listed(V *y, int32_t *mark, int32_t *list, int32_t len, lupackedvec<V> *sp) {
+  int32_t keptn = 0;
+  for (int32_t t = 0; t < len; ++t) {
+    const int32_t p = list[t];
+    mark[p] = 0;
+    if (kept<V, P>(y[p])) {
+      list[keptn] = p;
+      sp->value[keptn] = y[p];
+      ++keptn;
+    } else {
+      y[p] = 0;
+    }
+  }
+  sp->count = keptn;
+  return keptn;
+}
+
+// The same over all m positions of y, in position order.
+template <class V, class P> inline int32_t spike_from_dense(V *y, int32_t m, int32_t *list, lupackedvec<V> *sp) {
+  int32_t keptn = 0;
+  for (int32_t p = 0; p < m; ++p) {
+    if (y[p] == 0) continue;
+    if (kept<V, P>(y[p])) {
+      list[keptn] = p;
+      sp->value[keptn] = y[p];
+      ++keptn;
+    } else {
+      y[p] = 0;
+    }
+  }
+  sp->count = keptn;
+  return keptn;
+}
+
 }  // namespace
 
 template <class V, class P>
@@ -541,18 +578,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
     lusolve_pair_lsweep(f, s2, x2, y2, s1, x1, y1, tc, cw);
     const int64_t passed = lusolve_pair_etas(&f->eta, y2, y1, tc);
     if (cw != nullptr) cw->shared += nonneg(passed);
-    int32_t keptn = 0;
-    for (int32_t p = 0; p < m; ++p) {
-      if (y1[p] == 0) continue;
-      if (kept<V, P>(y1[p])) {
-        list[keptn] = p;
-        sp.value[keptn] = y1[p];
-        ++keptn;
-      } else {
-        y1[p] = 0;
-      }
-    }
-    sp.count = keptn;
+    const int32_t keptn = spike_from_dense<V, P>(y1, m, list, &sp);
     own += gathered ? 6 * nonneg(nr) + 6 * nonneg(na) + nonneg(m) + 2 * nonneg(keptn)
                     : 5 * nonneg(nr) + 5 * nonneg(na) + (cw != nullptr ? 3 : 4) * nonneg(m);
   } else {
@@ -573,19 +599,7 @@ void ftran_pair_core(factorrec<V, P> *f, sparsevec *out1, const packedvec *a, do
     lusolve_pair_lsweep_listed(f, s2, x2, y2, s1, x1, y1, mark, list, &len, tc, cw);
     const int64_t passed = lusolve_pair_etas_listed(&f->eta, y2, y1, mark, list, &len, tc);
     if (cw != nullptr) cw->shared += nonneg(passed);
-    int32_t keptn = 0;
-    for (int32_t t = 0; t < len; ++t) {
-      const int32_t p = list[t];
-      mark[p] = 0;
-      if (kept<V, P>(y1[p])) {
-        list[keptn] = p;
-        sp.value[keptn] = y1[p];
-        ++keptn;
-      } else {
-        y1[p] = 0;
-      }
-    }
-    sp.count = keptn;
+    const int32_t keptn = spike_from_listed<V, P>(y1, mark, list, len, &sp);
     own += gathered ? 6 * nonneg(nr) + 6 * nonneg(na) + 3 * nonneg(len) + 2 * nonneg(after_a + keptn)
                     : 5 * nonneg(nr) + (cw != nullptr ? 5 : 6) * nonneg(na) + 4 * nonneg(len);
   }
@@ -673,18 +687,7 @@ void lusolve_ftran_pair_dense(factorrec<V, P> *f, double *x2, double *rhs, spars
     }
     lusolve_pair_lsweep(f, s2, x2, y2, s1, x1, y1, tc, nullptr);
     lusolve_pair_etas(&f->eta, y2, y1, tc);
-    int32_t keptn = 0;
-    for (int32_t p = 0; p < m; ++p) {
-      if (y1[p] == 0) continue;
-      if (kept<V, P>(y1[p])) {
-        list[keptn] = p;
-        sp.value[keptn] = y1[p];
-        ++keptn;
-      } else {
-        y1[p] = 0;
-      }
-    }
-    sp.count = keptn;
+    spike_from_dense<V, P>(y1, m, list, &sp);
     own += 5 * nonneg(na) + 2 * nonneg(m);
   } else {
     int32_t len = 0;
@@ -702,19 +705,7 @@ void lusolve_ftran_pair_dense(factorrec<V, P> *f, double *x2, double *rhs, spars
     }
     lusolve_pair_lsweep_listed(f, s2, x2, y2, s1, x1, y1, mark, list, &len, tc, nullptr);
     lusolve_pair_etas_listed(&f->eta, y2, y1, mark, list, &len, tc);
-    int32_t keptn = 0;
-    for (int32_t t = 0; t < len; ++t) {
-      const int32_t p = list[t];
-      mark[p] = 0;
-      if (kept<V, P>(y1[p])) {
-        list[keptn] = p;
-        sp.value[keptn] = y1[p];
-        ++keptn;
-      } else {
-        y1[p] = 0;
-      }
-    }
-    sp.count = keptn;
+    spike_from_listed<V, P>(y1, mark, list, len, &sp);
     own += 6 * nonneg(na) + 4 * nonneg(len);
   }
   lusolve_pair_usweep(f, m, y2, x2, y1, out1, tc, nullptr);
