@@ -168,18 +168,8 @@ void lsweep_run(factorrec<V, P> *f, packedvec *y, V *x, int32_t a, const int32_t
     bool push = true;
     if (n > 30LL * m) {
       // Listed indices below d wait on a leading list at the end of the item array, in order.
-      int32_t lead = 0;
-      for (int32_t t = 0; t < m; ++t) lead += items[t] < d;
+      const int32_t lead = lusolve_btran_lqueue(f, x, heap, m, n, d);
       int32_t k = n - lead;
-      heap->count = 0;
-      for (int32_t t = 0, at = k; t < m; ++t) {
-        const int32_t p = items[t];
-        x[p] = x[p] * f->rpivot[p];
-        if (p < d)
-          items[at++] = p;
-        else
-          lusolve_maxheap_push(heap, p);
-      }
       G += 4 * static_cast<uint64_t>(m) + 2 * static_cast<uint64_t>(lead);
       if (heap->count > 0 && heap->items[0] > 30LL * m) {
         int32_t h = 0;

@@ -47,18 +47,8 @@ void lusolve_btran_lsweep_add(factorrec<V, P> *f, double *acc, V *x, int32_t cou
   lusolve_btran_etas_listed(&f->eta, x, mark, items, &m, tc);
   int32_t a = -1;
   if (static_cast<double>(n) > 30.0 * m) {
-    int32_t j = 0;
-    for (int32_t t = 0; t < m; ++t) j += items[t] < d;
+    const int32_t j = lusolve_btran_lqueue(f, x, heap, m, n, d);
     int32_t k = n - j;
-    heap->count = 0;
-    for (int32_t t = 0, at = k; t < m; ++t) {
-      const int32_t p = items[t];
-      x[p] = x[p] * f->rpivot[p];
-      if (p < d)
-        items[at++] = p;
-      else
-        lusolve_maxheap_push(heap, p);
-    }
     g += 4 * static_cast<uint64_t>(m) + 2 * static_cast<uint64_t>(j);
     if (heap->count > 0 && heap->items[0] > 30.0 * m) {
       int32_t pops = 0, u = 0;

@@ -48,6 +48,26 @@ template <class V, class P> inline V *lusolve_row_work2(factorrec<V, P> *f) { re
 template <class V, class P> inline int32_t *lusolve_sparse_mark(factorrec<V, P> *f) { return f->mark_piv; }
 template <class V, class P> inline int32_t *lusolve_row_mark(factorrec<V, P> *f) { return f->mark_row; }
 
+// Before a hypersparse L' sweep: the m listed positions at the front of heap->items are scaled by
+// their pivots; those below the leading block d move, in order, to the leading list that ends at
+// n, the others onto the max-heap.  Returns how many went to the leading list.
+template <class V, class P>
+inline int32_t lusolve_btran_lqueue(const factorrec<V, P> *f, V *x, intheap *heap, int32_t m, int32_t n, int32_t d) {
+  int32_t *items = heap->items;
+  int32_t lead = 0;
+  for (int32_t t = 0; t < m; ++t) lead += items[t] < d;
+  heap->count = 0;
+  for (int32_t t = 0, at = n - lead; t < m; ++t) {
+    const int32_t p = items[t];
+    x[p] = x[p] * f->rpivot[p];
+    if (p < d)
+      items[at++] = p;
+    else
+      lusolve_maxheap_push(heap, p);
+  }
+  return lead;
+}
+
 // The L stage of a packed column by row: heap-driven while the reached pivot indices are few,
 // full length from the smallest pending one after that, then the etas. work (by pivot index)
 // receives the values, list[0..count) the pivot indices that may be non-zero (each marked once);
