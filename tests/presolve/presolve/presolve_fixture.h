@@ -13,21 +13,12 @@
 #include "core/problem/additions.h"
 #include "core/problem/construct.h"
 #include "core/problem/problem.h"
+#include "lp/lpfixture.h"
 #include "presolve/presolve/presolve.h"
 #include "support/capture.h"
 
-struct presolvefix : ::testing::Test {
-  localenv *env = nullptr;
-  std::vector<lpproblem *> probs;
-  void SetUp() override {
-    int status = 0;
-    env = env_open_top(&status);
-    ASSERT_NE(env, nullptr);
-  }
-  void TearDown() override {
-    for (lpproblem *&p : probs) prob_free(env, &p);
-    env_close(&env);
-  }
+// The environment and the problems freed at the end come from the simplex tests' fixture.
+struct presolvefix : lpfix {
   // cols[j] lists (row, value) pairs; names x/y/... for columns and c1/c2/... for rows unless given.
   lpproblem *model(const std::vector<std::vector<std::pair<int, double>>> &cols, const std::string &senses,
                    std::vector<double> obj, std::vector<double> lb, std::vector<double> ub, std::vector<double> rhs,
