@@ -37,23 +37,7 @@ ratioctx make_ctx(localenv *env, ratiowork *r, lpproblem *p) {
   return c;
 }
 
-// Common opening: no choice yet; column counts stop steering the choice after a repair or with a
-// raised Markowitz threshold.
-void open_test(ratioctx &c) {
-  ratiowork *r = c.r;
-  r->chosen = -1;
-  r->step = kUnlimited;
-  r->harris = kUnlimited;
-  r->objchange = 0.0;
-  r->npassed = 0;
-  r->batch = 0;
-  r->ncand = 0;
-  r->front = 0;
-  r->maxmag = 0.0;
-  r->leavestatus = 1;
-  const simplexwork *w = c.p->splx;
-  if (w != nullptr && (w->singcount > 0 || w->markowitz >= 0.1)) r->logstart = -1;
-}
+void open_test(ratioctx &c) { splx_ratio_open(c.r, c.p->splx); }
 
 // Tie-break weight: short columns and logicals above all are preferred.
 double tie_weight(const ratioctx &c, int32_t j, bool typed) {

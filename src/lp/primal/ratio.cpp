@@ -34,20 +34,7 @@ pratioctx make_ctx(localenv *env, ratiowork *r, lpproblem *p) {
   return c;
 }
 
-void open_test(pratioctx &c) {
-  ratiowork *r = c.r;
-  r->chosen = -1;
-  r->step = kUnlimited;
-  r->harris = kUnlimited;
-  r->objchange = 0.0;
-  r->npassed = 0;
-  r->batch = 0;
-  r->ncand = 0;
-  r->maxmag = 0.0;
-  r->leavestatus = 1;
-  const simplexwork *w = c.p->splx;
-  if (w != nullptr && (w->singcount > 0 || w->markowitz >= 0.1)) r->logstart = -1;
-}
+void open_test(pratioctx &c) { splx_ratio_open(c.r, c.p->splx); }
 
 bool shifting_allowed(const pratioctx &c) {
   return c.ps != nullptr && c.ps->pert.shiftok != 0 && c.ps->pert.shifts < c.ps->pert.removal;

@@ -57,6 +57,20 @@ ratiowork *splx_ratio_create(localenv *env, int32_t n, int *status) {
 
 void splx_ratio_free(localenv *env, ratiowork **r) { mem_env_free(env, r); }
 
+void splx_ratio_open(ratiowork *r, const simplexwork *w) {
+  r->chosen = -1;
+  r->step = 1e75;
+  r->harris = 1e75;
+  r->objchange = 0.0;
+  r->npassed = 0;
+  r->batch = 0;
+  r->ncand = 0;
+  r->front = 0;
+  r->maxmag = 0.0;
+  r->leavestatus = 1;
+  if (w != nullptr && (w->singcount > 0 || w->markowitz >= 0.1)) r->logstart = -1;
+}
+
 int32_t splx_ratio_passed_columns(const ratiowork *r, int32_t *out, tickcounter *tc) {
   for (int32_t k = 0; k < r->npassed; ++k) out[k] = r->cand[r->passed[k]];
   splx_charge(tc, r->npassed);

@@ -393,6 +393,9 @@ struct ratiowork {
 };
 ratiowork *splx_ratio_create(localenv *env, int32_t n, int *status);
 void splx_ratio_free(localenv *env, ratiowork **r);
+// Opens one test of either method: no choice, unlimited step and bound, empty candidate lists;
+// column counts stop steering the tie-break after a repair or with a raised Markowitz threshold.
+void splx_ratio_open(ratiowork *r, const struct simplexwork *w);
 // The columns the last phase-1 test passed, and the columns the last phase-2 test flips.
 int32_t splx_ratio_passed_columns(const ratiowork *r, int32_t *out, tickcounter *tc);
 int32_t splx_ratio_flip_list(const ratiowork *r, int32_t *out, tickcounter *tc);
