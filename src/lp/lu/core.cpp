@@ -642,7 +642,7 @@ void lu_matrix_of(const lpproblem *lp, lumatrix *a) {
 int lu_factor_core(localenv *env, lpproblem *lp, const int32_t *positions, int32_t count, int32_t **block,
                    int32_t **row_marks, double threshold, double pivot_tol, double growth_limit, int32_t **pos_marks,
                    int trial, const int32_t *row_mask, double *cond_out, double *col_mult, double *row_mult) {
-  if (lp == nullptr || lp->lp == nullptr || positions == nullptr || count < 1) return ZRVERR_NO_PROBLEM;
+  if (lp == nullptr || lp->lp == nullptr || positions == nullptr || count < 0) return ZRVERR_NO_PROBLEM;
   if (lp->factor == nullptr || lp->factor->dim != lp->lp->rows) {
     const int st = factor_create(env, lp);
     if (st != 0) return st;

@@ -124,6 +124,21 @@ TEST_F(QualityEntries, ScaledReportAndEqualityRows) {
   EXPECT_EQ(flags[8], 0);  // every row an equality
 }
 
+// Bounds alone, no rows: the report has nothing to say about slacks.
+TEST_F(QualityEntries, ProblemWithoutRowsPrintsNoSlackLine) {
+  ASSERT_EQ(ZRVsetintparam(env, ZRVPARAM_Read_Scale, -1), 0);
+  const double obj[2] = {1, -1}, lb[2] = {1, 0}, ub[2] = {3, 2};
+  const int beg[2] = {0, 0}, cnt[2] = {0, 0};
+  ASSERT_EQ(ZRVcopylp(env, lp, 2, 0, 1, obj, nullptr, nullptr, beg, cnt, nullptr, nullptr, lb, ub, nullptr), 0);
+  solve();
+  double obj_value = 0;
+  ASSERT_EQ(ZRVgetobjval(env, lp, &obj_value), 0);
+  EXPECT_EQ(obj_value, -1);
+  ASSERT_EQ(ZRVEshowquality(env, lp, -1), 0);
+  EXPECT_NE(out.find("Maximum |x|                        = 2\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("slack"), std::string::npos) << out;
+}
+
 TEST_F(QualityEntries, ListingLabelsAreCutAt22) {
   ASSERT_EQ(ZRVsetintparam(env, ZRVPARAM_Read_Scale, -1), 0);
   product_mix("LLL", "a_column_name_longer_than_twenty_two");

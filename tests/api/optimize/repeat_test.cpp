@@ -13,6 +13,12 @@
 
 namespace {
 
+// Records the time limit in force while a run iterates.
+int note_time_limit(ZRVCENVptr env, void *, int, void *handle) {
+  ZRVgetdblparam(env, ZRVPARAM_TimeLimit, static_cast<double *>(handle));
+  return 0;
+}
+
 class RepeatRuns : public apitest::ApiEnv {
  protected:
   void SetUp() override {
@@ -44,8 +50,11 @@ TEST_F(RepeatRuns, TenRunsByDefaultWithLimitsRestored) {
   ASSERT_EQ(ZRVsetdblparam(env, ZRVPARAM_TimeLimit, 100), 0);
   ASSERT_EQ(ZRVsetintparam(env, ZRVPARAM_Simplex_Display, 2), 0);
   ASSERT_EQ(param_set_int(e(), PARAM_h1123, 1), 0);  // iteration counts: identical runs
-  double v = -1;
+  double v = -1, inside = -1;
+  ASSERT_EQ(ZRVsetlpcallbackfunc(env, note_time_limit, &inside), 0);
   ASSERT_EQ(lpq_repeat_runs(e(), frame_lp(lp), &v), 0);
+  ASSERT_EQ(ZRVsetlpcallbackfunc(env, nullptr, nullptr), 0);
+  EXPECT_EQ(inside, 10);  // the limit shared out over the ten runs
   EXPECT_EQ(v, 0);
   EXPECT_EQ(out.rfind("\n run:    itcnt    solution status\n\n", 0), 0u) << out;
   EXPECT_EQ(count_lines(out), 3 + 10 + 1) << out;

@@ -2,6 +2,8 @@
 // failures, and the estimate against it.
 #include <gtest/gtest.h>
 
+#include "core/env/ticks.h"
+#include "core/envlife/limits.h"
 #include "lp/factor/factor.h"
 #include "lp/lusolve/lusolve.h"
 #include "lp/quality/qualfixture.h"
@@ -46,6 +48,15 @@ TEST_F(BasisCondition, EstimateBelowExactOnASolvedBasisAndFailures) {
   EXPECT_EQ(lpq_basis_condition_exact(env, p, &v), ZRVERR_CONDITION_TIME_LIM);
   EXPECT_EQ(v, -1);
   env->terminate_func = nullptr;
+  // A time limit run out inside it.
+  ASSERT_NE(env->limits, nullptr);
+  const limitframe frame = *env->limits;
+  env->limits->deadline = clock_read(env) - 1;
+  env->limits->next_check = 0;
+  v = 0;
+  EXPECT_EQ(lpq_basis_condition_exact(env, p, &v), ZRVERR_CONDITION_TIME_LIM);
+  EXPECT_EQ(v, -1);
+  *env->limits = frame;
   // Without a factorization neither form answers.
   factor_free_any(env, p);
   EXPECT_EQ(lpq_basis_condition_exact(env, p, &v), ZRVERR_NO_FACTOR);

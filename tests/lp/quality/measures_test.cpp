@@ -8,6 +8,7 @@
 
 #include "core/problem/additions.h"
 #include "core/problem/probquery.h"
+#include "core/problem/scaling.h"
 #include "lp/quality/qualfixture.h"
 
 namespace {
@@ -35,6 +36,64 @@ TEST_F(Measures, ScaledKindsEqualTheirTwinsOnAnUnscaledLp) {
   EXPECT_EQ(v, 0);
   ASSERT_EQ(sol_get_dbl_quality(env, p, &v, 11, nullptr), 0);
   EXPECT_LE(v, 1e-12);
+}
+
+// Factors planted by hand (columns 2 and 0.5, rows 0.5, 2, 2; powers of two, so every conversion
+// is exact): the scaled kinds follow x*C, slack/R, pi*R, d/C; the plain kinds do not move.
+TEST_F(Measures, HandScaledFixtureFollowsTheConversions) {
+  env->gen->Read_Scale = 0;
+  env->gen->Preprocessing_Presolve = 0;
+  // Product mix with its first row written as 100 x1 <= 400, wide enough to be scaled.
+  lpproblem *p = model({{{0, 100}, {2, 3}}, {{1, 2}, {2, 2}}}, "LLL", {3, 5}, {}, {}, {400, 12, 18});
+  ASSERT_EQ(prob_chgobjsen(env, p, -1), 0);
+  prob_scale(env, p, 0);
+  ASSERT_TRUE(lpq_prob_is_scaled(p));
+  // Take the data back to caller units and keep the factor arrays for the planted values.
+  lpdata *d = p->lp;
+  prob_unscale_data(p, nullptr);
+  prob_unscale_start(p, nullptr);
+  d->rowscale_inuse = d->colscale_inuse = nullptr;
+  const double R[3] = {0.5, 2, 2}, C[2] = {2, 0.5};
+  for (int i = 0; i < 3; ++i) d->rowscale[i] = R[i];
+  for (int j = 0; j < 2; ++j) d->colscale[j] = C[j];
+  solve(p);
+  ASSERT_TRUE(lpq_prob_is_scaled(p));
+  ASSERT_EQ(d->rowscale_inuse[0], 0.5);
+  ASSERT_EQ(d->colscale_inuse[1], 0.5);
+  // x = (2, 6), slacks (200, 0, 0), duals (0, 1.5, 1), reduced costs 0.
+  struct {
+    int kind;
+    double value;
+  } cases[] = {{23, 6},  {24, 4},   {31, 8}, {32, 7},  {27, 200}, {28, 400}, {35, 200},
+               {36, 400}, {25, 1.5}, {26, 3}, {33, 2.5}, {34, 5},  {1, 0},    {2, 0}};
+  for (auto c : cases) {
+    double v = -1;
+    ASSERT_EQ(sol_get_dbl_quality(env, p, &v, c.kind, nullptr), 0) << c.kind;
+    EXPECT_NEAR(v, c.value, 1e-12 * (1 + c.value)) << "kind " << c.kind;
+  }
+  int k = -7;
+  ASSERT_EQ(sol_get_int_quality(env, p, &k, 23, nullptr), 0);
+  EXPECT_EQ(k, 1);
+  ASSERT_EQ(sol_get_int_quality(env, p, &k, 24, nullptr), 0);
+  EXPECT_EQ(k, 0);
+  ASSERT_EQ(sol_get_int_quality(env, p, &k, 26, nullptr), 0);
+  EXPECT_EQ(k, 1);
+  // At a caller's point: x1 = 4.1 breaks row 0 by 10 (scaled 20) and row 2 by 6.3 (scaled 3.15);
+  // x = (-1, 1) breaks x1 >= 0 by 1, scaled 2.
+  const double x[2] = {4.1, 6}, y[2] = {-1, 1};
+  double v = -1;
+  ASSERT_EQ(sol_get_dbl_quality(env, p, &v, 1, x), 0);
+  EXPECT_NEAR(v, 10, 1e-9);
+  ASSERT_EQ(sol_get_dbl_quality(env, p, &v, 2, x), 0);
+  EXPECT_NEAR(v, 20, 1e-9);
+  ASSERT_EQ(sol_get_dbl_quality(env, p, &v, 4, x), 0);
+  EXPECT_NEAR(v, 23.15, 1e-9);
+  ASSERT_EQ(sol_get_int_quality(env, p, &k, 2, x), 0);
+  EXPECT_EQ(k, -1);
+  ASSERT_EQ(sol_get_dbl_quality(env, p, &v, 2, y), 0);
+  EXPECT_NEAR(v, 2, 1e-12);
+  ASSERT_EQ(sol_get_int_quality(env, p, &k, 2, y), 0);
+  EXPECT_EQ(k, 0);
 }
 
 TEST_F(Measures, RefusedKindsAndStates) {

@@ -26,14 +26,16 @@ constexpr int kMaxRows = 500;
 #endif
 
 
-// Dense LU with partial pivoting of an m x m matrix (column-major), solving B w = a and B' y = c.
+// Dense LU with partial pivoting of an m x m matrix (column-major), solving B w = a and B' y = c,
+// in long double so that the reference stays accurate on the ill-conditioned bases (pilot4).
 struct denselu {
+  using real = long double;
   int m = 0;
-  std::vector<double> a;
+  std::vector<real> a;
   std::vector<int> perm;
-  bool factor(int n, std::vector<double> mat) {
+  bool factor(int n, const std::vector<double> &mat) {
     m = n;
-    a = std::move(mat);
+    a.assign(mat.begin(), mat.end());
     perm.resize(m);
     for (int k = 0; k < m; ++k) {
       int piv = k;
@@ -45,7 +47,7 @@ struct denselu {
         for (int j = 0; j < m; ++j) std::swap(a[k + j * m], a[piv + j * m]);
       for (int i = k + 1; i < m; ++i) {
         a[i + k * m] /= a[k + k * m];
-        const double l = a[i + k * m];
+        const real l = a[i + k * m];
         if (l != 0)
           for (int j = k + 1; j < m; ++j) a[i + j * m] -= l * a[k + j * m];
       }
@@ -53,7 +55,8 @@ struct denselu {
     return true;
   }
   // P A = L U with whole rows swapped: the swaps go first, then the two triangles.
-  void solve(std::vector<double> &b) const {
+  void solve(std::vector<double> &rhs) const {
+    std::vector<real> b(rhs.begin(), rhs.end());
     for (int k = 0; k < m; ++k) std::swap(b[k], b[perm[k]]);
     for (int k = 0; k < m; ++k)
       for (int i = k + 1; i < m; ++i) b[i] -= a[i + k * m] * b[k];
@@ -61,9 +64,11 @@ struct denselu {
       b[k] /= a[k + k * m];
       for (int i = 0; i < k; ++i) b[i] -= a[i + k * m] * b[k];
     }
+    for (int k = 0; k < m; ++k) rhs[k] = static_cast<double>(b[k]);
   }
   // A' y = c: U' and L' first, then the swaps undone in reverse order.
-  void solve_transposed(std::vector<double> &c) const {
+  void solve_transposed(std::vector<double> &rhs) const {
+    std::vector<real> c(rhs.begin(), rhs.end());
     for (int k = 0; k < m; ++k) {
       for (int i = 0; i < k; ++i) c[k] -= a[i + k * m] * c[i];
       c[k] /= a[k + k * m];
@@ -71,6 +76,7 @@ struct denselu {
     for (int k = m - 1; k >= 0; --k)
       for (int i = k + 1; i < m; ++i) c[k] -= a[i + k * m] * c[i];
     for (int k = m - 1; k >= 0; --k) std::swap(c[k], c[perm[k]]);
+    for (int k = 0; k < m; ++k) rhs[k] = static_cast<double>(c[k]);
   }
 };
 
@@ -149,9 +155,6 @@ TEST_F(QualityNetlib, MeasuresAndRangesAgreeWithADenseComputation) {
     ASSERT_EQ(lpq_basis_condition_exact(env, p, &exact), 0);
     EXPECT_LE(est, exact * (1 + 1e-9));
 
-    // pilot4's final basis is too ill-conditioned for a dense LU without refinement: its
-    // round-off passes the noise floors below, so only its measures are checked.
-    if (name == "pilot4") continue;
     // The final basis in caller terms, from the solution record's head: a structural, or the
     // logical of a row (its slack, range or appended logical column).
     const lpdata *sd = p->lp;
@@ -249,9 +252,7 @@ TEST_F(QualityNetlib, MeasuresAndRangesAgreeWithADenseComputation) {
         if (g == 1) L = dlo < -1e19 ? -kInf : c + dlo, U = dhi > 1e19 ? kInf : c + dhi;
         else L = dhi > 1e19 ? -kInf : c - dhi, U = dlo < -1e19 ? kInf : c - dlo;
       }
-      // Reduced costs hold only to the optimality tolerance (1e-6): an end set by a
-      // dual-degenerate candidate may move by a few times that.
-      if (rel(L, olo[j]) > 5e-6 || rel(U, oup[j]) > 5e-6) {
+      if (rel(L, olo[j]) > 1e-6 || rel(U, oup[j]) > 1e-6) {
         ++bad;
         ADD_FAILURE() << "column " << j << ": [" << olo[j] << ", " << oup[j] << "] against [" << L << ", " << U << "]";
       }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/queries/queries.h"
@@ -101,16 +102,21 @@ TEST_F(Sensitivity, NonbasicColumnRulesAndRowLimits) {
     unscaled();
     // min/max x0 + 2 x1 + 0 x2 + 3 x3, x0 + x1 + x2 + x3 >= 1 ('G'), x0 - x1 <= 5 ('L'),
     // x0 + x2 = 1 ('E'); x1 fixed at 0, x2 free in [-inf, inf], x3 in [0, 1].
-    lpproblem *p = model({{{0, 1}, {1, 1}, {2, 1}}, {{0, 1}, {1, -1}}, {{0, 1}, {2, 1}}, {{0, 1}}}, "GLE",
-                         {1, 2, 0, 3}, {0, 0, -1e20, 0}, {1e20, 0, 1e20, 1}, {1, 5, 1});
+    // x4 is free, in no row and costs nothing: it stays nonbasic.
+    lpproblem *p = model({{{0, 1}, {1, 1}, {2, 1}}, {{0, 1}, {1, -1}}, {{0, 1}, {2, 1}}, {{0, 1}}, {}}, "GLE",
+                         {1, 2, 0, 3, 0}, {0, 0, -1e20, 0, -1e20}, {1e20, 0, 1e20, 1, 1e20}, {1, 5, 1});
     ASSERT_EQ(prob_chgobjsen(env, p, sense), 0);
     solve(p);
-    double lo[4], up[4], dj[4];
-    ASSERT_EQ(sa_obj_ranges(env, p, 0, 3, lo, up), 0);
-    ASSERT_EQ(sol_get_dj(env, p, dj, 0, 3), 0);
+    double lo[5], up[5], dj[5];
+    ASSERT_EQ(sa_obj_ranges(env, p, 0, 4, lo, up), 0);
+    ASSERT_EQ(sol_get_dj(env, p, dj, 0, 4), 0);
     // x1 is fixed.
     EXPECT_EQ(lo[1], -1e20);
     EXPECT_EQ(up[1], 1e20);
+    // A free nonbasic column may not move at all: (c, c), not the reduced-cost side.
+    ASSERT_NE(p->soln->cstat[4], 1);
+    EXPECT_EQ(lo[4], 0);
+    EXPECT_EQ(up[4], 0);
     for (int j = 0; j < 4; ++j) {
       if (p->soln->cstat[j] != 0 || j == 1) continue;
       const double c = std::vector<double>{1, 2, 0, 3}[j];
@@ -154,6 +160,51 @@ TEST_F(Sensitivity, SameRangesInEveryFactorVariant) {
   for (int j = 0; j < n; ++j) {
     EXPECT_NEAR(clo[j], clo2[j], 1e-9 * (1 + std::fabs(clo[j]))) << j;
     EXPECT_NEAR(cup[j], cup2[j], 1e-9 * (1 + std::fabs(cup[j]))) << j;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The engine hands ranges with more than m/4 basic columns to the column-wise worker and the
+// others to the row-wise one; both give the same intervals, and the choice falls exactly there.
+TEST_F(Sensitivity, WorkerChoiceAtAQuarterOfTheRows) {
+  unscaled();
+  const int m = 40, n = 80;
+  uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  std::vector<std::vector<std::pair<int, double>>> cols(n);
+  std::vector<double> obj(n), ub(n, 10.0), rhs(m);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < m; ++i)
+      if (next() < 0.12 || i == j % m) cols[j].push_back({i, 1 + 9 * next()});
+    obj[j] = -1 - 9 * next();
+  }
+  for (int i = 0; i < m; ++i) rhs[i] = 20 + 30 * next();
+  lpproblem *p = model(cols, std::string(m, 'L'), obj, {}, ub, rhs);
+  solve(p);
+  std::vector<int> basic;
+  for (int j = 0; j < n; ++j)
+    if (p->soln->cstat[j] == 1) basic.push_back(j);
+  ASSERT_GT(static_cast<int>(basic.size()), m / 4) << "the random LP needs more basic columns";
+  // Columns 0..end hold exactly m/4, then m/4 + 1 basic columns.
+  for (int count : {m / 4, m / 4 + 1}) {
+    const int end = basic[count - 1];
+    std::vector<double> lo(end + 1), up(end + 1), rl(end + 1), ru(end + 1), cl(end + 1), cu(end + 1);
+    ASSERT_EQ(sa_obj_ranges(env, p, 0, end, lo.data(), up.data()), 0);
+    ASSERT_EQ(sa_obj_ranges_rowwise(env, p, 0, end, rl.data(), ru.data()), 0);
+    ASSERT_EQ(sa_obj_ranges_colwise(env, p, 0, end, cl.data(), cu.data()), 0);
+    const std::vector<double> &wl = count > m / 4 ? cl : rl, &wu = count > m / 4 ? cu : ru;
+    for (int j = 0; j <= end; ++j) {
+      EXPECT_EQ(lo[j], wl[j]) << "column " << j << " with " << count << " basic";
+      EXPECT_EQ(up[j], wu[j]) << "column " << j << " with " << count << " basic";
+      EXPECT_NEAR(rl[j], cl[j], 1e-9 * (1 + std::fabs(rl[j]))) << "column " << j;
+      EXPECT_NEAR(ru[j], cu[j], 1e-9 * (1 + std::fabs(ru[j]))) << "column " << j;
+    }
   }
 }
 

@@ -101,3 +101,29 @@ TEST_F(DualDriver, OutOfMemoryAfterTheStartLeavesASavedStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bounds alone, no rows: the empty basis factors, each column goes to its cheaper bound, and a
+// column whose cost runs toward an infinite bound makes the problem unbounded. With and without
+// presolve.
+TEST_F(DualDriver, ProblemWithoutRows) {
+  for (int presolve : {1, 0}) {
+    env->gen->Preprocessing_Presolve = presolve;
+    lpproblem *p = model({{}, {}}, "", {1, -1}, {1, 0}, {3, 2});
+    ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0) << presolve;
+    EXPECT_EQ(p->solstat, ZRV_STATUS_OPTIMAL) << presolve;
+    double x[2] = {0, 0}, obj = 0;
+    ASSERT_EQ(sol_get_x(env, p, x, 0, 1), 0);
+    ASSERT_EQ(sol_get_objval(env, p, &obj), 0);
+    EXPECT_EQ(x[0], 1);
+    EXPECT_EQ(x[1], 2);
+    EXPECT_EQ(obj, -1);
+    lpproblem *q = model({{}, {}}, "", {1, -1}, {1, 0}, {3, 1e20});
+    ASSERT_EQ(dual_simplex_entry(env, q, nullptr), 0) << presolve;
+    EXPECT_TRUE(q->solstat == ZRV_STATUS_UNBOUNDED || q->solstat == ZRV_STATUS_INFEASIBLE_OR_UNBOUNDED)
+        << q->solstat << " presolve " << presolve;
+  }
+}
+
+}  // namespace
