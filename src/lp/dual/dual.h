@@ -113,8 +113,8 @@ int splx_dual_ratio_select(localenv *env, ratiowork *r, lpproblem *p, char dir, 
 int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem *p, int32_t q, const packedvec *rho,
                         const sparsevec *prow, tickcounter *tc);
 void splx_dual_pricing_stale(dualstate *ds, int32_t value);
-int splx_dual_choose_leaving(lpproblem *p, dualstate *ds, int32_t *row, int32_t *col, tickcounter *tc);
-void splx_dual_pricing_update_rows(lpproblem *p, dualstate *ds, int32_t count, const int32_t *rows, tickcounter *tc);
+int splx_dual_choose_leaving(localenv *env, lpproblem *p, dualstate *ds, int32_t *row, int32_t *col, tickcounter *tc);
+void splx_dual_pricing_update_rows(localenv *env, lpproblem *p, dualstate *ds, int32_t count, const int32_t *rows, tickcounter *tc);
 void splx_dual_selector_update(localenv *env, dualstate *ds, lpproblem *p, int32_t count, const int32_t *cols);
 void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, int32_t r, const packedvec *rho,
                               const sparsevec *prow, lpproblem *p, tickcounter *tc);

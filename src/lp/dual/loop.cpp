@@ -191,7 +191,7 @@ int dual_select_leaving(localenv *env, lpproblem *p, int32_t *row, int32_t *col)
       st = resolve_basic_values(env, p, tc);
       if (st != 0) return st;
     }
-    if (splx_dual_choose_leaving(p, ds, row, col, tc)) return 0;
+    if (splx_dual_choose_leaving(env, p, ds, row, col, tc)) return 0;
   }
   // no candidate
   bool refreshed = false;
@@ -224,7 +224,7 @@ int dual_select_leaving(localenv *env, lpproblem *p, int32_t *row, int32_t *col)
     st = resolve_basic_values(env, p, tc);
     if (st != 0) return st;
     ds->recompute = 0;
-    if (splx_dual_choose_leaving(p, ds, row, col, tc)) return 0;
+    if (splx_dual_choose_leaving(env, p, ds, row, col, tc)) return 0;
   } else if (ds->phase == 1 && !dual_keys_feasible(p, tc, ds->opttol)) {
     splx_tol_from_dual_residual(p, &ds->opttol, tc);
     if (!dual_keys_feasible(p, tc, ds->opttol)) {
@@ -239,12 +239,12 @@ int dual_select_leaving(localenv *env, lpproblem *p, int32_t *row, int32_t *col)
     if (st != 0) return st;
     ds->recompute = 0;
     splx_tol_from_residual(p, &ds->p1tol, tc);
-    if (splx_dual_choose_leaving(p, ds, row, col, tc)) return 0;
+    if (splx_dual_choose_leaving(env, p, ds, row, col, tc)) return 0;
   } else if (refreshed) {
     st = resolve_basic_values(env, p, tc);
     if (st != 0) return st;
     ds->recompute = 0;
-    if (splx_dual_choose_leaving(p, ds, row, col, tc)) {
+    if (splx_dual_choose_leaving(env, p, ds, row, col, tc)) {
       const double old = ds->feastol;
       ++w->adjust[1];
       splx_tol_from_residual(p, &ds->feastol, tc);
@@ -265,7 +265,7 @@ int dual_select_leaving(localenv *env, lpproblem *p, int32_t *row, int32_t *col)
     st = resolve_basic_values(env, p, tc);
     if (st != 0) return st;
     ds->recompute = 0;
-    if (splx_dual_choose_leaving(p, ds, row, col, tc)) return 0;
+    if (splx_dual_choose_leaving(env, p, ds, row, col, tc)) return 0;
   }
   mark_status(p, 1, 1, 1);
   return 0;
@@ -339,7 +339,7 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
     if (retry >= 0) {
       nr = retry < nrejected ? ds->tabulist[retry++] : -1;
     } else {
-      splx_dual_choose_leaving(p, ds, &nr, &nc, tc);
+      splx_dual_choose_leaving(env, p, ds, &nr, &nc, tc);
       if (nc >= 0) nr = -1;
     }
     if (nr < 0) {
@@ -348,7 +348,7 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
         for (int32_t k = 0; k < nrejected; ++k) ds->tabu[ds->tabulist[k]] = 33;
         ds->tabucount = nrejected;
         released = true;
-        splx_dual_choose_leaving(p, ds, &nr, &nc, tc);
+        splx_dual_choose_leaving(env, p, ds, &nr, &nc, tc);
         if (nc >= 0) nr = -1;
       }
       if (nr < 0 && !released && ds->pert.shiftok && ds->pert.shifts >= ds->pert.removal && retry < 0) {

@@ -242,6 +242,7 @@ void dual_norms_init(localenv *env, lpproblem *p, int *stop, int usestored) {
   const lpdata *d = p->lp;
   const int32_t m = d->rows, nm = d->colswithranges, mode = rec->mode;
   double *norms = rec->norms;
+  sort_minselect_reset(&rec->sel);  // every weight is set afresh
   tickcounter *tc = tick_env_counter(env);
   const solnrec *s = p->soln;
   const startrec *st = p->start;

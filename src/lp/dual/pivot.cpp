@@ -124,9 +124,9 @@ void splx_update_primal_values(localenv *env, lpproblem *p, const sparsevec *alp
   const int64_t changed = (alpha != nullptr && alpha->count > 0 ? alpha->count : 0) +
                           (flipsolve != nullptr && flipsolve->count > 0 ? flipsolve->count : 0);
   if (!dense && (flipsolve == nullptr || flipsolve->count >= 0) && m > 3 * changed) {
-    if (alpha != nullptr) splx_dual_pricing_update_rows(p, ds, alpha->count, alpha->index, tc);
-    if (flipsolve != nullptr) splx_dual_pricing_update_rows(p, ds, flipsolve->count, flipsolve->index, tc);
-    if (r >= 0) splx_dual_pricing_update_rows(p, ds, 1, &r, tc);
+    if (alpha != nullptr) splx_dual_pricing_update_rows(env, p, ds, alpha->count, alpha->index, tc);
+    if (flipsolve != nullptr) splx_dual_pricing_update_rows(env, p, ds, flipsolve->count, flipsolve->index, tc);
+    if (r >= 0) splx_dual_pricing_update_rows(env, p, ds, 1, &r, tc);
   } else {
     splx_dual_pricing_stale(ds, 1);
   }

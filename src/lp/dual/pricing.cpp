@@ -35,10 +35,27 @@ inline double squared(double f) { return std::fabs(f) >= 1e75 ? f : f * std::fab
 
 bool edge_active(const dualstate *ds) { return ds->normrec != nullptr && ds->pricing != 1; }
 
+// Up to this many rows a scan ranks them; more rows go through the minimum selector, which keeps
+// a heap while few rows change per iteration.
+constexpr int32_t kScanRows = 200;
+
+bool by_selector(const lpproblem *p) { return p->lp->rows > kScanRows; }
+
+// A factorization recomputes the pricing weights of every row and may move the edge weights to
+// other positions: the selector's keys start afresh then.
+template <class Rec>
+void selector_follow_factor(const lpproblem *p, Rec *rec) {
+  const int64_t f = p->splx != nullptr ? p->splx->refactors : 0;
+  if (rec->selfactor == f) return;
+  rec->selfactor = f;
+  sort_minselect_reset(&rec->sel);
+}
+
 void rebuild_std(const lpproblem *p, dualplainrec *rec, int32_t phase, tickcounter *tc) {
   const int32_t m = p->lp->rows;
   for (int32_t i = 0; i < m; ++i) rec->infeas[i] = measure(p->soln, phase, i);
   rec->stale = 0;
+  sort_minselect_reset(&rec->sel);
   splx_charge(tc, 3 * int64_t{m});
 }
 
@@ -46,7 +63,52 @@ void rebuild_edge(const lpproblem *p, dualnormrec *rec, int32_t phase, tickcount
   const int32_t m = p->lp->rows;
   for (int32_t i = 0; i < m; ++i) rec->infeas[i] = squared(measure(p->soln, phase, i));
   rec->stale = 0;
+  sort_minselect_reset(&rec->sel);
   splx_charge(tc, 3 * int64_t{m});
+}
+
+// Every edge weight back to 1.0; the selector's keys with them.
+void unit_norms(const lpproblem *p, dualnormrec *rec, tickcounter *tc) {
+  const int32_t m = p->lp->rows;
+  for (int32_t i = 0; i < m; ++i) rec->norms[i] = 1.0;
+  sort_minselect_reset(&rec->sel);
+  splx_charge(tc, m);
+}
+
+// The most negative infeasibility below -t among the rows that are not tabu, lowest index on ties.
+int32_t scan_std(const lpproblem *p, const dualstate *ds, const double *f, double t, tickcounter *tc) {
+  const int32_t m = p->lp->rows;
+  int32_t best = -1;
+  double bv = -t;
+  for (int32_t i = 0; i < m; ++i) {
+    if (f[i] < bv && ds->tabu[i] == 0) {
+      bv = f[i];
+      best = i;
+    }
+  }
+  splx_charge(tc, 2 * int64_t{m});
+  return best;
+}
+
+// The most negative squared infeasibility over weight (times the pricing weight when given) among
+// the rows that are not tabu, lowest index on ties.
+int32_t scan_edge(const lpproblem *p, const dualstate *ds, const dualnormrec *rec, const double *pw,
+                  tickcounter *tc) {
+  const int32_t m = p->lp->rows;
+  int32_t best = -1;
+  double c = 0.0;
+  for (int32_t i = 0; i < m; ++i) {
+    const double si = rec->infeas[i];
+    if (!(si < 0) || ds->tabu[i] != 0) continue;
+    const double r = si / rec->norms[i];
+    const double sc = pw != nullptr ? r * pw[i] : r;
+    if (sc < c) {
+      c = sc;
+      best = i;
+    }
+  }
+  splx_charge(tc, 3 * int64_t{m});
+  return best;
 }
 
 // Phase 1: the boxed dual-infeasible column with the most negative key below -t_d, else a
@@ -92,27 +154,22 @@ int32_t superbasic_row(const lpproblem *p, const dualstate *ds, double t, tickco
   return at >= 0 ? s->list2.indices[at] : -1;
 }
 
-int32_t std_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, tickcounter *tc) {
+int32_t std_select(localenv *env, const lpproblem *p, dualstate *ds, double t, int32_t *col, tickcounter *tc) {
   dualplainrec *rec = ds->plain;
-  const int32_t m = p->lp->rows, phase = ds->phase;
+  const int32_t phase = ds->phase;
   if (rec->stale) rebuild_std(p, rec, phase, tc);
   *col = -1;
   const int32_t sb = superbasic_row(p, ds, t, tc);
   if (sb >= 0) return sb;
-  const double *pw = ds->weights.weight;
-  int32_t best = -1;
-  double bv = 0.0;
-  for (int32_t i = 0; i < m; ++i) {
-    const double f = rec->infeas[i];
-    if (!(f < -t) || ds->tabu[i] != 0) continue;
-    const double sc = pw != nullptr ? f * pw[i] : f;
-    if (best < 0 || sc < bv) {
-      bv = sc;
-      best = i;
-    }
+  int32_t best;
+  if (by_selector(p)) {
+    selector_follow_factor(p, rec);
+    best = sort_minselect_pick(env, &rec->sel, rec->infeas);
+    if (best >= 0 && !(rec->infeas[best] < -t)) best = -1;
+    if (best >= 0 && ds->tabu[best] != 0) best = scan_std(p, ds, rec->infeas, t, tc);
+  } else {
+    best = scan_std(p, ds, rec->infeas, t, tc);
   }
-  splx_charge(tc, 2 * int64_t{m});
-  *col = -1;
   if (phase == 1 && (best < 0 || rec->infeas[best] > -1)) {
     double v;
     const int32_t j = phase1_column(p, ds, &v, tc);
@@ -121,10 +178,11 @@ int32_t std_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, ti
       return -1;
     }
   }
+  if (best < 0) sort_minselect_reset(&rec->sel);
   return best;
 }
 
-int32_t edge_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, tickcounter *tc) {
+int32_t edge_select(localenv *env, const lpproblem *p, dualstate *ds, double t, int32_t *col, tickcounter *tc) {
   dualnormrec *rec = ds->normrec;
   const int32_t m = p->lp->rows, phase = ds->phase;
   if (rec->stale) rebuild_edge(p, rec, phase, tc);
@@ -133,19 +191,14 @@ int32_t edge_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, t
   if (sb >= 0) return sb;
   const double *pw = ds->weights.weight;
   const double g = t * t;
-  int32_t best = -1;
-  double c = 0.0;
-  for (int32_t i = 0; i < m; ++i) {
-    const double si = rec->infeas[i];
-    if (!(si < 0) || ds->tabu[i] != 0) continue;
-    const double sc = (si / rec->norms[i]) * (pw != nullptr ? pw[i] : 1.0);
-    if (sc < c) {
-      c = sc;
-      best = i;
-    }
+  int32_t best;
+  if (by_selector(p)) {
+    selector_follow_factor(p, rec);
+    best = sort_minselect_pick_ratio(env, &rec->sel, rec->infeas, rec->norms);
+    if (best >= 0 && ds->tabu[best] != 0) best = scan_edge(p, ds, rec, pw, tc);
+  } else {
+    best = scan_edge(p, ds, rec, nullptr, tc);
   }
-  splx_charge(tc, 3 * int64_t{m});
-  *col = -1;
   if (phase == 1 && (best < 0 || rec->infeas[best] > -1)) {
     double v;
     const int32_t j = phase1_column(p, ds, &v, tc);
@@ -164,6 +217,7 @@ int32_t edge_select(const lpproblem *p, dualstate *ds, double t, int32_t *col, t
         best = i;
       }
     }
+    sort_minselect_reset(&rec->sel);
     splx_charge(tc, 2 * int64_t{m});
   }
   return best;
@@ -250,6 +304,7 @@ void full_row_update(lpproblem *p, dualnormrec *rec, int32_t q, const sparsevec 
   if (wide) {
     for (int32_t i = 0; i < m; ++i)
       if (w[i] < 1) w[i] = 1.0;
+    sort_minselect_reset(&rec->sel);  // rows outside the column's pattern may have moved
     splx_charge(tc, m);
   }
   splx_charge(tc, 4 * int64_t{alpha->count});
@@ -291,25 +346,33 @@ void splx_dual_pricing_stale(dualstate *ds, int32_t) {
   if (ds->normrec != nullptr) ds->normrec->stale = 1;
 }
 
-int splx_dual_choose_leaving(lpproblem *p, dualstate *ds, int32_t *row, int32_t *col, tickcounter *tc) {
+int splx_dual_choose_leaving(localenv *env, lpproblem *p, dualstate *ds, int32_t *row, int32_t *col, tickcounter *tc) {
   const double t = ds->phase == 1 ? ds->p1tol : ds->feastol;
   int32_t r = -1, q = -1;
   if (ds->pricing == 1 || (ds->pricing == 6 && ds->plain != nullptr)) {
-    if (ds->plain != nullptr) r = std_select(p, ds, t, &q, tc);
+    if (ds->plain != nullptr) r = std_select(env, p, ds, t, &q, tc);
   } else if (ds->normrec != nullptr) {
-    r = edge_select(p, ds, t, &q, tc);
+    r = edge_select(env, p, ds, t, &q, tc);
   }
   *row = r;
   *col = q;
   return r >= 0 || q >= 0 ? 1 : 0;
 }
 
-void splx_dual_pricing_update_rows(lpproblem *p, dualstate *ds, int32_t count, const int32_t *rows, tickcounter *tc) {
+void splx_dual_pricing_update_rows(localenv *env, lpproblem *p, dualstate *ds, int32_t count, const int32_t *rows,
+                                   tickcounter *tc) {
   const solnrec *s = p->soln;
-  if (ds->plain != nullptr && !ds->plain->stale)
-    for (int32_t k = 0; k < count; ++k) ds->plain->infeas[rows[k]] = measure(s, ds->phase, rows[k]);
-  if (ds->normrec != nullptr && !ds->normrec->stale)
-    for (int32_t k = 0; k < count; ++k) ds->normrec->infeas[rows[k]] = squared(measure(s, ds->phase, rows[k]));
+  const bool selector = by_selector(p);
+  if (ds->plain != nullptr && !ds->plain->stale) {
+    dualplainrec *rec = ds->plain;
+    for (int32_t k = 0; k < count; ++k) rec->infeas[rows[k]] = measure(s, ds->phase, rows[k]);
+    if (selector) sort_minselect_update(env, &rec->sel, rec->infeas, count, rows);
+  }
+  if (ds->normrec != nullptr && !ds->normrec->stale) {
+    dualnormrec *rec = ds->normrec;
+    for (int32_t k = 0; k < count; ++k) rec->infeas[rows[k]] = squared(measure(s, ds->phase, rows[k]));
+    if (selector) sort_minselect_update_ratio(env, &rec->sel, rec->infeas, rec->norms, count, rows);
+  }
   splx_charge(tc, 3 * int64_t{count});
 }
 
@@ -321,7 +384,6 @@ void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, 
                               const sparsevec *prow, lpproblem *p, tickcounter *tc) {
   if (!edge_active(ds) || r < 0 || alpha == nullptr) return;
   dualnormrec *rec = ds->normrec;
-  const int32_t m = p->lp->rows;
   double *w = rec->norms;
   const double arq = alpha->value[r];
   if (arq == 0.0) return;
@@ -329,16 +391,14 @@ void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, 
   const bool se = steepest(rec);
   if (se && !rec->dirty) {
     if (solve_tau(p->rootenv, p, ds, rho, prow, tc) != 0) {
-      for (int32_t i = 0; i < m; ++i) w[i] = 1.0;
-      splx_charge(tc, m);
+      unit_norms(p, rec, tc);
       return;
     }
   }
   if (rec->mode == 3) {
     full_row_update(p, rec, q, alpha, r, beta, prow, tc);
   } else if (w[r] > (se ? 1000 : 10) * beta) {
-    for (int32_t i = 0; i < m; ++i) w[i] = 1.0;
-    splx_charge(tc, m);
+    unit_norms(p, rec, tc);
   } else if (!se) {
     const double e = std::min(1e37, beta / (arq * arq));
     for (int32_t k = 0; k < alpha->count; ++k) {

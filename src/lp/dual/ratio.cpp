@@ -205,6 +205,10 @@ int phase2_checks(ratioctx &c, const sparsevec *prow, double chosenmag, double h
   if (r->objchange < -100 || chosenmag < 0.1 || hcand < 0.1) {
     hrow = splx_sparsevec_maxabs(prow, c.tc);
     if (hrow > 0 && hcand / hrow < 1e-13 * c.scale) return 2;
+    // No candidate can pass the relative pivot check: a forced pivot on one of them only makes the
+    // basis singular, and the repair puts the row back. Within working precision the dual is
+    // unbounded along this row.
+    if (hrow > 0 && hcand / hrow < r->pivtol) return 2;
   }
   if (hrow > 0 && (chosenmag / hrow < r->pivtol || chosenmag < r->pivtol)) return ZRVERR_INTERNAL_PIVOT_REJECTED;
   if (chosenmag < r->pivtol) return ZRVERR_INTERNAL_PIVOT_REJECTED;

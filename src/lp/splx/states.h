@@ -25,6 +25,7 @@ struct dualplainrec {
   double *infeas;    // one per row
   int32_t *active;   // rows + 1
   minselect sel;
+  int64_t selfactor; // factorization count the selector's keys belong to
 };
 
 // Dual pricing record with one norm per basis position (modes 0, 2 to 5).
@@ -49,6 +50,7 @@ struct dualnormrec {
   int64_t sums[5];    // their work: column, update vector, row solve, pivot row, pivot-row nonzeros
   double ratios[3];
   int32_t slot, full;
+  int64_t selfactor;  // factorization count the selector's keys belong to
 };
 
 struct dualstate {

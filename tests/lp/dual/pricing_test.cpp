@@ -21,11 +21,14 @@ namespace {
 
 struct DualPricing : dualfix {
   void prepare(lpproblem *p, int32_t pricing) { start(p, pricing); }
-  // Four 'L' rows of one column each; basic values set by hand against bounds [0, 1e20].
-  lpproblem *rows4(int32_t pricing, const std::vector<double> &x) {
-    lpproblem *p = model({{{0, 1}}, {{1, 1}}, {{2, 1}}, {{3, 1}}}, "LLLL");
+  // 'L' rows of one column each; basic values set by hand against bounds [0, 1e20].
+  lpproblem *rows(int32_t pricing, const std::vector<double> &x) {
+    const int m = static_cast<int>(x.size());
+    std::vector<std::vector<std::pair<int, double>>> cols(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) cols[static_cast<size_t>(i)] = {{i, 1.0}};
+    lpproblem *p = model(cols, std::string(static_cast<size_t>(m), 'L'));
     prepare(p, pricing);
-    for (int i = 0; i < 4; ++i) p->soln->value[i] = x[static_cast<size_t>(i)];
+    for (int i = 0; i < m; ++i) p->soln->value[i] = x[static_cast<size_t>(i)];
     p->dual->recompute = 0;
     splx_dual_pricing_stale(p->dual, 1);
     return p;
@@ -36,23 +39,88 @@ TEST_F(DualPricing, TabuBestRowGivesTheNextLowestIndexOnTies) {
   for (int32_t mode : {1, 2}) {
     SCOPED_TRACE(mode);
     densefactor f;
-    lpproblem *p = rows4(mode, {-2, -3, -3, 1});
+    lpproblem *p = rows(mode, {-2, -3, -3, 1});
     int32_t r, q;
-    ASSERT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 1);
+    ASSERT_EQ(splx_dual_choose_leaving(env, p, p->dual, &r, &q, nullptr), 1);
     EXPECT_EQ(r, 1);
     EXPECT_EQ(q, -1);
     p->dual->tabu[1] = 33;
-    ASSERT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 1);
+    ASSERT_EQ(splx_dual_choose_leaving(env, p, p->dual, &r, &q, nullptr), 1);
     EXPECT_EQ(r, 2);
     p->dual->tabu[2] = 33;
     p->dual->tabu[0] = 33;
-    EXPECT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 0);
+    EXPECT_EQ(splx_dual_choose_leaving(env, p, p->dual, &r, &q, nullptr), 0);
     EXPECT_EQ(r, -1);
     // a dual superbasic row leaves before any infeasible one, by its distance to the lower bound
     for (int i = 0; i < 4; ++i) p->dual->tabu[i] = 0;
     ASSERT_EQ(splx_indexlist_set(env, &p->soln->list2, 3, 1.0), 0);
-    ASSERT_EQ(splx_dual_choose_leaving(p, p->dual, &r, &q, nullptr), 1);
+    ASSERT_EQ(splx_dual_choose_leaving(env, p, p->dual, &r, &q, nullptr), 1);
     EXPECT_EQ(r, 3);
+  }
+}
+
+// Beyond 200 rows the rows are ranked by the minimum selector, which keeps a heap while few rows
+// change between choices: after every round of changed values, weights and tabu marks the choice
+// is the scan's (most negative measure over weight, lowest index on ties, tabu rows skipped).
+TEST_F(DualPricing, SelectorOverManyRowsChoosesAsTheScan) {
+  for (int32_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    densefactor f;
+    const int m = 300;
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t k) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 8) % k);
+    };
+    // quarter steps: a new value often beats the rest, and ties still happen
+    auto value = [&next] { return static_cast<double>(next(48)) / 4.0 - 10.0; };
+    std::vector<double> x(m);
+    for (double &v : x) v = value();
+    lpproblem *p = rows(mode, x);
+    dualstate *ds = p->dual;
+    double *w = mode == 2 ? ds->normrec->norms : nullptr;
+    auto expected = [&] {
+      int32_t best = -1;
+      double bv = 0;
+      for (int32_t i = 0; i < m; ++i) {
+        const double fi = p->soln->value[i];
+        if (!(fi < -1e-6) || ds->tabu[i] != 0) continue;
+        const double sc = w != nullptr ? -fi * fi / w[i] : fi;
+        if (best < 0 || sc < bv) {
+          best = i;
+          bv = sc;
+        }
+      }
+      return best;
+    };
+    const minselect &sel = mode == 2 ? ds->normrec->sel : ds->plain->sel;
+    int heaprounds = 0;
+    for (int round = 0; round < 200; ++round) {
+      SCOPED_TRACE(round);
+      int32_t r, q;
+      splx_dual_choose_leaving(env, p, ds, &r, &q, nullptr);
+      ASSERT_EQ(r, expected());
+      EXPECT_EQ(q, -1);
+      heaprounds += sel.mode == MINSELECT_HEAP ? 1 : 0;
+      // a handful of rows change as after a pivot, the chosen row becomes feasible; now and then a
+      // row is tabu or free again
+      std::vector<int32_t> changed;
+      for (int k = 0; k < 3; ++k) {
+        const int32_t i = next(m);
+        p->soln->value[i] = value();
+        if (w != nullptr) w[i] = 1.0 + next(4);
+        changed.push_back(i);
+      }
+      if (round % 3 == 0 && r >= 0) {
+        p->soln->value[r] = 0.0;
+        changed.push_back(r);
+      }
+      splx_dual_pricing_update_rows(env, p, ds, static_cast<int32_t>(changed.size()), changed.data(), nullptr);
+      if (round % 17 == 0 && r >= 0) ds->tabu[r] = 33;
+      if (round % 23 == 0)
+        for (int32_t i = 0; i < m; ++i) ds->tabu[i] = 0;
+    }
+    EXPECT_GT(heaprounds, 100);
   }
 }
 

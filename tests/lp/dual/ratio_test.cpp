@@ -115,6 +115,23 @@ TEST_F(DualRatio, LoneTinyPivotIsRefused) {
             ZRVERR_INTERNAL_PIVOT_REJECTED);
 }
 
+// Candidates that all fail the pivot check against the row's largest entry (here one of the wrong
+// sign) cannot be pivoted on: the row proves the dual unbounded instead of being refused, which
+// would end in a forced pivot on a singular basis. Alone, the same candidate is a fine pivot.
+TEST_F(DualRatio, CandidatesNegligibleAgainstTheRowMeanNoPivot) {
+  for (int64_t sortlimit : {int64_t{0}, int64_t{1000}}) {
+    SCOPED_TRACE(sortlimit);
+    make(2, {});
+    ratiowork *r = p->dual->ratio;
+    r->sortlimit = sortlimit;
+    sparsevec &v = row({{0, 2e-8}, {1, -3.0}}, {0.5, 0.5});
+    EXPECT_EQ(phase2(v, 1e75, 1.0), 2);
+    sparsevec &w = row({{0, 2e-8}}, {0.5});
+    EXPECT_EQ(phase2(w, 1e75, 1.0), 0);
+    EXPECT_EQ(r->chosen, 0);
+  }
+}
+
 // A negative key gives a negative step: refused, unless the checks switch is on.
 TEST_F(DualRatio, ChecksSwitchAcceptsANegativeStep) {
   make(1, {});

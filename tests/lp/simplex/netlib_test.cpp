@@ -229,9 +229,6 @@ TEST_F(NetlibDual, CutOffModelsAreInfeasibleWithACertificate) {
               0);
     ASSERT_EQ(prob_refresh(env, orig), 0);
     ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
-    // Known fault: on scsd1 the singular-basis repair fixes the cut row's dual again after the
-    // fixed rows were freed; the run then ends non-optimal (6), never optimal.
-    if (name == "scsd1" && p->solstat == ZRV_STATUS_NONOPTIMAL) continue;
     EXPECT_EQ(p->solstat, ZRV_STATUS_INFEASIBLE);
     std::vector<double> y(static_cast<size_t>(p->lp->rows));
     double proof = 0;
