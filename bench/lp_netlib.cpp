@@ -1,7 +1,7 @@
-// The dual simplex on every public Netlib model (LPMethod 2, Threads 1), solve time only, and in
-// the same run the dual simplex of Debian's coinor-clp when it is installed (a measuring stick
-// only, never linked into the library). Each model prints its iterations, seconds and our ticks;
-// the totals print at the end.
+// The dual and the primal simplex on every public Netlib model (LPMethod 2 and 1, Threads 1), solve
+// time only, and in the same run the dual and primal simplex of Debian's coinor-clp when it is
+// installed (a measuring stick only, never linked into the library). Each model prints its
+// iterations, seconds and our ticks; the totals of each method print at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,28 +29,33 @@ namespace {
 std::string data_path(const std::string &rel) { return std::string(ZRV_TEST_DATA_DIR) + "/" + rel; }
 
 struct totals {
+  const char *method;
   double ours = 0, peer = 0, ticks = 0;
   long long ourits = 0, peerits = 0;
   int models = 0, peermodels = 0;
+  explicit totals(const char *m) : method(m) {}
   ~totals() {
     if (models == 0) return;
-    std::printf("\nTotal over %d models: ours %.3f s (%lld iterations, %.0f ticks)", models, ours, ourits, ticks);
+    std::printf("\nTotal %s over %d models: ours %.3f s (%lld iterations, %.0f ticks)", method, models, ours, ourits,
+                ticks);
     if (peermodels > 0)
-      std::printf(", peer dual %.3f s (%lld iterations) on %d models, ratio %.2f", peer, peerits, peermodels,
+      std::printf(", peer %s %.3f s (%lld iterations) on %d models, ratio %.2f", method, peer, peerits, peermodels,
                   peer > 0 ? ours / peer : 0.0);
     std::printf("\n");
   }
 };
-totals sums;
+totals dualsums("dual"), primalsums("primal");
 
-void ours(benchmark::State &state, const std::string &name) {
+totals &sums_of(int method) { return method == 1 ? primalsums : dualsums; }
+
+void ours(benchmark::State &state, const std::string &name, int method) {
   int status = 0;
   localenv *env = env_open_top(&status);
   if (env == nullptr) {
     state.SkipWithError("no environment");
     return;
   }
-  env->gen->LPMethod = 2;
+  env->gen->LPMethod = method;
   env->gen->Threads = 1;
   double seconds = 0, ticks = 0;
   long long its = 0;
@@ -64,7 +69,7 @@ void ours(benchmark::State &state, const std::string &name) {
     prob_refresh(env, p);
     const uint64_t t0 = tick_count(tick_env_counter(env));
     const auto w0 = std::chrono::steady_clock::now();
-    const int st = dual_simplex_entry(env, p, nullptr);
+    const int st = splx_optimize(env, p, method, nullptr);
     const auto w1 = std::chrono::steady_clock::now();
     seconds = std::chrono::duration<double>(w1 - w0).count();
     ticks = static_cast<double>(tick_count(tick_env_counter(env)) - t0);
@@ -75,6 +80,7 @@ void ours(benchmark::State &state, const std::string &name) {
   }
   state.counters["iterations"] = static_cast<double>(its);
   state.counters["ticks"] = ticks;
+  totals &sums = sums_of(method);
   sums.ours += seconds;
   sums.ticks += ticks;
   sums.ourits += its;
@@ -83,7 +89,7 @@ void ours(benchmark::State &state, const std::string &name) {
 }
 
 #ifdef ZRV_HAVE_CLP
-void peer(benchmark::State &state, const std::string &name) {
+void peer(benchmark::State &state, const std::string &name, int method) {
   double seconds = 0;
   long long its = 0;
   for (auto _ : state) {
@@ -94,7 +100,10 @@ void peer(benchmark::State &state, const std::string &name) {
       break;
     }
     const auto w0 = std::chrono::steady_clock::now();
-    model.dual();
+    if (method == 1)
+      model.primal();
+    else
+      model.dual();
     const auto w1 = std::chrono::steady_clock::now();
     seconds = std::chrono::duration<double>(w1 - w0).count();
     its = model.numberIterations();
@@ -102,6 +111,7 @@ void peer(benchmark::State &state, const std::string &name) {
     if (model.status() != 0) state.SkipWithError("peer: not optimal");
   }
   state.counters["iterations"] = static_cast<double>(its);
+  totals &sums = sums_of(method);
   sums.peer += seconds;
   sums.peerits += its;
   ++sums.peermodels;
@@ -109,14 +119,23 @@ void peer(benchmark::State &state, const std::string &name) {
 #endif
 
 const bool registered = [] {
-  for (const std::string &name : netlib_names()) {
-    benchmark::RegisterBenchmark(("dual/" + name).c_str(), ours, name)->UseManualTime()->Iterations(1)->Unit(
-        benchmark::kMillisecond);
+  const struct {
+    int method;
+    const char *label;
+  } methods[] = {{2, "dual"}, {1, "primal"}};
+  for (const auto &m : methods)
+    for (const std::string &name : netlib_names()) {
+      benchmark::RegisterBenchmark((std::string(m.label) + "/" + name).c_str(), ours, name, m.method)
+          ->UseManualTime()
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
 #ifdef ZRV_HAVE_CLP
-    benchmark::RegisterBenchmark(("peer_dual/" + name).c_str(), peer, name)->UseManualTime()->Iterations(1)->Unit(
-        benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((std::string("peer_") + m.label + "/" + name).c_str(), peer, name, m.method)
+          ->UseManualTime()
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
 #endif
-  }
+    }
   return true;
 }();
 

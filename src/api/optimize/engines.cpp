@@ -32,6 +32,11 @@ int not_built_branch(localenv *, lpproblem *, const int *, int, double *, double
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
 
+// The primal slot's core: the run control of an internal caller is its timer.
+int primal_run(localenv *env, lpproblem *lp, void *ctl) {
+  return primal_optimize(env, lp, static_cast<timerrec *>(ctl));
+}
+
 // The dual slot's core: the run control of an internal caller is its timer.
 int dual_run(localenv *env, lpproblem *lp, void *ctl) {
   return dual_simplex_entry(env, lp, static_cast<timerrec *>(ctl));
@@ -48,7 +53,7 @@ int single_member_concurrent(localenv *env, lpproblem *lp, void *ctl, int) {
 }
 
 const optengines library_engines = {
-    lp_method_choose,    not_built_run,    dual_run,         not_built_mode,
+    lp_method_choose,    primal_run,       dual_run,         not_built_mode,
     not_built_network,   not_built_with,   single_member_concurrent, not_built_run,
     not_built_run,       not_built_branch, not_built_list,   not_built_list,
     not_built_check,     not_built_check,  not_built_check,  not_built_pratio,

@@ -9,6 +9,7 @@
 
 struct localenv;
 struct lpproblem;
+struct timerrec;
 
 // Candidate-list length and repair depth by the row count.
 int32_t primal_candidate_size(int32_t m);
@@ -167,3 +168,49 @@ void primal_pricing_note_btran(lpproblem *p, int64_t work1, int64_t work2);
 // line with the entering and leaving variables of the work record.
 void primal_log_line(localenv *env, lpproblem *p);
 void primal_log_detail(localenv *env, lpproblem *p);
+
+// ---------------------------------------------------------------------------------------------
+// The primal iteration engine. A run's records are set up first (work record, factor, solution
+// record of method 1, primal state with its settings and bound copies, pricing record, basis) and
+// primal_pricing_start has factored the basis and decided the phase.
+
+// One pass: pass start and candidate rounds, repeated while a pivot is refused. 0 (also when a
+// solution status was set) or a status; never 9003.
+int primal_pass_retry(localenv *env, lpproblem *p);
+// Duals when due, the first entering candidate (-1 none) and, when there is none, the end-of-phase
+// decisions (tolerances, phase, optimal or infeasible status).
+int primal_pass_start(localenv *env, lpproblem *p, int32_t *entering);
+// Candidate rounds from the given entering variable: 0 after an iteration (or a status), 9003 to
+// start the pass again, or a status.
+int primal_iterate_pass(localenv *env, lpproblem *p, int32_t entering);
+// One iteration for the work record's entering variable moving in direction dir ('I' or 'D') with
+// reduced cost dj (negative): solve, ratio test, pivot check and the pivot step. forced pivots
+// even when the checks refuse. *step receives the ratio test's step. 0 (unbounded: status 2),
+// 9003 or a status.
+int primal_iteration_loop(localenv *env, lpproblem *p, int forced, char dir, double *step, double dj);
+// Signed reduced costs (negative: attractive) of the nonbasic variables into out (basic ones 0).
+void primal_compute_reduced_costs(lpproblem *p, double *out, int flag, tickcounter *tc);
+// Direction and signed reduced cost of variable j from its status; the status is returned.
+int primal_entering_direction(const lpproblem *p, int32_t j, char *dir, double *value);
+// How far variable j can move in direction dir before it reaches its other bound (1e75 none).
+void primal_entering_range(const lpproblem *p, int32_t j, char dir, double *range);
+// Reduced cost of the pricing record in force for variable j (signed by status).
+double primal_reduced_cost(localenv *env, lpproblem *p, int32_t j);
+// The next entering candidate of the pricing record in force (-1 none).
+int32_t primal_next_entering(localenv *env, lpproblem *p);
+// Duals and reduced costs from scratch through the pricing record in force.
+int primal_refresh_duals(localenv *env, lpproblem *p);
+// Upkeep after an iteration: automatic pricing switch, basis snapshot, elapsed-time line, stall
+// control (a new perturbation or shift reloads the basic bounds) and the iteration log. refmark
+// and phasemark hold the refactorization count and phase of the previous call.
+int primal_iteration_upkeep(localenv *env, lpproblem *p, timerrec *timer, int64_t *refmark, int32_t *phasemark);
+
+// The pivot step of a primal run (also the pivot step's primal branch): r = -1 moves q to the
+// bound of status s; objchange, the entering column's solve, rho and the tableau row may be null.
+int splx_pivot_primal(localenv *env, lpproblem *p, int32_t r, int32_t s, int32_t q, const double *objchange,
+                      sparsevec *ftran, const packedvec *rho, const sparsevec *prow);
+
+// The dual driver's primal pass: primal iterations from the current basis until optimal, phase 1
+// (with the state's dual-run flag set), a limit, the caller's stop flag or a status. *stop is read
+// and written back. 0 or a status.
+int primal_pass_for_dual(localenv *env, lpproblem *p, timerrec *timer, int *stop);

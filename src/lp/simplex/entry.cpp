@@ -60,19 +60,29 @@ int refuse_by_type(const lpproblem *p) {
   return 0;
 }
 
-// The presolved road of the dual simplex: presolve, solve the presolved problem, carry the result
+// The simplex driver of the method on a problem, from whatever start it holds; its/ph1 carry the
+// iteration counts of an earlier run on the presolved problem.
+int run_driver(localenv *env, lpproblem *p, int method, int64_t its, int64_t ph1, timerrec *timer,
+               double *markowitz, int *rerunok) {
+  const genparams *g = env->gen;
+  if (method == kMethodPrimal)
+    return primal_simplex_driver(env, p, its, ph1, 0, timer, g->Simplex_PGradient, markowitz, 0, rerunok, 0);
+  return dual_simplex_driver(env, p, its, ph1, 0, timer, g->Simplex_DGradient, markowitz, 0, rerunok, 0);
+}
+
+// The presolved road of a simplex method: presolve, solve the presolved problem, carry the result
 // back: the restore under memory emphasis, else the uncrushed basis as the start of a clean-up run
 // on the problem itself. *done tells whether the problem is settled; otherwise the caller runs the
 // driver on the problem (from the uncrushed start when one was stored), passing the presolved
 // run's counters on through *its and *ph1.
-int presolved_dual(localenv *env, lpproblem *p, timerrec *timer, double *markowitz, int *rerunok, bool *done,
-                   int64_t *its, int64_t *ph1) {
+int presolved_run(localenv *env, lpproblem *p, int method, timerrec *timer, double *markowitz, int *rerunok,
+                  bool *done, int64_t *its, int64_t *ph1) {
   genparams *g = env->gen;
   *done = false;
   if (g->Preprocessing_Presolve == 0 || p->presolve != nullptr) return 0;
   // A start of the problem's own is used on the problem itself.
   if (g->Advance != 0 && (lpq_prob_has_basis(p) || lpq_prob_has_primal_start(p))) return 0;
-  int st = presolve_lp_driver(env, p, kMethodDual);
+  int st = presolve_lp_driver(env, p, method);
   if (st == ZRVERR_PRESOLVE_INFEASIBLE || st == ZRVERR_PRESOLVE_UNBOUNDED || st == ZRVERR_PRESOLVE_INF_OR_UNBD)
     return 0;  // the simplex on the problem itself settles the verdict with its proof or ray
   if (st != 0) {
@@ -88,8 +98,7 @@ int presolved_dual(localenv *env, lpproblem *p, timerrec *timer, double *markowi
   lpproblem *red = presolve_reduced_problem(p);
   if (red != nullptr) {
     st = prob_refresh(env, red);
-    if (st == 0)
-      st = dual_simplex_driver(env, red, 0, 0, 0, timer, g->Simplex_DGradient, markowitz, 0, rerunok, 0);
+    if (st == 0) st = run_driver(env, red, method, 0, 0, timer, markowitz, rerunok);
     if (st != 0 || red->soln == nullptr) {
       presolve_free(env, p);
       return 0;
@@ -117,7 +126,7 @@ int presolved_dual(localenv *env, lpproblem *p, timerrec *timer, double *markowi
       return 0;
     }
     // Other outcomes are settled on the problem itself, from the uncrushed basis.
-    if (red->solstat == ZRV_STATUS_OPTIMAL && postsolve_restore_solution(env, p, kMethodDual) == 0) {
+    if (red->solstat == ZRV_STATUS_OPTIMAL && postsolve_restore_solution(env, p, method) == 0) {
       presolve_free(env, p);
       *done = true;
       return 0;
@@ -161,18 +170,17 @@ int run(localenv *env, lpproblem *caller, int method, timerrec *callertimer) {
     g->Advance = 1;
   int rerunok = 1;
   switch (method) {
+    case kMethodPrimal:
     case kMethodDual: {
       bool done = false;
       int64_t its = 0, ph1 = 0;
-      status = presolved_dual(env, p, &timer, &markowitz, &rerunok, &done, &its, &ph1);
-      if (status == 0 && !done)
-        status = dual_simplex_driver(env, p, its, ph1, 0, &timer, g->Simplex_DGradient, &markowitz, 0, &rerunok, 0);
+      status = presolved_run(env, p, method, &timer, &markowitz, &rerunok, &done, &its, &ph1);
+      if (status == 0 && !done) status = run_driver(env, p, method, its, ph1, &timer, &markowitz, &rerunok);
       break;
     }
-    case kMethodPrimal:
     case kMethodBenders:
     default:
-      // The primal simplex driver and the Benders solve are not offered by this library yet.
+      // The Benders solve is not offered by this library yet.
       status = ZRVERR_UNSUPPORTED_OPERATION;
       break;
   }
@@ -196,4 +204,8 @@ int splx_optimize(localenv *env, lpproblem *lp, int method, timerrec *caller) {
 
 int dual_simplex_entry(localenv *env, lpproblem *lp, timerrec *caller) {
   return splx_optimize(env, lp, kMethodDual, caller);
+}
+
+int primal_optimize(localenv *env, lpproblem *lp, timerrec *caller) {
+  return splx_optimize(env, lp, kMethodPrimal, caller);
 }

@@ -13,6 +13,8 @@ struct tickcounter;
 // Change kinds the dual driver and starting basis hand to lpq_invalidate_on_change.
 constexpr int DUAL_CHANGE_RUN = 39;
 constexpr int DUAL_CHANGE_SUPERBASICS = 54;
+// Change kind of a primal simplex run (drops the dual state among the derived data).
+constexpr int PRIMAL_CHANGE_RUN = 37;
 
 // Solves the problem by a simplex method with presolve around it: method 1 primal, 2 dual, 13
 // Benders. 0 with the solution status in the problem, or an error status.
@@ -26,6 +28,20 @@ int dual_simplex_driver(localenv *env, lpproblem *lp, int64_t itstart, int64_t p
                         timerrec *timer, int pricing, double *markowitz, int useraborted, int *rerunok, int extended);
 // 10, 11, 13 and 25 become the problem's solution status (0 returned); other values pass through.
 int dual_limit_status(lpproblem *lp, int status);
+// The primal slot's core: splx_optimize with method 1.
+int primal_optimize(localenv *env, lpproblem *lp, timerrec *caller);
+// The primal simplex from whatever start the problem holds; the arguments as for the dual driver,
+// with *word the work record's Markowitz threshold (in: the run's start value, out: the value it
+// ended with) and stopatstart the caller's stop request.
+int primal_simplex_driver(localenv *env, lpproblem *lp, int64_t itstart, int64_t ph1start, int64_t degstart,
+                          timerrec *timer, int pricing, double *word, int stopatstart, int *rerunok, int extended);
+// The dual finish after a degenerate optimum of the perturbed primal: chosen when
+// (rows / (tests + 1)) x small < (atbound - 10) x nonbasic; never once switched off (tests < 0).
+bool primal_dual_finish_rule(int64_t rows, int64_t tests, int64_t small, int64_t atbound, int64_t nonbasic);
+// One primal pass of the driver (the library's primal_pass_retry unless replaced); returns the
+// one in use before. A null pass restores the library's. Tests install recording passes.
+using primalpassfn = int (*)(localenv *env, lpproblem *lp);
+primalpassfn primal_driver_pass_install(primalpassfn pass);
 // Per-run settings of the work record and the dual state.
 void dual_state_setup_run(localenv *env, lpproblem *lp, int pricing);
 void dual_recompute_primal_values(lpproblem *lp, tickcounter *tc);

@@ -1,0 +1,215 @@
+// The primal simplex driver's decisions around its passes, with the passes replaced by small fakes
+// where the decision is the point: the dual finish, the unscaled restart, dropped columns, limits,
+// the pricing check and the settings put back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/env/status.h"
+#include "core/queries/queries.h"
+#include "lp/dual/dual.h"
+#include "lp/lpfixture.h"
+#include "lp/primal/primal.h"
+#include "lp/simplex/simplex.h"
+#include "support/capture.h"
+
+namespace {
+
+// What the fake passes do, and what they saw.
+struct fakeplan {
+  int calls = 0;
+  int scaledcalls = 0;
+  int32_t dropcolumn = -1;     // marked as set aside before every optimal answer
+  bool spoilscaled = false;    // an optimum on a scaled problem leaves an infeasible basic value
+  bool failunscaled = false;   // a run on the unscaled problem finds its basis singular
+};
+fakeplan plan;
+
+void declare(lpproblem *p, int32_t status) {
+  p->solstat = status;
+  p->soln->status = status;
+  p->soln->pfeas = p->soln->dfeas = 1;
+}
+
+// One iteration, then the current basis is declared optimal.
+int optimal_pass(localenv *, lpproblem *p) {
+  ++plan.calls;
+  ++p->soln->counters[SOLN_ITCOUNT];
+  const bool scaled = lpq_prob_is_scaled(p);
+  if (scaled) ++plan.scaledcalls;
+  if (!scaled && plan.failunscaled) return ZRVERR_SINGULAR_BASIS;
+  if (plan.dropcolumn >= 0 && p->soln->cstat[plan.dropcolumn] != 1) p->splx->marks[plan.dropcolumn] = 32;
+  if (scaled && plan.spoilscaled) {
+    // a logical far below its lower bound of 0
+    for (int32_t i = 0; i < p->lp->rows; ++i)
+      if (p->soln->head[i] >= p->lp->colswithranges && p->soln->head[i] < p->lp->basecols) {
+        p->soln->value[i] = -1.0;
+        break;
+      }
+  }
+  declare(p, ZRV_STATUS_OPTIMAL);
+  return 0;
+}
+
+struct PrimalDriver : lpfix {
+  primalpassfn before = nullptr;
+  void SetUp() override {
+    lpfix::SetUp();
+    plan = fakeplan{};
+    before = primal_driver_pass_install(optimal_pass);
+  }
+  void TearDown() override {
+    primal_driver_pass_install(before);
+    lpfix::TearDown();
+  }
+  int run(lpproblem *p, int *rerunok = nullptr) {
+    double word = env->gen->Simplex_Tolerances_Markowitz;
+    int ok = 1;
+    return primal_simplex_driver(env, p, 0, 0, 0, nullptr, env->gen->Simplex_PGradient, &word, 0,
+                                 rerunok != nullptr ? rerunok : &ok, 0);
+  }
+  // max 3x + 2y s.t. x + y <= 4, x + 3y <= 6, x <= 3: optimum (3, 1) with value 11.
+  lpproblem *small_max() {
+    lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 1}, {1, 3}}}, "LL", {3, 2}, {0, 0}, {3, 1e20}, {4, 6});
+    if (p != nullptr) {
+      p->lp->objsen = -1;
+      EXPECT_EQ(prob_refresh(env, p), 0);
+    }
+    return p;
+  }
+};
+
+TEST(PrimalDualFinish, RuleComparesSmallReducedCostsWithDegenerateRows) {
+  struct row {
+    int64_t rows, tests, small, atbound, nonbasic;
+    bool want;
+  } rows[] = {
+      {100, 0, 0, 20, 50, true},      // no small reduced cost: 0 < 10 x 50
+      {100, 0, 5, 20, 50, false},     // 500 < 500: equality is not enough
+      {100, 0, 4, 20, 50, true},      // 400 < 500
+      {100, 0, 6, 20, 50, false},     // 600 >= 500
+      {100, 1, 9, 20, 50, true},      // (100 / 2) x 9 = 450 < 500: a second test is kinder
+      {100, 0, 0, 10, 50, false},     // at most 10 rows at a bound never choose it
+      {100, -1, 0, 90, 50, false},    // switched off
+  };
+  for (const row &r : rows)
+    EXPECT_EQ(primal_dual_finish_rule(r.rows, r.tests, r.small, r.atbound, r.nonbasic), r.want)
+        << r.rows << " " << r.tests << " " << r.small << " " << r.atbound << " " << r.nonbasic;
+}
+
+TEST_F(PrimalDriver, UnknownPricingFailsBeforeAnyIteration) {
+  lpproblem *p = small_max();
+  ASSERT_NE(p, nullptr);
+  for (int pricing : {-2, 5, 7}) {
+    double word = 0.01;
+    int ok = 1;
+    EXPECT_EQ(primal_simplex_driver(env, p, 0, 0, 0, nullptr, pricing, &word, 0, &ok, 0), ZRVERR_BAD_PRICING_USE)
+        << pricing;
+    EXPECT_EQ(plan.calls, 0);
+  }
+  env->gen->Simplex_PGradient = 7;
+  EXPECT_EQ(primal_optimize(env, p, nullptr), ZRVERR_BAD_PRICING_USE);
+  EXPECT_EQ(plan.calls, 0);
+}
+
+TEST_F(PrimalDriver, SettingsAndRandomStateComeBack) {
+  lpproblem *p = small_max();
+  ASSERT_NE(p, nullptr);
+  env->gen->Advance = 2;
+  env->gen->h1017 = 0;
+  env->gen->h1137 = 0;
+  env->gen->h1120 = 0;
+  env->gen->Simplex_Perturbation_Indicator = 1;
+  ASSERT_EQ(run(p), 0);
+  EXPECT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
+  EXPECT_EQ(env->gen->Advance, 2);
+  EXPECT_EQ(env->gen->h1137, 0);
+  EXPECT_EQ(env->gen->h1120, 0);
+  EXPECT_EQ(env->gen->h1017, 0);
+}
+
+TEST_F(PrimalDriver, IterationLimitZeroStopsAfterTheStartAndKeepsTheBasis) {
+  lpproblem *p = small_max();
+  ASSERT_NE(p, nullptr);
+  env->gen->Simplex_Limits_Iterations = 0;
+  ASSERT_EQ(run(p), 0);
+  EXPECT_EQ(plan.calls, 0);
+  EXPECT_EQ(p->solstat, ZRV_STATUS_ITERATION_LIMIT);
+  EXPECT_EQ(p->soln->counters[SOLN_ITCOUNT], 0);
+  EXPECT_EQ(p->soln->dfeas, 0);
+  EXPECT_TRUE(lpq_prob_has_factor(p));
+  EXPECT_TRUE(lpq_prob_has_basis(p));
+}
+
+// The fake primal pass declares the slack basis of the small model optimal at once. Only the dual
+// finish, taken at once under hidden 1096 = 1 after a perturbed run, reaches the true optimum;
+// hidden 1096 = -1 never takes it.
+TEST_F(PrimalDriver, DualFinishTakesOverAfterThePerturbationGoes) {
+  struct row {
+    int h1096;
+    double objective;
+  } rows[] = {{1, 11.0}, {-1, 0.0}};
+  for (const row &r : rows) {
+    lpproblem *p = small_max();
+    ASSERT_NE(p, nullptr);
+    env->gen->Simplex_Perturbation_Indicator = 1;
+    env->gen->h1096 = r.h1096;
+    env->gen->Simplex_Display = 1;
+    chancapture results(env, CHAN_RESULTS);
+    ASSERT_EQ(run(p), 0);
+    EXPECT_EQ(p->solstat, ZRV_STATUS_OPTIMAL) << r.h1096;
+    EXPECT_NEAR(p->soln->objval, r.objective, 1e-9) << r.h1096;
+    EXPECT_NE(results.text().find("Perturbation started.\n"), std::string::npos);
+    EXPECT_NE(results.text().find("Removing perturbation.\n"), std::string::npos);
+    EXPECT_EQ(p->soln->method, 1);
+    EXPECT_EQ(p->dual, nullptr);
+    if (r.h1096 == 1) EXPECT_GT(p->soln->counters[SOLN_ITCOUNT], plan.calls);
+  }
+}
+
+// An optimum with unscaled infeasibilities is solved once more without scaling; when that run
+// fails on a singular basis the driver goes back to scaling and clears the caller's restart permission.
+TEST_F(PrimalDriver, UnscaledRestartOnceThenBackToScaling) {
+  struct row {
+    bool failunscaled;
+    int scaledcalls, calls, rerunok, status;
+  } rows[] = {{false, 1, 2, 1, ZRV_STATUS_OPTIMAL}, {true, 2, 3, 0, ZRV_STATUS_OPTIMAL_UNSCALED_INFEASIBLE}};
+  for (const row &r : rows) {
+    plan = fakeplan{};
+    plan.spoilscaled = true;
+    plan.failunscaled = r.failunscaled;
+    // min x + y over badly scaled rows: the slack basis is optimal, the model is scaled
+    lpproblem *p = model({{{0, 1000}, {1, 0.001}}, {{0, 1}, {1, 1}}}, "LL", {1, 1}, {}, {}, {4000, 3});
+    ASSERT_NE(p, nullptr);
+    int rerunok = 1;
+    ASSERT_EQ(run(p, &rerunok), 0);
+    EXPECT_EQ(plan.scaledcalls, r.scaledcalls) << r.failunscaled;
+    EXPECT_EQ(plan.calls, r.calls) << r.failunscaled;
+    EXPECT_EQ(rerunok, r.rerunok) << r.failunscaled;
+    EXPECT_EQ(p->solstat, r.status) << r.failunscaled;
+    // back to scaling after the failed unscaled run
+    EXPECT_EQ(lpq_prob_is_scaled(p) != 0, r.failunscaled);
+  }
+}
+
+// A column set aside during the run with an attractive reduced cost is brought back once; set
+// aside again, the run ends non-optimal with the count of violations.
+TEST_F(PrimalDriver, DroppedColumnsAreReincludedOnce) {
+  lpproblem *p = small_max();
+  ASSERT_NE(p, nullptr);
+  plan.dropcolumn = 0;
+  env->gen->Simplex_Display = 1;
+  chancapture warnings(env, CHAN_WARNING);
+  ASSERT_EQ(run(p), 0);
+  EXPECT_EQ(plan.calls, 2);
+  EXPECT_EQ(p->solstat, ZRV_STATUS_NONOPTIMAL);
+  EXPECT_EQ(p->soln->pfeas, 1);
+  EXPECT_EQ(p->soln->dfeas, 1);
+  EXPECT_EQ(warnings.text(),
+            "Reduced cost of dropped variable 'x1' = -3\n"
+            "Attempting to reinclude dropped variables.\n"
+            "Reduced cost of dropped variable 'x1' = -3\n"
+            "There are 1 violations to optimality.\n");
+}
+
+}  // namespace
