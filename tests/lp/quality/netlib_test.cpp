@@ -155,25 +155,20 @@ TEST_F(QualityNetlib, MeasuresAndRangesAgreeWithADenseComputation) {
     ASSERT_EQ(lpq_basis_condition_exact(env, p, &exact), 0);
     EXPECT_LE(est, exact * (1 + 1e-9));
 
-    // The final basis in caller terms, from the solution record's head: a structural, or the
-    // logical of a row (its slack, range or appended logical column).
-    const lpdata *sd = p->lp;
-    std::vector<int> cstat(n);
-    for (int j = 0; j < n; ++j) cstat[j] = p->soln->cstat[j];
+    // The final basis as a caller gets it: basic columns and the logicals of basic rows.
+    std::vector<int> cstat(n), rstat(m);
+    ASSERT_EQ(lpq_get_base(env, p, cstat.data(), rstat.data()), 0);
     densemodel dm;
     dm.load(od);
     std::vector<double> val(n + m);  // values of all variables
     for (int j = 0; j < n; ++j) val[j] = x[j];
     for (int i = 0; i < m; ++i) val[n + i] = od->sense[i] == 'R' ? -slack[i] : slack[i];
     std::vector<int> head, pos(n + m, -1);
-    for (int q = 0; q < m; ++q) {
-      const int k = p->soln->head[q];
-      const int v = k < n ? k
-                    : k < sd->colswithranges ? n + sd->matind[sd->matbeg[k]]
-                                             : n + sd->slackrow[k - sd->colswithranges];
-      pos[v] = q;
-      head.push_back(v);
-    }
+    for (int j = 0; j < n; ++j)
+      if (cstat[j] == 1) pos[j] = static_cast<int>(head.size()), head.push_back(j);
+    for (int i = 0; i < m; ++i)
+      if (rstat[i] == 1) pos[n + i] = static_cast<int>(head.size()), head.push_back(n + i);
+    ASSERT_EQ(static_cast<int>(head.size()), m);
     std::vector<double> B(static_cast<size_t>(m) * m, 0.0);
     for (int q = 0; q < m; ++q)
       for (auto [r, a] : dm.col[head[q]]) B[r + static_cast<size_t>(q) * m] = a;
