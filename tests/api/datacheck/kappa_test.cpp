@@ -8,6 +8,7 @@
 #include "api/apifixture.h"
 #include "api/datacheck/datacheck.h"
 #include "api/local/frame.h"
+#include "api/optimize/optimize.h"
 #include "core/env/env.h"
 #include "core/params/params.h"
 #include "lp/factor/factor.h"
@@ -66,6 +67,39 @@ TEST_F(DataCheckKappa, WellEnoughConditionedOrUnfactoredBasisIsQuiet) {
   factor_free_any(frame_env(env), frame_lp(lp));
   ASSERT_EQ(api_datacheck_after(frame_env(env), frame_lp(lp)), 0);
   EXPECT_EQ(warnings, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The real dual simplex, then the status the test asks for: a failing optimizer skips the
+// after-hook, so its ill-conditioned basis draws no warning.
+int dual_then_status = 0;
+int dual_then(localenv *env, lpproblem *lp, void *ctl) {
+  const int st = opt_engines_default()->dual(env, lp, ctl);
+  return st != 0 ? st : dual_then_status;
+}
+
+TEST_F(DataCheckKappa, FailingOptimizerSkipsTheAfterHook) {
+  const double obj[2] = {1, 1}, rhs[2] = {1, 5e10}, lb[2] = {0, 0}, ub[2] = {1e20, 1e20};
+  const int beg[2] = {0, 1}, cnt[2] = {1, 1}, ind[2] = {0, 1};
+  const double val[2] = {1, 5e10};
+  ASSERT_EQ(ZRVcopylp(env, lp, 2, 2, 1, obj, rhs, "EE", beg, cnt, ind, val, lb, ub, nullptr), 0);
+  optengines fakes = *opt_engines_default();
+  fakes.dual = dual_then;
+  opt_engines_install(&fakes);
+  struct run {
+    int engine, expected;
+    bool warned;
+  } runs[] = {{ZRVERR_NO_MEMORY, ZRVERR_NO_MEMORY, false}, {0, 0, true}};
+  for (const run &r : runs) {
+    dual_then_status = r.engine;
+    warnings.clear();
+    EXPECT_EQ(ZRVdualopt(env, lp), r.expected);
+    EXPECT_EQ(warnings.find("1034") != std::string::npos, r.warned) << r.engine << ": " << warnings;
+  }
+  opt_engines_install(nullptr);
 }
 
 }  // namespace
