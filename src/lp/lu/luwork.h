@@ -64,6 +64,19 @@ template <class V, class P> struct luwork {
   uint64_t ticks;             // work to charge at the end
 };
 
+// The files of one factorization kept open between its phases: the ordinary core opens, factors,
+// lays out and closes them in one call; the selecting factorization inserts drawn columns into
+// them between elimination runs and lays them out once at the end.
+template <class V, class P> struct lusession {
+  luwork<V, P> w{};
+  void *scratch = nullptr;   // per-position arrays when the capacity exceeds m
+  void *colblock = nullptr;  // bucket nodes, heads and column starts
+  int32_t *marks = nullptr;  // pivot marks when the capacity exceeds m (handed to args->block)
+  int64_t nnz = 0;           // entries of the columns at the start (the entry counter)
+  int32_t cap = 0;           // positions the arrays hold
+  bool built = false;        // column file and buckets in place
+};
+
 template <class V, class P> struct lusteps {
   static void compress_row_file(luwork<V, P> *w);
   static void compress_row_file_plain(luwork<V, P> *w);
@@ -76,6 +89,16 @@ template <class V, class P> struct lusteps {
   static int dense_factor(luwork<V, P> *w);
   static int factor_core(localenv *env, factorrec<V, P> *f, const lumatrix *a, const int32_t *positions,
                          int32_t count, const luargs *args);
+  // Counts, row file, marks, singleton phases (not in the selecting mode), column file and
+  // buckets, with arrays for `cap` >= count positions. `keep_open`: the column file and buckets
+  // are built even when no position is left, for columns inserted later.
+  static int open_files(localenv *env, factorrec<V, P> *f, const lumatrix *a, const int32_t *positions,
+                        int32_t count, int32_t cap, const luargs *args, bool keep_open, lusession<V, P> *s);
+  // Statistics and, unless a trial, the layout for the update and solve kernels of the m pivots
+  // taken; the entry counter is s->nnz and the fill counter s->w.nfill.
+  static int lay_out(lusession<V, P> *s, const luargs *args);
+  // The pivot spread verdict (laid-out factors), the outcome in the factor object and the frees.
+  static int close_files(lusession<V, P> *s, const luargs *args, int st);
 };
 
 template <class V> inline V lu_abs(V x) { return x < 0 ? -x : x; }

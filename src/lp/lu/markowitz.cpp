@@ -330,8 +330,9 @@ template <class V, class P> void put_back_retired(luwork<V, P> *w, uint64_t *wor
 template <class V, class P> int lusteps<V, P>::markowitz_pivots(luwork<V, P> *w) {
   factorrec<V, P> *f = w->f;
   const int32_t m = w->m;
+  // The fill counter runs on from the files' opening: the selecting factorization calls this
+  // again after inserting columns.
   for (int32_t j = 0; j < w->count; ++j) w->cmark[j] = 0;
-  w->nfill = 0;
   const int poll = factor_param_int(w->env, PARAM_h1137, 0);
   uint64_t work = static_cast<uint64_t>(w->count) / 2 + 3 * static_cast<uint64_t>(w->nact);
   // The dense kernel takes over only a square rest: as many positions left as rows.

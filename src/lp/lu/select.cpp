@@ -38,13 +38,14 @@ bool listed_ok(const int32_t *count, const int32_t *list, int32_t ncols) {
 
 int32_t length_of(const lpdata *d, int32_t j) { return j < d->colswithranges ? d->matcnt[j] : 1; }
 
-// Covering column of each open row: the lowest range column whose first entry lies in it, else
+// Covering column of each open row: the lowest range column whose one entry lies in it, else
 // the row's lowest logical; -1 when none (a logical must be appended).
 void find_covers(const lpdata *d, const int32_t *rowdone, int32_t *code) {
   const int32_t m = d->rows;
   for (int32_t i = 0; i < m; ++i) code[i] = -1;
   for (int32_t j = d->cols; j < d->colswithranges; ++j) {
-    if (d->matcnt[j] < 1) continue;
+    // A cover pivots on its one entry: a range column with more entries would need eliminating.
+    if (d->matcnt[j] != 1 || d->matval[d->matbeg[j]] == 0) continue;
     const int32_t r = d->matind[d->matbeg[j]];
     if (!rowdone[r] && code[r] < 0) code[r] = j;
   }
@@ -58,6 +59,7 @@ void find_covers(const lpdata *d, const int32_t *rowdone, int32_t *code) {
 
 template <class V, class P> struct luselector {
   using T = lutraits<V, P>;
+  using S = lusteps<V, P>;
   localenv *env;
   lpproblem *lp;
   luselectargs *a;
@@ -66,70 +68,275 @@ template <class V, class P> struct luselector {
   tickcounter *tc;
   int32_t m;
   int32_t cap;        // list capacity
-  int32_t *list;      // cap + m slots
-  int32_t na;
+  int32_t *list;      // cap + m slots: the positions' variables (the files' column numbers)
+  int32_t na;         // positions in the files (past them only the columns a restart hands over)
   double *vw;         // variable weights (own copy, room for appended logicals)
   const double *rw;   // row weights
   double *scores;
   lumatrix A;
-  // trial state of the last round
-  int32_t *block = nullptr;
-  int32_t *rmarks = nullptr;
-  int32_t *pmarks = nullptr;
+  // The running files: opened once over the given list; drawn columns are inserted into them
+  // between elimination runs, and they are laid out once at the end.
+  lusession<V, P> ses;
+  luargs args{};
+  int32_t *markblock = nullptr;
+  double cond = 0;
+  int32_t *rmarks = nullptr;  // per row: 1 once pivoted (or outside the mask)
   int32_t npiv = 0;
   int32_t open = 0;
-  int64_t entries = 0;
   uint64_t work = 0;
-  int32_t appended = 0;  // columns the draws of this call added
-  bool kept_done = false;  // the list holds only the last trial's pivoted positions
+  int64_t inserted = 0;  // columns inserted into the files so far
 
-  void free_trial() {
-    mem_env_free(env, &block);
-    rmarks = nullptr;
-    pmarks = nullptr;
+  // Entries held by the files: the entry counter and the fill counter.
+  int64_t stored() const { return ses.nnz + static_cast<int64_t>(ses.w.nfill); }
+
+  int open_files() {
+    lu_matrix_of(lp, &A);
+    args = luargs{&markblock, nullptr, nullptr, a->threshold, a->pivot_tol, a->growth_limit,
+                  0,          a->row_mask, &cond, a->col_mult, a->row_mult, &d->eta_entries_hint,
+                  &d->u_room_hint, rw, vw, scores};
+    const int st = S::open_files(env, f, &A, list, na, cap, &args, true, &ses);
+    rmarks = ses.w.rpiv;
+    return st;
   }
 
-  int trial() {
-    free_trial();
-    lu_matrix_of(lp, &A);
-    double cond = 0;
-    luargs args{&block,    &rmarks,  &pmarks,  a->threshold, a->pivot_tol, a->growth_limit,
-                1,         a->row_mask, &cond, a->col_mult,  a->row_mult,  &d->eta_entries_hint,
-                &d->u_room_hint, rw,  vw,      scores};
-    entries = 0;
-    for (int32_t k = 0; k < na; ++k) entries += length_of(d, list[k]);
-    if (a->trial_list != nullptr) std::memcpy(a->trial_list, list, static_cast<size_t>(na) * sizeof(int32_t));
-    int st = lusteps<V, P>::factor_core(env, f, &A, list, na, &args);
-    kept_done = false;
-    if (st != 0 && st != ZRVERR_SINGULAR_BASIS) return st;
-    npiv = 0;
+  // Runs the elimination until every row has a pivot or no acceptable pivot is left.
+  int eliminate() {
+    luwork<V, P> &w = ses.w;
+    int st = S::markowitz_pivots(&w);
+    if (st == ZRVERR_SINGULAR_BASIS) st = 0;
+    npiv = w.npiv;
+    w.nrpivot = npiv;
     open = 0;
-    for (int32_t k = 0; k < na; ++k) npiv += pmarks[k] != 0 ? 1 : 0;
     for (int32_t i = 0; i < m; ++i) open += rmarks[i] == 0 ? 1 : 0;
-    work += static_cast<uint64_t>(na) + static_cast<uint64_t>(m);
+    work += static_cast<uint64_t>(m);
+    return st;
+  }
+
+  // Positions for which `gone` holds leave the files; the others are numbered again in order in
+  // the rows, the column file, the pivot steps and the buckets. Their entries leave every row
+  // (U entries of pivoted rows included); an unpivoted row that lost its head finds its largest
+  // entry again. 0 or 1001.
+  template <class Gone> int drop_positions(Gone gone) {
+    luwork<V, P> &w = ses.w;
+    const int32_t n = w.count;
+    mem_array<int32_t> map(env, int64_t{n} + 1);
+    if (!map) return ZRVERR_NO_MEMORY;
+    int32_t o = 0;
+    int64_t sumlen = 0;
+    for (int32_t j = 0; j < n; ++j) {
+      if (gone(j)) {
+        map[j] = -1;
+        sumlen += length_of(d, list[j]);
+      } else {
+        map[j] = o++;
+      }
+    }
+    work += 3 * static_cast<uint64_t>(n);
+    if (o == n) return 0;
+    int64_t removed = 0, active_removed = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      const P cnt = f->row_count[i];
+      if (cnt == 0) continue;
+      const P s0 = f->row_start[i];
+      P out = s0;
+      bool head_gone = false;
+      for (P s = s0; s < s0 + cnt; ++s) {
+        const int32_t nj = map[f->row_idx[s]];
+        if (nj < 0) {
+          head_gone = head_gone || s == s0;
+          continue;
+        }
+        f->row_idx[out] = nj;
+        f->row_val[out] = f->row_val[s];
+        ++out;
+      }
+      for (P s = out; s < s0 + cnt; ++s) f->row_idx[s] = -1;
+      const P kept = out - s0;
+      removed += cnt - kept;
+      if (!rmarks[i]) active_removed += cnt - kept;
+      f->row_count[i] = static_cast<int32_t>(kept);
+      if (kept == 0) {
+        f->row_idx[s0 - 1] = -1;
+      } else if (head_gone && !rmarks[i]) {
+        P bp = s0;
+        for (P s = s0 + 1; s < out; ++s)
+          if (lu_abs(f->row_val[s]) > lu_abs(f->row_val[bp])) bp = s;
+        std::swap(f->row_idx[s0], f->row_idx[bp]);
+        std::swap(f->row_val[s0], f->row_val[bp]);
+      }
+      work += 5 * static_cast<uint64_t>(cnt);
+    }
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t nj = map[j];
+      if (nj < 0) {
+        if (ses.built && !w.cpiv[j] && w.ccount[j] > 0) {
+          for (P s = w.cstart[j] - 1; s < w.cstart[j] + w.ccount[j]; ++s) w.cfile[s] = -1;
+        }
+        continue;
+      }
+      list[nj] = list[j];
+      w.cpiv[nj] = w.cpiv[j];
+      w.cmark[nj] = 0;
+      w.ccount[nj] = w.ccount[j];
+      if (ses.built) {
+        w.cstart[nj] = w.cstart[j];
+        if (!w.cpiv[j] && w.ccount[j] > 0) w.cfile[w.cstart[j] - 1] = nj;
+      }
+    }
+    for (int32_t k = 0; k < npiv; ++k) f->piv_col[k] = map[f->piv_col[k]];
+    w.count = o;
+    na = o;
+    w.nact -= static_cast<P>(active_removed);
+    ses.nnz -= sumlen;
+    w.nfill += static_cast<P>(sumlen - removed);
+    f->nnz_basis = f->nnz_running = static_cast<P>(ses.nnz);
+    work += 4 * static_cast<uint64_t>(n) + 3 * static_cast<uint64_t>(npiv);
+    rebuild_buckets();
     return 0;
   }
 
-  // The pivoted positions stay, in order; the trial's steps are renumbered with them.
-  void keep_pivoted() {
-    mem_array<int32_t> map(env, na + 1);
-    int32_t o = 0;
-    for (int32_t k = 0; k < na; ++k) {
-      if (pmarks[k] != 0) {
-        if (map) map[k] = o;
-        list[o++] = list[k];
-      } else if (map) {
-        map[k] = -1;
-      }
-    }
-    if (map) {
-      for (int32_t k = 0; k < npiv; ++k) f->piv_col[k] = map[f->piv_col[k]];
-    }
-    work += 2 * static_cast<uint64_t>(na);
-    na = o;
-    kept_done = true;
+  void rebuild_buckets() {
+    luwork<V, P> &w = ses.w;
+    if (!ses.built) return;
+    lu_build_count_buckets(m, w.rnode, w.cnode, w.rhead, w.chead, f->row_count, w.ccount, w.rpiv, w.cpiv, npiv, w.max,
+                           w.count, tc);
   }
 
+  // A block of columns to insert: variables, [A I] lengths, and per column its entries after
+  // the transform by the L columns so far (U entries in pivoted rows, active entries in the
+  // others).
+  struct colblock {
+    colblock(localenv *e, int32_t kmax, int64_t emax)
+        : var(e, int64_t{kmax} + 1), start(e, int64_t{kmax} + 2), rows(e, emax + 1), vals(e, emax + 1),
+          kcap(kmax), ecap(emax) {}
+    mem_array<int32_t> var;
+    mem_array<int64_t> start;
+    mem_array<int32_t> rows;
+    mem_array<V> vals;
+    int32_t n = 0;
+    int32_t kcap;
+    int64_t ecap;
+    bool ok() const { return var && start && rows && vals; }
+    int64_t entries() const { return start[n]; }
+  };
+
+  // Inserts the block's columns as new positions: the rows are laid out again with room for
+  // their new entries (the largest entry stays first in an unpivoted row), the column file gets
+  // each column's unpivoted rows, the counters follow and the buckets are built again. 0 or 1001.
+  int insert_block(colblock *b) {
+    luwork<V, P> &w = ses.w;
+    const int32_t l = b->n;
+    if (l == 0) return 0;
+    const int64_t nb = b->entries();
+    mem_array<int32_t> x(env, m, true);
+    if (!x) return ZRVERR_NO_MEMORY;
+    int64_t unpiv = 0, headers = 0;
+    for (int64_t e = 0; e < nb; ++e) {
+      const int32_t r = b->rows[e];
+      ++x[r];
+      if (!rmarks[r]) ++unpiv;
+    }
+    // The shared file: every row with entries packed from slot 0 with its room, below the L part.
+    int64_t need = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      if (f->row_count[i] > 0 || x[i] > 0) need += int64_t{f->row_count[i]} + 1 + x[i];
+    }
+    work += 3 * static_cast<uint64_t>(nb) + static_cast<uint64_t>(m);
+    const int64_t room = static_cast<int64_t>(w.ltop) + 1;
+    if (static_cast<double>(room - need) < 0.2 * static_cast<double>(f->row_cap)) {
+      const int64_t deficit = std::max<int64_t>(need - room, 0) + 1;
+      if (deficit > static_cast<int64_t>(T::pos_max) || S::grow_row_file(&w, npiv - 1, static_cast<P>(deficit)) != 0) {
+        if (need > room) return ZRVERR_NO_MEMORY;
+      }
+    }
+    if (need > static_cast<int64_t>(w.ltop) + 1) return ZRVERR_NO_MEMORY;
+    // The column file: a header and the unpivoted rows of each column.
+    const int64_t cneed = unpiv + l + 3;
+    if (static_cast<int64_t>(w.ccap - w.cused) < cneed) {
+      S::compress_column_file(&w, static_cast<P>(cneed));
+      if (static_cast<int64_t>(w.ccap - w.cused) < cneed + static_cast<int64_t>(0.2 * static_cast<double>(w.ccap)) &&
+          S::grow_column_file(&w, static_cast<P>(cneed + w.cused - w.ccap)) != 0 &&
+          static_cast<int64_t>(w.ccap - w.cused) < cneed)
+        return ZRVERR_NO_MEMORY;
+      if (static_cast<int64_t>(w.ccap - w.cused) < cneed) return ZRVERR_NO_MEMORY;
+    }
+    // Rows again, in row order, each followed by the free slots of its new entries.
+    const P used = w.rend;
+    mem_array<int32_t> oidx(env, static_cast<int64_t>(used) + 1);
+    mem_array<V> oval(env, static_cast<int64_t>(used) + 1);
+    if (!oidx || !oval) return ZRVERR_NO_MEMORY;
+    std::memcpy(oidx.get(), f->row_idx, static_cast<size_t>(used) * sizeof(int32_t));
+    std::memcpy(static_cast<void *>(oval.get()), f->row_val, static_cast<size_t>(used) * sizeof(V));
+    P at = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      const P c = f->row_count[i];
+      if (c == 0 && x[i] == 0) continue;
+      const P from = f->row_start[i];
+      f->row_idx[at] = i;
+      const P s0 = at + 1;
+      for (P t = 0; t < c; ++t) {
+        f->row_idx[s0 + t] = oidx[from + t];
+        f->row_val[s0 + t] = oval[from + t];
+      }
+      for (P t = c; t < c + x[i]; ++t) f->row_idx[s0 + t] = -1;
+      f->row_start[i] = s0;
+      at = s0 + c + x[i];
+    }
+    for (P t = at; t < used; ++t) f->row_idx[t] = -1;
+    w.rend = at;
+    work += 4 * static_cast<uint64_t>(used) + 4 * static_cast<uint64_t>(at) + 2 * static_cast<uint64_t>(m);
+    // The columns.
+    for (int32_t q = 0; q < l; ++q) {
+      const int32_t pos = w.count + q;
+      list[pos] = b->var[q];
+      w.cpiv[pos] = 0;
+      w.cmark[pos] = 0;
+      int32_t cnt = 0;
+      const P hdr = w.cused;
+      w.cfile[w.cused++] = pos;
+      w.cstart[pos] = w.cused;
+      for (int64_t e = b->start[q]; e < b->start[q + 1]; ++e) {
+        const int32_t r = b->rows[e];
+        const V v = b->vals[e];
+        if (!rmarks[r]) {
+          w.cfile[w.cused++] = r;
+          ++cnt;
+        }
+        const P s0 = f->row_start[r];
+        const P s = s0 + f->row_count[r];
+        if (!rmarks[r] && f->row_count[r] > 0 && lu_abs(v) > lu_abs(f->row_val[s0])) {
+          f->row_idx[s] = f->row_idx[s0];
+          f->row_val[s] = f->row_val[s0];
+          f->row_idx[s0] = pos;
+          f->row_val[s0] = v;
+        } else {
+          f->row_idx[s] = pos;
+          f->row_val[s] = v;
+        }
+        ++f->row_count[r];
+      }
+      if (cnt == 0) {
+        // Only U entries: no pattern to keep.
+        w.cfile[hdr] = -1;
+        w.cused = hdr + 1;
+      }
+      w.ccount[pos] = cnt;
+      w.nact += cnt;
+      const int64_t len = length_of(d, b->var[q]);
+      ses.nnz += len;
+      w.nfill += static_cast<P>(b->start[q + 1] - b->start[q] - len);
+      work += 6 * static_cast<uint64_t>(b->start[q + 1] - b->start[q]) + 4;
+    }
+    for (int32_t i = 0; i < m; ++i) f->row_end[i] = f->row_start[i] + f->row_count[i];
+    w.count += l;
+    na = w.count;
+    f->nnz_basis = f->nnz_running = static_cast<P>(ses.nnz);
+    inserted += l;
+    b->n = 0;
+    b->start[0] = 0;
+    rebuild_buckets();
+    return 0;
+  }
   // ---- the left-looking append: transform by the round's L columns and judge ----------------
 
   struct transform {
@@ -162,7 +369,8 @@ template <class V, class P> struct luselector {
 
   // Judges variable j after the transform; true when accepted. `score` asks for an entry in a
   // row of weight below the score bound; `relaxed` lifts the size and small-entry rules.
-  bool judge(transform *x, int32_t j, bool score, bool relaxed) {
+  // An accepted column's transformed entries go to `out` when given.
+  bool judge(transform *x, int32_t j, bool score, bool relaxed, colblock *out) {
     const int32_t *mask = a->row_mask;
     int32_t len = 0;
     V big = 0;
@@ -236,6 +444,18 @@ template <class V, class P> struct luselector {
       ok = !(!relaxed && 10.0 * small > std::min(len - nfree, 100)) && best > static_cast<V>(a->pivot_tol) &&
            nfree >= 1 && (!score || low >= 1);
     }
+    if (ok && out != nullptr) {
+      int64_t e = out->start[out->n];
+      for (int32_t q = 0; q < len; ++q) {
+        const int32_t r = x->touched[q];
+        if (!(lu_abs(x->dense[r]) > drop)) continue;
+        out->rows[e] = r;
+        out->vals[e] = x->dense[r];
+        ++e;
+      }
+      out->var[out->n++] = j;
+      out->start[out->n] = e;
+    }
     for (int32_t q = 0; q < len; ++q) {
       x->mark[x->touched[q]] = 0;
       x->dense[x->touched[q]] = 0;
@@ -244,23 +464,36 @@ template <class V, class P> struct luselector {
     return ok;
   }
 
-  // Appends the candidates that pass the judge, at most `limit`, to the active list; examined
-  // candidates leave `cand`, the others stay in order. Returns the number accepted, or -1001.
+  // The candidates that pass the judge, at most `limit`, are inserted into the files in blocks;
+  // examined candidates leave `cand`, the others stay in order. Returns the number accepted, or
+  // a negative status.
   int32_t append_columns(int32_t *cand, int32_t *ncand, int32_t limit, bool score, bool relaxed) {
+    limit = std::min(limit, cap - na);
     if (*ncand <= 0 || limit <= 0) return 0;
     transform x(env, m);
     if (transform_setup(&x) != 0) return -ZRVERR_NO_MEMORY;
+    // Block room: the larger of 2m entries and `limit` columns of the files' average length.
+    const double avg = static_cast<double>(stored()) / (static_cast<double>(na) + 1);
+    const int64_t emax = std::max<int64_t>(
+        2 * int64_t{m}, static_cast<int64_t>(std::min(limit * avg, static_cast<double>(stored()) + 8.0 * m)));
+    colblock blk(env, limit, emax);
+    if (!blk.ok()) return -ZRVERR_NO_MEMORY;
+    blk.start[0] = 0;
     int32_t got = 0, k = 0;
-    for (; k < *ncand && got < limit && na < cap; ++k) {
-      if (judge(&x, cand[k], score, relaxed)) {
-        list[na++] = cand[k];
-        ++got;
+    for (; k < *ncand && got < limit; ++k) {
+      // A column has at most m transformed entries: insert the block first when they may not fit.
+      if (blk.entries() + m > blk.ecap) {
+        const int st = insert_block(&blk);
+        if (st != 0) return -st;
       }
+      if (judge(&x, cand[k], score, relaxed, &blk)) ++got;
     }
+    const int st = insert_block(&blk);
     const int32_t rest = *ncand - k;
     std::memmove(cand, cand + k, static_cast<size_t>(rest) * sizeof(int32_t));
     *ncand = rest;
     work += 2 * static_cast<uint64_t>(k);
+    if (st != 0) return -st;
     return got;
   }
 
@@ -297,7 +530,7 @@ template <class V, class P> struct luselector {
     int st = lu_crash_triangular(env, lp, &c);
     if (st != 0) return -st;
     if (taken > 0 && a->restart != nullptr &&
-        (taken > std::max(0.1 * na, 100.0) || static_cast<double>(tlen) > std::max(0.3 * static_cast<double>(entries), 100.0))) {
+        (taken > std::max(0.1 * na, 100.0) || static_cast<double>(tlen) > std::max(0.3 * static_cast<double>(stored()), 100.0))) {
       *a->restart = 1;
       int32_t k = 0;
       for (; k < taken && na < cap; ++k) list[na++] = picks[k];
@@ -498,13 +731,19 @@ template <class V, class P> struct luselector {
     return got;
   }
 
-  // Open rows whose weight reaches the score bound get their covering column in the list (an
-  // existing one, else an appended logical); they pivot as singletons in the next round.
+  // Open rows whose weight reaches the score bound get their covering column (an existing one,
+  // else an appended logical): the positions without a pivot leave the files first, then the
+  // covers come in as columns of one entry and pivot as singletons in the next run. 0 or 1001.
   int cover_rows(bool honour_weights, const int32_t *except) {
+    luwork<V, P> &w = ses.w;
+    int st = drop_positions([&](int32_t j) { return w.cpiv[j] == 0; });
+    if (st != 0) return st;
     mem_array<int32_t> code(env, m);
-    if (!code) return ZRVERR_NO_MEMORY;
+    colblock blk(env, m, m);
+    if (!code || !blk.ok()) return ZRVERR_NO_MEMORY;
+    blk.start[0] = 0;
     find_covers(d, rmarks, code.get());
-    for (int32_t i = 0; i < m; ++i) {
+    for (int32_t i = 0; i < m && na + blk.n < cap; ++i) {
       if (rmarks[i] != 0 || (except != nullptr && except[i] != 0)) continue;
       if (honour_weights && rw[i] < a->score_bound) continue;
       int32_t j = code[i];
@@ -513,12 +752,21 @@ template <class V, class P> struct luselector {
         if (j < 0) return ZRVERR_NO_MEMORY;
         vw[j] = rw[i];
       }
-      if (na >= cap + m) return ZRVERR_NO_MEMORY;
-      list[na++] = j;
-      ++appended;
+      blk.rows[blk.n] = i;
+      blk.vals[blk.n] = static_cast<V>(cover_value(j));
+      blk.var[blk.n++] = j;
+      blk.start[blk.n] = blk.n;
     }
+    lu_matrix_of(lp, &A);
     work += 3 * static_cast<uint64_t>(m);
-    return 0;
+    return insert_block(&blk);
+  }
+
+  // The entry of a covering column in its row: a range column's one entry, a logical's
+  // coefficient.
+  double cover_value(int32_t j) const {
+    if (j < d->colswithranges) return d->matval[d->matbeg[j]];
+    return d->slackcoef[j - d->colswithranges];
   }
 
   // Short structural columns not in the list, with a moderate entry in an open row of a weight
@@ -561,7 +809,7 @@ template <class V, class P> struct luselector {
     c.row_weights = rw;
     c.var_weights = vw;
     c.excluded = rmarks;
-    c.budget = std::max<int64_t>(2 * entries, 5 * static_cast<int64_t>(m));
+    c.budget = std::max<int64_t>(2 * stored(), 5 * static_cast<int64_t>(m));
     c.taken_max = m;
     c.pivot_rows = prow.get();
     c.pivot_row_count = &nprow;
@@ -581,71 +829,128 @@ template <class V, class P> struct luselector {
 
   // ---- the call -----------------------------------------------------------------------------
 
+  // The files over the given list; then elimination runs, and while rows are left without a
+  // pivot, columns drawn from the reserve, the late list or the short columns are inserted and
+  // the elimination goes on. A restart request hands the crash's picks over untransformed.
+  int32_t nres = 0;
+  int32_t nlate = 0;
+
+  // The draws take columns out of the reserve and late lists in place: their counts follow on
+  // every way out, so that a repeated attempt sees each candidate once.
   int run() {
+    nres = a->reserve_count != nullptr && a->reserve != nullptr ? *a->reserve_count : 0;
+    nlate = a->late_count != nullptr && a->late != nullptr ? *a->late_count : 0;
+    const int st = run_lists();
+    if (a->reserve_count != nullptr && a->reserve != nullptr) *a->reserve_count = nres;
+    if (a->late_count != nullptr && a->late != nullptr) *a->late_count = nlate;
+    return st;
+  }
+
+  int run_lists() {
     const int32_t *mask = a->row_mask;
-    // Rounds: a trial of the list, then draws while rows are open and something comes in.
     int32_t *res = a->reserve;
-    int32_t nres = a->reserve_count != nullptr && res != nullptr ? *a->reserve_count : 0;
     int32_t *late = a->late;
-    int32_t nlate = a->late_count != nullptr && late != nullptr ? *a->late_count : 0;
     bool short_ok = a->short_columns != 0;
     bool late_done = false;
     const int32_t small_draw = std::max(100, static_cast<int32_t>(0.3 * m));
     const int32_t large_draw = std::max(1000, static_cast<int32_t>(0.01 * m));
-    int st = 0;
+    int st = open_files();
+    if (st != 0) return st;
     for (int32_t round = 0;; ++round) {
-      if (na > 0) {
-        st = trial();
-        if (st != 0) return st;
-      } else {
-        // Nothing to factor: every row is open (rows outside the mask count as pivoted).
-        free_trial();
-        block = mem_env_alloc_array<int32_t>(env, static_cast<int64_t>(m) + 1);
-        if (block == nullptr) return ZRVERR_NO_MEMORY;
-        rmarks = block;
-        for (int32_t i = 0; i < m; ++i) rmarks[i] = mask != nullptr && mask[i] == 0 ? 1 : 0;
-        npiv = 0;
-        open = 0;
-        for (int32_t i = 0; i < m; ++i) open += rmarks[i] == 0 ? 1 : 0;
-      }
+      st = eliminate();
+      if (st != 0) return st;
       if (open == 0 || (mask != nullptr && nres == 0)) break;
-      if (na > 0) keep_pivoted();
-      // Every round adds columns from finite lists; the bound only guards against a surprise.
+      // Every round inserts columns from finite lists; the bound only guards against a surprise.
       if (round > 4 * m + 10) break;
-      const int32_t room = cap - na;
-      int32_t added = 0;
+      const int64_t before = inserted;
       if (nres > 0) {
-        const int32_t budget = std::min(room, a->large_draw ? large_draw : small_draw);
-        added = supplement(res, &nres, budget, false, a->large_draw != 0, a->large_draw != 0);
-        if (added < 0) return -added;
+        // Positions left without entries can never pivot: they give their room to drawn columns.
+        luwork<V, P> &w = ses.w;
+        st = drop_positions([&](int32_t j) { return w.cpiv[j] == 0 && w.ccount[j] == 0; });
+        if (st != 0) return st;
+        const int32_t budget = std::min(cap - na, a->large_draw ? large_draw : small_draw);
+        const int32_t got = supplement(res, &nres, budget, false, a->large_draw != 0, a->large_draw != 0);
+        if (got < 0) return -got;
         if (a->restart != nullptr && *a->restart) break;
       }
-      if (added == 0 && mask == nullptr && (nlate > 0 || short_ok) && !late_done) {
+      if (inserted == before && mask == nullptr && (nlate > 0 || short_ok) && !late_done) {
         late_done = nlate == 0;
-        const int cs = cover_rows(true, nullptr);
-        if (cs != 0) return cs;
-        added = appended;
+        st = cover_rows(true, nullptr);
+        if (st != 0) return st;
         if (nlate > 0) {
           const int32_t budget = short_ok ? m : std::min(cap - na, small_draw);
           const int32_t got = supplement(late, &nlate, budget, true, false, true);
           if (got < 0) return -got;
-          added += got;
           if (a->restart != nullptr && *a->restart) break;
         } else if (short_ok) {
           const int32_t got = short_draw();
           if (got < 0) return -got;
-          added += got;
-          short_ok = false;
         }
         if (nlate == 0) late_done = true;
         short_ok = false;
-        appended = 0;
       }
-      if (added == 0) break;
+      if (inserted == before) break;
     }
-    if (a->reserve_count != nullptr) *a->reserve_count = nres;
-    if (a->late_count != nullptr) *a->late_count = nlate;
     return 0;
+  }
+
+  // Completion: the positions without a pivot leave the files, every open row is pivoted on a
+  // covering column of its own (pivot its one entry, empty L column, empty U row), and the
+  // files are laid out. `kept` receives the pivoted positions before the covers. Appended
+  // logicals of kept positions are dropped and appended again for their rows.
+  int complete(int32_t *kept) {
+    luwork<V, P> &w = ses.w;
+    int st = drop_positions([&](int32_t j) { return w.cpiv[j] == 0; });
+    if (st != 0) return st;
+    *kept = na;
+    mem_array<int32_t> code(env, m);
+    if (!code) return ZRVERR_NO_MEMORY;
+    int32_t nkeep_app = 0;
+    for (int32_t k = 0; k < na; ++k)
+      if (list[k] >= d->basecols) code[nkeep_app++] = d->slackrow[list[k] - d->colswithranges];
+    splx_drop_added_logicals(lp);
+    nkeep_app = 0;
+    for (int32_t k = 0; k < na; ++k) {
+      if (list[k] < d->basecols) continue;
+      const int32_t j = aggr_append_slack_column(lp, code[nkeep_app++]);
+      if (j < 0) return ZRVERR_NO_MEMORY;
+      list[k] = j;
+    }
+    find_covers(d, rmarks, code.get());
+    for (int32_t i = 0; i < m; ++i) {
+      if (rmarks[i] != 0) continue;
+      int32_t j = code[i];
+      if (j < 0) j = aggr_append_slack_column(lp, i);
+      if (j < 0) return ZRVERR_NO_MEMORY;
+      if (na >= cap || npiv >= m) return ZRVERR_SINGULAR_BASIS;
+      const int32_t b = na++;
+      list[b] = j;
+      const int32_t k = npiv++;
+      f->piv_row[k] = i;
+      f->piv_col[k] = b;
+      f->rpivot[k] = 1 / static_cast<V>(cover_value(j));
+      f->l_start[k] = w.ltop + 1;
+      f->l_end[k] = 0;
+      rmarks[i] = 1;
+      w.cpiv[b] = 1;
+      w.ccount[b] = 0;
+      // The open row's entries belonged to dropped positions.
+      if (f->row_count[i] != 0) {
+        f->row_idx[f->row_start[i] - 1] = -1;
+        for (P s = f->row_start[i]; s < f->row_start[i] + f->row_count[i]; ++s) f->row_idx[s] = -1;
+        f->row_count[i] = 0;
+      }
+      ++ses.nnz;
+    }
+    lu_matrix_of(lp, &A);
+    w.count = na;
+    w.npiv = npiv;
+    w.nrpivot = npiv;
+    open = 0;
+    work += 4 * static_cast<uint64_t>(m);
+    if (npiv != m || na != m) return ZRVERR_SINGULAR_BASIS;
+    f->nnz_basis = f->nnz_running = static_cast<P>(ses.nnz);
+    return S::lay_out(&ses, &args);
   }
 };
 
@@ -681,14 +986,14 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
   const int32_t curcols0 = d->curcols;
   const int32_t nappend0 = d->curcols - d->basecols;
   mem_array<int32_t> list(env, cap64 + m + 1), srow(env, std::max(nappend0, 0) + 1);
-  mem_array<double> vw(env, int64_t{ncols} + m + 1), rw0(env, a->row_weights == nullptr ? m : 1, true);
-  mem_array<double> sc(env, a->scores == nullptr ? int64_t{ncols} + m + 1 : 1);
+  mem_array<double> vw(env, int64_t{ncols} + 3 * int64_t{m} + 1), rw0(env, a->row_weights == nullptr ? m : 1, true);
+  mem_array<double> sc(env, a->scores == nullptr ? int64_t{ncols} + 3 * int64_t{m} + 1 : 1);
   if (!list || !srow || !vw || !rw0 || !sc) return ZRVERR_NO_MEMORY;
   for (int32_t k = 0; k < nappend0; ++k) srow[k] = d->slackrow[d->basecols - d->colswithranges + k];
   for (int32_t j = 0; j < ncols; ++j) vw[j] = a->var_weights != nullptr ? a->var_weights[j] : 1.0;
-  for (int32_t j = ncols; j < ncols + m; ++j) vw[j] = 1.0;
+  for (int64_t j = ncols; j < int64_t{ncols} + 3 * int64_t{m}; ++j) vw[j] = 1.0;
   if (a->scores == nullptr) {
-    for (int64_t j = 0; j < int64_t{ncols} + m; ++j) sc[j] = 1.0;
+    for (int64_t j = 0; j < int64_t{ncols} + 3 * int64_t{m}; ++j) sc[j] = 1.0;
   }
   for (int32_t k = 0; k < na0; ++k) list[k] = a->active[k];
   luselector<V, P> s{};
@@ -714,123 +1019,46 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
       d->slackcoef[d->basecols - d->colswithranges + k] = 1.0;
     }
   };
+  // The files are given up without a layout (the factor is left invalid).
+  auto give_up = [&](int status) {
+    s.args.trial = 1;
+    return lusteps<V, P>::close_files(&s.ses, &s.args, status);
+  };
+  int32_t kept = 0;
   if (st == 0 && a->restart != nullptr && *a->restart) {
     // The caller runs the call again with the longer list.
-    const int32_t n = std::min(s.na, a->capacity);
+    const int32_t n = std::min(s.na, std::max(a->capacity, na0));
     for (int32_t k = 0; k < n; ++k) a->active[k] = list[k];
     *a->active_count = n;
-    s.free_trial();
+    give_up(0);
+    mem_env_free(env, &s.markblock);
     factor_discard_rec(env, f);
     tick_charge(tc, s.work);
     return 0;
   }
-  int32_t kept = 0;
+  if (a->trial_list != nullptr)
+    std::memcpy(a->trial_list, list.get(), static_cast<size_t>(std::max(s.na, 0)) * sizeof(int32_t));
   if (st == 0 && a->row_mask != nullptr) {
-    // A partial factorization: only the marks and the pivot count are wanted.
+    // A partial factorization: the marks and the pivot count are wanted, and the trial's steps
+    // stay in the factor's arrays for the caller.
     kept = s.npiv;
     if (a->marks != nullptr) {
       for (int32_t i = 0; i < m; ++i) a->marks[i] = s.rmarks[i] != 0 ? 1 : 0;
     }
     if (a->pivots_out != nullptr) *a->pivots_out = kept;
-    s.free_trial();
+    give_up(0);
+    mem_env_free(env, &s.markblock);
     factor_discard_rec(env, f);
     tick_charge(tc, s.work);
     return 0;
   }
-  mem_array<int32_t> code(env, m), rowdone(env, m, true);
-  if (st == 0 && (!code || !rowdone)) st = ZRVERR_NO_MEMORY;
-  if (st == 0) {
-    // Completion: the pivoted positions stay (the last trial's), the open rows get covers.
-    if (!s.kept_done && s.na > 0 && s.pmarks != nullptr) s.keep_pivoted();
-    kept = s.na;
-    for (int32_t i = 0; i < m; ++i) rowdone[i] = s.rmarks != nullptr && s.rmarks[i] != 0 ? 1 : 0;
-    // The marks tell which rows the candidates covered, before logicals cover the rest.
-    if (a->marks != nullptr) {
-      for (int32_t i = 0; i < m; ++i) a->marks[i] = rowdone[i];
-    }
-    // Appended logicals are dropped and appended again for the rows of the kept ones.
-    int32_t nkeep_app = 0;
-    for (int32_t k = 0; k < kept; ++k)
-      if (list[k] >= d->basecols) code[nkeep_app++] = d->slackrow[list[k] - d->colswithranges];
-    splx_drop_added_logicals(lp);
-    nkeep_app = 0;
-    for (int32_t k = 0; k < kept && st == 0; ++k) {
-      if (list[k] < d->basecols) continue;
-      const int32_t r = code[nkeep_app++];
-      const int32_t j = aggr_append_slack_column(lp, r);
-      if (j < 0) {
-        st = ZRVERR_NO_MEMORY;
-      } else {
-        list[k] = j;
-      }
-    }
-    if (st == 0) {
-      find_covers(d, rowdone.get(), code.get());
-      int32_t n = kept;
-      for (int32_t i = 0; i < m && st == 0; ++i) {
-        if (rowdone[i]) continue;
-        int32_t j = code[i];
-        if (j < 0) j = aggr_append_slack_column(lp, i);
-        if (j < 0) {
-          st = ZRVERR_NO_MEMORY;
-        } else {
-          list[n++] = j;
-        }
-      }
-      if (st == 0 && n != m) st = ZRVERR_SINGULAR_BASIS;
-    }
-    s.work += 4 * static_cast<uint64_t>(m);
+  if (st == 0 && a->marks != nullptr) {
+    // The rows the candidates covered, before logicals cover the rest.
+    for (int32_t i = 0; i < m; ++i) a->marks[i] = s.rmarks[i] != 0 ? 1 : 0;
   }
-  // The trial's pivot sequence (rows, kept positions) before the final factorization reuses the
-  // arrays that hold it.
-  const int32_t nreplay = st == 0 && s.kept_done ? std::min(s.npiv, kept) : 0;
-  mem_array<int32_t> replay(env, 2 * int64_t{nreplay} + 1);
-  if (st == 0 && !replay) st = ZRVERR_NO_MEMORY;
-  for (int32_t k = 0; k < nreplay && st == 0; ++k) {
-    replay[k] = f->piv_row[k];
-    replay[nreplay + k] = f->piv_col[k];
-  }
-  s.free_trial();
-  // The chosen basis, factored and laid out for the update and the solves. A pivot the ordinary
-  // search cannot confirm gives its position to a logical of a row left open (rare: the trial
-  // accepted the same columns with the same threshold).
-  for (int tries = 0; st == 0; ++tries) {
-    lumatrix A;
-    lu_matrix_of(lp, &A);
-    double cond = 0;
-    int32_t *blk = nullptr, *rm = nullptr, *pm = nullptr;
-    // The last trial's pivots again, in its order: the pivoted columns see exactly the eliminations
-    // they saw there (the dropped columns never touched them); the covering logicals follow.
-    luargs args{&blk, &rm, &pm, a->threshold, a->pivot_tol, a->growth_limit, 0, nullptr, &cond, a->col_mult, a->row_mult,
-                &d->eta_entries_hint, &d->u_room_hint, s.rw, s.vw, s.scores};
-    if (tries == 0) {
-      args.replay_rows = replay.get();
-      args.replay_cols = replay.get() + nreplay;
-      args.replay_count = nreplay;
-    }
-    st = lusteps<V, P>::factor_core(env, f, &A, list.get(), m, &args);
-    if (st != ZRVERR_SINGULAR_BASIS || tries >= 3 || rm == nullptr || pm == nullptr) break;
-    for (int32_t i = 0; i < m; ++i) rowdone[i] = rm[i] != 0 ? 1 : 0;
-    int32_t next = 0;
-    st = 0;
-    for (int32_t k = 0; k < m && st == 0; ++k) {
-      if (pm[k] != 0) continue;
-      while (next < m && rowdone[next]) ++next;
-      if (next >= m) break;
-      int32_t j = -1;
-      for (int32_t l = d->colswithranges; l < d->basecols && j < 0; ++l)
-        if (d->slackrow[l - d->colswithranges] == next) j = l;
-      for (int32_t q = 0; q < m && j >= 0; ++q)
-        if (list[q] == j) j = -1;  // already basic elsewhere
-      if (j < 0) j = aggr_append_slack_column(lp, next);
-      if (j < 0) st = ZRVERR_NO_MEMORY;
-      list[k] = j;
-      rowdone[next] = 1;
-      if (k < kept) --kept;
-    }
-  }
+  if (st == 0) st = s.complete(&kept);
   // Pivot spread of the factor against the threshold.
-  if ((st == 0 || st == ZRVERR_SINGULAR_BASIS) && (a->spread_out != nullptr || had_restart)) {
+  if (st == 0 && (a->spread_out != nullptr || had_restart)) {
     V big = 1, small = 1;
     for (int32_t k = 0; k < m; ++k) {
       const V x = lu_abs(f->rpivot[k]);
@@ -848,6 +1076,9 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
         st = ZRVERR_INTERNAL_ILL_CONDITIONED;
     }
   }
+  // The spread was judged above; the core's own verdict is not wanted.
+  st = lusteps<V, P>::close_files(&s.ses, &s.args, st);
+  mem_env_free(env, &s.markblock);
   if (st == 0) {
     for (int32_t k = 0; k < m; ++k) a->active[k] = list[k];
     *a->active_count = m;
@@ -856,6 +1087,13 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
   } else {
     factor_discard_rec(env, f);
     restore_appended();
+    // The columns drawn in stay in the active list for a repeated attempt (the logical columns
+    // this call appended are gone again).
+    const int32_t room = std::max(a->capacity, na0);
+    int32_t n = 0;
+    for (int32_t k = 0; k < s.na && n < room; ++k)
+      if (list[k] < curcols0) a->active[n++] = list[k];
+    *a->active_count = n;
   }
   tick_charge(tc, s.work);
   return st;
