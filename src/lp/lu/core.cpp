@@ -235,9 +235,6 @@ int lusteps<V, P>::open_files(localenv *env, factorrec<V, P> *f, const lumatrix 
   w.row_w = weighted ? args->row_weights : nullptr;
   w.var_w = weighted ? args->var_weights : nullptr;
   w.scores = weighted ? args->scores : nullptr;
-  w.replay_rows = args->replay_rows;
-  w.replay_cols = args->replay_cols;
-  w.replay_count = args->replay_rows != nullptr && args->replay_cols != nullptr ? args->replay_count : 0;
   w.observe = args->observe;
   w.observe_ctx = args->observe_ctx;
   const int32_t max = w.max;
@@ -356,9 +353,8 @@ int lusteps<V, P>::open_files(localenv *env, factorrec<V, P> *f, const lumatrix 
   }
   // 7. Singleton phases.
   const bool growing = *args->row_mult < 2;
-  if (weighted || w.replay_count > 0) {
-    // The weighted search takes singletons itself, by the callers' preferences; a replay takes
-    // its pivots in the given order.
+  if (weighted) {
+    // The weighted search takes singletons itself, by the callers' preferences.
     f->l_lead = 0;
     f->tri_count = 0;
   } else if (f->fill_mode == 1) {
@@ -628,8 +624,7 @@ int lusteps<V, P>::factor_core(localenv *env, factorrec<V, P> *f, const lumatrix
       // 9. Sparse phase.
       st = markowitz_pivots(&w);
       // 11. Dense finish of a square rest.
-      if (st == 0 && w.npiv < m && w.npiv < count && args->row_mask == nullptr && count == m && !weighted &&
-          w.replay_count == 0)
+      if (st == 0 && w.npiv < m && w.npiv < count && args->row_mask == nullptr && count == m && !weighted)
         st = dense_factor(&w);
     } else {
       w.nrpivot = w.npiv;

@@ -96,11 +96,6 @@ struct luargs {
   const double *row_weights = nullptr;  // per row, the smaller preferred
   const double *var_weights = nullptr;  // per variable, the larger preferred
   double *scores = nullptr;
-  // Replay: the first replay_count steps take these pivots (row, position), in order; a pivot that
-  // is not in the row file ends the call with 1256.
-  const int32_t *replay_rows = nullptr;
-  const int32_t *replay_cols = nullptr;
-  int32_t replay_count = 0;
   // Called after every sparse step with the attempt's work record (luwork of the variant) and the
   // number of steps taken: lets a checker follow the files through the elimination.
   void (*observe)(void *ctx, const void *work, int32_t steps) = nullptr;

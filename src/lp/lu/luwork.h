@@ -56,9 +56,6 @@ template <class V, class P> struct luwork {
   const double *row_w;        // selecting mode: row weights (null otherwise)
   const double *var_w;        // selecting mode: variable weights
   double *scores;             // growth factor per variable, written by each step (may be null)
-  const int32_t *replay_rows; // pivots to take first, in order (selecting factorization)
-  const int32_t *replay_cols;
-  int32_t replay_count;
   void (*observe)(void *ctx, const void *work, int32_t steps);
   void *observe_ctx;
   uint64_t ticks;             // work to charge at the end

@@ -283,25 +283,6 @@ template <class V, class P> bool search_weighted(luwork<V, P> *w, int32_t *pr, i
   }
 }
 
-// The k-th pivot of a replay: its row must still be open and hold the position.
-template <class V, class P> bool replayed(luwork<V, P> *w, int32_t k, int32_t *pr, int32_t *pc, V *pv, uint64_t *work) {
-  const factorrec<V, P> *f = w->f;
-  const int32_t r = w->replay_rows[k], c = w->replay_cols[k];
-  if (r < 0 || r >= w->m || c < 0 || c >= w->count || w->rpiv[r] || w->cpiv[c]) return false;
-  const P s0 = f->row_start[r];
-  for (P s = s0; s < s0 + f->row_count[r]; ++s) {
-    if (f->row_idx[s] != c) continue;
-    *work += static_cast<uint64_t>(s - s0) + 1;
-    if (f->row_val[s] == 0) return false;
-    *pr = r;
-    *pc = c;
-    *pv = f->row_val[s];
-    return true;
-  }
-  *work += static_cast<uint64_t>(f->row_count[r]);
-  return false;
-}
-
 template <class V, class P> void put_back_retired(luwork<V, P> *w, uint64_t *work) {
   const int32_t cr = w->m + 1;
   for (int32_t c = w->chead[cr]; c >= 0;) {
@@ -336,7 +317,7 @@ template <class V, class P> int lusteps<V, P>::markowitz_pivots(luwork<V, P> *w)
   const int poll = factor_param_int(w->env, PARAM_h1137, 0);
   uint64_t work = static_cast<uint64_t>(w->count) / 2 + 3 * static_cast<uint64_t>(w->nact);
   // The dense kernel takes over only a square rest: as many positions left as rows.
-  const bool dense_ok = w->row_mask == nullptr && w->count == m && w->row_w == nullptr && w->replay_count == 0;
+  const bool dense_ok = w->row_mask == nullptr && w->count == m && w->row_w == nullptr;
   int st = 0;
   int32_t k = w->npiv;
   for (; k < m; ++k) {
@@ -352,12 +333,7 @@ template <class V, class P> int lusteps<V, P>::markowitz_pivots(luwork<V, P> *w)
     if (dense_ok && static_cast<double>(w->nact) > f->dense_ratio * n * n + 1e-10) break;
     int32_t r = -1, c = -1;
     V p = 0;
-    bool found;
-    if (k < w->replay_count) {
-      found = replayed(w, k, &r, &c, &p, &work);
-    } else {
-      found = w->row_w != nullptr ? search_weighted(w, &r, &c, &p, &work) : search(w, &r, &c, &p, &work);
-    }
+    const bool found = w->row_w != nullptr ? search_weighted(w, &r, &c, &p, &work) : search(w, &r, &c, &p, &work);
     if (!found) {
       w->npiv = k;
       w->ticks += work;

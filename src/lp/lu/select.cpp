@@ -1,11 +1,13 @@
-// The selecting factorization. Each round factors the active list by the core's weighted search
-// (a trial: pivots and marks, no layout); positions without a pivot leave the list, and while rows
-// are left without a pivot columns are drawn in: a triangular crash over the reserve, then
-// candidates that a left-looking transform by the round's L columns shows to bring an acceptable
-// pivot in an open row; late candidates after the rows that may take a logical have one; short
-// structural columns once. Rows left over are covered by logical columns (existing, or appended
-// to the LP data), and the chosen basis is factored and laid out by the core; its pivot spread is
-// judged against the threshold.
+// The selecting factorization. The core's files are opened once over the active list and the
+// weighted search eliminates until no acceptable pivot is left; while rows are left without a
+// pivot, columns are drawn in: a triangular crash over the reserve, then candidates that a
+// left-looking transform by the L columns made so far shows to bring an acceptable pivot in an
+// open row; late candidates after the rows that may take a logical have one; short structural
+// columns once. Accepted columns are inserted into the running files in blocks (their U entries
+// in the pivoted rows, their active entries in the others) and the elimination goes on.
+// Positions without a pivot then leave the files, rows left over are pivoted on covering columns
+// (existing logicals, or logicals appended to the LP data), and the files are laid out for the
+// update and solve kernels; the pivot spread is judged against the threshold.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -230,7 +232,7 @@ template <class V, class P> struct luselector {
     const int64_t nb = b->entries();
     mem_array<int32_t> x(env, m, true);
     if (!x) return ZRVERR_NO_MEMORY;
-    int64_t unpiv = 0, headers = 0;
+    int64_t unpiv = 0;
     for (int64_t e = 0; e < nb; ++e) {
       const int32_t r = b->rows[e];
       ++x[r];
