@@ -344,6 +344,8 @@ int local_pratio(ZRVCENVptr env, ZRVLPptr lp, int *indices, int cnt, double *dow
 int local_dratio(ZRVCENVptr env, ZRVLPptr lp, int *indices, int cnt, double *downratio, double *upratio,
                  int *downenter, int *upenter, int *downstatus, int *upstatus);
 int local_mdleave(ZRVCENVptr env, ZRVLPptr lp, const int *goodlist, int goodlen, double *downratio, double *upratio);
+int local_pivot(ZRVCENVptr env, ZRVLPptr lp, int jenter, int jleave, int leavestat);
+int local_setphase2(ZRVCENVptr env, ZRVLPptr lp);
 int local_getgrad(ZRVCENVptr env, ZRVCLPptr lp, int j, int *head, double *y);
 
 // Feasibility and basis-interface queries.

@@ -77,6 +77,13 @@ int local_mdleave(ZRVCENVptr env, ZRVLPptr lp, const int *goodlist, int goodlen,
   });
 }
 
+int local_pivot(ZRVCENVptr env, ZRVLPptr lp, int jenter, int jleave, int leavestat) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) { return opt_engines()->pivot(e, p, jenter, jleave, leavestat); });
+}
+int local_setphase2(ZRVCENVptr env, ZRVLPptr lp) {
+  return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) { return illegal_pivot_as_1267(opt_engines()->setphase2(e, p)); });
+}
+
 int local_getgrad(ZRVCENVptr env, ZRVCLPptr lp, int j, int *head, double *y) {
   return frame_on_resolved(env, lp, [&](localenv *e, lpproblem *p) {
     int status = prob_refresh(e, p);

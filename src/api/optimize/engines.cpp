@@ -28,6 +28,8 @@ int not_built_dratio(localenv *, lpproblem *, int *, int, double *, double *, in
 int not_built_mdleave(localenv *, lpproblem *, const int *, int, double *, double *) {
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
+int not_built_pivot(localenv *, lpproblem *, int, int, int) { return ZRVERR_UNSUPPORTED_OPERATION; }
+int not_built_phase2(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 int not_built_branch(localenv *, lpproblem *, const int *, int, double *, double *, int) {
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
@@ -57,7 +59,7 @@ const optengines library_engines = {
     not_built_network,   not_built_with,   single_member_concurrent, not_built_run,
     not_built_run,       not_built_branch, not_built_list,   not_built_list,
     not_built_check,     not_built_check,  not_built_check,  not_built_pratio,
-    not_built_dratio,    not_built_mdleave,
+    not_built_dratio,    not_built_mdleave,       not_built_pivot,  not_built_phase2,
 };
 
 std::atomic<const optengines *> engines_in_use{&library_engines};

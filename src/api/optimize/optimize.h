@@ -43,6 +43,10 @@ struct optengines {
                 int *downenter, int *upenter, int *downstatus, int *upstatus);
   int (*mdleave)(localenv *env, lpproblem *lp, const int *goodlist, int goodlen, double *downratio,
                  double *upratio);
+  // One pivot chosen by the caller (the operation maps its own refusals), and the move of the
+  // problem's basis to primal phase II.
+  int (*pivot)(localenv *env, lpproblem *lp, int jenter, int jleave, int leavestat);
+  int (*setphase2)(localenv *env, lpproblem *lp);
 };
 
 // The engines in use.

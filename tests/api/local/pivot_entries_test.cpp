@@ -32,6 +32,15 @@ int mdleave(localenv *, lpproblem *, const int *, int, double *, double *) {
   return answer;
 }
 
+int pivot(localenv *, lpproblem *, int, int, int) {
+  ++calls;
+  return answer;
+}
+int phase2(localenv *, lpproblem *) {
+  ++calls;
+  return answer;
+}
+
 // min x0 + x1  s.t.  x0 + x1 >= 1
 class PivotEntries : public apitest::ApiEnv {
  protected:
@@ -42,6 +51,8 @@ class PivotEntries : public apitest::ApiEnv {
     fakes.pratio = pratio;
     fakes.dratio = dratio;
     fakes.mdleave = mdleave;
+    fakes.pivot = pivot;
+    fakes.setphase2 = phase2;
     opt_engines_install(&fakes);
     answer = calls = 0;
     int status = 0;
@@ -85,6 +96,28 @@ TEST_F(PivotEntries, RefusedPivotBecomesIllegalPivot) {
   EXPECT_EQ(ZRVmdleave(env, lp, list, 1, down, up), ZRVERR_NO_MEMORY);
   EXPECT_EQ(ZRVmdleave(env, lp, list, -1, down, up), ZRVERR_BAD_ARGUMENT);
   EXPECT_EQ(calls, 3);
+}
+
+// The pivot hands its operation's status back as it comes; the move to phase II maps a refused
+// pivot to 1267. Without a problem both answer 1009.
+TEST_F(PivotEntries, PivotAndPhaseTwoReachTheirOperations) {
+  answer = ZRVERR_INTERNAL_PIVOT_REJECTED;
+  EXPECT_EQ(ZRVsetphase2(env, lp), ZRVERR_BAD_PIVOT);
+  answer = ZRVERR_BAD_PIVOT;
+  EXPECT_EQ(ZRVpivot(env, lp, 0, 2100000000, 0), ZRVERR_BAD_PIVOT);
+  answer = 0;
+  EXPECT_EQ(ZRVpivot(env, lp, 0, -1, 0), 0);
+  EXPECT_EQ(ZRVsetphase2(env, lp), 0);
+  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(ZRVpivot(env, nullptr, 0, -1, 0), ZRVERR_NO_PROBLEM);
+  EXPECT_EQ(ZRVsetphase2(env, nullptr), ZRVERR_NO_PROBLEM);
+  EXPECT_EQ(calls, 4);
+  // The library's own operations are not built yet: one 1811, reported once.
+  opt_engines_install(nullptr);
+  errors.clear();
+  EXPECT_EQ(ZRVsetphase2(env, lp), ZRVERR_UNSUPPORTED_OPERATION);
+  EXPECT_EQ(errors.rfind("ZORVA Error  1811: ", 0), 0u) << errors;
+  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
 }
 
 TEST_F(PivotEntries, RatioTestsAskForTheFactorBeforeTheirArguments) {
