@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/env/env.h"
 #include "core/env/memory.h"
@@ -275,6 +276,10 @@ int main_loop(dualrun &r) {
   for (;;) {
     abort = env_check_abort(env);
     if (iterations(p) >= w->itlimit || r.useraborted || r.callbackstop || abort != 0) break;
+    if (env->gen->h1054 == 3 && !factor_has_updates(p) && ds->phase > w->startupmark) {
+      const int sp = dual_startup_passes(env, p, r.timer);
+      if (sp != 0) return sp;
+    }
     int st = dual_iterate(env, p);
     if (st != 0) return st;
     if (p->soln->status != 0) p->solstat = p->soln->status;
@@ -300,9 +305,31 @@ int main_loop(dualrun &r) {
   return ZRV_STOP_ABORTED;
 }
 
-// Step 1 of the pass decisions: superbasic clean-up. The clean-up loops belong to the primal
-// side's superbasic procedures; without them nothing is cleaned and the pass goes on.
-bool superbasic_cleanup(dualrun &, int) { return false; }
+// Step 1 of the pass decisions: superbasic clean-up. True when a loop ran and the run goes back to
+// the main loop; an error of a loop becomes the pass's status.
+bool superbasic_cleanup(dualrun &r, int *status) {
+  lpproblem *p = r.p;
+  solnrec *s = p->soln;
+  bool ran = false;
+  int st = 0;
+  auto widen = [&r, p, s]() {
+    if (s->list2.length > 0 && p->dual != nullptr) r.cleanuptol = std::fmin(10 * r.cleanuptol, p->dual->opttol);
+  };
+  if (s->list2.length > 0) {
+    st = splx_dual_cleanup_loop(r.env, p, r.timer, -r.cleanuptol);
+    ran = true;
+    widen();
+  }
+  if (std::abs(st) < 1000 && s->list1.length > 0) {
+    st = splx_primal_cleanup_loop(r.env, p, r.timer, -r.cleanuptol);
+    ran = true;
+    widen();
+  }
+  if (!ran) return false;
+  if (std::abs(st) < 1000) return true;
+  *status = st;
+  return false;
+}
 
 // Step 2: perturbation removal; the primal switch needs the primal phase, which is not offered,
 // so the dual continues after a removal.
@@ -662,6 +689,7 @@ int dual_simplex_driver(localenv *env, lpproblem *p, int64_t itstart, int64_t ph
                 static_cast<long long>(p->soln->list1.length));
   // Sifting is not offered: wide models run the dual simplex as well.
   lpq_invalidate_on_change(env, p, DUAL_CHANGE_RUN);
+  splx_startup_reset(env, p);
   if (saved.h1137 == 0) g->h1137 = 1;
 
   int status = 0;
@@ -680,7 +708,7 @@ int dual_simplex_driver(localenv *env, lpproblem *p, int64_t itstart, int64_t ph
         // end of a pass
         status = dual_limit_status(p, status);
         if (p->splx != nullptr) p->splx->objlimit = r.objlimit;
-        if (status == 0 && p->solstat == 1 && superbasic_cleanup(r, status)) continue;
+        if (status == 0 && p->solstat == 1 && superbasic_cleanup(r, &status)) continue;
         splx_set_once(&r.setonce, iterations(p));
         if (perturbation_and_primal_switch(r, status)) continue;
         if (dual_tolerance_restart(env, p, &r.retries, status)) continue;

@@ -9,6 +9,9 @@ struct lpproblem;
 struct lpdata;
 struct timerrec;
 struct tickcounter;
+struct sparsevec;
+template <class V> struct packedvec_of;
+using packedvec = packedvec_of<double>;
 
 // Change kinds the dual driver and starting basis hand to lpq_invalidate_on_change.
 constexpr int DUAL_CHANGE_RUN = 39;
@@ -55,6 +58,51 @@ int splx_record_superbasics(localenv *env, lpproblem *lp);
 void splx_default_bound_status(const lpdata *d, int32_t j, int32_t *cstat);
 int splx_primal_crash(localenv *env, lpproblem *lp, int32_t *cstat, int32_t *head);
 int splx_dual_crash(localenv *env, lpproblem *lp, int32_t *cstat, int32_t *head);
+
+// ---------------------------------------------------------------------------------------------
+// Superbasic clean-up loops (after a main loop): the primal loop moves the primal superbasic
+// columns to a bound or into the basis, the dual loop drives the dual superbasic positions out.
+// The minimum step is non-positive; -1e75 switches its test off and lets the second pass release
+// (dual) or move to its bound (primal) an entry that still refuses. 0, a stop status or an error.
+int splx_primal_cleanup_loop(localenv *env, lpproblem *lp, timerrec *timer, double minstep);
+int splx_dual_cleanup_loop(localenv *env, lpproblem *lp, timerrec *timer, double minstep);
+// What one loop did: attempts per pass, forced attempts, entries released or moved without a basis
+// change.
+struct cleanupstats {
+  int passes = 0;
+  int64_t attempts[2] = {0, 0};
+  int64_t forced = 0;
+  int64_t released = 0;
+};
+int splx_primal_cleanup_run(localenv *env, lpproblem *lp, timerrec *timer, double minstep, cleanupstats *stats);
+int splx_dual_cleanup_run(localenv *env, lpproblem *lp, timerrec *timer, double minstep, cleanupstats *stats);
+// Direction ('I' when the value is negative), leaving status, step limit |v| and slope (distance
+// of the basic variable to the bound it goes to) of a dual superbasic entry (position r, value v).
+void splx_dual_cleanup_direction(const lpproblem *lp, int32_t r, double v, char *dir, int32_t *lstat, double *limit,
+                                 double *slope);
+// One dual iteration for a dual superbasic position (rho and prow null: the dual state's vectors).
+int splx_dual_superbasic_step(localenv *env, lpproblem *lp, int32_t r, int32_t lstat, char dir, packedvec *rho,
+                              double limit, double slope, double threshold, double minstep, sparsevec *prow,
+                              double *step);
+// One primal iteration for a primal superbasic column whose solve is in the work record's vector.
+int splx_primal_superbasic_step(localenv *env, lpproblem *lp, int32_t j, char dir, double *step, double dist,
+                                double threshold, double minstep, double slope);
+
+// ---------------------------------------------------------------------------------------------
+// Start-up passes for large models with short columns (m / (nz / (n + 1) + 1) >= 500, integer
+// divisions): exchanges against the factorization of the pass start, one refactorization per pass.
+bool splx_startup_size_ok(int64_t m, int64_t n, int64_t nz);
+void splx_startup_reset(localenv *env, lpproblem *lp);
+// True when the LP callback asks to stop, the iteration limit is reached or the abort test fires.
+bool startup_pass_should_stop(localenv *env, lpproblem *lp, int64_t *lastcallback);
+int dual_startup_passes(localenv *env, lpproblem *lp, timerrec *timer);
+int dual_startup_pass(localenv *env, lpproblem *lp, timerrec *timer, int *repeat);
+// What one pass found and did.
+struct startupstats {
+  int32_t candidates = 0;
+  int64_t exchanges = 0;
+};
+int dual_startup_pass_run(localenv *env, lpproblem *lp, timerrec *timer, int *repeat, startupstats *stats);
 
 // ---------------------------------------------------------------------------------------------
 // LP method choice: the method code (1 primal, 2 dual, 3 network, 4 barrier, 5 sifting, 6

@@ -14,6 +14,7 @@
 #include "lp/simplex/simplex.h"
 #include "lp/lu/luentry.h"
 #include "lp/simplex/crash.h"
+#include "lp/simplex/sbinternal.h"
 
 namespace {
 
@@ -339,8 +340,8 @@ void dual_starting_basis(localenv *env, lpproblem *p, int32_t *cstat, int32_t *h
         if (st == 0) break;
         chan_printf(env, env->channels[CHAN_WARNING], "Advanced basis not built.\n");
       }
-      // Bases from start values need the superbasis procedures, which this library does not
-      // offer yet: such a start falls through to the crash or slack basis.
+      if (s->method == 1 && lpq_prob_has_primal_start(p) && splx_primal_superbasis(env, p, cstat, head) == 0) break;
+      if (s->method == 2 && lpq_prob_has_dual_start(p) && splx_dual_superbasis(env, p, cstat, head) == 0) break;
     }
     const int crash = s->method == 1 ? splx_primal_crash(env, p, cstat, head)
                       : s->method == 2 ? splx_dual_crash(env, p, cstat, head)

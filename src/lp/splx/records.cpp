@@ -174,6 +174,7 @@ int prob_simplex_work_init(localenv *env, lpproblem *p, int32_t listsize, double
     const lpdata *d = p->lp;
     int64_t ls = listsize > 0 ? listsize : 1;
     w->worktol = 1e-7;
+    w->startupmark = -1;
     w->marks = mem_env_calloc_array<int32_t>(env, d->basecols > 0 ? d->basecols : 1);
     w->rowarr = mem_env_alloc_array<double>(env, d->rows > 0 ? d->rows : 1);
     w->list_i1 = mem_env_alloc_array<int32_t>(env, ls);

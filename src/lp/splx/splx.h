@@ -546,6 +546,7 @@ struct simplexwork {
   double errdual, errprimal;  // error accumulators of the steps
   int64_t degsteps;      // degenerate steps of the run
   int32_t sizelevel;     // 0 below 10 rows ... 4 from 10000: how many singular repairs a run tolerates
+  int32_t startupmark;   // -1 before the start-up passes of a run; then the phase they last ran in
 };
 
 // Solution record for a run of the method; a kept record of a compatible method only has its
