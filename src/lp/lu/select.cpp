@@ -1012,6 +1012,8 @@ template <class V, class P> int factor_select_t(localenv *env, lpproblem *lp, lu
   s.vw = vw.get();
   s.rw = a->row_weights != nullptr ? a->row_weights : rw0.get();
   s.scores = a->scores != nullptr ? a->scores : sc.get();
+  // An empty active list reaches the draws before any trial factorization sets the matrix view.
+  lu_matrix_of(lp, &s.A);
   const bool had_restart = a->restart != nullptr && *a->restart == 0;
   int st = s.run();
   auto restore_appended = [&]() {

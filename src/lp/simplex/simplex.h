@@ -103,6 +103,10 @@ struct startupstats {
   int64_t exchanges = 0;
 };
 int dual_startup_pass_run(localenv *env, lpproblem *lp, timerrec *timer, int *repeat, startupstats *stats);
+// The primal side: candidates are the attractive nonbasic columns; needs the primal state.
+int primal_startup_passes(localenv *env, lpproblem *lp, timerrec *timer);
+int primal_startup_pass(localenv *env, lpproblem *lp, timerrec *timer, int *repeat);
+int primal_startup_pass_run(localenv *env, lpproblem *lp, timerrec *timer, int *repeat, startupstats *stats);
 
 // ---------------------------------------------------------------------------------------------
 // LP method choice: the method code (1 primal, 2 dual, 3 network, 4 barrier, 5 sifting, 6

@@ -272,3 +272,242 @@ int dual_startup_passes(localenv *env, lpproblem *p, timerrec *timer) {
   } while (repeat);
   return 0;
 }
+
+// ---- primal side -------------------------------------------------------------------------------
+
+namespace {
+
+// Direction, slope and range of an attractive nonbasic column (d signed by its bound status).
+void primal_move_of(const lpproblem *p, int32_t j, double d, char *dir, double *limit) {
+  const lpdata *dd = p->lp;
+  const solnrec *s = p->soln;
+  const primalstate *ps = p->primal;
+  const double l = j < dd->colswithranges ? ps->lb[j] : 0.0, u = j < dd->colswithranges ? ps->ub[j] : kInf;
+  const int32_t st = s->cstat[j];
+  if (st == 3) {
+    const int32_t at = splx_indexlist_find(&s->list1, j);
+    const double x = at >= 0 ? s->list1.values[at] : 0.0;
+    *dir = d < 0 ? 'I' : 'D';
+    if (*dir == 'I')
+      *limit = u < kInf ? u - x : 1e75;
+    else
+      *limit = l > -kInf ? x - l : 1e75;
+    return;
+  }
+  *dir = st == 2 ? 'D' : 'I';
+  *limit = l > -kInf && u < kInf ? u - l : 1e75;
+}
+
+double nonbasic_start_value(const lpproblem *p, int32_t j) {
+  const lpdata *d = p->lp;
+  const solnrec *s = p->soln;
+  if (j >= d->colswithranges) return 0.0;
+  if (s->cstat[j] == 2) return p->primal->ub[j];
+  if (s->cstat[j] == 3) {
+    const int32_t at = splx_indexlist_find(&s->list1, j);
+    return at >= 0 ? s->list1.values[at] : 0.0;
+  }
+  return p->primal->lb[j];
+}
+
+}  // namespace
+
+int primal_startup_pass_run(localenv *env, lpproblem *p, timerrec *timer, int *repeat, startupstats *stats) {
+  *repeat = 0;
+  const lpdata *d = p->lp;
+  solnrec *s = p->soln;
+  simplexwork *w = p->splx;
+  primalstate *ps = p->primal;
+  tickcounter *tc = tick_env_counter(env);
+  const splxfactorops *ops = splx_factor_ops();
+  const int32_t m = d->rows, nb = d->basecols;
+  const int32_t phase = ps->phase;
+  const int marking = env->gen->h1054;
+  mem_array<double> y(env, std::max(m, 1)), score(env, std::max(nb, 1)), dj(env, std::max(nb, 1));
+  mem_array<int32_t> cand(env, std::max(nb, 1)), headcopy(env, std::max(m, 1)), marks(env, std::max(m, 1), true);
+  packedvec rho{};
+  if (!y || !score || !dj || !cand || !headcopy || !marks || splx_packedvec_alloc(env, &rho, m) != 0) {
+    splx_packedvec_free(env, &rho);
+    return ZRVERR_NO_MEMORY;
+  }
+  for (int32_t i = 0; i < m; ++i) y[i] = s->cost[i];
+  int status = ops->btran(env, p, y.get(), tc);
+  if (status != 0) {
+    splx_packedvec_free(env, &rho);
+    return status;
+  }
+  const double eps = ps->opttol;
+  int32_t ncand = 0;
+  for (int32_t j = 0; j < nb; ++j) {
+    if (s->cstat[j] == 1 || (w->marks != nullptr && w->marks[j] != 0)) continue;
+    const double dv = primal_price_column(p, j, nullptr, y.get(), tc);
+    const bool take = s->cstat[j] == 3 ? std::fabs(dv) > eps : dv < -eps;
+    if (!take) continue;
+    const double wj = ps->weights.weight != nullptr && j < ps->weights.count ? ps->weights.weight[j] : 1.0;
+    dj[j] = dv;
+    score[ncand] = dv / ((column_count(d, j) + 1e-4) * (wj > 0 ? wj : 1.0));
+    cand[ncand++] = j;
+  }
+  if (stats != nullptr) stats->candidates = ncand;
+  if (ncand < kMinCandidates) {
+    splx_packedvec_free(env, &rho);
+    return 0;
+  }
+  mem_array<int32_t> order(env, ncand);
+  if (!order) {
+    splx_packedvec_free(env, &rho);
+    return ZRVERR_NO_MEMORY;
+  }
+  for (int32_t k = 0; k < ncand; ++k) order[k] = k;
+  sort_index_by_double(ncand, score.get(), order.get(), tc);
+  for (int32_t i = 0; i < m; ++i) headcopy[i] = s->head[i];
+  ratiowork *rw = ps->ratio;
+  const double savedfeas = rw->feastol, savedpiv = rw->pivtol;
+  int64_t exchanges = 0, lastcb = -1;
+  bool whole = true;
+  for (int32_t t = 0; t < ncand; ++t) {
+    const int32_t j = cand[order[t]];
+    if (startup_pass_should_stop(env, p, &lastcb) || (phase == 2 && s->objval * d->objsen < w->objlimit)) {
+      whole = false;
+      break;
+    }
+    if (marking >= 2) {
+      bool touched = false;
+      if (j < d->colswithranges) {
+        for (int64_t e = d->matbeg[j]; e < d->matbeg[j] + d->matcnt[j] && !touched; ++e) touched = marks[d->matind[e]];
+      } else {
+        touched = marks[d->slackrow[j - d->colswithranges]] != 0;
+      }
+      if (touched) continue;
+    }
+    status = splx_ftran_entering(env, nullptr, &w->svec, p, j, nullptr, nullptr, tc);
+    if (status != 0) break;
+    const sparsevec &a = w->svec;
+    bool stale = false;
+    const int32_t len = a.count < 0 ? m : a.count;
+    for (int32_t k = 0; k < len && !stale; ++k) {
+      const int32_t i = a.count < 0 ? k : a.index[k];
+      if (a.value[i] == 0.0) continue;
+      const int32_t h = headcopy[i];
+      stale = h < nb && s->cstat[h] != 1;
+    }
+    if (stale) continue;
+    char dir;
+    double limit;
+    primal_move_of(p, j, dj[j], &dir, &limit);
+    rw->feastol = ps->feastol;
+    rw->pivtol = 1e-8;
+    const double slope = dir == 'I' ? dj[j] : -dj[j];
+    const int rs = phase == 1 ? splx_primal_ratio_phase1(env, rw, p, dir, &w->svec, slope, limit)
+                              : splx_primal_ratio_phase2(env, rw, p, dir, &w->svec, j, slope, limit);
+    if (rs != 0) continue;
+    const int32_t r = rw->chosen;
+    if (r >= 0) {
+      status = ops->btran_unit(env, p, &rho, r, tc);
+      if (status != 0) break;
+      const double alpha = a.value[r];
+      w->leavepos = r;
+      w->entering = j;
+      w->leaving = s->head[r];
+      int check = 0;
+      ops->check_pivot(p, 0, &check, tc, std::fabs(alpha));
+      if (check != 0 || std::fabs(alpha) < 1e-8) continue;
+    }
+    if (marking == 3 && rw->step < 1e-6) continue;
+    const double step = dir == 'I' ? rw->step : -rw->step;
+    const double before = nonbasic_start_value(p, j);
+    if (a.count < 0) {
+      for (int32_t i = 0; i < m; ++i) s->value[i] -= step * a.value[i];
+    } else {
+      for (int32_t k = 0; k < a.count; ++k) s->value[a.index[k]] -= step * a.value[a.index[k]];
+    }
+    splx_indexlist_remove(&s->list1, j);
+    if (r < 0) {
+      s->cstat[j] = rw->leavestatus;
+    } else {
+      const int32_t leaving = s->head[r];
+      s->cstat[leaving] = rw->leavestatus;
+      s->cstat[j] = 1;
+      s->head[r] = j;
+      s->value[r] = before + step;
+      if (j < d->colswithranges) {
+        s->blo[r] = ps->lb[j];
+        s->bup[r] = ps->ub[j];
+      }
+      if (marking >= 2)
+        for (int32_t k = 0; k < rho.count; ++k) marks[rho.index[k]] = 1;
+    }
+    s->objval += phase == 2 ? d->objsen * rw->objchange : rw->objchange;
+    w->entering = j;
+    w->leaving = r >= 0 ? headcopy[r] : -1;
+    w->leavepos = r;
+    count_exchange(p, exchanges, phase == 1);
+    ++exchanges;
+    if (env->gen->Simplex_Display >= 2 && (exchanges - 1) % 8 == 0)
+      primal_log_detail(env, p);
+    else if (env->gen->Simplex_Display == 1 && s->counters[SOLN_ITCOUNT] == 1)
+      primal_log_line(env, p);
+  }
+  rw->feastol = savedfeas;
+  rw->pivtol = savedpiv;
+  splx_packedvec_free(env, &rho);
+  if (w->svec.count != 0) splx_sparsevec_clear(&w->svec, tc);
+  if (stats != nullptr) stats->exchanges = exchanges;
+  if (status != 0) return status;
+  const int tl = env_check_ticklimit(env);
+  if (tl != 0) return tl;
+  *repeat = exchanges >= kRepeatExchanges && whole ? 1 : 0;
+  if (exchanges == 0) return 0;
+  splx_indexlist_keep_superbasic(&s->list1, s->cstat, tc);
+  status = primal_refactor_reload(env, p);
+  if (status != 0 && status != ZRVERR_INTERNAL_FACTOR_REPAIRED) return status;
+  if (phase == 1) {
+    if (100 * ps->p1tol > s->objval)
+      primal_phase_decide(p, 1, tc, ps->feastol);
+    else
+      for (int32_t i = 0; i < m; ++i) primal_phase1_position(p, i);
+    s->objval = primal_current_objective(p, 1, ps->phase, tc);
+  } else {
+    primal_load_basic_costs_bounds(p, tc);
+    ps->entering = 2100000000;
+    s->objval = primal_current_objective(p, 1, 2, tc);
+  }
+  primal_keys_refresh(p, tc);
+  if (env->gen->Simplex_Display == 1 && s->counters[SOLN_ITCOUNT] == 1) primal_log_line(env, p);
+  elapsed_line(env, p, timer);
+  return 0;
+}
+
+int primal_startup_pass(localenv *env, lpproblem *p, timerrec *timer, int *repeat) {
+  return primal_startup_pass_run(env, p, timer, repeat, nullptr);
+}
+
+int primal_startup_passes(localenv *env, lpproblem *p, timerrec *timer) {
+  primalstate *ps = p->primal;
+  if (ps == nullptr || p->soln == nullptr || p->splx == nullptr || ps->ratio == nullptr) return 0;
+  const lpdata *d = p->lp;
+  int nzst = 0;
+  const int64_t nz = lpq_get_numnz(env, p, &nzst);
+  if (nzst != 0 || !splx_startup_size_ok(d->rows, d->cols, nz)) return 0;
+  const int32_t pm = ps->pricing;
+  if (!(pm == -1 || pm == 0 || pm == 1 || pm == 3 || pm == 4)) return 0;
+  const bool hadcopy = p->rowwise != nullptr;
+  ratiowork *rw = ps->ratio;
+  rw->flipping = 0;
+  int status = 0, repeat = 0;
+  do {
+    p->splx->startupmark = ps->phase;
+    status = primal_startup_pass(env, p, timer, &repeat);
+  } while (status == 0 && repeat);
+  rw->flipping = 1;
+  if (hadcopy) {
+    // the passes moved columns in and out of the basis without the copy following
+    primal_rowwise_mark_stale(p);
+    int rb = primal_rowwise_build(env, p);
+    if (rb != 0 && status == 0) rb = primal_rowwise_build(env, p);
+    if (status == 0) status = rb;
+  }
+  if (status != 0) return status;
+  ps->entering = 2100000000;
+  return splx_rebuild_basic_values(env, p, tick_env_counter(env));
+}

@@ -7,6 +7,7 @@
 #include "core/env/status.h"
 #include "core/queries/queries.h"
 #include "lp/dual/dual.h"
+#include "lp/factor/factor.h"
 #include "lp/lpfixture.h"
 #include "lp/primal/primal.h"
 #include "lp/simplex/simplex.h"
@@ -104,6 +105,47 @@ TEST_F(Startup, DriverRunsThePassesBeforeItsLoop) {
   ASSERT_EQ(sol_get_objval(env, p, &obj), 0);
   EXPECT_NEAR(obj, 400.0, 1e-9);
   EXPECT_LE(p->soln->counters[SOLN_ITCOUNT], 60);
+}
+
+}  // namespace
+
+namespace {
+
+struct PrimalStartup : lpfix {};
+
+// 600 'L' rows x_i <= 1 with cost -1: from the slack basis every column is attractive; one pass
+// brings each into the basis at its bound and the objective to -600.
+TEST_F(PrimalStartup, OnePassExchangesEveryAttractiveColumn) {
+  const int m = 600;
+  std::vector<std::vector<std::pair<int, double>>> cols(m);
+  for (int i = 0; i < m; ++i) cols[i] = {{i, 1.0}};
+  lpproblem *p = model(cols, std::string(m, 'L'), std::vector<double>(m, -1.0), {}, {}, std::vector<double>(m, 1.0));
+  ASSERT_NE(p, nullptr);
+  slack_basis(p, 1);
+  const lpdata *d = p->lp;
+  ASSERT_EQ(prob_simplex_work_init(env, p, d->basecols + d->rows, 0.01), 0);
+  ASSERT_EQ(factor_create(env, p), 0);
+  ASSERT_EQ(primal_state_create(env, p), 0);
+  primal_state_settings(env, p, 0);
+  primalstate *ps = p->primal;
+  for (int32_t j = 0; j < d->colswithranges; ++j) ps->lb[j] = d->lb[j], ps->ub[j] = d->ub[j];
+  for (int32_t i = 0; i < d->rows; ++i) ps->rhs[i] = d->rhs[i];
+  ASSERT_EQ(primal_refactor_reload(env, p), 0);
+  tickcounter *tc = tick_env_counter(env);
+  primal_phase_decide(p, 1, tc, ps->feastol);
+  ASSERT_EQ(ps->phase, 2);
+  splx_ratio_setup_primal(env, ps->ratio, p);
+  const int64_t before = p->soln->counters[SOLN_ITCOUNT];
+  int repeat = -1;
+  startupstats st;
+  ASSERT_EQ(primal_startup_pass_run(env, p, nullptr, &repeat, &st), 0);
+  EXPECT_EQ(st.candidates, m);
+  EXPECT_EQ(st.exchanges, m);
+  EXPECT_EQ(p->soln->counters[SOLN_ITCOUNT] - before, m / 8);
+  EXPECT_EQ(repeat, 0);
+  EXPECT_NEAR(p->soln->objval, -600.0, 1e-9);
+  for (int i = 0; i < m; ++i) EXPECT_EQ(p->soln->cstat[i], 1) << i;
+  EXPECT_TRUE(primal_basic_feasible(p, tc, 1e-9));
 }
 
 }  // namespace

@@ -121,6 +121,41 @@ TEST_F(Superbasis, OptimalValuesAloneRestartAtTheOptimum) {
   EXPECT_EQ(done, 10);
 }
 
+// Dual values (with and without the primal ones) of the optimum become a dual superbasis through
+// the dual run's starting basis; the run ends optimal at the published objective.
+TEST_F(Superbasis, DualStartValuesRestartTheDualAtTheOptimum) {
+  const std::map<std::string, double> ref = netlib_objectives();
+  for (const std::string name : {"afiro", "sc50a", "adlittle", "blend", "share2b"}) {
+    SCOPED_TRACE(name);
+    lpproblem *p = netlib(name);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+    ASSERT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
+    const int n = p->lp->cols, m = p->lp->rows;
+    std::vector<double> x(n), dj(n), pi(m);
+    ASSERT_EQ(sol_get_x(env, p, x.data(), 0, n - 1), 0);
+    ASSERT_EQ(sol_get_dj(env, p, dj.data(), 0, n - 1), 0);
+    ASSERT_EQ(sol_get_pi(env, p, pi.data(), 0, m - 1), 0);
+    for (const bool withx : {false, true}) {
+      SCOPED_TRACE(withx);
+      lpproblem *q = netlib(name);
+      ASSERT_NE(q, nullptr);
+      ASSERT_EQ(lpq_copystart(env, q, nullptr, nullptr, withx ? x.data() : nullptr, nullptr, dj.data(), pi.data()), 0);
+      env->gen->Advance = 1;
+      env->gen->Preprocessing_Presolve = 0;
+      chancapture warn(env, CHAN_WARNING);
+      ASSERT_EQ(dual_simplex_entry(env, q, nullptr), 0);
+      env->gen->Advance = 0;
+      EXPECT_EQ(warn.text().find("Dual superbasis not built."), std::string::npos);
+      EXPECT_EQ(q->solstat, ZRV_STATUS_OPTIMAL);
+      double obj = 0;
+      ASSERT_EQ(sol_get_objval(env, q, &obj), 0);
+      const double want = ref.at(name);
+      EXPECT_LE(std::fabs(obj - want), 1e-7 * std::max(1.0, std::fabs(want)));
+    }
+  }
+}
+
 // A build that runs out of memory frees the start values, empties the list and says so once.
 TEST_F(Superbasis, FailedBuildFreesTheStart) {
   lpproblem *p = netlib("afiro");
