@@ -113,6 +113,11 @@ int splx_dual_ratio_select(localenv *env, ratiowork *r, lpproblem *p, char dir, 
 int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem *p, int32_t q, const packedvec *rho,
                         const sparsevec *prow, tickcounter *tc);
 void splx_dual_pricing_stale(dualstate *ds, int32_t value);
+// The norm of every basis position (m entries), or null without a dual state or its norm record.
+double *dual_position_weights(lpproblem *lp);
+// The basis positions were renumbered: the update vector (a solve by position) is emptied and
+// the per-position infeasibilities are rebuilt at the next selection.
+void dual_pricing_positions_moved(lpproblem *lp, tickcounter *tc);
 int splx_dual_choose_leaving(localenv *env, lpproblem *p, dualstate *ds, int32_t *row, int32_t *col, tickcounter *tc);
 void splx_dual_pricing_update_rows(localenv *env, lpproblem *p, dualstate *ds, int32_t count, const int32_t *rows, tickcounter *tc);
 void splx_dual_selector_update(localenv *env, dualstate *ds, lpproblem *p, int32_t count, const int32_t *cols);

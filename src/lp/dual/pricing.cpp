@@ -346,6 +346,24 @@ void splx_dual_pricing_stale(dualstate *ds, int32_t) {
   if (ds->normrec != nullptr) ds->normrec->stale = 1;
 }
 
+double *dual_position_weights(lpproblem *p) {
+  if (p == nullptr || p->dual == nullptr || p->dual->normrec == nullptr) return nullptr;
+  return p->dual->normrec->norms;
+}
+
+void dual_pricing_positions_moved(lpproblem *p, tickcounter *tc) {
+  dualstate *ds = p != nullptr ? p->dual : nullptr;
+  if (ds == nullptr) return;
+  dualnormrec *rec = ds->normrec;
+  if (rec != nullptr && rec->update != nullptr) {
+    if (rec->dirty == kTauSparse) splx_sparsevec_clear(&ds->vm, tc);
+    rec->dirty = 0;
+    std::memset(rec->update, 0, static_cast<size_t>(p->lp->rows) * sizeof(double));
+    splx_charge(tc, p->lp->rows);
+  }
+  splx_dual_pricing_stale(ds, 1);
+}
+
 int splx_dual_choose_leaving(localenv *env, lpproblem *p, dualstate *ds, int32_t *row, int32_t *col, tickcounter *tc) {
   const double t = ds->phase == 1 ? ds->p1tol : ds->feastol;
   int32_t r = -1, q = -1;

@@ -117,11 +117,12 @@ void renumber_positions(localenv *env, lpproblem *lp, tickcounter *tc) {
   };
   permute_int(s->head);
   dualstate *ds = lp->dual;
-  if (ds != nullptr && ds->normrec != nullptr && ds->normrec->norms != nullptr) permute_dbl(ds->normrec->norms);
-  if (ds != nullptr && ds->tabu != nullptr) permute_int(ds->tabu);
-  permute_dbl(s->cost);
-  permute_dbl(s->blo);
-  permute_dbl(s->bup);
+  if (ds != nullptr) {
+    permute_dbl(dual_position_weights(lp));
+    dual_pricing_positions_moved(lp, tc);
+    permute_int(ds->tabu);
+  }
+  permute_int(primal_position_keys(lp));
   permute_dbl(s->value);
   // The dual superbasic list is keyed by position.
   indexlist *l2 = &s->list2;
@@ -138,6 +139,16 @@ void renumber_positions(localenv *env, lpproblem *lp, tickcounter *tc) {
       l2->indices[k] = now;
       if (l2->position != nullptr && now < l2->mapsize) l2->position[now] = k;
     }
+    tick_charge(tc, 8 * static_cast<uint64_t>(l2->length));
+  }
+  // Costs and bounds not loaded yet are loaded for the new order (the dual superbasic list, by
+  // position, is already in place); loaded ones move, keeping any shift or perturbation.
+  if (ds != nullptr && !splx_soln_basic_loaded(s)) {
+    dual_load_basic_costs_bounds(lp, lp->lp->lb, lp->lp->ub, tc);
+  } else {
+    permute_dbl(s->cost);
+    permute_dbl(s->blo);
+    permute_dbl(s->bup);
   }
 }
 
@@ -158,8 +169,9 @@ int lu_factor_basis_run(localenv *env, lpproblem *lp, double *threshold, int all
   lpdata *d = lp->lp;
   const int32_t m = d->rows;
   if (s == nullptr || s->head == nullptr) return ZRVERR_NO_PROBLEM;
-  // 2. Rejected candidates and the ratio test's memory belong to the old basis.
+  // 2. Rejected candidates and the steps' error accumulators belong to the old basis.
   primal_clear_rejected_marks(lp, tc);
+  splx_work_errors_reset(w);
   // 3. The update file starts afresh.
   factor_visit(lp->factor, [](auto *f) {
     f->prev_nupdates = f->nupdates;
@@ -170,7 +182,7 @@ int lu_factor_basis_run(localenv *env, lpproblem *lp, double *threshold, int all
   {
     const int64_t it = s->counters[4];
     const int64_t fit = factor_visit(lp->factor, [](auto *f) { return f->factor_iter; });
-    if (param_int_or(env, PARAM_h1120, 0) >= 0 &&
+    if (param_int_or(env, PARAM_h1120, 0) >= 0 && !splx_soln_renumber_suppressed(s) &&
         static_cast<double>(it - fit) > 0.1 * static_cast<double>(lp->factor->dim) + 50) {
       renumber_positions(env, lp, tc);
       factor_visit(lp->factor, [it](auto *f) { f->factor_iter = it; });

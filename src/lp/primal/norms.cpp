@@ -137,6 +137,11 @@ void primal_sepricer_free(localenv *env, lpproblem *p) {
   if (p != nullptr) primal_sepricer_free_of(env, p->primal);
 }
 
+int32_t *primal_position_keys(lpproblem *p) {
+  if (p == nullptr || p->primal == nullptr || p->primal->se == nullptr) return nullptr;
+  return p->primal->se->refrow;
+}
+
 int primal_sepricer_create(localenv *env, lpproblem *p) {
   primalstate *ps = p->primal;
   if (ps == nullptr) return ZRVERR_NO_PROBLEM;

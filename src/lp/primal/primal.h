@@ -136,6 +136,9 @@ int32_t splx_primal_ratio_flip_list(const ratiowork *r, int32_t *out, tickcounte
 // freed and the row-wise copy built; 0 or 1001.
 int primal_sepricer_create(localenv *env, lpproblem *p);
 void primal_sepricer_free(localenv *env, lpproblem *p);
+// The reference-framework mark of every basis position (m entries), or null without a primal
+// state, its steepest-edge record or a framework; a renumbering of the positions moves it.
+int32_t *primal_position_keys(lpproblem *p);
 void primal_sepricer_free_of(localenv *env, primalstate *ps);
 // Initial norms of the record (stored ones when reuse is set and the problem keeps them). A
 // stop request sets *stop (when given) and leaves the remaining norms as they were.

@@ -48,6 +48,18 @@ void prob_simplex_work_free(localenv *env, lpproblem *p) {
   release(env, &p->splx);
 }
 
+int splx_soln_renumber_suppressed(const solnrec *s) { return s != nullptr && s->norenumber != 0 ? 1 : 0; }
+
+void splx_soln_suppress_renumber(solnrec *s, int on) {
+  if (s != nullptr) s->norenumber = on != 0 ? 1 : 0;
+}
+
+int splx_soln_basic_loaded(const solnrec *s) { return s != nullptr && s->basicdata != 0 ? 1 : 0; }
+
+void splx_work_errors_reset(simplexwork *w) {
+  if (w != nullptr) w->errdual = w->errprimal = 0.0;
+}
+
 void prob_clear_solution_valid(lpproblem *p) {
   if (p != nullptr && p->soln != nullptr) p->soln->basicdata = 0;
 }

@@ -495,6 +495,7 @@ struct solnrec {
   indexlist list2;       // capacity m
   packedvec *packed;     // one per quadratic constraint for a barrier solution
   int32_t npacked;
+  int32_t norenumber;    // set while the conflict refiner works: basis positions keep their order
 };
 
 struct simplexwork {
@@ -548,6 +549,14 @@ struct simplexwork {
   int32_t sizelevel;     // 0 below 10 rows ... 4 from 10000: how many singular repairs a run tolerates
   int32_t startupmark;   // -1 before the start-up passes of a run; then the phase they last ran in
 };
+
+// What the factor entry asks of the two records: whether the basis positions may be renumbered,
+// whether the basic costs and bounds are loaded (else a renumbering reloads them instead of
+// moving them), and the reset of the dual steps' error accumulators at every factorization.
+int splx_soln_renumber_suppressed(const solnrec *s);
+void splx_soln_suppress_renumber(solnrec *s, int on);
+int splx_soln_basic_loaded(const solnrec *s);
+void splx_work_errors_reset(simplexwork *w);
 
 // Solution record for a run of the method; a kept record of a compatible method only has its
 // header reset. 1004 without LP data, 1001.

@@ -19,6 +19,7 @@
 #include "lp/lu/lu.h"
 #include "lp/lu/lu_fixture.h"
 #include "lp/lu/luentry.h"
+#include "lp/dual/dual.h"
 #include "lp/lusolve/lusolve.h"
 #include "lp/primal/primal.h"
 #include "lp/splx/splx.h"
@@ -64,6 +65,26 @@ struct LuBasis : lpfix {
       p->soln->cstat[j] = 1;
       p->soln->cstat[m + j] = 0;
     }
+    return p;
+  }
+  // Three unit columns basic in the order {2, 0, 1}, far enough past the last factorization for a
+  // renumbering, with per-position values and costs that name their variable.
+  lpproblem *reversed() {
+    lpproblem *p = model({{{0, 1}}, {{1, 1}}, {{2, 1}}}, "LLL", {1, 2, 3}, {-1, -2, -3}, {1, 2, 3});
+    if (p == nullptr) return nullptr;
+    slack_basis(p);
+    solnrec *s = p->soln;
+    const int32_t head[3] = {2, 0, 1};
+    for (int32_t i = 0; i < 3; ++i) {
+      s->cstat[head[i]] = 1;
+      s->cstat[p->lp->colswithranges + i] = 0;
+      s->head[i] = head[i];
+      s->value[i] = 10.0 + head[i];
+      s->cost[i] = 20.0 + head[i];
+      s->blo[i] = -30.0 - head[i];
+      s->bup[i] = 30.0 + head[i];
+    }
+    s->counters[SOLN_ITCOUNT] = 60;  // beyond 0.1 m + 50 since the last factorization
     return p;
   }
   // The shared random basis of case c with its last k columns replaced by combinations of two
@@ -267,31 +288,87 @@ TEST_F(LuBasis, KitFactorSlotIsTheEntry) {
 }
 
 TEST_F(LuBasis, RenumberingSortsTheHeadUnlessSuppressed) {
-  for (int hidden : {0, -1}) {
-    lpproblem *p = model({{{0, 1}}, {{1, 1}}, {{2, 1}}}, "LLL");
+  struct {
+    int hidden, refiner;
+    bool sorted;
+  } cases[] = {{0, 0, true}, {-1, 0, false}, {0, 1, false}, {1, 0, true}};
+  for (const auto &c : cases) {
+    lpproblem *p = reversed();
     ASSERT_NE(p, nullptr);
-    slack_basis(p);
     solnrec *s = p->soln;
-    const int32_t head[3] = {2, 0, 1};
-    for (int32_t i = 0; i < 3; ++i) {
-      s->head[i] = head[i];
-      s->value[i] = 10.0 + head[i];
-      s->cost[i] = 20.0 + head[i];
-    }
-    ASSERT_EQ(param_set_int(env, PARAM_h1120, hidden), 0);
-    s->counters[4] = 60;  // beyond 0.1 m + 50 since the last factorization
+    const std::vector<int32_t> before(s->head, s->head + 3);
+    ASSERT_EQ(param_set_int(env, PARAM_h1120, c.hidden), 0);
+    splx_soln_suppress_renumber(s, c.refiner);
     double u = 0.01;
     EXPECT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), 0);
     for (int32_t i = 0; i < 3; ++i) {
-      const int32_t want = hidden == 0 ? i : head[i];
-      EXPECT_EQ(s->head[i], want) << hidden;
+      const int32_t want = c.sorted ? i : before[i];
+      EXPECT_EQ(s->head[i], want) << c.hidden << " " << c.refiner;
       EXPECT_EQ(s->value[i], 10.0 + want);
       EXPECT_EQ(s->cost[i], 20.0 + want);
+      EXPECT_EQ(s->bup[i], 30.0 + want);
     }
     ASSERT_EQ(param_set_int(env, PARAM_h1120, 0), 0);
   }
 }
 
+// The pricing states' per-position arrays follow their variables: dual norms move, the dual
+// update vector is emptied and the infeasibilities rebuilt, the primal framework marks move;
+// costs and bounds not loaded are loaded for the new order, loaded ones move with their shifts.
+TEST_F(LuBasis, RenumberingMovesThePricingStates) {
+  for (int loaded : {0, 1}) {
+    lpproblem *p = reversed();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(prob_simplex_work_init(env, p, 5, 0.01), 0);
+    ASSERT_EQ(dual_state_init(env, p), 0);
+    p->dual->pricing = 2;
+    ASSERT_EQ(dual_normrec_create(env, p), 0);
+    ASSERT_EQ(primal_state_create(env, p), 0);
+    p->primal->pricing = 3;
+    ASSERT_EQ(primal_sepricer_create(env, p), 0);
+    solnrec *s = p->soln;
+    double *norms = dual_position_weights(p);
+    int32_t *keys = primal_position_keys(p);
+    ASSERT_NE(norms, nullptr);
+    ASSERT_NE(keys, nullptr);
+    for (int32_t i = 0; i < 3; ++i) {
+      norms[i] = 100.0 + s->head[i];
+      keys[i] = 40 + s->head[i];
+    }
+    p->dual->normrec->update[1] = 7.0;
+    p->dual->normrec->dirty = 1;
+    p->dual->normrec->stale = 0;
+    s->basicdata = loaded;
+    double u = 0.01;
+    ASSERT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), 0);
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(s->head[i], i);
+      EXPECT_EQ(norms[i], 100.0 + i);
+      EXPECT_EQ(keys[i], 40 + i);
+      EXPECT_EQ(p->dual->normrec->update[i], 0.0);
+      // not loaded: the objective and the bounds of the problem; loaded: the moved entries
+      EXPECT_EQ(s->cost[i], loaded ? 20.0 + i : 1.0 + i) << loaded;
+      EXPECT_EQ(s->blo[i], loaded ? -30.0 - i : -1.0 - i);
+      EXPECT_EQ(s->bup[i], loaded ? 30.0 + i : 1.0 + i);
+    }
+    EXPECT_EQ(s->basicdata, 1);
+    EXPECT_EQ(p->dual->normrec->dirty, 0);
+    EXPECT_EQ(p->dual->normrec->stale, 1);
+  }
+}
+
+// Every factorization starts the dual steps' error accumulators afresh, renumbering or not.
+TEST_F(LuBasis, FactorizationResetsTheStepErrorAccumulators) {
+  lpproblem *p = dependent_pair();
+  ASSERT_NE(p, nullptr);
+  p->soln->head[1] = p->lp->colswithranges + 1;
+  p->splx->errdual = 3e-9;
+  p->splx->errprimal = 4e-9;
+  double u = 0.01;
+  ASSERT_EQ(lu_factor_basis(env, p, &u, 0, nullptr, 1e-11), 0);
+  EXPECT_EQ(p->splx->errdual, 0.0);
+  EXPECT_EQ(p->splx->errprimal, 0.0);
+}
 
 // Netlib models with k duplicated basic structurals planted over logicals: exactly k leave.
 TEST_F(LuBasis, NetlibBasesWithPlantedDuplicates) {
