@@ -2,7 +2,9 @@
 // basis uncrush, and the clean-up dual simplex on the original problem from the uncrushed start.
 // Per model: presolved and clean-up iterations, postsolve time and ticks; the totals print the
 // clean-up share of the presolved solves' iterations. A second pass counts the models the restore
-// of memory emphasis settles without a clean-up run.
+// of memory emphasis settles without a clean-up run. A third pass times presolve alone and the
+// whole solve (presolve, presolved solve, postsolve) under default settings: the totals print the
+// presolve share of the folder's solve time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,8 +29,12 @@ std::string data_path(const std::string &rel) { return std::string(ZRV_TEST_DATA
 
 struct totals {
   long long presolved = 0, cleanup = 0;
-  int models = 0, restored = 0, restoretried = 0;
+  int models = 0, restored = 0, restoretried = 0, timed = 0;
+  double presolvesec = 0, solvesec = 0;
   ~totals() {
+    if (timed > 0)
+      std::printf("\nPresolve over %d models: %.3f s of %.3f s solve time (%.2f%%)\n", timed, presolvesec, solvesec,
+                  solvesec > 0 ? 100.0 * presolvesec / solvesec : 0.0);
     if (models == 0) return;
     std::printf("\nPostsolve over %d models: presolved solves %lld iterations, clean-up %lld iterations (%.2f%%)",
                 models, presolved, cleanup, presolved > 0 ? 100.0 * static_cast<double>(cleanup) / presolved : 0.0);
@@ -130,6 +136,42 @@ void cleanup_run(benchmark::State &state, const std::string &name, bool memory) 
   env_close(&env);
 }
 
+// Presolve alone, then the whole default solve of a fresh copy.
+void share_run(benchmark::State &state, const std::string &name) {
+  localenv *env = open_env();
+  if (env == nullptr) {
+    state.SkipWithError("no environment");
+    return;
+  }
+  double pre = 0, whole = 0;
+  for (auto _ : state) {
+    lpproblem *p = read_model(env, name), *q = read_model(env, name);
+    if (p == nullptr || q == nullptr) {
+      state.SkipWithError("cannot read the model");
+      prob_free(env, &p);
+      prob_free(env, &q);
+      break;
+    }
+    const auto w0 = std::chrono::steady_clock::now();
+    const int st = presolve_lp_driver(env, p, 2);
+    const auto w1 = std::chrono::steady_clock::now();
+    const int st2 = dual_simplex_entry(env, q, nullptr);
+    const auto w2 = std::chrono::steady_clock::now();
+    pre = std::chrono::duration<double>(w1 - w0).count();
+    whole = std::chrono::duration<double>(w2 - w1).count();
+    if (st != 0 || st2 != 0 || q->solstat != 1) state.SkipWithError("not solved");
+    state.SetIterationTime(whole);
+    prob_free(env, &p);
+    prob_free(env, &q);
+  }
+  state.counters["presolve_ms"] = 1e3 * pre;
+  state.counters["solve_ms"] = 1e3 * whole;
+  sums.timed++;
+  sums.presolvesec += pre;
+  sums.solvesec += whole;
+  env_close(&env);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -143,6 +185,11 @@ int main(int argc, char **argv) {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   }
+  for (const std::string &name : netlib_names())
+    benchmark::RegisterBenchmark(("share/" + name).c_str(), share_run, name)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
+#include "presolve/presolve/aggr.h"
 #include "presolve/presolve/presolve.h"
 
 int presolve_lists_alloc_and_fill(localenv *env, presolverec *pr);
@@ -28,6 +29,7 @@ constexpr uint64_t SKIP_IMPLIED_ROWS = 0x800;
 constexpr uint64_t SKIP_DUAL_BOUNDS = 0x2000;
 constexpr uint64_t SKIP_ROW_DUAL_BOUNDS = 0x10000;
 constexpr uint64_t SKIP_IMPLIED_STAGE = 0x20000;
+constexpr uint64_t SKIP_AGGREGATOR = 0x4000;
 
 struct schedule {
   int P, D, N, G;
@@ -187,8 +189,16 @@ int reduce(localenv *env, lpproblem *lp, presolverec *pr, schedule &s, timerrec 
     }
     if ((st = presolve_progress_check(env, lp, timer)) != 0) return st;
     if (s.P == 1 && s.a < s.G && (s.a == 0 || !(counts_of(pr) == at_start))) {
-      // The aggregator belongs to postsolve's module and is not available yet: the phase counts
-      // as tried, as when its mask bit suppresses the call.
+      if (!skip(pr, SKIP_AGGREGATOR)) {
+        const int h = param_int_or(env, PARAM_h1146, 1) & 3;
+        const int V = h == 2 || (h == 1 && pr->mode == 4) ? 1 : 0;
+        if ((st = aggr_column_pass(env, lp, timer, V)) != 0) return st;
+        if (pr->substitutions > s0) {
+          if ((st = presolve_lists_restart(env, pr)) != 0) return st;
+          if (!skip(pr, SKIP_EMPTY_COLS) && (st = presolve_empty_column_sweep(env, pr)) != 0) return st;
+          if (!skip(pr, SKIP_EMPTY_ROWS) && (st = presolve_empty_rows(env, pr)) != 0) return st;
+        }
+      }
       ++s.a;
     }
   } while (pr->substitutions > s0);

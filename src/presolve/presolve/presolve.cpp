@@ -56,7 +56,8 @@ void presolve_free(localenv *env, lpproblem *lp) {
                    reinterpret_cast<void **>(&pr->colstat), reinterpret_cast<void **>(&pr->rowcnt),
                    reinterpret_cast<void **>(&pr->colcnt), reinterpret_cast<void **>(&pr->cmarks),
                    reinterpret_cast<void **>(&pr->rowdlo), reinterpret_cast<void **>(&pr->rowdup),
-                   reinterpret_cast<void **>(&pr->boundmarks), reinterpret_cast<void **>(&pr->colname),
+                   reinterpret_cast<void **>(&pr->boundmarks), reinterpret_cast<void **>(&pr->aggrgrowth),
+                   reinterpret_cast<void **>(&pr->colname),
                    reinterpret_cast<void **>(&pr->colnamestore), reinterpret_cast<void **>(&pr->rowname),
                    reinterpret_cast<void **>(&pr->rownamestore)})
     mem_env_free(env, a);

@@ -109,6 +109,7 @@ struct presolverec {
 
   double *rowdlo, *rowdup;  // row dual bounds (closing stage)
   uint8_t *boundmarks;      // implied-bound stage marks
+  double *aggrgrowth;       // aggregator growth measure per column (kept from its first pass on)
 
   // Names (owned copies; range columns "Rg<row>").
   char **colname;

@@ -37,6 +37,10 @@ int presolve_grow_columns(localenv *env, presolverec *pr, int32_t k) {
   if (st == 0) st = grow(env, &pr->ctype, n, old, c);
   if (st == 0) st = grow(env, &pr->cmarks, n, old, c);
   if (st == 0) st = grow(env, &pr->boundmarks, n, old, c);
+  if (st == 0 && pr->aggrgrowth != nullptr) {
+    st = grow(env, &pr->aggrgrowth, n, old, c);
+    for (int64_t j = n; st == 0 && j < c; ++j) pr->aggrgrowth[j] = 1.0;
+  }
   for (worklistset *s : {&pr->setA, &pr->setB}) {
     if (st == 0) st = grow(env, &s->cmark, n, old, c);
     if (st == 0) st = grow(env, &s->clist, n, old, c);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/filetype/filetype.h"
+#include "presolve/presolve/aggr.h"
 #include "presolve_fixture.h"
 #include "support/support.h"
 
@@ -59,29 +60,50 @@ void check_model(presolvefix &f, const std::string &name, bool bounds) {
   if (red == nullptr) return;
   const lpdata *r = red->lp;
   const int32_t n = d->colswithranges, m = d->rows;
-  // Values of the removed columns and substituted costs, replayed from the stack oldest first.
+  // Values of the removed columns and substituted costs, replayed from the stack oldest first on a
+  // working copy of the matrix (rows and columns), which the aggregator's substitutions change.
   std::vector<const reductionrec *> recs;
   for (const reductionrec *q = pr->stack; q != nullptr; q = q->next) recs.insert(recs.begin(), q);
   std::vector<double> value(static_cast<size_t>(n), NAN), cost(d->obj, d->obj + n);
   std::vector<double> lo(d->lb, d->lb + n), up(d->ub, d->ub + n);
-  std::vector<bool> rowgone(static_cast<size_t>(m), false), merged(static_cast<size_t>(n), false);
+  std::vector<bool> merged(static_cast<size_t>(n), false);
   std::vector<bool> slackrow(static_cast<size_t>(m), false);
-  std::vector<double> shift(static_cast<size_t>(n), 0);
+  std::vector<double> rhs(d->rhs, d->rhs + m);
+  std::vector<std::map<int32_t, double>> rows(static_cast<size_t>(m)), cols(static_cast<size_t>(n));
+  for (int32_t j = 0; j < n; ++j)
+    for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t) {
+      if (d->matval[t] == 0) continue;
+      rows[d->matind[t]][j] += d->matval[t];
+      cols[j][d->matind[t]] += d->matval[t];
+    }
+  auto set_entry = [&](int32_t i, int32_t j, double v) {
+    if (v == 0) {
+      rows[i].erase(j);
+      cols[j].erase(i);
+    } else {
+      rows[i][j] = v;
+      cols[j][i] = v;
+    }
+  };
+  // Column j at v (or shifted by v) moves into the right-hand sides of its rows.
+  auto move_to_rhs = [&](int32_t j, double v) {
+    for (auto [i, a] : cols[j]) rhs[i] -= a * v;
+  };
   for (const reductionrec *q : recs) {
     switch (q->kind) {
-      case RED_FIXED: case RED_AT_LOWER: value[q->index] = q->d1; break;
-      case RED_AT_UPPER: value[q->index] = q->d2; break;
+      case RED_FIXED: case RED_AT_LOWER: value[q->index] = q->d1; move_to_rhs(q->index, q->d1); break;
+      case RED_AT_UPPER: value[q->index] = q->d2; move_to_rhs(q->index, q->d2); break;
       case RED_AT_ZERO: case RED_DUAL_BOUND: value[q->index] = 0; break;
       case RED_FREE_SINGLETON:
       case RED_SLACK_UPPER_FREE:
       case RED_SLACK_LOWER_FREE: {
         const double qv = q->val[1] * pr->objsense / q->val[0];
         for (int32_t k = 3; k < q->count; ++k) cost[q->ind[k]] -= q->val[k] * qv;
-        if (q->kind == RED_FREE_SINGLETON) {
-          rowgone[q->index] = true;
-        } else {
+        if (q->kind != RED_FREE_SINGLETON) {
           // The slack leaves at its finite bound; its row becomes an inequality.
-          value[q->ind[0]] = q->kind == RED_SLACK_UPPER_FREE ? q->d1 : q->d2;
+          const double v = q->kind == RED_SLACK_UPPER_FREE ? q->d1 : q->d2;
+          value[q->ind[0]] = v;
+          move_to_rhs(q->ind[0], v);
           slackrow[q->index] = true;
         }
         break;
@@ -90,23 +112,55 @@ void check_model(presolvefix &f, const std::string &name, bool bounds) {
       case RED_DOMINATED_MAX: merged[q->index] = true; break;
       case RED_DUP_COLS_FREE:
         // k leaves at its finite bound, j's finite bound moves into the right-hand sides.
-        shift[q->index] += q->val[0];
+        move_to_rhs(q->index, q->val[0]);
         value[q->ind[2]] = q->val[1];
+        move_to_rhs(q->ind[2], q->val[1]);
         merged[q->index] = merged[q->ind[2]] = true;
         break;
       case RED_DUP_COLS_BOUNDED: merged[q->index] = merged[q->ind[2]] = true; break;
+      case RED_AGGR_EQUALITY:
+      case RED_AGGR_INEQUALITY: {
+        // Column j substituted through row i: every other row of j takes the multiple of row i.
+        const int32_t j = q->index, i = q->ind[1];
+        const double a = q->val[1], b = q->val[q->count + 2], cj = cost[j];
+        const bool eq = q->kind == RED_AGGR_EQUALITY;
+        const std::map<int32_t, double> pivot = rows[i];
+        if (std::fabs(cj) > 1e-13) {
+          for (auto [k, v] : pivot)
+            if (k != j) cost[k] -= cj / a * v;
+          if (eq) cost[j] = 0;
+        }
+        const std::map<int32_t, double> others = cols[j];
+        for (auto [w, awj] : others) {
+          if (w == i) continue;
+          const double I = awj / a;
+          for (auto [k, v] : pivot) {
+            if (k == j) {
+              if (eq) set_entry(w, j, 0);
+              continue;
+            }
+            const auto at = rows[w].find(k);
+            const double old = at == rows[w].end() ? 0 : at->second;
+            const double nv = old - I * v;
+            set_entry(w, k, old != 0 && aggr_is_cancellation(old, nv) ? 0 : std::fabs(nv) <= 1e-13 ? 0 : nv);
+          }
+          rhs[w] -= b * I;
+          if (std::fabs(rhs[w]) <= 1e-13) rhs[w] = 0;
+        }
+        for (auto [k, v] : pivot) set_entry(i, k, 0);
+        if (eq) {
+          for (auto [w, v] : std::map<int32_t, double>(cols[j])) set_entry(w, j, 0);
+        } else {
+          merged[j] = true;  // now the row's scaled slack, with the slack's bounds
+        }
+        break;
+      }
       default: break;
     }
   }
   // Surviving rows and columns keep their entries; right-hand sides lose the fixed columns.
-  std::vector<double> rhs(d->rhs, d->rhs + m);
   int32_t kept_rows = 0, kept_cols = 0;
   int64_t kept_nz = 0;
-  for (int32_t j = 0; j < n; ++j) {
-    for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t)
-      if (!std::isnan(value[j])) rhs[d->matind[t]] -= d->matval[t] * value[j];
-      else rhs[d->matind[t]] -= d->matval[t] * shift[j];
-  }
   for (int32_t i = 0; i < m; ++i) {
     if (pr->rowstat[i] < 0) continue;
     ++kept_rows;
@@ -132,8 +186,8 @@ void check_model(presolvefix &f, const std::string &name, bool bounds) {
       EXPECT_TRUE(r->ub[k] <= up[j] || r->ub[k] >= 1e20) << "column " << j;
     }
     std::map<int32_t, double> orig;
-    for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t)
-      if (pr->rowstat[d->matind[t]] >= 0 && d->matval[t] != 0) orig[pr->rowstat[d->matind[t]]] += d->matval[t];
+    for (auto [i, v] : cols[j])
+      if (pr->rowstat[i] >= 0) orig[pr->rowstat[i]] += v;
     std::map<int32_t, double> now;
     for (int64_t t = r->matbeg[k]; t < r->matbeg[k] + r->matcnt[k]; ++t) now[r->matind[t]] += r->matval[t];
     EXPECT_EQ(now, orig) << "column " << j;
