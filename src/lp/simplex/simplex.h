@@ -108,6 +108,15 @@ int primal_startup_passes(localenv *env, lpproblem *lp, timerrec *timer);
 int primal_startup_pass(localenv *env, lpproblem *lp, timerrec *timer, int *repeat);
 int primal_startup_pass_run(localenv *env, lpproblem *lp, timerrec *timer, int *repeat, startupstats *stats);
 
+// Zero-objective feasibility start before a primal run (a nested presolved primal run without
+// the objective; its basis becomes the stored start, *made = 1). Hidden parameter 1097 non-zero
+// forces the solve; otherwise it needs 2000 rows, a non-zero objective and a row the bound test
+// marks. 0 also when nothing was done.
+int splx_zero_objective_start(localenv *env, lpproblem *lp, int32_t *pricing, int *aborted, int64_t *iterations,
+                              double *passthrough, int32_t *made);
+// The bound test of the trigger: *marked = 1 when some row cannot be met at the reference values.
+int splx_zero_objective_marks_row(localenv *env, const lpproblem *lp, int *marked);
+
 // ---------------------------------------------------------------------------------------------
 // LP method choice: the method code (1 primal, 2 dual, 3 network, 4 barrier, 5 sifting, 6
 // concurrent) for a solve that names no algorithm. 0, 1009 or the refresh status.
