@@ -40,6 +40,10 @@ struct luselectargs {
   int32_t *marks = nullptr;         // optional, m ints: 1 per row that received a pivot
   int32_t *trial_list = nullptr;    // optional, `capacity` + m ints: the variables of the last trial's
                                     // positions (the row file's column numbers after a masked call)
+  // Called with the core's work record (luwork of the variant) and the pivots taken, after every
+  // elimination step and every insertion of drawn columns: lets a checker follow the files.
+  void (*observe)(void *ctx, const void *work, int32_t steps) = nullptr;
+  void *observe_ctx = nullptr;
 };
 
 // One selecting factorization into the problem's factor object (any variant). 0 (factored, every

@@ -96,6 +96,8 @@ template <class V, class P> struct luselector {
     args = luargs{&markblock, nullptr, nullptr, a->threshold, a->pivot_tol, a->growth_limit,
                   0,          a->row_mask, &cond, a->col_mult, a->row_mult, &d->eta_entries_hint,
                   &d->u_room_hint, rw, vw, scores};
+    args.observe = a->observe;
+    args.observe_ctx = a->observe_ctx;
     const int st = S::open_files(env, f, &A, list, na, cap, &args, true, &ses);
     rmarks = ses.w.rpiv;
     return st;
@@ -337,6 +339,7 @@ template <class V, class P> struct luselector {
     b->n = 0;
     b->start[0] = 0;
     rebuild_buckets();
+    if (w.observe != nullptr) w.observe(w.observe_ctx, &w, npiv);
     return 0;
   }
   // ---- the left-looking append: transform by the round's L columns and judge ----------------

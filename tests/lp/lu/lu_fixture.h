@@ -215,3 +215,53 @@ template <class V, class P> std::vector<int32_t> lu_trial_basis(localenv *env, l
   mem_env_free(env, &trial.block);
   return basis;
 }
+
+// Follows the files step by step: every unpivoted row holds its largest entry first behind its
+// header, every slot of the row file outside a segment is -1, no L column starts below the
+// row-file end, and an L column never changes once written (also when the file grows).
+struct filewatch {
+  std::vector<std::vector<std::pair<int32_t, double>>> lcols;
+  int32_t last_cap = -1;
+  int32_t grows = 0;
+  int64_t steps_seen = 0;
+  int64_t faults = 0;
+  std::string first;
+  void fault(const std::string &what) {
+    if (faults++ == 0) first = what;
+  }
+  static void check(void *ctx, const void *work, int32_t steps) {
+    filewatch *x = static_cast<filewatch *>(ctx);
+    const auto *w = static_cast<const luwork<double, int32_t> *>(work);
+    const factorrec<double, int32_t> *f = w->f;
+    ++x->steps_seen;
+    if (x->last_cap >= 0 && f->row_cap != x->last_cap) ++x->grows;
+    x->last_cap = f->row_cap;
+    std::vector<char> used(static_cast<size_t>(std::max<int32_t>(w->rend, 0)) + 1, 0);
+    for (int32_t i = 0; i < w->m; ++i) {
+      if (f->row_count[i] == 0) continue;
+      const int32_t s0 = f->row_start[i];
+      if (s0 < 1 || s0 + f->row_count[i] > w->rend) {
+        x->fault("segment of row " + std::to_string(i) + " outside the row file");
+        continue;
+      }
+      for (int32_t q = s0 - 1; q < s0 + f->row_count[i]; ++q) used[static_cast<size_t>(q)] = 1;
+      if (w->rpiv[i]) continue;
+      if (f->row_idx[s0 - 1] != i) x->fault("header of row " + std::to_string(i));
+      for (int32_t q = s0; q < s0 + f->row_count[i]; ++q)
+        if (std::fabs(f->row_val[q]) > std::fabs(f->row_val[s0]) + 1e-10) x->fault("head of row " + std::to_string(i));
+    }
+    for (int32_t q = 0; q < w->rend; ++q)
+      if (!used[static_cast<size_t>(q)] && f->row_idx[q] != -1) x->fault("free slot " + std::to_string(q));
+    if (w->rend > w->ltop + 1) x->fault("row file reaches into L");
+    for (int32_t k = 0; k < steps; ++k) {
+      if (f->l_end[k] > 0 && f->l_start[k] < w->rend) x->fault("L start below the row-file end");
+      std::vector<std::pair<int32_t, double>> l;
+      for (int32_t q = f->l_start[k]; q < f->l_start[k] + f->l_end[k]; ++q) l.emplace_back(f->row_idx[q], f->row_val[q]);
+      if (k < static_cast<int32_t>(x->lcols.size())) {
+        if (x->lcols[static_cast<size_t>(k)] != l) x->fault("L column " + std::to_string(k) + " changed");
+      } else {
+        x->lcols.push_back(l);
+      }
+    }
+  }
+};

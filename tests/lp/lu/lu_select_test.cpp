@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -369,6 +370,156 @@ TEST_F(LuSelect, CompressionOnceThenTheShortageIsReturned) {
       EXPECT_EQ(count, 10) << c.what;
       EXPECT_EQ(active, given) << c.what;
       EXPECT_EQ(p->lp->curcols, p->lp->basecols) << c.what;
+    }
+  }
+}
+
+// After a first shortage the compressed attempt runs on the lists as the first attempt left them:
+// the candidates are not prepared again. The preparation's work (a trimming crash over a long
+// list) shows in the deterministic ticks: the call with the shortage costs the call without it
+// plus the failed attempt only.
+TEST_F(LuSelect, CompressedAttemptSkipsThePreparation) {
+  const testmat t = lu_random_basis(200, 3, 31);
+  std::vector<std::vector<std::pair<int, double>>> cols;
+  for (int32_t j = 0; j < t.n; ++j) {
+    std::vector<std::pair<int, double>> col;
+    for (auto [r, v] : t.column(j)) col.emplace_back(r, v);
+    cols.push_back(col);
+  }
+  for (int32_t j = 0; j < t.n; ++j) {
+    // A second, longer copy of every column: the list is 2m long and the preparation trims it.
+    std::vector<std::pair<int, double>> col = cols[static_cast<size_t>(j)];
+    col.emplace_back((j + 7) % t.m, 0.5);
+    std::sort(col.begin(), col.end());
+    col.erase(std::unique(col.begin(), col.end(), [](auto &x, auto &y) { return x.first == y.first; }), col.end());
+    cols.push_back(col);
+  }
+  const int32_t m = t.m, n = static_cast<int32_t>(cols.size());
+  auto call = [&](double mult, unsigned long long cap, uint64_t *ticks, std::string *warning) {
+    lpproblem *p = model(cols, std::string(static_cast<size_t>(m), 'E'));
+    EXPECT_NE(p, nullptr);
+    EXPECT_EQ(prob_solution_init(env, p, 2), 0);
+    EXPECT_EQ(factor_create(env, p), 0);
+    p->lp->rfilemul = mult;
+    p->lp->cfilemul = mult;
+    chancapture warn(env, CHAN_WARNING);
+    std::vector<int32_t> active(static_cast<size_t>(n));
+    for (int32_t j = 0; j < n; ++j) active[static_cast<size_t>(j)] = j;
+    std::vector<double> rw(m, 0.0), vw(p->lp->curcols);
+    for (int32_t j = 0; j < p->lp->curcols; ++j) vw[j] = 1.0 / std::max<size_t>(1, column_of(p, j).size());
+    int32_t count = n, late = 0, nres = 0;
+    double u = 0.01;
+    const uint64_t t0 = tick_count(tick_env_counter(env));
+    if (cap != 0) failalloc_cap(cap);
+    const int st = lu_select_basis_dispatch(env, p, &count, active.data(), &late, nullptr, 1.5, 1e-4, 0, &nres,
+                                            nullptr, nullptr, nullptr, rw.data(), vw.data(), &u, 0, nullptr, 0);
+    failalloc_disarm();
+    *ticks = tick_count(tick_env_counter(env)) - t0;
+    *warning = warn.text();
+    EXPECT_EQ(st, 0);
+    active.resize(static_cast<size_t>(count));
+    return active;
+  };
+  uint64_t t_short = 0, t_plain = 0;
+  std::string w_short, w_plain;
+  // A row file of multiplier 1e5 fits 32-bit positions but not the memory; after the compression
+  // the multipliers are 1.1.
+  const std::vector<int32_t> b_short = call(1e5, 1ull << 26, &t_short, &w_short);
+  const std::vector<int32_t> b_plain = call(1.1, 0, &t_plain, &w_plain);
+  EXPECT_EQ(w_short, "Compressing row and column files.\n");
+  EXPECT_EQ(w_plain, "");
+  EXPECT_EQ(b_short, b_plain);
+  // The preparation alone, on the same list.
+  lpproblem *p = model(cols, std::string(static_cast<size_t>(m), 'E'));
+  ASSERT_NE(p, nullptr);
+  std::vector<int32_t> act(static_cast<size_t>(n)), res(static_cast<size_t>(n) + 1);
+  for (int32_t j = 0; j < n; ++j) act[static_cast<size_t>(j)] = j;
+  std::vector<double> rw(m, 0.0), vw(p->lp->curcols);
+  for (int32_t j = 0; j < p->lp->curcols; ++j) vw[j] = 1.0 / std::max<size_t>(1, column_of(p, j).size());
+  int32_t na = n, nr = 0;
+  const uint64_t t0 = tick_count(tick_env_counter(env));
+  ASSERT_EQ(lu_repair_candidates(env, p, &na, act.data(), &nr, res.data(), 0, 1e-4, rw.data(), vw.data(), nullptr, 0), 0);
+  const uint64_t t_prepare = tick_count(tick_env_counter(env)) - t0;
+  ASSERT_LT(na, n);  // the preparation did trim the list
+  ASSERT_GT(t_short, t_plain);
+  EXPECT_LT(t_short - t_plain, t_prepare) << "the compressed attempt prepared the lists again";
+}
+
+// Columns drawn from the reserve join the running files: through every elimination step and every
+// insertion the files keep their shape (the largest entry first in each unpivoted row, free slots
+// -1, no segment reaching into L, L columns unchanged), also while small multipliers make them
+// grow, and the factor laid out from them solves with the chosen columns.
+TEST_F(LuSelect, DrawnColumnsJoinTheRunningFiles) {
+  const testmat t = lu_random_basis(300, 4, 23);
+  std::vector<std::vector<std::pair<int, double>>> cols;
+  for (int32_t j = 0; j < t.n; ++j) {
+    std::vector<std::pair<int, double>> col;
+    for (auto [r, v] : t.column(j)) col.emplace_back(r, v);
+    cols.push_back(col);
+  }
+  for (int32_t j = 0; j + 1 < 100; j += 2) {
+    // In the span of two active columns: judged and dropped.
+    std::map<int, double> sum;
+    for (auto [r, v] : t.column(j)) sum[r] += v;
+    for (auto [r, v] : t.column(j + 1)) sum[r] -= 3 * v;
+    cols.emplace_back(sum.begin(), sum.end());
+  }
+  const int32_t m = t.m, n = static_cast<int32_t>(cols.size());
+  std::vector<int32_t> first;
+  for (const double mult : {3.0, 1.1}) {
+    for (int large_draw = 0; large_draw <= 1; ++large_draw) {
+      const std::string what = "multipliers " + std::to_string(mult) + ", large draws " + std::to_string(large_draw);
+      lpproblem *p = model(cols, std::string(static_cast<size_t>(m), 'E'));
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+      ASSERT_EQ(factor_create_v2(env, p), 0);
+      p->lp->rfilemul = mult;
+      p->lp->cfilemul = mult;
+      std::vector<int32_t> active(static_cast<size_t>(n) + m), reserve;
+      for (int32_t j = 0; j < 100; ++j) active[static_cast<size_t>(j)] = j;
+      for (int32_t j = n - 1; j >= 100; --j) reserve.push_back(j);
+      std::vector<double> rw(m, 0.0), vw(p->lp->curcols + m, 1.0);
+      int32_t count = 100, nres = static_cast<int32_t>(reserve.size());
+      filewatch watch;
+      luselectargs a;
+      a.active_count = &count;
+      a.active = active.data();
+      a.capacity = static_cast<int32_t>(active.size());
+      a.reserve_count = &nres;
+      a.reserve = reserve.data();
+      a.pivot_tol = 1e-6;
+      a.row_weights = rw.data();
+      a.var_weights = vw.data();
+      a.col_mult = &p->lp->cfilemul;
+      a.row_mult = &p->lp->rfilemul;
+      a.large_draw = large_draw;
+      a.observe = filewatch::check;
+      a.observe_ctx = &watch;
+      ASSERT_EQ(lu_factor_select(env, p, &a), 0) << what;
+      EXPECT_EQ(watch.faults, 0) << watch.first << " (" << what << ")";
+      active.resize(static_cast<size_t>(count));
+      int32_t drawn = 0, dependent = 0;
+      for (int32_t j : active) {
+        drawn += j >= 100 && j < t.n ? 1 : 0;
+        dependent += j >= t.n && j < n ? 1 : 0;
+      }
+      EXPECT_GT(drawn, 150) << what;
+      EXPECT_EQ(dependent, 0) << what;
+      // The drawn columns met L columns whose pivots were chosen without them (the judge lets
+      // their transformed entries grow up to 1e12): a wrong insertion shows as an error of order
+      // one, growth as a few orders above round-off.
+      expect_valid_basis(p, active, what, 1e-10);
+      if (mult < 2) {
+        EXPECT_GT(watch.grows, 0) << what;
+      }
+      if (large_draw == 0) {
+        // Growing files change nothing.
+        if (first.empty()) {
+          first = active;
+        } else {
+          EXPECT_EQ(active, first) << what;
+        }
+      }
     }
   }
 }
