@@ -237,7 +237,8 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
         w->cmark[j] = 0;
         ++met;
         const V x = lu_abs(a);
-        if (ndrop == 0 && x > best) {
+        // Offsets count kept entries: they stay right while dropped entries close the gaps.
+        if (x > best) {
           best = x;
           bestoff = out - start;
         } else if (x < drop) {
@@ -312,7 +313,7 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
           return ZRVERR_NO_MEMORY;
         }
         ++cnt;
-        if (ndrop == 0 && lu_abs(v) > best) {
+        if (lu_abs(v) > best) {
           best = lu_abs(v);
           bestoff = cnt - 1;
         }
@@ -325,8 +326,9 @@ int lusteps<V, P>::eliminate_pivot(luwork<V, P> *w, int32_t r, int32_t c, V rp, 
         continue;
       }
     }
-    // The row's largest entry to its head.
-    if (ndrop > 0 || w->compressed) {
+    // The row's largest entry to its head. A head that was neither removed nor updated stays
+    // first through the drops, so only a larger updated entry or fill-in can take its place.
+    if (w->compressed || (ndrop > 0 && state != head_kept)) {
       rescan_head(w, start, cnt);
     } else if (state == head_kept) {
       swap_head(f, start, start + bestoff);

@@ -28,7 +28,7 @@ struct crashcol {
   double one;
 };
 
-void crash_column(const lpdata *d, int32_t j, crashcol *c) {
+inline void crash_column(const lpdata *d, int32_t j, crashcol *c) {
   if (j < d->colswithranges) {
     c->len = d->matcnt[j];
     c->ind = d->matind + d->matbeg[j];
@@ -134,16 +134,36 @@ int lu_crash_triangular(localenv *env, lpproblem *lp, lucrashargs *c) {
   }
   // 3. Row lists of the open rows.
   int64_t total = 0;
+  // The two passes over the candidates' entries read the matrix directly: they are the bulk of
+  // the crash's time.
+  const int32_t nrng = d->colswithranges;
+  uint64_t nent = 0;
   for (int32_t q = 0; q < nc; ++q) {
-    CRASH_COL(col, d, c->cand[q]);
-    for (int32_t e = 0; e < col.len; ++e) {
-      if (w.rowmark[col.ind[e]] != 0) continue;
-      ++w.len[col.ind[e]];
-      ++w.open[q];
-      ++total;
+    const int32_t j = c->cand[q];
+    if (j < nrng) {
+      const int32_t *ind = d->matind + d->matbeg[j];
+      const int32_t len = d->matcnt[j];
+      int32_t o = 0;
+      for (int32_t e = 0; e < len; ++e) {
+        const int32_t r = ind[e];
+        if (w.rowmark[r] != 0) continue;
+        ++w.len[r];
+        ++o;
+      }
+      w.open[q] = o;
+      total += o;
+      nent += static_cast<uint64_t>(len);
+    } else {
+      const int32_t r = d->slackrow[j - nrng];
+      if (w.rowmark[r] == 0) {
+        ++w.len[r];
+        w.open[q] = 1;
+        ++total;
+      }
+      ++nent;
     }
-    w.work += 3 * static_cast<uint64_t>(col.len);
   }
+  w.work += 3 * nent;
   mem_array<int32_t> list(env, total + 1);
   if (!list) return ZRVERR_NO_MEMORY;
   w.list = list.get();
@@ -152,15 +172,26 @@ int lu_crash_triangular(localenv *env, lpproblem *lp, lucrashargs *c) {
     w.len[i] = 0;
   }
   w.work += 2 * static_cast<uint64_t>(m);
+  const double ptol = c->pivot_tol;
   for (int32_t q = 0; q < nc; ++q) {
-    CRASH_COL(col, d, c->cand[q]);
-    for (int32_t e = 0; e < col.len; ++e) {
-      const int32_t r = col.ind[e];
-      if (w.rowmark[r] != 0) continue;
-      w.list[w.start[r] + w.len[r]++] = std::fabs(col.val[e]) < c->pivot_tol ? ~q : q;
+    if (w.open[q] == 0) continue;  // no entry in an open row: nothing to list
+    const int32_t j = c->cand[q];
+    if (j < nrng) {
+      const int64_t b = d->matbeg[j];
+      const int32_t *ind = d->matind + b;
+      const double *val = d->matval + b;
+      const int32_t len = d->matcnt[j];
+      for (int32_t e = 0; e < len; ++e) {
+        const int32_t r = ind[e];
+        if (w.rowmark[r] != 0) continue;
+        w.list[w.start[r] + w.len[r]++] = std::fabs(val[e]) < ptol ? ~q : q;
+      }
+    } else {
+      const int32_t r = d->slackrow[j - nrng];
+      w.list[w.start[r] + w.len[r]++] = 1.0 < ptol ? ~q : q;
     }
-    w.work += 3 * static_cast<uint64_t>(col.len);
   }
+  w.work += 3 * nent;
   auto length_of = [&](int32_t j) -> int64_t { return j < d->colswithranges ? d->matcnt[j] : 1; };
   const double *vw = c->var_weights;
   const double *rw = c->row_weights;
