@@ -184,6 +184,17 @@ double harris_over(const ratiowork *r, double tol, double floor) {
   return any ? o : kPassed;
 }
 
+// Phase 1: the Harris bound over the candidates not yet passed whose magnitude exceeds the floor.
+double harris_unpassed(const ratiowork *r, double tol, double floor) {
+  double v = kUnlimited;
+  for (int32_t k = 0; k < r->ncand; ++k) {
+    if (r->marks[k] != 0 || r->mag[k] <= floor) continue;
+    const double h = tol / r->mag[k] + r->ratio[k];
+    if (h < v) v = h;
+  }
+  return v;
+}
+
 // Moves the candidates at or below o to the front block.
 void refront(ratiowork *r, double o) {
   int32_t f = 0;
@@ -274,31 +285,46 @@ int splx_dual_ratio_phase1(localenv *env, ratiowork *r, lpproblem *p, char dir, 
   }
   int32_t choice = -1;
   int32_t batches = 0;
-  while (v < kUnlimited && v <= limit) {
-    double L = 0.0, best = -1.0;
-    for (int32_t k = 0; k < r->ncand; ++k) {
-      if (r->marks[k] != 0 || r->ratio[k] > v) continue;
-      r->marks[k] = 1;
-      r->passed[r->npassed++] = k;
-      const bool isfree = c.freemode && p->soln->cstat[r->cand[k]] == 3;
-      L += isfree ? 2 * r->mag[k] : r->mag[k];
-      if (r->mag[k] > best) {
-        best = r->mag[k];
-        choice = k;
+  dualstate *ds = c.ds;
+  for (;;) {
+    while (v < kUnlimited && v <= limit) {
+      double L = 0.0, best = -1.0;
+      r->batch = r->npassed;
+      for (int32_t k = 0; k < r->ncand; ++k) {
+        if (r->marks[k] != 0 || r->ratio[k] > v) continue;
+        r->marks[k] = 1;
+        r->passed[r->npassed++] = k;
+        const bool isfree = c.freemode && p->soln->cstat[r->cand[k]] == 3;
+        L += isfree ? 2 * r->mag[k] : r->mag[k];
+        if (r->mag[k] > best) {
+          best = r->mag[k];
+          choice = k;
+        }
       }
+      splx_charge(c.tc, 3 * int64_t{r->ncand});
+      ++batches;
+      if (slope - L <= 1e-6 || r->flipping == 0 || batches > 1000) break;
+      u += slope * (v - t);
+      t = v;
+      slope -= L;
+      v = harris_unpassed(r, c.tol, 1e-11 * pr.hcand);
     }
-    splx_charge(c.tc, 3 * int64_t{r->ncand});
-    ++batches;
-    if (slope - L <= 1e-6 || r->flipping == 0 || batches > 1000) break;
-    u += slope * (v - t);
-    t = v;
-    slope -= L;
-    v = kUnlimited;
-    for (int32_t k = 0; k < r->ncand; ++k) {
-      if (r->marks[k] != 0 || r->mag[k] <= 1e-11 * pr.hcand) continue;
-      const double h = c.tol / r->mag[k] + r->ratio[k];
-      if (h < v) v = h;
+    // A choice with a negative step whose key lies within the tolerance: shifting its cost makes
+    // the key non-negative, and the last batch is redone behind the new Harris bound.
+    if (choice < 0 || !(r->ratio[choice] < -1e-10) || !shifting_allowed(ds) || batches > 1000) break;
+    const int32_t j = r->cand[choice];
+    bool shifted = false;
+    while (p->soln->dj[j] < 0 && p->soln->dj[j] > -c.tol && ds->p1feas[j] != 0 && shifting_allowed(ds)) {
+      if (splx_dual_shift_column(&ds->pert, p, j) == 0) break;
+      shifted = true;
     }
+    if (!shifted) break;
+    r->ratio[choice] = (dir == 'I' ? 1.0 : -1.0) * p->soln->dj[j] / prow->value[j];
+    for (int32_t k = r->batch; k < r->npassed; ++k) r->marks[r->passed[k]] = 0;
+    splx_charge(c.tc, r->npassed - r->batch);
+    r->npassed = r->batch;
+    v = harris_unpassed(r, c.tol, 1e-11 * pr.hcand);
+    choice = -1;
   }
   int status;
   if (choice < 0) {

@@ -97,6 +97,263 @@ int check_factor(localenv *env, lpproblem *p, bool condition) {
   return st;
 }
 
+// Set-partitioning rows of the dual crash: 'E' rows with at least one entry, every entry in the
+// matrix columns equal to 1. Each row that shares no column with a row treated before it gets one
+// basic column; its dual y, taken off the reduced costs of the row's columns, leaves them dual
+// feasible as far as the row's columns allow, and boxed columns flip towards the right-hand side.
+class setpartition {
+ public:
+  setpartition(localenv *env, lpproblem *p, int32_t *cstat, double *dj)
+      : env_(env), p_(p), d_(p->lp), cstat_(cstat), dj_(dj), tc_(tick_env_counter(env)),
+        eo_(env->gen->Simplex_Tolerances_Optimality), ef_(env->gen->Simplex_Tolerances_Feasibility), start_(env),
+        order_(env), cols_(env), used_(env), list_(env), flipped_(env), key_(env), pos_(env) {}
+
+  // Lists the rows and their columns; 0 or 1001.
+  int find() {
+    const int32_t m = d_->rows, ns = d_->colswithranges;
+    mem_array<int32_t> len(env_, std::max(m, 1), true), ok(env_, std::max(m, 1));
+    if (!len || !ok) return ZRVERR_NO_MEMORY;
+    for (int32_t i = 0; i < m; ++i) ok[i] = d_->sense[i] == 'E' ? 1 : 0;
+    int64_t work = m;
+    for (int32_t j = 0; j < ns; ++j) {
+      columnview col;
+      splx_matrix_column(p_, j, &col);
+      work += col.length;
+      for (int32_t e = 0; e < col.length; ++e) {
+        const int32_t i = col.row[e];
+        if (ok[i] == 0) continue;
+        if (std::fabs(col.value[e] - 1.0) <= kTiny)
+          ++len[i];
+        else
+          ok[i] = 0;
+      }
+    }
+    if (start_.resize(int64_t{m} + 1) != 0) return ZRVERR_NO_MEMORY;
+    int64_t nz = 0;
+    count_ = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      start_[i] = nz;
+      if (ok[i] != 0 && len[i] > 0) {
+        nz += len[i];
+        ++count_;
+      }
+    }
+    start_[m] = nz;
+    if (count_ == 0) return 0;
+    const int32_t big = std::max({ns, m, 1});
+    if (cols_.resize(std::max<int64_t>(nz, 1)) != 0 || order_.resize(count_) != 0 || used_.resize(big) != 0 ||
+        key_.resize(big) != 0 || pos_.resize(big) != 0 || list_.resize(big) != 0 || flipped_.resize(big) != 0)
+      return ZRVERR_NO_MEMORY;
+    for (int32_t j = 0; j < ns; ++j) used_[j] = 0;
+    mem_array<int64_t> fill(env_, std::max(m, 1));
+    if (!fill) return ZRVERR_NO_MEMORY;
+    for (int32_t i = 0; i < m; ++i) fill[i] = start_[i];
+    for (int32_t j = 0; j < ns; ++j) {
+      columnview col;
+      splx_matrix_column(p_, j, &col);
+      for (int32_t e = 0; e < col.length; ++e) {
+        const int32_t i = col.row[e];
+        if (fill[i] < start_[i + 1]) cols_[fill[i]++] = j;
+      }
+    }
+    splx_charge(tc_, 2 * work);
+    return 0;
+  }
+
+  int32_t count() const { return count_; }
+
+  // Treats the rows by increasing length (lower index on ties); the chosen columns are appended
+  // to the head.
+  void treat(int32_t *head, int32_t *k, crashrowrec *rows) {
+    const int32_t m = d_->rows;
+    int32_t t = 0;
+    for (int32_t i = 0; i < m; ++i)
+      if (start_[i + 1] > start_[i]) order_[t++] = (start_[i + 1] - start_[i]) * int64_t{m} + i;
+    sort_long(count_, order_.get(), tc_);
+    int64_t work = 0;
+    for (int32_t r = 0; r < count_; ++r) {
+      const int32_t i = static_cast<int32_t>(order_[r] % m);
+      const int32_t *c = cols_.get() + start_[i];
+      const int32_t n = static_cast<int32_t>(start_[i + 1] - start_[i]);
+      work += 4 * int64_t{n};
+      bool taken = false;
+      for (int32_t e = 0; e < n && !taken; ++e) taken = used_[c[e]] != 0;
+      if (taken) continue;
+      const int32_t kc = choose(c, n, d_->rhs[i]);
+      if (kc < 0) continue;
+      const double y = dj_[kc];
+      for (int32_t e = 0; e < n; ++e) {
+        dj_[c[e]] -= y;
+        used_[c[e]] = 1;
+      }
+      cstat_[kc] = 1;
+      head[(*k)++] = kc;
+      rows[i] = crashrowrec{1.0, n, 1};
+    }
+    splx_charge(tc_, work);
+  }
+
+  // The columns of the treated rows stay out of the fill.
+  bool used(int32_t j) const { return count_ > 0 && used_[j] != 0; }
+
+ private:
+  double range(int32_t j) const { return d_->ub[j] - d_->lb[j]; }
+  int32_t nonzeros(int32_t j) const { return d_->matcnt[j]; }
+
+  // The basic column of one row, or -1 when the row is passed over.
+  int32_t choose(const int32_t *c, int32_t n, double b) {
+    double a = 0.0;
+    bool feasible = true, low = false, up = false;
+    for (int32_t e = 0; e < n; ++e) {
+      const int32_t j = c[e];
+      if (cstat_[j] == 0) {
+        a += d_->lb[j];
+        low = true;
+        feasible = feasible && dj_[j] >= -eo_;
+      } else if (cstat_[j] == 2) {
+        a += d_->ub[j];
+        up = true;
+        feasible = feasible && dj_[j] <= eo_;
+      }
+    }
+    if (feasible) {
+      if (std::fabs(a - b) <= ef_) {
+        int32_t best = -1;
+        for (int32_t e = 0; e < n; ++e) {
+          const int32_t j = c[e];
+          if ((cstat_[j] == 1 || cstat_[j] == 3) && (best < 0 || std::fabs(dj_[j]) < std::fabs(dj_[best]))) best = j;
+        }
+        return best;
+      }
+      return flip_towards(c, n, a, b);
+    }
+    if (low && up) return balance(c, n);
+    return fewest(c, n, low, up);
+  }
+
+  // Flips boxed columns, cheapest reduced cost first, until the activity reaches b; the column
+  // whose flip would reach it becomes basic, or a sparser column of the same reduced cost flipped
+  // before it with at least its range.
+  int32_t flip_towards(const int32_t *c, int32_t n, double a, double b) {
+    const bool rising = a < b;
+    const int32_t from = rising ? 0 : 2, to = rising ? 2 : 0;
+    int32_t g = 0;
+    for (int32_t e = 0; e < n; ++e) {
+      const int32_t j = c[e];
+      if (cstat_[j] != from) continue;
+      key_[g] = rising ? dj_[j] : -dj_[j];
+      pos_[g] = e;
+      list_[g++] = j;
+    }
+    sort_double_pair_with_int(g, key_.get(), pos_.get(), list_.get(), tc_);
+    double need = std::fabs(b - a);
+    int32_t reach = -1, nflip = 0;
+    for (int32_t t = 0; t < g; ++t) {
+      const int32_t j = list_[t];
+      if (range(j) >= need - ef_) {
+        reach = j;
+        break;
+      }
+      cstat_[j] = to;
+      need -= range(j);
+      flipped_[nflip++] = j;
+    }
+    if (reach < 0) {
+      // short of b: a free column of the row takes the rest, else the flips are undone
+      for (int32_t e = 0; e < n; ++e)
+        if (cstat_[c[e]] == 3) return c[e];
+      for (int32_t t = 0; t < nflip; ++t) cstat_[flipped_[t]] = from;
+      return -1;
+    }
+    int32_t best = reach;
+    for (int32_t t = 0; t < nflip; ++t) {
+      const int32_t j = flipped_[t];
+      if (std::fabs(dj_[j] - dj_[reach]) <= eo_ && nonzeros(j) < nonzeros(best) && range(j) >= range(reach)) best = j;
+    }
+    if (best != reach) {
+      cstat_[best] = from;
+      cstat_[reach] = to;
+    }
+    return best;
+  }
+
+  // Columns at both bounds and some dual infeasible: the row dual moves over the reduced costs of
+  // the infeasible side until the summed infeasibility against it turns; the sparsest column at
+  // that dual becomes basic.
+  int32_t balance(const int32_t *c, int32_t n) {
+    double s0 = 0.0;
+    for (int32_t e = 0; e < n; ++e) {
+      const int32_t j = c[e];
+      if ((cstat_[j] == 0 && dj_[j] < -eo_) || (cstat_[j] == 2 && dj_[j] > eo_)) s0 += dj_[j];
+    }
+    // the lower side's reduced costs below the bound, or the upper side's above it
+    const bool lower = s0 < 0;
+    auto next = [&](double bound, double *y) {
+      bool found = false;
+      for (int32_t e = 0; e < n; ++e) {
+        const int32_t j = c[e];
+        const double v = dj_[j];
+        if (lower ? (cstat_[j] != 0 || !(v < bound)) : (cstat_[j] != 2 || !(v > bound))) continue;
+        if (!found || (lower ? v > *y : v < *y)) *y = v;
+        found = true;
+      }
+      return found;
+    };
+    double y = 0.0;
+    if (!next(lower ? -eo_ : eo_, &y)) return fewest(c, n, true, true);
+    for (int32_t guard = 0; guard < n; ++guard) {
+      double sum = 0.0;
+      for (int32_t e = 0; e < n; ++e) {
+        const int32_t j = c[e];
+        const double v = dj_[j] - y;
+        if ((cstat_[j] == 0 && v < -eo_) || (cstat_[j] == 2 && v > eo_)) sum += v;
+      }
+      if (std::fabs(sum) <= eo_ || (sum < 0) != lower) break;
+      double ny = y;
+      if (!next(lower ? y - eo_ : y + eo_, &ny)) break;
+      y = ny;
+    }
+    int32_t best = -1;
+    for (int32_t e = 0; e < n; ++e) {
+      const int32_t j = c[e];
+      if (std::fabs(dj_[j] - y) <= eo_ && (best < 0 || nonzeros(j) < nonzeros(best))) best = j;
+    }
+    return best;
+  }
+
+  // Columns on one side only (or none): the sparsest column among those whose reduced cost is
+  // within the tolerance of the side's extreme; a wider range on ties.
+  int32_t fewest(const int32_t *c, int32_t n, bool low, bool up) {
+    double lo = 1e75, hi = -1e75;
+    for (int32_t e = 0; e < n; ++e) {
+      const int32_t j = c[e];
+      if (cstat_[j] == 0) lo = std::min(lo, dj_[j]);
+      if (cstat_[j] == 2) hi = std::max(hi, dj_[j]);
+    }
+    int32_t best = -1;
+    for (int32_t e = 0; e < n; ++e) {
+      const int32_t j = c[e];
+      if (low && !up && dj_[j] > lo + eo_) continue;
+      if (up && !low && dj_[j] < hi - eo_) continue;
+      if (best < 0 || nonzeros(j) < nonzeros(best) || (nonzeros(j) == nonzeros(best) && range(j) > range(best)))
+        best = j;
+    }
+    return best;
+  }
+
+  localenv *env_;
+  lpproblem *p_;
+  const lpdata *d_;
+  int32_t *cstat_;
+  double *dj_;
+  tickcounter *tc_;
+  double eo_, ef_;
+  int32_t count_ = 0;
+  mem_array<int64_t> start_, order_;
+  mem_array<int32_t> cols_, used_, list_, flipped_;
+  mem_array<double> key_, pos_;
+};
+
 }  // namespace
 
 void splx_dual_bound_status(const lpdata *d, int32_t j, int32_t *cstat, const double *dj) {
@@ -317,10 +574,13 @@ int splx_dual_crash(localenv *env, lpproblem *p, int32_t *cstat, int32_t *head) 
   for (int32_t j = ns; j < d->curcols; ++j) cstat[j] = 0;
   if (env->gen->Simplex_Crash <= 1) slack_start(p, cstat, head, &k, rows.get(), kLogicalPivot);
   for (int32_t j = 0; j < ns; ++j) dj[j] = d->objsen * d->obj[j];
-  // Set-partitioning rows would be treated here first; the fill alone places their columns.
   for (int32_t j = 0; j < ns; ++j)
     if (cstat[j] != 1) splx_dual_bound_status(d, j, cstat, dj);
-  for (int32_t j = 0; j < nb; ++j) mark[j] = j < ns && std::fabs(dj[j]) > kTiny ? 1 : 0;
+  setpartition sp(env, p, cstat, dj);
+  if (sp.find() != 0) return ZRVERR_NO_MEMORY;
+  if (sp.count() > 0) sp.treat(head, &k, rows.get());
+  // only columns of zero reduced cost may enter through the fill
+  for (int32_t j = 0; j < nb; ++j) mark[j] = j < ns && (sp.used(j) || std::fabs(dj[j]) > kTiny) ? 1 : 0;
   if (k < m) {
     for (int32_t j = 0; j < nb; ++j) cand[j] = j;
     const int st = splx_crash_order(env, p, cand.get(), nb, CRASH_DUAL);

@@ -132,6 +132,32 @@ TEST_F(DualRatio, CandidatesNegligibleAgainstTheRowMeanNoPivot) {
   }
 }
 
+// Dual phase 1: the choice has a key just below zero (within the tolerance) and so a negative step.
+// Refused while shifting is off; with shifting its cost moves, the key turns non-negative and the
+// batch is redone, so the same column enters with a step of at least zero.
+TEST_F(DualRatio, PhaseOneShiftsTheCostOfANegativeChoice) {
+  make(2, {});
+  p->dual->phase = 1;
+  p->dual->p1feas[0] = p->dual->p1feas[1] = 1;
+  ratiowork *r = p->dual->ratio;
+  packedvec none{0, nullptr, nullptr};
+  sparsevec &v = row({{0, 0.01}, {1, 1.0}}, {-5e-10, 0.5});
+  // the slope 0.005 is spent at the first breakpoint: column 0 is the choice
+  p->dual->pert.shiftok = 0;
+  EXPECT_EQ(splx_dual_ratio_phase1(env, r, p, 'I', &none, &v, 1e75, 0.005, nullptr), ZRVERR_INTERNAL_PIVOT_REJECTED);
+  EXPECT_EQ(r->chosen, 0);
+  EXPECT_EQ(p->dual->pert.shifts, 0);
+  p->dual->pert.shiftok = 1;
+  p->dual->pert.removal = SPLX_NO_LIMIT;
+  const double cost = p->dual->cost[0];
+  ASSERT_EQ(splx_dual_ratio_phase1(env, r, p, 'I', &none, &v, 1e75, 0.005, nullptr), 0);
+  EXPECT_EQ(r->chosen, 0);
+  EXPECT_GE(r->step, 0.0);
+  EXPECT_GE(p->soln->dj[0], 0.0);
+  EXPECT_NE(p->dual->cost[0], cost);
+  EXPECT_EQ(p->dual->pert.shifts, 1);
+}
+
 // A negative key gives a negative step: refused, unless the checks switch is on.
 TEST_F(DualRatio, ChecksSwitchAcceptsANegativeStep) {
   make(1, {});

@@ -76,14 +76,63 @@ TEST_F(Crash, PrimalCrashFillsEqualityRows) {
 }
 
 TEST_F(Crash, DualCrashAdmitsOnlyZeroReducedCosts) {
-  // column 0 costs nothing, column 1 costs 5: row 1 gets an appended logical
-  lpproblem *p = model({{{0, 1}}, {{1, 1}}}, "EE", {0, 5});
+  // column 0 costs nothing, column 1 costs 5: row 1 gets an appended logical (entries of 2: no
+  // set-partitioning rows)
+  lpproblem *p = model({{{0, 2}}, {{1, 2}}}, "EE", {0, 5});
   run_records(p, 2);
   ASSERT_EQ(splx_dual_crash(env, p, p->soln->cstat, p->soln->head), 0);
   EXPECT_EQ(p->soln->head[0], 0);
   EXPECT_EQ(p->soln->head[1], p->lp->basecols);
   EXPECT_EQ(p->soln->cstat[1], 0);
   EXPECT_EQ(p->soln->dj[1], 5.0);
+}
+
+// Equality rows of unit entries: each gets one basic column whose reduced cost becomes the row's
+// dual; the shorter row goes first and a row sharing one of its columns is passed over; boxed
+// columns flip towards the right-hand side, cheapest first.
+TEST_F(Crash, DualCrashTreatsSetPartitioningRows) {
+  {
+    // row 0: columns 0, 1, 2; row 1: columns 2, 3; all in [0, 1]
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}, {{0, 1}, {1, 1}}, {{1, 1}}}, "EE", {3, 2, 4, 1}, {}, {1, 1, 1, 1});
+    run_records(p, 2);
+    ASSERT_EQ(splx_dual_crash(env, p, p->soln->cstat, p->soln->head), 0);
+    const int32_t *cs = p->soln->cstat;
+    const double *dj = p->soln->dj;
+    EXPECT_EQ(p->soln->head[0], 3);  // row 1 first: its cheapest column, whose cost is the dual
+    EXPECT_EQ(cs[3], 1);
+    EXPECT_EQ(dj[3], 0.0);
+    EXPECT_EQ(dj[2], 3.0);
+    // row 0 shares column 2: passed over, its columns keep their costs and stay out of the fill
+    EXPECT_EQ(cs[0], 0);
+    EXPECT_EQ(cs[1], 0);
+    EXPECT_EQ(cs[2], 0);
+    EXPECT_EQ(dj[0], 3.0);
+    EXPECT_EQ(dj[1], 2.0);
+    EXPECT_EQ(p->soln->head[1], p->lp->basecols);
+  }
+  {
+    // x0 + x1 + x2 = 2 in [0, 1]: column 0 flips to its upper bound, column 1 reaches the
+    // right-hand side and is basic; every column is dual feasible against the dual 2
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}, {{0, 1}}}, "E", {1, 2, 3}, {}, {1, 1, 1}, {2});
+    run_records(p, 2);
+    ASSERT_EQ(splx_dual_crash(env, p, p->soln->cstat, p->soln->head), 0);
+    const int32_t *cs = p->soln->cstat;
+    EXPECT_EQ(cs[0], 2);
+    EXPECT_EQ(cs[1], 1);
+    EXPECT_EQ(cs[2], 0);
+    EXPECT_EQ(p->soln->dj[0], -1.0);
+    EXPECT_EQ(p->soln->dj[2], 1.0);
+  }
+  {
+    // dual infeasible at the start: column 0 at its lower bound has no upper bound and costs -2,
+    // column 1 sits at its upper bound; the dual moves to -2 and column 0 is basic
+    lpproblem *p = model({{{0, 1}}, {{0, 1}}, {{0, 1}}}, "E", {-2, -1, 3}, {}, {1e20, 1, 1});
+    run_records(p, 2);
+    ASSERT_EQ(splx_dual_crash(env, p, p->soln->cstat, p->soln->head), 0);
+    EXPECT_EQ(p->soln->head[0], 0);
+    EXPECT_EQ(p->soln->cstat[1], 2);
+    EXPECT_EQ(p->soln->dj[2], 5.0);
+  }
 }
 
 }  // namespace
