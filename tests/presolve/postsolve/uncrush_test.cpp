@@ -77,6 +77,17 @@ struct uncrushfix : lpfix {
     EXPECT_EQ(dual_setup_basic_solution(env, red), 0);
     for (int k = 0; k < 50000 && red->soln->status == 0; ++k)
       if (dual_iterate(env, red) != 0) return false;
+    // As the driver does: cost shifts and a perturbation are removed and the loop goes on from the
+    // rebuilt basic solution.
+    for (int round = 0; round < 5 && red->soln->status == ZRV_STATUS_OPTIMAL &&
+                        (red->dual->pert.perturbed != 0 || red->dual->pert.shifts > 0);
+         ++round) {
+      splx_remove_perturbation(&red->dual->stall, env, red);
+      red->soln->status = 0;
+      EXPECT_EQ(dual_setup_basic_solution(env, red), 0);
+      for (int k = 0; k < 50000 && red->soln->status == 0; ++k)
+        if (dual_iterate(env, red) != 0) return false;
+    }
     if (red->soln->status != ZRV_STATUS_OPTIMAL) return false;
     red->solstat = red->soln->status;
     red->soln->present = 1;
