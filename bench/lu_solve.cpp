@@ -1,7 +1,9 @@
 // Solves and updates with the factors of Netlib bases: ns per sparse FTRAN of the basis's nonbasic
 // columns, per row of inv(B) and per exchange of a 100-exchange replay (FTRAN keeping the spike,
-// pivot check, update), beside CoinFactorization (updateColumn, updateColumnTranspose,
-// updateColumnFT + replaceColumn) on the same bases when CoinUtils is installed. synthetic/*:
+// pivot check, update, and the refactorizations the update driver's cost rule chooses), beside
+// CoinFactorization (updateColumn, updateColumnTranspose, updateColumnFT + replaceColumn) on the
+// same bases when CoinUtils is installed. The peer's replay takes the same steps and factors the
+// new basis where our driver refactored, so both sides are timed on the same work. synthetic/*:
 // a one-entry FTRAN on staircase bases of 1e4 to 1e6 rows whose result has the same size.
 #include <benchmark/benchmark.h>
 
@@ -117,50 +119,74 @@ void zorva_btran(benchmark::State &state, const std::string &name) {
   per_op(state, m);
 }
 
+// One step of the exchange replay: the entering column, the variable that left, whether the pivot
+// check refused the exchange and whether the update driver refactored instead of updating.
+struct exchange {
+  int32_t entering = -1, leaving = -1;
+  bool refused = false, refactored = false;
+};
+
 // 100 exchanges from the fresh factors: the entering columns in a fixed order, the largest
-// |alpha_r| leaves; refactorizations the driver decides are part of the cost.
-void zorva_update(benchmark::State &state, const std::string &name) {
-  netbasis &b = netlib(name);
-  if (!b.ok) return state.SkipWithError("no basis");
-  const int32_t m = b.m();
+// |alpha_r| leaves; refactorizations the driver decides are part of the cost. The steps go to
+// `steps` (the peer's replay follows them). false when an update fails.
+bool zorva_replay(netbasis &b, std::vector<exchange> *steps) {
   simplexwork *w = b.p->splx;
   tickcounter *tc = tick_env_counter(bench_env());
   const splxfactorops *ops = splx_factor_ops();
-  int64_t done = 0, refactors = 0;
+  steps->clear();
+  int64_t done = 0;
+  for (size_t t = 0; t < b.nonbasic.size() && done < 100; t += 7) {
+    const int32_t j = b.nonbasic[(t * 31) % b.nonbasic.size()];
+    if (b.p->soln->cstat[j] == 1) continue;
+    packedvec col = b.column(j);
+    ops->ftran_spike(bench_env(), b.p, &w->svec, &col, tc);
+    int32_t r = -1;
+    for (int32_t k = 0; k < w->svec.count; ++k) {
+      const int32_t i = w->svec.index[k];
+      if (r < 0 || std::fabs(w->svec.value[i]) > std::fabs(w->svec.value[r])) r = i;
+    }
+    if (r < 0 || std::fabs(w->svec.value[r]) < 1e-5) continue;
+    exchange e;
+    e.entering = j;
+    e.leaving = b.p->soln->head[r];
+    w->entering = j;
+    w->leavepos = r;
+    w->leaving = e.leaving;
+    int st = 0;
+    if (ops->check_pivot(b.p, 0, &st, tc, std::fabs(w->svec.value[r])) != 0) {
+      e.refused = true;
+      steps->push_back(e);
+      continue;
+    }
+    b.p->soln->head[r] = j;
+    b.p->soln->cstat[j] = 1;
+    b.p->soln->cstat[e.leaving] = 0;
+    if (ops->update(bench_env(), b.p) != 0) return false;
+    e.refactored = ops->updates(b.p) == 0;
+    steps->push_back(e);
+    ++done;
+  }
+  return true;
+}
+
+int64_t exchanges(const std::vector<exchange> &steps) {
+  return std::count_if(steps.begin(), steps.end(), [](const exchange &e) { return !e.refused; });
+}
+
+void zorva_update(benchmark::State &state, const std::string &name) {
+  netbasis &b = netlib(name);
+  if (!b.ok) return state.SkipWithError("no basis");
+  std::vector<exchange> steps;
   for (auto _ : state) {
     state.PauseTiming();
     b.refactor();
     state.ResumeTiming();
-    done = 0;
-    refactors = 0;
-    for (size_t t = 0; t < b.nonbasic.size() && done < 100; t += 7) {
-      const int32_t j = b.nonbasic[(t * 31) % b.nonbasic.size()];
-      if (b.p->soln->cstat[j] == 1) continue;
-      packedvec col = b.column(j);
-      ops->ftran_spike(bench_env(), b.p, &w->svec, &col, tc);
-      int32_t r = -1;
-      for (int32_t k = 0; k < w->svec.count; ++k) {
-        const int32_t i = w->svec.index[k];
-        if (r < 0 || std::fabs(w->svec.value[i]) > std::fabs(w->svec.value[r])) r = i;
-      }
-      if (r < 0 || std::fabs(w->svec.value[r]) < 1e-5) continue;
-      w->entering = j;
-      w->leavepos = r;
-      w->leaving = b.p->soln->head[r];
-      int st = 0;
-      if (ops->check_pivot(b.p, 0, &st, tc, std::fabs(w->svec.value[r])) != 0) continue;
-      b.p->soln->head[r] = j;
-      b.p->soln->cstat[j] = 1;
-      b.p->soln->cstat[w->leaving] = 0;
-      if (ops->update(bench_env(), b.p) != 0) return state.SkipWithError("update failed");
-      if (ops->updates(b.p) == 0) ++refactors;
-      ++done;
-    }
+    if (!zorva_replay(b, &steps)) return state.SkipWithError("update failed");
   }
-  (void)m;
-  per_op(state, done);
-  // Refactorizations the driver chose within the replay (the peer's replay never refactors).
-  state.counters["refactors"] = static_cast<double>(refactors);
+  per_op(state, exchanges(steps));
+  // Refactorizations the driver chose within the replay; the peer's replay refactors at the same steps.
+  state.counters["refactors"] =
+      static_cast<double>(std::count_if(steps.begin(), steps.end(), [](const exchange &e) { return e.refactored; }));
 }
 
 #ifdef ZRV_HAVE_COIN
@@ -229,42 +255,97 @@ void coin_btran(benchmark::State &state, const std::string &name) {
   per_op(state, b.m());
 }
 
+// The peer replays the same steps: it solves every entering column, replaces the leaving
+// variable's column where the driver updated and factors the new basis where the driver refactored,
+// so both sides do the same exchanges and the same number of factorizations. A replacement the peer
+// itself refuses also makes it refactor (counted in `own_refactors`).
 void coin_update(benchmark::State &state, const std::string &name) {
   netbasis &b = netlib(name);
   if (!b.ok || b.refactor() != 0) return state.SkipWithError("no basis");
-  int64_t done = 0;
+  std::vector<exchange> steps;
+  if (!zorva_replay(b, &steps)) return state.SkipWithError("update failed");
+  const int32_t m = b.m();
+  CoinIndexedVector work(room(b)), region(room(b));
+  coinbasis c;
+  std::vector<int32_t> head;
+  auto load = [&](packedvec col) {
+    region.clear();
+    // Stored zeros would enter the indexed vector as entries without a value.
+    for (int32_t e = 0; e < col.count; ++e)
+      if (col.value[e] != 0) region.insert(col.index[e], col.value[e]);
+  };
+  auto refactor = [&]() {
+    std::swap(b.head, head);
+    const bool ok = c.factor(b);
+    std::swap(b.head, head);
+    return ok;
+  };
+  // Where each basic variable sits in the peer's solves after a factorization, found once by
+  // solving its own column (the factorizations repeat exactly in every round).
+  std::vector<std::vector<int32_t>> placed;
+  auto place = [&](size_t round, std::vector<int32_t> *slot) {
+    if (round == placed.size()) {
+      std::vector<int32_t> s(static_cast<size_t>(b.p->lp->curcols), -1);
+      for (int32_t k = 0; k < m; ++k) {
+        load(b.column(head[k]));
+        c.f.updateColumn(&work, &region);
+        const int *ix = region.getIndices();
+        int32_t at = -1;
+        for (int e = 0; e < region.getNumElements(); ++e)
+          if (at < 0 || std::fabs(region[ix[e]]) > std::fabs(region[at])) at = ix[e];
+        s[head[k]] = at;
+      }
+      placed.push_back(std::move(s));
+    }
+    *slot = placed[round];
+  };
+  std::vector<int32_t> slot;
+  int64_t own = 0, other_row = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    CoinIndexedVector work(room(b)), region(room(b));
-    coinbasis c;
-    const bool ok = c.factor(b);
-    std::vector<char> basic(static_cast<size_t>(b.p->lp->curcols), 0);
-    for (int32_t k : b.head) basic[k] = 1;
+    head = b.head;
+    const bool ok = refactor();
+    size_t round = 0;
+    if (ok) place(round++, &slot);
     state.ResumeTiming();
     if (!ok) return state.SkipWithError("factor failed");
-    done = 0;
-    for (size_t t = 0; t < b.nonbasic.size() && done < 100; t += 7) {
-      const int32_t j = b.nonbasic[(t * 31) % b.nonbasic.size()];
-      if (basic[j]) continue;
-      packedvec col = b.column(j);
-      region.clear();
-      // Stored zeros would enter the indexed vector as entries without a value.
-      for (int32_t e = 0; e < col.count; ++e)
-        if (col.value[e] != 0) region.insert(col.index[e], col.value[e]);
-      // No room for the update or a refused replacement: a simplex would refactor here; the
-      // replay simply ends (which only flatters the peer).
-      if (c.f.updateColumnFT(&work, &region) < 0) break;
-      int r = -1;
+    own = 0;
+    other_row = 0;
+    for (const exchange &e : steps) {
+      load(b.column(e.entering));
+      const bool room_left = c.f.updateColumnFT(&work, &region) >= 0;
+      if (e.refused) continue;
+      // The same pivot choice as ours (largest |alpha|), then the step's leaving variable.
+      int32_t best = -1;
       const int *ix = region.getIndices();
-      for (int e = 0; e < region.getNumElements(); ++e)
-        if (r < 0 || std::fabs(region[ix[e]]) > std::fabs(region[r])) r = ix[e];
-      if (r < 0 || std::fabs(region[r]) < 1e-5) continue;
-      if (c.f.replaceColumn(&work, r, region[r]) != 0) break;
-      basic[j] = 1;
-      ++done;
+      for (int k = 0; k < region.getNumElements(); ++k)
+        if (best < 0 || std::fabs(region[ix[k]]) > std::fabs(region[best])) best = ix[k];
+      const int32_t r = slot[e.leaving];
+      if (best != r) ++other_row;
+      bool fresh = e.refactored || !room_left;
+      // 1 is "probably fine"; 2 (singular) and 3 (no room) need a factorization.
+      if (!fresh && c.f.replaceColumn(&work, r, region[r]) >= 2) {
+        fresh = true;
+        ++own;
+      }
+      for (int32_t &h : head)
+        if (h == e.leaving) h = e.entering;
+      slot[e.entering] = r;
+      slot[e.leaving] = -1;
+      if (fresh) {
+        if (!refactor()) return state.SkipWithError("factor failed");
+        state.PauseTiming();
+        place(round++, &slot);
+        state.ResumeTiming();
+      }
     }
   }
-  per_op(state, done);
+  per_op(state, exchanges(steps));
+  state.counters["refactors"] =
+      static_cast<double>(std::count_if(steps.begin(), steps.end(), [](const exchange &e) { return e.refactored; }));
+  state.counters["own_refactors"] = static_cast<double>(own);
+  // Steps where the peer's largest |alpha| lies in another row than the one the step takes (ties).
+  state.counters["other_row"] = static_cast<double>(other_row);
 }
 #endif
 

@@ -527,7 +527,8 @@ template <class V, class P> int lusteps<V, P>::lay_out(lusession<V, P> *so, cons
     f->u_limit = ulimit;
   }
   build_u_columns(f, m, want);
-  f->u_used = m > 0 ? f->u_end[m - 1] : 0;
+  // The file's used end: the end of the column laid out last.
+  f->u_used = m > 0 ? f->u_end[f->piv_col[m - 1]] : 0;
   f->l_top = w.ltop;
   w.ticks += luupd_build_row_file(f, m, nullptr);
   const int st =

@@ -167,8 +167,11 @@ template <class V, class P> void lusteps<V, P>::build_u_columns(factorrec<V, P> 
       break;
     }
   }
+  // Columns lie in the file in U order, so the back substitutions, which walk U from the last
+  // position down, read the file in one pass instead of jumping between columns.
   P e = 0;
-  for (int32_t j = 0; j < m; ++j) {
+  for (int32_t k = 0; k < m; ++k) {
+    const int32_t j = f->piv_col[k];
     f->u_end[j] = e;
     e += f->u_count[j];
   }

@@ -18,27 +18,41 @@ void lusolve_usweep(factorrec<V, P> *f, sparsevec *out, int32_t from, int32_t *c
                     uint64_t *counted) {
   const int32_t t = f->u_lead;
   const int32_t a = *count;
+  // The factor's arrays in locals: the stores into work and out cannot then make the compiler
+  // read them again on every position.
+  const int32_t *const upos_piv = f->upos_piv;
+  const int32_t *const piv_col = f->piv_col;
+  const P *const u_start = f->u_start;
+  const P *const u_end = f->u_end;
+  const int32_t *const u_idx = f->u_idx;
+  const V *const u_val = f->u_val;
+  int32_t *const out_index = out->index;
+  double *const out_value = out->value;
   int32_t i = a;
+  uint64_t applied = 0;
   for (int32_t k = from; k >= t; --k) {
-    const int32_t p = f->upos_piv[k];
+    const int32_t p = upos_piv[k];
     const V h = work[p];
     work[p] = 0;
     if (!kept<V, P>(h)) continue;
-    const int32_t c = f->piv_col[k];
-    for (P w = f->u_start[c]; w < f->u_end[c]; ++w) work[f->u_idx[w]] -= f->u_val[w] * h;
-    append(out, &i, c, static_cast<double>(h));
-    if (counted != nullptr) *counted += static_cast<uint64_t>(f->u_end[c] - f->u_start[c]) + 1;
+    const int32_t c = piv_col[k];
+    const P e0 = u_start[c], e1 = u_end[c];
+    for (P w = e0; w < e1; ++w) work[u_idx[w]] -= u_val[w] * h;
+    out_index[i++] = c;
+    out_value[c] = static_cast<double>(h);
+    applied += static_cast<uint64_t>(e1 - e0) + 1;
   }
+  if (counted != nullptr) *counted += applied;
   const int32_t z = from < t - 1 ? from : t - 1;
   uint64_t work_count = (counted != nullptr ? 2 : 3) * static_cast<uint64_t>(from - z) +
                         5 * static_cast<uint64_t>(i - a) + uterm(f, 3, i - a) + 1;
   if (z >= 0) {
     const int32_t before = i;
     for (int32_t k = 0; k <= z; ++k) {
-      const int32_t p = f->upos_piv[k];
+      const int32_t p = upos_piv[k];
       const V v = work[p];
       work[p] = 0;
-      if (kept<V, P>(v)) append(out, &i, f->piv_col[k], static_cast<double>(v));
+      if (kept<V, P>(v)) append(out, &i, piv_col[k], static_cast<double>(v));
     }
     work_count += counted != nullptr ? 6 * static_cast<uint64_t>(z + 1)
                                      : 3 * static_cast<uint64_t>(z + 1) + 3 * static_cast<uint64_t>(i - before);

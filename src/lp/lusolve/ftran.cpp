@@ -12,9 +12,7 @@ template <class V, class P> uint64_t lusolve_etas_dense(etafilerec<V, P> *e, V *
   const int32_t k = e->eta_count;
   const int64_t entries = eta_entries(e);
   for (int32_t i = 0; i < k; ++i) {
-    V s = 0;
-    for (P q = e->eta_start[i]; q < e->eta_start[i + 1]; ++q) s += e->eta_val[q] * w[e->eta_idx[q]];
-    w[e->eta_pos[i]] = s;
+    w[e->eta_pos[i]] = eta_dot(e->eta_val, e->eta_idx, w, e->eta_start[i], e->eta_start[i + 1]);
   }
   tick_charge(tc, 3 * static_cast<uint64_t>(entries) + 4 * static_cast<uint64_t>(k));
   return 3 * static_cast<uint64_t>(entries);

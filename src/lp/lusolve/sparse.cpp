@@ -34,8 +34,7 @@ void lusolve_etas_sparse(etafilerec<V, P> *e, V *work, int32_t *work_mark, int32
   }
   int32_t c = s;
   for (int32_t j = b; j < k; ++j) {
-    V v = 0;
-    for (P q = e->eta_start[j]; q < e->eta_start[j + 1]; ++q) v += e->eta_val[q] * work[e->eta_idx[q]];
+    const V v = eta_dot(e->eta_val, e->eta_idx, work, e->eta_start[j], e->eta_start[j + 1]);
     const int32_t t = e->eta_pos[j];
     work[t] = v;
     if (counted != nullptr) *counted += static_cast<uint64_t>(e->eta_start[j + 1] - e->eta_start[j]) + 1;

@@ -89,14 +89,29 @@ template <class V, class P> void update_row_run(factorrec<V, P> *f, int32_t r, t
     t1 = 5 * static_cast<uint64_t>(m1) + truncated((c * nu) * q(m1)) + 4 * static_cast<uint64_t>(pops - 1) + 1 +
          3 * static_cast<uint64_t>(h);
   }
+  // Dense phase. The factor's arrays in locals: the stores into w and the kept row cannot then
+  // make the compiler read them again on every position.
+  const int32_t *const piv_col = f->piv_col;
+  const int32_t *const upos_piv = f->upos_piv;
+  const P *const row_start = f->row_start;
+  const P *const row_end = f->row_end;
+  const int32_t *const row_idx = f->row_idx;
+  const V *const row_val = f->row_val;
+  int32_t *const kept_index = kr.index;
+  V *const kept_value = kr.value;
   for (int32_t k = k1; k < n; ++k) {
-    const int32_t c = f->piv_col[k];
+    const int32_t c = piv_col[k];
     const V v = w[c];
     if (v == 0) continue;
     w[c] = 0;
     if (!kept<V, P>(v)) continue;
-    const int32_t p = keep(k, v);
-    for (P e = f->row_start[p]; e < f->row_end[p]; ++e) w[f->row_idx[e]] -= f->row_val[e] * v;
+    const int32_t p = upos_piv[k];
+    kept_index[m] = p;
+    kept_value[m] = v;
+    ++m;
+    const P e0 = row_start[p], e1 = row_end[p];
+    applied += static_cast<uint64_t>(e1 - e0);
+    for (P e = e0; e < e1; ++e) w[row_idx[e]] -= row_val[e] * v;
   }
   const int32_t m2 = m - m1;
   kr.count = m;
