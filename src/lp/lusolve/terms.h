@@ -2,6 +2,7 @@
 // truncations are part of the deterministic time, so they are computed exactly this way.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -15,7 +16,7 @@ template <class V> constexpr V pair_keep() {
   if constexpr (std::is_same_v<V, double>) return 1.0000000000000001e-7;
   return static_cast<V>(1e-12);
 }
-template <class V> inline bool above_keep(V v) { return v > pair_keep<V>() || v < -pair_keep<V>(); }
+template <class V> inline bool above_keep(V v) { return std::fabs(v) > pair_keep<V>(); }
 
 // A signed count as unsigned, zero when negative.
 inline uint64_t nonneg(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
@@ -72,9 +73,8 @@ template <class V, class P, class X> inline V eta_dot(const V *val, const int32_
   return (s0 + s1) + (s2 + s3);
 }
 
-// Magnitude test of the drop rule (a NaN fails it).
-template <class V, class P> inline bool kept(V v) {
-  return v > lutraits<V, P>::drop || v < -lutraits<V, P>::drop;
-}
+// Magnitude test of the drop rule (a NaN fails it). One comparison of the magnitude: the sweeps
+// branch on it once per position, and two sign-dependent branches predict worse.
+template <class V, class P> inline bool kept(V v) { return std::fabs(v) > lutraits<V, P>::drop; }
 
 }  // namespace lusolve_terms

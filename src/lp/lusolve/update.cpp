@@ -102,7 +102,6 @@ template <class V, class P> void update_row_run(factorrec<V, P> *f, int32_t r, t
   for (int32_t k = k1; k < n; ++k) {
     const int32_t c = piv_col[k];
     const V v = w[c];
-    if (v == 0) continue;
     w[c] = 0;
     if (!kept<V, P>(v)) continue;
     const int32_t p = upos_piv[k];
