@@ -171,52 +171,132 @@ bool presolve_row_integral_ratio(const presolverec *pr, int32_t row, double a, d
   return true;
 }
 
+namespace {
+
+// Bound row i implies on column j through its entry a (the tightest of ilo/ihi kept).
+void bound_from_row(const presolverec *pr, int32_t i, int32_t j, double a, double *ilo, double *ihi) {
+  const char s = pr->sense[i];
+  const double lj = pr->lb[j], uj = pr->ub[j];
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool le = pass == 0;
+    if (le ? !(s == 'L' || s == 'E') : !(s == 'E' || s == 'G')) continue;
+    const int32_t inf = le ? pr->mininf[i] : pr->maxinf[i];
+    if (inf > 1) continue;
+    const double u = pr->rhs[i] - (le ? pr->minact[i] : pr->maxact[i]);
+    // For the minimum side a positive entry bounds the column from above; for the maximum side
+    // the reverse.
+    const bool upper = le ? a > 1e-10 : a < -1e-10;
+    const bool lower = le ? a < -1e-10 : a > 1e-10;
+    if (!upper && !lower) continue;
+    double v;
+    if (inf == 0) {
+      v = u / a + (upper ? lj : uj);
+    } else {
+      // One infinite term: only the column that owns it is bounded.
+      if (!(upper ? lj <= -1e20 : uj >= 1e20)) continue;
+      v = u / a;
+    }
+    if (upper) ihi[j] = std::fmin(ihi[j], v);
+    else ilo[j] = std::fmax(ilo[j], v);
+  }
+}
+
+// Implied bounds of column j from its live rows.
+uint64_t bound_column(const presolverec *pr, int32_t j, double *ilo, double *ihi) {
+  ilo[j] = pr->lb[j];
+  ihi[j] = pr->ub[j];
+  uint64_t work = 5;
+  for (int64_t p = pr->colbeg[j]; p < pr->colend[j]; ++p) {
+    const int32_t r = pr->rowind[p];
+    if (pr->rowcnt[r] <= 0) continue;
+    bound_from_row(pr, r, j, pr->coef[p], ilo, ihi);
+    work += 8;
+  }
+  return work;
+}
+
+}  // namespace
+
+void presolve_implied_col_bounds(presolverec *pr, double *ihi, double *ilo, int *use, int32_t *clist, int32_t *rlist,
+                                 int32_t *rcount, tickcounter *tc) {
+  const int32_t C = pr->cols - pr->appended, R = pr->rows;
+  *rcount = 0;
+  int32_t n = 0;
+  if (*use) presolve_touched_columns(pr, 0, use, clist, &n, tc);
+  uint64_t work = 0;
+  if (!*use) {
+    // Every live row bounds all its live columns.
+    for (int32_t j = 0; j < C; ++j) {
+      ilo[j] = pr->lb[j];
+      ihi[j] = pr->ub[j];
+    }
+    for (int32_t i = 0; i < R; ++i) {
+      if (pr->rowcnt[i] <= 0) continue;
+      for (int64_t p = pr->rowbeg[i]; p < pr->rowend[i]; ++p) {
+        const int32_t j = pr->colind[p];
+        if (j >= C || pr->colcnt[j] <= 0) continue;
+        work += 8;
+        bound_from_row(pr, i, j, pr->rowval[p], ilo, ihi);
+      }
+    }
+    tick_charge(tc, work);
+    return;
+  }
+  for (int32_t q = 0; q < n; ++q) work += bound_column(pr, clist[q], ilo, ihi);
+  // Rows to test: set B's listed rows, and the rows of candidates whose bounds the rows tighten.
+  // A listed row is marked by lowering its live count far below -1; the counts come back below.
+  const int32_t roff = C + 10;
+  int32_t nr = 0;
+  auto take_row = [&](int32_t r) {
+    if (r >= R || pr->rowcnt[r] <= 0) return;
+    pr->rowcnt[r] -= roff;
+    rlist[nr++] = r;
+  };
+  for (int32_t p = 0; p < pr->setB.rlen; ++p) take_row(pr->setB.rlist[p]);
+  const int32_t first_tight = nr;
+  for (int32_t q = 0; q < n; ++q) {
+    const int32_t j = clist[q];
+    if (!(ilo[j] > pr->lb[j] + 1e-10 || ihi[j] < pr->ub[j] - 1e-10)) continue;
+    for (int64_t p = pr->colbeg[j]; p < pr->colend[j]; ++p) take_row(pr->rowind[p]);
+    work += 3 * static_cast<uint64_t>(pr->colend[j] - pr->colbeg[j]);
+  }
+  for (int32_t q = 0; q < nr; ++q) pr->rowcnt[rlist[q]] += roff;
+  // The other columns of those rows need their implied bounds too.
+  const int32_t coff = pr->rows + 10;
+  for (int32_t q = 0; q < n; ++q) pr->colcnt[clist[q]] -= coff;
+  const int32_t n0 = n;
+  for (int32_t q = first_tight; q < nr; ++q) {
+    const int32_t r = rlist[q];
+    for (int64_t p = pr->rowbeg[r]; p < pr->rowend[r]; ++p) {
+      const int32_t k = pr->colind[p];
+      if (k >= C || pr->colcnt[k] <= 0) continue;
+      pr->colcnt[k] -= coff;
+      clist[n++] = k;
+    }
+    work += 3 * static_cast<uint64_t>(pr->rowend[r] - pr->rowbeg[r]);
+  }
+  for (int32_t q = 0; q < n; ++q) pr->colcnt[clist[q]] += coff;
+  for (int32_t q = n0; q < n; ++q) work += bound_column(pr, clist[q], ilo, ihi);
+  *rcount = nr;
+  tick_charge(tc, work);
+}
+
 int presolve_implied_row_bounds(localenv *env, presolverec *pr) {
   tickcounter *tc = tick_env_counter(env);
   const int32_t C = pr->cols - pr->appended, R = pr->rows;
   mem_array<double> ilo(env, C), ihi(env, C);
   if (!ilo || !ihi) return 0;
+  // Only the touched part when few rows were touched since the last pass.
+  int use = pr->listmode != 0 && 20 * static_cast<int64_t>(pr->setB.rlen) < R ? 1 : 0;
+  mem_array<int32_t> rows(env, R > 0 ? R : 1);
+  if (use && (!rows || presolve_workbuf_borrow(env, pr) != 0)) use = 0;
+  int32_t nr = 0;
+  presolve_implied_col_bounds(pr, ihi.get(), ilo.get(), &use, use ? pr->workbuf : nullptr, rows.get(), &nr, tc);
+  const int32_t nrows = use ? nr : R;
   uint64_t work = 0;
-  for (int32_t j = 0; j < C; ++j) {
-    ilo[j] = pr->lb[j];
-    ihi[j] = pr->ub[j];
-  }
-  // Bounds every live row implies on its live columns, the tightest kept.
-  for (int32_t i = 0; i < R; ++i) {
-    if (pr->rowcnt[i] <= 0) continue;
-    const char s = pr->sense[i];
-    for (int pass = 0; pass < 2; ++pass) {
-      const bool le = pass == 0;
-      if (le ? !(s == 'L' || s == 'E') : !(s == 'E' || s == 'G')) continue;
-      const int32_t inf = le ? pr->mininf[i] : pr->maxinf[i];
-      if (inf > 1) continue;
-      const double u = pr->rhs[i] - (le ? pr->minact[i] : pr->maxact[i]);
-      for (int64_t p = pr->rowbeg[i]; p < pr->rowend[i]; ++p) {
-        const int32_t j = pr->colind[p];
-        if (j >= C || pr->colcnt[j] <= 0) continue;
-        work += 8;
-        const double a = pr->rowval[p];
-        const double lj = pr->lb[j], uj = pr->ub[j];
-        // For the minimum side a positive entry bounds the column from above; for the maximum side
-        // the reverse.
-        const bool upper = le ? a > 1e-10 : a < -1e-10;
-        const bool lower = le ? a < -1e-10 : a > 1e-10;
-        if (!upper && !lower) continue;
-        double v;
-        if (inf == 0) {
-          v = u / a + (upper ? lj : uj);
-        } else {
-          // One infinite term: only the column that owns it is bounded.
-          if (!(upper ? lj <= -1e20 : uj >= 1e20)) continue;
-          v = u / a;
-        }
-        if (upper) ihi[j] = std::fmin(ihi[j], v);
-        else ilo[j] = std::fmax(ilo[j], v);
-      }
-    }
-  }
   const double t = pr->feastol;
-  for (int32_t i = 0; i < R; ++i) {
+  for (int32_t q = 0; q < nrows; ++q) {
+    const int32_t i = use ? rows[q] : q;
     if (pr->rowcnt[i] < 2 || pr->sense[i] == 'E') continue;
     work += 5;
     double mn = 0, mx = 0;
@@ -265,8 +345,13 @@ int presolve_implied_row_bounds(localenv *env, presolverec *pr) {
 int presolve_singleton_slacks(localenv *env, presolverec *pr) {
   tickcounter *tc = tick_env_counter(env);
   const double t = pr->snap.h1042 > 1 ? 1e20 : 1e-10;
-  const int32_t ncand = pr->cols - pr->appended;
-  for (int32_t j = 0; j < ncand; ++j) {
+  if (presolve_workbuf_borrow(env, pr) != 0) return ZRVERR_NO_MEMORY;
+  int use = 0;
+  int32_t ncand = pr->cols - pr->appended;
+  presolve_singleton_candidates(pr, &use, pr->workbuf, &ncand, tc);
+  if (!use) ncand = pr->cols - pr->appended;
+  for (int32_t q = 0; q < ncand; ++q) {
+    const int32_t j = use ? pr->workbuf[q] : q;
     tick_charge(tc, 2);
     const double c = pr->obj[j];
     if (pr->colcnt[j] != 1 || !(std::fabs(c) < t)) continue;
@@ -351,12 +436,28 @@ void presolve_dual_row_to_equality(presolverec *pr, int32_t r, int32_t *qlen, co
 
 int presolve_dominated_columns(localenv *env, presolverec *pr) {
   tickcounter *tc = tick_env_counter(env);
-  const int32_t ncand = pr->cols - pr->appended;
+  const int32_t C = pr->cols - pr->appended;
   mem_array<char> start(env, pr->rows > 0 ? pr->rows : 1);
-  if (!start) return ZRVERR_NO_MEMORY;
-  for (int32_t i = 0; i < pr->rows; ++i) start[i] = pr->sense[i];
+  if (!start || presolve_workbuf_borrow(env, pr) != 0) return ZRVERR_NO_MEMORY;
+  int use = 0;
+  int32_t ncand = 0;
+  presolve_touched_columns(pr, 1, &use, pr->workbuf, &ncand, tc);
+  if (use && !(3 * static_cast<int64_t>(ncand) < C)) use = 0;
+  if (!use) ncand = C;
+  int64_t reach = 0;
+  for (int32_t q = 0; use && q < ncand; ++q) reach += pr->colcnt[pr->workbuf[q]];
+  if (use && 5 * static_cast<int64_t>(ncand) < C && 4 * reach < pr->rows) {
+    // Few candidates: only their rows' senses are read.
+    for (int32_t q = 0; q < ncand; ++q) {
+      const int32_t m = pr->workbuf[q];
+      for (int64_t p = pr->colbeg[m]; p < pr->colend[m]; ++p) start[pr->rowind[p]] = pr->sense[pr->rowind[p]];
+    }
+  } else {
+    for (int32_t i = 0; i < pr->rows; ++i) start[i] = pr->sense[i];
+  }
   const double s = pr->objsense;
-  for (int32_t m = 0; m < ncand; ++m) {
+  for (int32_t q = 0; q < ncand; ++q) {
+    const int32_t m = use ? pr->workbuf[q] : q;
     const double l = pr->lb[m], u = pr->ub[m], c = pr->obj[m];
     if (u - l < 1e-10) continue;
     const int32_t d = pr->cmarks != nullptr ? pr->cmarks[m] : 0;

@@ -1,8 +1,11 @@
 // Parallel rows and columns: grouped by live count and support signature so that only items with
 // equal keys are compared, then merged, fixed, removed or reported.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/env/env.h"
+#include "core/params/params.h"
 #include "core/text/chan.h"
 #include "core/util/sort.h"
 #include "presolve/presolve/presolve.h"
@@ -360,8 +363,28 @@ double third_key(const presolverec *pr, const dupview &v, bool cols, int32_t it)
   return pr->sense[it] == 'E' ? 0 : pr->sense[it] == 'G' ? s : -s;
 }
 
+// Second key of an item in a long run: its live coefficients relative to the first one, each
+// weighted by a pseudo-random factor drawn afresh from the seed for every item, so that items with
+// one support but different coefficient patterns part.
+double second_key(const dupview &v, int32_t it, uint64_t seed) {
+  double a = 0, key = 0;
+  uint64_t st = seed;
+  for (int64_t p = v.beg[it]; p < v.end[it]; ++p) {
+    if (v.othercnt[v.ind[p]] <= 0) continue;
+    if (a == 0) {
+      a = v.val[p];
+      continue;
+    }
+    st = st * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double w = 1.1 + static_cast<double>((st >> 32) & 0x7fffffffULL) * (1.0 / 2147483648.0);
+    const double r = v.val[p] / a;
+    key += r > 0 ? w * (r + 1) : w * w * (2 - r);
+  }
+  return key;
+}
+
 int handle_run(localenv *env, presolverec *pr, const dupview &v, bool cols, pairhandler h, int32_t *run, int32_t L,
-               const int32_t *live) {
+               const int32_t *live, int level) {
   int flag = 0, st = 0;
   if (L == 2) return h(env, pr, run[0], run[1], &flag);
   if (L <= 6) {
@@ -370,6 +393,36 @@ int handle_run(localenv *env, presolverec *pr, const dupview &v, bool cols, pair
         if (live[run[y]] <= 0) continue;
         if ((st = h(env, pr, run[x], run[y], &flag)) != 0) return st;
       }
+    return 0;
+  }
+  if (level == 0) {
+    // First time long: runs of an equal second key, each handled by these same rules.
+    mem_array<double> key(env, L);
+    mem_array<int32_t> pos(env, L), sorted(env, L);
+    if (!key || !pos || !sorted) return ZRVERR_NO_MEMORY;
+    const uint64_t seed = static_cast<uint64_t>(param_int_or(env, PARAM_RandomSeed, 201610271));
+    uint64_t work = 0;
+    for (int32_t x = 0; x < L; ++x) {
+      key[x] = second_key(v, run[x], seed);
+      pos[x] = x;
+      work += static_cast<uint64_t>(v.end[run[x]] - v.beg[run[x]]);
+    }
+    tick_env_charge(env, 3 * work);
+    sort_index_by_double(L, key.get(), pos.get(), tick_env_counter(env));
+    for (int32_t x = 0; x < L; ++x) sorted[x] = run[pos[x]];
+    mem_array<double> k2(env, L);
+    if (!k2) return ZRVERR_NO_MEMORY;
+    for (int32_t x = 0; x < L; ++x) {
+      run[x] = sorted[x];
+      k2[x] = key[pos[x]];
+      if (x > 0 && std::fabs(k2[x] - k2[x - 1]) < 1e-10 * std::fmax(1.0, std::fabs(k2[x]))) k2[x] = k2[x - 1];
+    }
+    for (int32_t x = 0; x < L;) {
+      int32_t y = x + 1;
+      while (y < L && k2[y] == k2[x]) ++y;
+      if (y - x >= 2 && (st = handle_run(env, pr, v, cols, h, run + x, y - x, live, 1)) != 0) return st;
+      x = y;
+    }
     return 0;
   }
   // A long run: sorted by the third key, then swept forward and backward with an anchor, so that
@@ -405,6 +458,98 @@ int handle_run(localenv *env, presolverec *pr, const dupview &v, bool cols, pair
   return 0;
 }
 
+// Work-list candidates: the listed items and the items whose every live entry lies in an other
+// touched by the list. 1 with the list in cand, 0 when every item is a candidate, -1 out of memory.
+// Marks lower live counts by large offsets and are undone before the pair handlers run.
+int candidates(localenv *env, presolverec *pr, const dupview &v, bool cols, int32_t n, int32_t m, int32_t *cand,
+               int32_t *nc) {
+  *nc = 0;
+  if (pr->listmode == 0) return 0;
+  const int32_t len = cols ? pr->setB.clen : pr->setB.rlen;
+  const int32_t *list = cols ? pr->setB.clist : pr->setB.rlist;
+  if (!(10 * static_cast<int64_t>(len) < n) || static_cast<int64_t>(n) + 10 > INT32_MAX / 4 ||
+      static_cast<int64_t>(m) + 10 > INT32_MAX / 4)
+    return 0;
+  int32_t *itemcnt = cols ? pr->colcnt : pr->rowcnt, *othercnt = cols ? pr->rowcnt : pr->colcnt;
+  // The other kind's storage: rows of a column-mode run, columns of a row-mode run.
+  const int64_t *obeg = cols ? pr->rowbeg : pr->colbeg, *oend = cols ? pr->rowend : pr->colend;
+  const int32_t *oind = cols ? pr->colind : pr->rowind;
+  mem_array<int32_t> others(env, m > 0 ? m : 1);
+  if (!others) return -1;
+  const int32_t ooff = n + 10, keep = m + 10, drop = 2 * m + 20;
+  int32_t no = 0;
+  uint64_t work = 0;
+  for (int32_t p = 0; p < len; ++p) {
+    const int32_t i = list[p];
+    if (i >= n || itemcnt[i] <= 0) continue;
+    for (int64_t q = v.beg[i]; q < v.end[i]; ++q) {
+      const int32_t o = v.ind[q];
+      if (o >= m || othercnt[o] <= 1) continue;
+      othercnt[o] -= ooff;
+      others[no++] = o;
+    }
+    work += static_cast<uint64_t>(v.end[i] - v.beg[i]);
+  }
+  auto undo_others = [&] {
+    for (int32_t x = 0; x < no; ++x) othercnt[others[x]] += ooff;
+  };
+  if (5 * static_cast<int64_t>(no) > m) {
+    undo_others();
+    tick_env_charge(env, 2 * work);
+    return 0;
+  }
+  int32_t k = 0;
+  for (int32_t p = 0; p < len; ++p) {
+    const int32_t i = list[p];
+    if (i >= n || itemcnt[i] <= 0) continue;
+    itemcnt[i] -= keep;
+    cand[k++] = i;
+  }
+  mem_array<int32_t> dropped(env, n > 0 ? n : 1);
+  if (!dropped) {
+    undo_others();
+    for (int32_t x = 0; x < k; ++x) itemcnt[cand[x]] += keep;
+    return -1;
+  }
+  int32_t nd = 0;
+  for (int32_t x = 0; x < no; ++x) {
+    const int32_t o = others[x];
+    for (int64_t q = obeg[o]; q < oend[o]; ++q) {
+      const int32_t i = oind[q];
+      if (i >= n || itemcnt[i] <= 0) continue;  // removed, already kept or dropped
+      bool outside = false;
+      for (int64_t t = v.beg[i]; t < v.end[i] && !outside; ++t) outside = v.othercnt[v.ind[t]] > 0;
+      work += static_cast<uint64_t>(v.end[i] - v.beg[i]);
+      if (outside) {
+        itemcnt[i] -= drop;
+        dropped[nd++] = i;
+      } else {
+        itemcnt[i] -= keep;
+        cand[k++] = i;
+      }
+    }
+  }
+  undo_others();
+  for (int32_t x = 0; x < nd; ++x) itemcnt[dropped[x]] += drop;
+  if (cols && pr->mipmode && pr->ctype != nullptr) {
+    // Integer columns of the rows touched in this pass may merge.
+    for (int32_t p = 0; p < pr->setB.rlen; ++p) {
+      const int32_t r = pr->setB.rlist[p];
+      if (pr->rowcnt[r] <= 0) continue;
+      for (int64_t q = pr->rowbeg[r]; q < pr->rowend[r]; ++q) {
+        const int32_t j = pr->colind[q];
+        if (j >= n || pr->colcnt[j] <= 0 || pr->ctype[j] == 'C') continue;
+        pr->colcnt[j] -= keep;
+        cand[k++] = j;
+      }
+    }
+  }
+  for (int32_t x = 0; x < k; ++x) itemcnt[cand[x]] += keep;
+  tick_env_charge(env, 2 * work + 2 * static_cast<uint64_t>(len));
+  *nc = k;
+  return 1;
+}
+
 int detector(localenv *env, presolverec *pr, bool cols) {
   const int32_t n = cols ? pr->cols - pr->appended : pr->rows;
   const int32_t m = cols ? pr->rows : pr->cols;
@@ -413,19 +558,37 @@ int detector(localenv *env, presolverec *pr, bool cols) {
   const int32_t *live = cols ? pr->colcnt : pr->rowcnt;
   pairhandler h = cols ? dup_cols_pair : dup_rows_pair;
   tickcounter *tc = tick_env_counter(env);
-  // Counting sort of the items by live count, stable in item order.
+  mem_array<int32_t> cand(env, n > 0 ? n : 1);
+  if (!cand) return ZRVERR_NO_MEMORY;
+  int32_t nc = 0;
+  const int listed = candidates(env, pr, v, cols, n, m, cand.get(), &nc);
+  if (listed < 0) return ZRVERR_NO_MEMORY;
+  if (listed == 0) {
+    nc = 0;
+    for (int32_t i = 0; i < n; ++i) cand[nc++] = i;
+  } else {
+    int32_t top = 0;
+    for (int32_t x = 0; x < nc; ++x) top = std::max(top, live[cand[x]]);
+    if (top < 1 || (!cols && top == 1)) return 0;
+  }
+  // Counting sort of the candidates by live count, stable in candidate order.
   mem_array<int32_t> start(env, static_cast<int64_t>(m) + 2, true), fill(env, static_cast<int64_t>(m) + 2),
-      order(env, n);
-  mem_array<double> sig(env, n, true);
+      order(env, n > 0 ? n : 1);
+  mem_array<double> sig(env, n > 0 ? n : 1, true);
   if (!start || !fill || !order || !sig) return ZRVERR_NO_MEMORY;
-  for (int32_t i = 0; i < n; ++i)
+  for (int32_t x = 0; x < nc; ++x) {
+    const int32_t i = cand[x];
     if (live[i] > 0 && live[i] <= m) start[live[i] + 1]++;
+  }
   for (int32_t k = 1; k <= m + 1; ++k) start[k] += start[k - 1];
   for (int32_t k = 0; k <= m + 1; ++k) fill[k] = start[k];
-  for (int32_t i = 0; i < n; ++i)
+  for (int32_t x = 0; x < nc; ++x) {
+    const int32_t i = cand[x];
     if (live[i] > 0 && live[i] <= m) order[fill[live[i]]++] = i;
-  uint64_t work = 3 * static_cast<uint64_t>(n);
-  for (int32_t i = 0; i < n; ++i) {
+  }
+  uint64_t work = 3 * static_cast<uint64_t>(nc);
+  for (int32_t x = 0; x < nc; ++x) {
+    const int32_t i = cand[x];
     if (live[i] <= 0) continue;
     sig[i] = presolve_support_signature(v.othercnt, v.end[i] - v.beg[i], v.ind + v.beg[i], 0);
     work += static_cast<uint64_t>(v.end[i] - v.beg[i]);
@@ -459,7 +622,7 @@ int detector(localenv *env, presolverec *pr, bool cols) {
     for (int32_t x = 0; x < len && st == 0;) {
       int32_t y = x + 1;
       while (y < len && sig[g[y]] == sig[g[x]]) ++y;
-      if (y - x >= 2) st = handle_run(env, pr, v, cols, h, g + x, y - x, live);
+      if (y - x >= 2) st = handle_run(env, pr, v, cols, h, g + x, y - x, live, k == 1 ? 1 : 0);
       tick_charge(tc, static_cast<uint64_t>(y - x));
       x = y;
     }

@@ -271,3 +271,72 @@ int presolve_empty_column_sweep(localenv *env, presolverec *pr) {
   tick_env_charge(env, 4 * visited);
   return st;
 }
+
+void presolve_touched_columns(presolverec *pr, int include, int *use, int32_t *list, int32_t *count, tickcounter *tc) {
+  *use = 0;
+  *count = 0;
+  if (pr->listmode == 0) return;
+  const worklistset &s = pr->listmode == 1 ? pr->setA : pr->setB;
+  const int32_t R = pr->rows, C = pr->cols - pr->appended;
+  if (!(5 * static_cast<int64_t>(s.rlen) < R)) return;
+  int64_t m = include ? s.clen : 0;
+  for (int32_t p = 0; p < s.rlen; ++p) {
+    const int32_t r = s.rlist[p];
+    if (r < R && pr->rowcnt[r] > 0) m += pr->rowcnt[r];
+  }
+  if (!(3 * m < C)) return;
+  // A listed column is marked by lowering its live count far below -1; the counts come back below.
+  const int32_t off = pr->rows + 10;
+  int32_t n = 0;
+  uint64_t work = 2 * static_cast<uint64_t>(s.rlen);
+  auto take = [&](int32_t k) {
+    if (k >= C || pr->colcnt[k] <= 0) return;
+    pr->colcnt[k] -= off;
+    list[n++] = k;
+  };
+  if (include)
+    for (int32_t p = 0; p < s.clen; ++p) take(s.clist[p]);
+  work += 4 * static_cast<uint64_t>(include ? s.clen : 0);
+  for (int32_t p = 0; p < s.rlen; ++p) {
+    const int32_t r = s.rlist[p];
+    if (r >= R || pr->rowcnt[r] <= 0) continue;
+    for (int64_t q = pr->rowbeg[r]; q < pr->rowend[r]; ++q) take(pr->colind[q]);
+    work += 3 * static_cast<uint64_t>(pr->rowend[r] - pr->rowbeg[r]);
+  }
+  for (int32_t k = 0; k < n; ++k) pr->colcnt[list[k]] += off;
+  tick_charge(tc, work);
+  *use = 1;
+  *count = n;
+}
+
+void presolve_singleton_candidates(presolverec *pr, int *use, int32_t *list, int32_t *count, tickcounter *tc) {
+  *use = 0;
+  *count = 0;
+  if (pr->listmode == 0 || pr->cols <= 0 || pr->rows <= 0) return;
+  const worklistset &s = pr->setA;
+  if (!(static_cast<double>(s.clen) / pr->cols + static_cast<double>(s.rlen) / pr->rows < 0.2)) return;
+  int64_t m = s.clen;
+  for (int32_t p = 0; p < s.rlen; ++p) {
+    const int32_t r = s.rlist[p];
+    if (pr->rowcnt[r] > 0) m += pr->rowcnt[r];
+  }
+  if (!(m < pr->cols / 3)) return;
+  int32_t n = 0;
+  uint64_t work = 2 * static_cast<uint64_t>(s.clen + s.rlen);
+  for (int32_t p = 0; p < s.clen && n < pr->workcap; ++p) {
+    const int32_t k = s.clist[p];
+    if (pr->colcnt[k] == 1) list[n++] = k;
+  }
+  for (int32_t p = 0; p < s.rlen; ++p) {
+    const int32_t r = s.rlist[p];
+    if (pr->rowcnt[r] <= 0) continue;
+    for (int64_t q = pr->rowbeg[r]; q < pr->rowend[r] && n < pr->workcap; ++q) {
+      const int32_t k = pr->colind[q];
+      if (pr->colcnt[k] == 1 && s.cmark[k] == 0) list[n++] = k;
+    }
+    work += static_cast<uint64_t>(pr->rowend[r] - pr->rowbeg[r]);
+  }
+  tick_charge(tc, work);
+  *use = 1;
+  *count = n;
+}

@@ -201,6 +201,13 @@ void presolve_lists_drop(localenv *env, presolverec *pr);
 int presolve_lists_next_pass_a(localenv *env, presolverec *pr);
 int presolve_lists_next_pass_b(localenv *env, presolverec *pr);
 int presolve_empty_column_sweep(localenv *env, presolverec *pr);
+// Candidates from the work lists when few items were touched (use 1): the columns of the listed
+// rows (and, with include, the listed columns) of the selected set, each once; use 0 when the
+// passes should walk every column. list holds the record's column count.
+void presolve_touched_columns(presolverec *pr, int include, int *use, int32_t *list, int32_t *count, tickcounter *tc);
+// Singleton columns from set A's lists when few items were touched (use 1), else use 0.
+void presolve_singleton_candidates(presolverec *pr, int *use, int32_t *list, int32_t *count, tickcounter *tc);
+int presolve_workbuf_borrow(localenv *env, presolverec *pr);
 
 // Column bounds.
 int presolve_tighten_col_bounds(localenv *env, presolverec *pr, int32_t j, int32_t row, int exact,
@@ -234,6 +241,10 @@ void presolve_col_implied_bounds(const presolverec *pr, int32_t j, char type, co
 void presolve_relax_col_bound(presolverec *pr, int32_t j, int upper, tickcounter *tc);
 bool presolve_row_integral_ratio(const presolverec *pr, int32_t row, double a, double b, tickcounter *tc);
 int presolve_implied_row_bounds(localenv *env, presolverec *pr);
+// Bounds the rows imply on the columns (use 1: only the touched columns and the rows to test then,
+// returned in rlist; use comes back 0 when every column was bounded).
+void presolve_implied_col_bounds(presolverec *pr, double *ihi, double *ilo, int *use, int32_t *clist, int32_t *rlist,
+                                 int32_t *rcount, tickcounter *tc);
 int presolve_singleton_slacks(localenv *env, presolverec *pr);
 int presolve_dominated_columns(localenv *env, presolverec *pr);
 void presolve_dual_row_to_equality(presolverec *pr, int32_t r, int32_t *qlen, const double *ylo, const double *yhi,

@@ -7,7 +7,6 @@
 #include "presolve/presolve/presolve.h"
 
 void presolve_queue_col_on_a(presolverec *pr, int32_t j);
-int presolve_workbuf_borrow(localenv *env, presolverec *pr);
 
 int presolve_push_singleton_reduction(localenv *env, presolverec *pr, int32_t j, int32_t kind, int32_t row,
                                       int32_t rowlive, double a, double b, double sc, double l, double u) {
@@ -178,29 +177,13 @@ int presolve_free_col_singletons(localenv *env, presolverec *pr) {
     presolve_mark_neighbours(pr, i, 0, 1, tc);
     return 0;
   };
-  if (pr->listmode != 0 && pr->cols > 0 && pr->rows > 0 &&
-      static_cast<double>(pr->setA.clen) / pr->cols + static_cast<double>(pr->setA.rlen) / pr->rows < 0.2) {
-    int64_t m = pr->setA.clen;
-    for (int32_t p = 0; p < pr->setA.rlen; ++p) {
-      const int32_t r = pr->setA.rlist[p];
-      if (pr->rowcnt[r] > 0) m += pr->rowcnt[r];
-    }
-    if (m < pr->cols / 3) {
-      // Candidates collected first: the passes below change the lists.
-      if (presolve_workbuf_borrow(env, pr) != 0) return ZRVERR_NO_MEMORY;
-      int32_t nc = 0;
-      for (int32_t p = 0; p < pr->setA.clen && nc < pr->workcap; ++p) {
-        const int32_t k = pr->setA.clist[p];
-        if (pr->colcnt[k] == 1) pr->workbuf[nc++] = k;
-      }
-      for (int32_t p = 0; p < pr->setA.rlen; ++p) {
-        const int32_t r = pr->setA.rlist[p];
-        if (pr->rowcnt[r] <= 0) continue;
-        for (int64_t q = pr->rowbeg[r]; q < pr->rowend[r] && nc < pr->workcap; ++q) {
-          const int32_t k = pr->colind[q];
-          if (pr->colcnt[k] == 1 && pr->setA.cmark[k] == 0) pr->workbuf[nc++] = k;
-        }
-      }
+  if (pr->listmode != 0) {
+    // Candidates collected first: the passes below change the lists.
+    if (presolve_workbuf_borrow(env, pr) != 0) return ZRVERR_NO_MEMORY;
+    int use = 0;
+    int32_t nc = 0;
+    presolve_singleton_candidates(pr, &use, pr->workbuf, &nc, tc);
+    if (use) {
       for (int32_t p = 0; p < nc; ++p) {
         int st = one(pr->workbuf[p]);
         if (st != 0) return st;

@@ -369,6 +369,26 @@ TEST_F(dupfix, ManyIdenticalColumnsStayLinear) {
   EXPECT_LT(tick_count(tick_env_counter(env)) - before, 200u * n);
 }
 
+// Seven columns of one support: the second key parts those with different coefficient patterns,
+// so only the one parallel pair among them meets (and merges).
+TEST_F(dupfix, LongRunsPartByTheSecondKey) {
+  for (bool with_pair : {false, true}) {
+    SCOPED_TRACE(with_pair);
+    std::vector<std::vector<std::pair<int, double>>> cols;
+    for (int k = 0; k < 7; ++k) cols.push_back({{0, 1}, {1, 2.0 + k}});
+    if (with_pair) cols[6] = cols[5];
+    lpproblem *p = model(cols, "LG", std::vector<double>(7, 1), std::vector<double>(7, 0), std::vector<double>(7, 2),
+                         {100, 1});
+    presolverec *pr = record(p);
+    ASSERT_EQ(presolve_dup_cols(env, pr), 0);
+    EXPECT_EQ(stack_kinds(pr), with_pair ? std::vector<int>{RED_DUP_COLS_BOUNDED} : std::vector<int>{});
+    if (with_pair) {
+      EXPECT_EQ(pr->stack->index, 5);
+      EXPECT_EQ(pr->colcnt[6], -1);
+    }
+  }
+}
+
 TEST_F(dupfix, DependentRows) {
   {
     lpproblem *p = model({{{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}}, "EE", {1, 1}, {0, 0}, {10, 10}, {1, 2});
