@@ -32,7 +32,9 @@ int oldest_first(localenv *env, const presolverec *pr, bool (*want)(int32_t), me
   return 0;
 }
 
-bool merge_kind(int32_t k) { return k == RED_DUP_COLS_FREE || k == RED_DUP_COLS_BOUNDED || k == RED_DEFINING_ROW; }
+bool merge_kind(int32_t k) {
+  return k == RED_DUP_COLS_FREE || k == RED_DUP_COLS_BOUNDED || k == RED_DEFINING_ROW || k == RED_AGGR_INEQUALITY;
+}
 bool duprow_kind(int32_t k) { return k == RED_DUP_ROWS; }
 
 }  // namespace
@@ -72,6 +74,16 @@ int postsolve_crushx(localenv *env, lpproblem *lp, const double *x, double *out)
     switch (r->kind) {
       case RED_DUP_COLS_FREE: X[p] = (X[r->ind[2]] - r->val[1]) / r->val[2] - r->val[0] + X[p]; break;
       case RED_DUP_COLS_BOUNDED: X[p] = X[r->ind[2]] / r->val[2] + X[p]; break;
+      case RED_AGGR_INEQUALITY: {
+        // The column lives on as its row's slack over the pivot.
+        const int32_t at = r->count + 2, e = r->ind[at];
+        double v = r->val[at];
+        for (int32_t k = at + 1; k < e; ++k)
+          if (r->ind[k] != p) v -= r->val[k] * X[r->ind[k]];
+        X[p] -= v / r->val[1];
+        work += 3 * static_cast<uint64_t>(e);
+        break;
+      }
       default: {
         double v = r->d0;
         for (int32_t l = 1; l < r->count; ++l) v += r->val[l] * X[r->ind[l]];

@@ -16,15 +16,27 @@ namespace {
 
 constexpr double kZero = 1e-13;
 
-// Value at which a stack record removed its column, for the kinds that fix a column.
-bool fixed_value_of(const reductionrec *r, double *v) {
+// What a substitution record says about its column F: F = c - sum over the entries of (w/a)*x_k.
+struct substitution {
+  int32_t F;
+  double c, a;
+  int32_t from, to;  // entry positions
+};
+
+substitution read_substitution(const reductionrec *r) {
   switch (r->kind) {
     case RED_FIXED:
     case RED_AT_LOWER:
-    case RED_FIXED_VALUE: *v = r->d1; return true;
-    case RED_AT_UPPER: *v = r->d2; return true;
-    case RED_AT_ZERO: *v = 0; return true;
-    default: return false;
+    case RED_FIXED_VALUE: return {r->index, r->d1, 1, 0, 0};
+    case RED_AT_UPPER: return {r->index, r->d2, 1, 0, 0};
+    case RED_SINGLETON_FIX: return {r->ind[0], r->d0 / r->val[0], 1, 0, 0};
+    case RED_AT_ZERO: return {r->index, 0, 1, 0, 0};
+    case RED_AGGR_EQUALITY:
+    case RED_AGGR_INEQUALITY: {
+      const int32_t at = r->count + 2;
+      return {r->index, r->val[at] / r->val[1], r->val[1], at + 1, r->ind[at]};
+    }
+    default: return {r->ind[0], r->val[2] / r->val[0], r->val[0], 3, r->count};
   }
 }
 
@@ -53,55 +65,97 @@ int postsolve_crushform(localenv *env, lpproblem *lp, int len, const int *ind, c
   }
   presolverec *pr = lp->presolve;
   const lpdata *d = lp->lp;
-  const int32_t n = pr->cols;
-  // Fixing value of every column a stack record fixed (NaN: not fixed by a record).
-  mem_array<double> fixed(env, n > 0 ? n : 1);
-  if (!fixed) return ZRVERR_NO_MEMORY;
-  for (int32_t j = 0; j < n; ++j) fixed[j] = NAN;
-  uint64_t work = 4 * static_cast<uint64_t>(len);
-  for (const reductionrec *r = pr->stack; r != nullptr; r = r->next) {
-    double v;
-    if (fixed_value_of(r, &v) && r->index >= 0 && r->index < n) fixed[r->index] = v;
-    work += 2;
-  }
-  const bool scaled = d->rowscale_inuse != nullptr && d->colscale_inuse != nullptr;
-  double offset = 0;
-  int out = 0;
+  double *work = nullptr;
+  int32_t *list = nullptr;
+  if ((st = postsolve_crush_slot(env, lp, &work, &list)) != 0) return st;
+  const int32_t *map = pr->crushmap;
+  const int32_t ncols = d->colswithranges < pr->cols ? d->colswithranges : pr->cols;
+  int32_t nl = 0;
+  int64_t unresolved = 0;
+  uint64_t ticks = 4 * static_cast<uint64_t>(len);
+  auto pending = [&](int32_t k) { return map[k] <= CSTAT_FIXED; };
+  // Every listed position goes back to zero on every way out, so the slot stays clean.
+  auto finish = [&](int status) {
+    for (int32_t q = 0; q < nl; ++q) work[list[q]] = 0;
+    tick_env_charge(env, ticks + 4 * static_cast<uint64_t>(nl));
+    return status;
+  };
   for (int k = 0; k < len; ++k) {
     const int j = ind[k];
-    if (j < 0 || j >= d->colswithranges || j >= n) {
+    if (j < 0 || j >= ncols) {
       chan_printf(env, env->channels[CHAN_ERROR], err_format(env, ZRVERR_COL_INDEX_RANGE), static_cast<long long>(j));
-      tick_env_charge(env, work);
-      return -ZRVERR_COL_INDEX_RANGE;
+      return finish(-ZRVERR_COL_INDEX_RANGE);
     }
     const double v = val[k];
     if (std::fabs(v) <= kZero) continue;
-    const int32_t c = pr->colstat[j];
-    if (c >= 0) {
-      // A repeated index adds into the entry already written.
-      int at = -1;
-      for (int q = 0; q < out && at < 0; ++q)
-        if (pind[q] == c) at = q;
-      if (at >= 0) {
-        pval[at] += v;
-      } else {
-        pind[out] = c;
-        pval[out++] = v;
+    if (map[j] == CSTAT_DUP_MEMBER) return finish(ZRVERR_CANNOT_CRUSH);
+    if (std::fabs(work[j]) > kZero && pending(j)) --unresolved;  // a repeated index replaces the earlier value
+    work[j] = v;
+    list[nl++] = j;
+    if (pending(j)) ++unresolved;
+  }
+  double offset = 0;
+  // Adds t at position k (a cancelled value keeps a placeholder so that it stays listed once).
+  auto add = [&](int32_t k, double t) {
+    const double w = work[k];
+    if (w == 0) {
+      if (std::fabs(t) > kZero) {
+        work[k] = t;
+        list[nl++] = k;
+        if (pending(k)) ++unresolved;
       }
-    } else if (c == CSTAT_FIX_LOWER || c == CSTAT_FIX_UPPER) {
-      const double b = c == CSTAT_FIX_LOWER ? d->lb[j] : d->ub[j];
-      offset += v * (scaled ? b / d->colscale_inuse[j] : b);
-    } else if (!std::isnan(fixed[j])) {
-      offset += v * fixed[j];
+    } else if (std::fabs(w) <= kZero) {
+      if (std::fabs(t) > kZero) {
+        work[k] = t;
+        if (pending(k)) ++unresolved;
+      }
     } else {
-      tick_env_charge(env, work);
-      return ZRVERR_CANNOT_CRUSH;
+      work[k] = w + t;
+      if (std::fabs(work[k]) <= kZero) {
+        work[k] = kZero;
+        if (pending(k)) --unresolved;
+      }
     }
+  };
+  for (int32_t q = 0; q < pr->substcount && unresolved > 0; ++q) {
+    const substitution s = read_substitution(pr->substlist[q]);
+    ticks += 4;
+    if (s.F < 0 || s.F >= ncols) continue;
+    const double G = work[s.F];
+    if (std::fabs(G) <= kZero) continue;
+    const reductionrec *r = pr->substlist[q];
+    offset += s.c * G;
+    work[s.F] = kZero;
+    if (pending(s.F)) --unresolved;
+    for (int32_t k = s.from; k < s.to; ++k) {
+      const double t = -(G / s.a) * r->val[k];
+      if (r->ind[k] == s.F)
+        work[s.F] = t;  // the slack column of an inequality row stands for itself as well
+      else
+        add(r->ind[k], t);
+    }
+    ticks += 4 * static_cast<uint64_t>(s.to > s.from ? s.to - s.from : 0);
+  }
+  const bool scaled = d->rowscale_inuse != nullptr && d->colscale_inuse != nullptr;
+  int out = 0;
+  for (int32_t q = 0; q < nl; ++q) {
+    const int32_t j = list[q];
+    const double E = work[j];
+    if (std::fabs(E) <= kZero) continue;
+    work[j] = 0;  // listed once more at most: a second visit sees zero
+    if (map[j] == CSTAT_FIX_LOWER || map[j] == CSTAT_FIX_UPPER) {
+      const double b = map[j] == CSTAT_FIX_LOWER ? d->lb[j] : d->ub[j];
+      offset += E * (scaled ? b / d->colscale_inuse[j] : b);
+      continue;
+    }
+    const int32_t p = pr->colstat[j];
+    if (p < 0) return finish(ZRVERR_CANNOT_CRUSH);
+    pind[out] = p;
+    pval[out++] = E;
   }
   *plen = out;
   *poffset = offset;
-  tick_env_charge(env, work + 4 * static_cast<uint64_t>(out));
-  return 0;
+  return finish(0);
 }
 
 int postsolve_uncrushform(localenv *env, lpproblem *lp, int plen, const int *pind, const double *pval, int *len,
@@ -127,6 +181,17 @@ int postsolve_uncrushform(localenv *env, lpproblem *lp, int plen, const int *pin
   for (const reductionrec *r = pr->stack; r != nullptr; r = r->next)
     if ((r->kind == RED_DUP_COLS_FREE || r->kind == RED_DUP_COLS_BOUNDED) && coef[r->index] != 0)
       coef[r->ind[2]] += coef[r->index] / r->val[2];
+  // A column substituted through an inequality row stands for the row's slack over its pivot:
+  // x_new = x_old - (b - sum of the row's other terms) / a. Newest first.
+  double off = 0;
+  for (const reductionrec *r = pr->stack; r != nullptr; r = r->next) {
+    if (r->kind != RED_AGGR_INEQUALITY || coef[r->index] == 0) continue;
+    const int32_t at = r->count + 2, e = r->ind[at];
+    const double g = coef[r->index] / r->val[1];
+    off -= g * r->val[at];
+    for (int32_t k = at + 1; k < e; ++k)
+      if (r->ind[k] != r->index) coef[r->ind[k]] += g * r->val[k];
+  }
   int out = 0;
   for (int32_t j = 0; j < n && j < lp->lp->cols; ++j) {
     if (coef[j] == 0) continue;
@@ -134,7 +199,7 @@ int postsolve_uncrushform(localenv *env, lpproblem *lp, int plen, const int *pin
     val[out++] = coef[j];
   }
   *len = out;
-  *offset = 0;
+  *offset = off;
   tick_env_charge(env, 3 * static_cast<uint64_t>(n) + 4 * static_cast<uint64_t>(plen));
   return 0;
 }

@@ -62,6 +62,18 @@ int postsolve_crushform(localenv *env, lpproblem *lp, int len, const int *ind, c
 int postsolve_uncrushform(localenv *env, lpproblem *lp, int plen, const int *pind, const double *pval, int *len,
                           double *offset, int *ind, double *val);
 
+// Crush caches of a presolve record: the crush map (capacity entries), the substitution list and
+// the fixed values (null: into the record), built once; work slots for nthreads threads with every
+// cache built (0 or 1001; 1003 for a negative count). postsolve_crush_slot gives the calling
+// thread's work vector and list (1020 when its thread number has no slot).
+struct presolverec;
+int postsolve_build_crushmap_lp(localenv *env, lpproblem *lp, int32_t *map);
+int postsolve_subst_list_lp(localenv *env, presolverec *pr);
+int postsolve_fixed_values(localenv *env, lpproblem *lp, double *values);
+int postsolve_prepare_threads(localenv *env, lpproblem *lp, int64_t nthreads);
+int postsolve_caches_locked(localenv *env, lpproblem *lp);
+int postsolve_crush_slot(localenv *env, lpproblem *lp, double **work, int32_t **list);
+
 // Presolve status and access.
 int postsolve_getprestat(localenv *env, lpproblem *lp, int *prestat, int *pcstat, int *prstat, int *ocstat,
                          int *orstat);

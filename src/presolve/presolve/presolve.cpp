@@ -59,8 +59,15 @@ void presolve_free(localenv *env, lpproblem *lp) {
                    reinterpret_cast<void **>(&pr->boundmarks), reinterpret_cast<void **>(&pr->aggrgrowth),
                    reinterpret_cast<void **>(&pr->colname),
                    reinterpret_cast<void **>(&pr->colnamestore), reinterpret_cast<void **>(&pr->rowname),
-                   reinterpret_cast<void **>(&pr->rownamestore)})
+                   reinterpret_cast<void **>(&pr->rownamestore), reinterpret_cast<void **>(&pr->crushmap),
+                   reinterpret_cast<void **>(&pr->substlist), reinterpret_cast<void **>(&pr->fixedvals)})
     mem_env_free(env, a);
+  for (int32_t i = 0; i < pr->nslots; ++i) {
+    mem_env_free(env, &pr->slotwork[i]);
+    mem_env_free(env, &pr->slotind[i]);
+  }
+  mem_env_free(env, &pr->slotwork);
+  mem_env_free(env, &pr->slotind);
   uint64_t blocks = 0;
   for (arenablock *b = pr->arena.blocks; b != nullptr;) {
     arenablock *next = b->next;

@@ -129,6 +129,17 @@ struct presolverec {
   reductionrec *stack;
   compactrec *collist;
 
+  // Crush caches: built once by postsolve under cachelock on first use, released with the record.
+  int32_t cachelock;
+  int32_t *crushmap;          // per column: presolved index, -1/-2 fixed at a bound, -5 not expressible,
+                              // -3 and below expressed through the substitution list
+  reductionrec **substlist;   // records that express removed columns, oldest first
+  int32_t substcount, substbuilt;
+  double *fixedvals;          // value presolve fixed a column at (1e75: none)
+  int32_t nslots;             // per-thread work slots (vectors kept all zero between crushes)
+  double **slotwork;
+  int32_t **slotind;
+
   // Split-pair area of a duplicate-row run (null outside it): pairs of parallel inequality rows
   // that bound one combination from both sides.
   int32_t *splitfirst, *splitsecond;
