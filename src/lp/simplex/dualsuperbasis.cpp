@@ -301,18 +301,9 @@ int splx_dual_superbasis(localenv *env, lpproblem *p, int32_t *cstat, int32_t *h
     }
     int32_t k = 0, q = 0;
     if (primal) {
-      for (int32_t j = 0; j < nb; ++j) {
-        const double ratio = (dist[j] + tP) / (rc[j] + tD);
-        const bool take = dist[j] > tP && ratio > 1.5;
-        dist[j] = ratio;
-        if (take) {
-          C[k++] = j;
-          mark[j] = 1;
-        }
-      }
-      for (int32_t j = 0; j < nb; ++j)
-        if (mark[j] == 0 && dist[j] > 1.5) S[q++] = j;
-      for (int32_t i = 0; i < m; ++i) rowval[i] = (rowval[i] + tP) / (rowdual[i] + tD);
+      // the row priorities replace the row values in place
+      sb_ratio_candidates(nb, m, tP, tD, dist.get(), rc.get(), rowval.get(), rowdual.get(), mark.get(), C.get(), &k,
+                          S.get(), &q, rowval.get());
     } else {
       for (int32_t j = 0; j < nb; ++j)
         if (rc[j] < tD) S[q++] = j;

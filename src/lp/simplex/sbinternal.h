@@ -51,6 +51,12 @@ double sb_rowscale(const lpproblem *lp, int32_t i);
 double sb_distance(double v, double l, double u);
 double sb_start_value(const lpproblem *lp, int32_t j);
 void sb_column_gap(const lpproblem *lp, int32_t j, double *dist, double *rc);
+// Candidate rule with a dual start: ratio (dist + tP) / (rc + tD) replaces dist; a column with
+// dist > tP and ratio > 1.5 joins C (marked), any other with ratio > 1.5 joins S; row priorities
+// (row value + tP) / (row dual + tD) (rowprio may be rowval).
+void sb_ratio_candidates(int32_t nb, int32_t m, double tP, double tD, double *dist, const double *rc,
+                         const double *rowval, const double *rowdual, int32_t *mark, int32_t *C, int32_t *k, int32_t *S,
+                         int32_t *q, double *rowprio);
 // The factor object's fill-mode switch: returns the old value, sets it when set >= 0.
 int32_t sb_fill_mode(lpproblem *lp, int32_t set);
 // Slack basis (appended logicals for 'E' and 'R' rows), factored, in the two arrays.

@@ -90,6 +90,23 @@ void sb_column_gap(const lpproblem *p, int32_t j, double *dist, double *rc) {
   }
 }
 
+void sb_ratio_candidates(int32_t nb, int32_t m, double tP, double tD, double *dist, const double *rc,
+                         const double *rowval, const double *rowdual, int32_t *mark, int32_t *C, int32_t *k, int32_t *S,
+                         int32_t *q, double *rowprio) {
+  for (int32_t j = 0; j < nb; ++j) {
+    const double ratio = (dist[j] + tP) / (rc[j] + tD);
+    const bool take = dist[j] > tP && ratio > 1.5;
+    dist[j] = ratio;
+    if (take) {
+      C[(*k)++] = j;
+      mark[j] = 1;
+    }
+  }
+  for (int32_t j = 0; j < nb; ++j)
+    if (mark[j] == 0 && dist[j] > 1.5) S[(*q)++] = j;
+  for (int32_t i = 0; i < m; ++i) rowprio[i] = (rowval[i] + tP) / (rowdual[i] + tD);
+}
+
 int32_t sb_fill_mode(lpproblem *p, int32_t set) {
   if (p->factor == nullptr) return 0;
   return lusolve_with_variant(p->factor, [set](auto *f) {
@@ -455,18 +472,8 @@ int splx_primal_superbasis_run(localenv *env, lpproblem *p, int32_t *cstat, int3
         status = ZRVERR_NO_MEMORY;
         break;
       }
-      for (int32_t j = 0; j < nb; ++j) {
-        const double ratio = (dist[j] + tP) / (rc[j] + tD);
-        const bool take = dist[j] > tP && ratio > 1.5;
-        dist[j] = ratio;
-        if (take) {
-          C[k++] = j;
-          mark[j] = 1;
-        }
-      }
-      for (int32_t j = 0; j < nb; ++j)
-        if (mark[j] == 0 && dist[j] > 1.5) S[q++] = j;
-      for (int32_t i = 0; i < m; ++i) rowprio[i] = (rowval[i] + tP) / (rowdual[i] + tD);
+      sb_ratio_candidates(nb, m, tP, tD, dist.get(), rc.get(), rowval.get(), rowdual.get(), mark.get(), C.get(), &k,
+                          S.get(), &q, rowprio.get());
     } else {
       for (int32_t j = 0; j < nb; ++j)
         if (dist[j] > tP) C[k++] = j;
