@@ -60,7 +60,7 @@ int lpread_export_names(localenv *env, const namearray *a, int32_t first, int32_
   return 0;
 }
 
-int lpread_rows_to_columns(localenv *env, rowbuf *b, int32_t nrows, int64_t nz, int64_t *fill) {
+int lpread_rows_to_columns(localenv *env, rowbuf *b, int64_t nz, int64_t *fill) {
   int32_t *ind = b->index;
   double *val = b->value;
   // The row of every 64th place, from which the row of any place is a short scan of the begins.
@@ -279,7 +279,7 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints) {
     if ((st = lpread_alloc(env, &fill, colcap)) != 0) return st;
     for (int32_t j = 0; j < colcap; ++j) fill[j] = out->matbeg[j];
     if (b->begin[0] == 0 && b->begin[nrows] == nz && nz <= INT32_MAX) {
-      if ((st = lpread_rows_to_columns(env, b, nrows, nz, fill)) || (st = mem_resize(env->alloc, &b->index, nzcap)) ||
+      if ((st = lpread_rows_to_columns(env, b, nz, fill)) || (st = mem_resize(env->alloc, &b->index, nzcap)) ||
           (st = mem_resize(env->alloc, &b->value, nzcap))) {
         mem_free(env->alloc, &fill);
         return st;

@@ -214,7 +214,7 @@ int lpread_assemble(lpreader *r, int want, lpmodel *out, lphints *hints);
 // lie: afterwards the index array holds row indices and the value array the values, column by
 // column with rows ascending. `fill` holds each column's first place and is advanced. 0, or 1001
 // with the collection as it was.
-int lpread_rows_to_columns(localenv *env, rowbuf *b, int32_t nrows, int64_t nz, int64_t *fill);
+int lpread_rows_to_columns(localenv *env, rowbuf *b, int64_t nz, int64_t *fill);
 void lpread_reader_free(lpreader *r);
 
 // A fresh array of n elements (at least one); null and the status on failure.
