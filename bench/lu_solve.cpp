@@ -184,6 +184,7 @@ void zorva_update(benchmark::State &state, const std::string &name) {
     if (!zorva_replay(b, &steps)) return state.SkipWithError("update failed");
   }
   per_op(state, exchanges(steps));
+  state.SetLabel("refactorizations by our cost rule included");
   // Refactorizations the driver chose within the replay; the peer's replay refactors at the same steps.
   state.counters["refactors"] =
       static_cast<double>(std::count_if(steps.begin(), steps.end(), [](const exchange &e) { return e.refactored; }));
@@ -341,6 +342,7 @@ void coin_update(benchmark::State &state, const std::string &name) {
     }
   }
   per_op(state, exchanges(steps));
+  state.SetLabel("our steps, factored where our driver refactored");
   state.counters["refactors"] =
       static_cast<double>(std::count_if(steps.begin(), steps.end(), [](const exchange &e) { return e.refactored; }));
   state.counters["own_refactors"] = static_cast<double>(own);

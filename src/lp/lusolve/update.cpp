@@ -212,9 +212,20 @@ template <class V, class P> struct uorder {
   }
   // Positions from+1..to move down by one; the pair at from goes to to.
   void rotate(int32_t from, int32_t to) {
-    const int32_t c = f->piv_col[from], p = f->upos_piv[from];
-    for (int32_t k = from; k < to; ++k) put(k, f->piv_col[k + 1], f->upos_piv[k + 1]);
-    put(to, c, p);
+    int32_t *const piv_col = f->piv_col;
+    int32_t *const upos_piv = f->upos_piv;
+    const int32_t c = piv_col[from], p = upos_piv[from];
+    const size_t moved = static_cast<size_t>(to - from) * sizeof(int32_t);
+    std::memmove(piv_col + from, piv_col + from + 1, moved);
+    std::memmove(upos_piv + from, upos_piv + from + 1, moved);
+    piv_col[to] = c;
+    upos_piv[to] = p;
+    int32_t *const col_upos = f->col_upos;
+    int32_t *const piv_upos = f->piv_upos;
+    for (int32_t k = from; k <= to; ++k) {
+      col_upos[piv_col[k]] = k;
+      piv_upos[upos_piv[k]] = k;
+    }
     work += 6 * static_cast<uint64_t>(to - from);
   }
   // Largest U position among the rows of the column at U position k, at least lo.
