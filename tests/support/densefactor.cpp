@@ -91,6 +91,28 @@ int ftran_packed(localenv *, lpproblem *, sparsevec *out, const packedvec *in, t
   return 0;
 }
 
+// alpha into out1 and tau = inv(B) rho on alpha's pattern (x2 zero elsewhere), as the kit's pair.
+int ftran_pair(localenv *env, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2, const packedvec *rho,
+               tickcounter *tc) {
+  ftran_packed(env, p, out1, a, tc);
+  ++g.owner->pairs;
+  std::vector<double> t(static_cast<size_t>(g.m), 0.0);
+  for (int32_t k = 0; k < rho->count; ++k) {
+    t[rho->index[k]] += rho->value[k];
+    x2[rho->index[k]] = 0.0;
+  }
+  solve_col(t.data());
+  for (int32_t k = 0; k < out1->count; ++k) x2[out1->index[k]] = t[out1->index[k]];
+  return 0;
+}
+
+int ftran_pair_counted(localenv *env, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2,
+                       const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc) {
+  *shared += 1;
+  *second += 1;
+  return ftran_pair(env, p, out1, a, x2, rho, tc);
+}
+
 int check_pivot(lpproblem *, int discard, int *status, tickcounter *, double pivot) {
   if (pivot <= 1e-13) *status = ZRVERR_INTERNAL_PIVOT_REJECTED;
   return *status | discard;
@@ -201,6 +223,8 @@ densefactor::densefactor() {
   g_ops.sizes = sizes;
   g_ops.ftran_sparse = ftran_packed;
   g_ops.ftran_spike = ftran_packed;
+  g_ops.ftran_pair = ftran_pair;
+  g_ops.ftran_pair_counted = ftran_pair_counted;
   g_ops.check_pivot = check_pivot;
   g_ops.update = update;
   g_ops.updates = updates;

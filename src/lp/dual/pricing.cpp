@@ -223,9 +223,10 @@ int32_t edge_select(localenv *env, const lpproblem *p, dualstate *ds, double t, 
   return best;
 }
 
-// Where tau lives: dense in the edge pricer's update vector (mode 3 and without a sparse solve)
-// or, with its pattern, in the dual state's row vector.
-constexpr int32_t kTauDense = 1, kTauSparse = 2;
+// Where tau lives: dense in the edge pricer's update vector (mode 3 and without a sparse solve),
+// with its pattern in the dual state's row vector, or in the update vector on the pattern of the
+// entering column's solve (the two-vector FTRAN).
+constexpr int32_t kTauDense = 1, kTauSparse = 2, kTauPair = 3;
 
 const double *tau_of(const dualstate *ds) {
   return ds->normrec->dirty == kTauSparse ? ds->vm.value : ds->normrec->update;
@@ -233,12 +234,24 @@ const double *tau_of(const dualstate *ds) {
 
 void clear_tau(const lpproblem *p, dualstate *ds, tickcounter *tc) {
   dualnormrec *rec = ds->normrec;
-  if (rec->dirty == kTauDense) {
+  if (rec->dirty == kTauDense || rec->dirty == kTauPair) {
     std::memset(rec->update, 0, static_cast<size_t>(p->lp->rows) * sizeof(double));
     splx_charge(tc, p->lp->rows);
   } else if (rec->dirty == kTauSparse) {
     splx_sparsevec_clear(&ds->vm, tc);
   }
+  rec->dirty = 0;
+}
+
+// After the two-vector FTRAN tau is non-zero only on the pattern of the column solved with it.
+void clear_tau_on(const lpproblem *p, dualstate *ds, const sparsevec *alpha, tickcounter *tc) {
+  dualnormrec *rec = ds->normrec;
+  if (rec->dirty != kTauPair || alpha->count < 0) {
+    clear_tau(p, ds, tc);
+    return;
+  }
+  for (int32_t k = 0; k < alpha->count; ++k) rec->update[alpha->index[k]] = 0.0;
+  splx_charge(tc, alpha->count);
   rec->dirty = 0;
 }
 
@@ -315,15 +328,44 @@ void full_row_update(lpproblem *p, dualnormrec *rec, int32_t q, const sparsevec 
 int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem *p, int32_t q, const packedvec *rho,
                         const sparsevec *prow, tickcounter *tc) {
   const splxfactorops *ops = splx_factor_ops();
-  int st;
-  if (ds != nullptr && edge_active(ds) && rho != nullptr && steepest(ds->normrec)) {
-    st = solve_tau(env, p, ds, rho, prow, tc);
-    if (st != 0) return st;
-  }
   columnview col;
   splx_matrix_column(p, q, &col);
   // the entering column's solve is kept by the factor for its update
   packedvec in{col.length, const_cast<int32_t *>(col.row), const_cast<double *>(col.value)};
+  int st;
+  const bool edge = ds != nullptr && edge_active(ds) && rho != nullptr;
+  const bool tau = edge && steepest(ds->normrec);
+  // A sampled iteration measures both solves of the pair (under devex tau is then dropped).
+  const bool sampled = edge && ds->normrec->mode == 0 && dual_sample_iteration(p);
+  if ((tau && ds->normrec->mode != 3) || sampled) {
+    // One pass for both: alpha, and tau = inv(B) rho where alpha is non-zero.
+    dualnormrec *rec = ds->normrec;
+    clear_tau(p, ds, tc);
+    uint64_t shared = 0, second = 0;
+    st = sampled ? ops->ftran_pair_counted(env, p, out, &in, rec->update, rho, &shared, &second, tc)
+                 : ops->ftran_pair(env, p, out, &in, rec->update, rho, tc);
+    if (st == 0) {
+      rec->dirty = kTauPair;
+      if (sampled) {
+        rec->samples[0] += 1;
+        rec->sums[0] += static_cast<int64_t>(shared);
+        rec->sums[1] += static_cast<int64_t>(second);
+        if (!tau) clear_tau_on(p, ds, out, tc);
+      }
+      return 0;
+    }
+    if (st != ZRVERR_UNSUPPORTED_OPERATION) {
+      out->count = -1;
+      splx_sparsevec_clear(out, tc);
+      return st;
+    }
+    rec->dirty = kTauDense;  // the update vector may hold rho's scatter
+    clear_tau(p, ds, tc);
+  }
+  if (tau) {
+    st = solve_tau(env, p, ds, rho, prow, tc);
+    if (st != 0) return st;
+  }
   st = ops->ftran_spike(env, p, out, &in, tc);
   if (st == ZRVERR_UNSUPPORTED_OPERATION) {
     if (out->count != 0) splx_sparsevec_clear(out, tc);
@@ -437,7 +479,7 @@ void splx_dual_weights_update(dualstate *ds, int32_t q, const sparsevec *alpha, 
     w[r] = std::max(1e-4, beta / (arq * arq));
     splx_charge(tc, 4 * int64_t{alpha->count});
   }
-  clear_tau(p, ds, tc);
+  clear_tau_on(p, ds, alpha, tc);
 }
 
 int dual_switch_to_steepest_edge(localenv *env, lpproblem *p) {

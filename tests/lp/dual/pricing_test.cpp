@@ -212,7 +212,7 @@ TEST_F(DualPricing, ModeSixSwitchesToSteepestEdgeOnceAtIterationHundred) {
 }
 
 // Exact steepest-edge weights (mode 2) after k pivots equal the squared norm of the row of the
-// basis inverse, wherever the 1e-4 floor did not act.
+// basis inverse, wherever the 1e-4 floor did not act; tau comes with the entering column.
 TEST_F(DualPricing, SteepestEdgeWeightsMatchRecomputedNorms) {
   for (const char *name : {"afiro", "sc50a", "adlittle"}) {
     SCOPED_TRACE(name);
@@ -233,6 +233,8 @@ TEST_F(DualPricing, SteepestEdgeWeightsMatchRecomputedNorms) {
     }
     p->dual->rho.count = 0;
     EXPECT_GT(compared, m / 2);
+    // the entering column and tau came from one two-vector solve per iteration
+    EXPECT_GT(f.pairs, 0);
   }
 }
 

@@ -370,6 +370,10 @@ template <class V, class P> struct replay {
   double max_growth = 0;  // > 0: exchanges whose kept row passes this x pivot are skipped
   int refactors = 0;
   int refactor_status = 0;  // of the last refactorization after a refused update
+  // Who keeps the entering column's spike for the update: 0 the pivot check, 1 the spike FTRAN,
+  // 2 the two-vector FTRAN (with the second vector below, by row).
+  int spike_from = 0;
+  std::vector<double> second;
   replay(localenv *e, const testmat &mat, std::vector<int32_t> b) : env(e), t(mat), basis(std::move(b)) {
     host = lu_host_problem(env, t.m);
     EXPECT_NE(host, nullptr);
@@ -420,6 +424,21 @@ template <class V, class P> struct replay {
     int32_t lv = 0;
     for (int32_t i = 1; i < t.m; ++i)
       if (std::fabs(alpha[i]) > std::fabs(alpha[lv])) lv = i;
+    if (spike_from != 0) {
+      std::vector<int32_t> oi(t.m), ri;
+      std::vector<double> ov(t.m, 0.0), x2(t.m, 0.0), rv;
+      sparsevec out{t.m, 0, oi.data(), ov.data()};
+      for (int32_t i = 0; i < t.m && spike_from == 2; ++i) {
+        if (second.empty() || second[i] == 0) continue;
+        ri.push_back(i);
+        rv.push_back(second[i]);
+      }
+      packedvec rho{static_cast<int32_t>(ri.size()), ri.data(), rv.data()};
+      if (spike_from == 1)
+        lusolve_ftran_spike(r, &out, &col.v, tc);
+      else
+        lusolve_ftran_pair_packed(r, &out, &col.v, x2.data(), &rho, tc);
+    }
     if (lusolve_check_pivot(r, lv, &col.v, 0, std::fabs(alpha[lv]), tc, nullptr) != 0) return -1;
     if (max_growth > 0) {
       long double big = 0;

@@ -3,6 +3,7 @@
 // file growth, and bit-for-bit repeats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -49,6 +50,52 @@ template <class T> class Update : public lsvarianttest<T> {
   }
 };
 TYPED_TEST_SUITE(Update, LuSolveVariants);
+
+// The spike the two-vector FTRAN keeps is the spike FTRAN's, bit for bit, whichever way the pair
+// takes (hypersparse, listed, dense second vectors): the updates built from either give the same
+// factors, so every later solve agrees exactly (to rounding in the extended variants).
+TYPED_TEST(Update, PairSpikeUpdatesAsTheSpikeFtran) {
+  using V = typename TestFixture::V;
+  using P = typename TestFixture::P;
+  for (const auto &c : {std::pair<int32_t, uint32_t>{200, 3}, {1000, 4}}) {
+    const int32_t m = c.first;
+    testmat t = with_candidates(m, 3, c.second);
+    std::vector<double> b(m);
+    std::mt19937 gen(c.second);
+    for (double &v : b) v = (gen() & 1 ? 1 : -1) * (0.5 + (gen() % 1000) / 2000.0);
+    replay<V, P> spike(this->env, t, lu_first_positions(m)), pair(this->env, t, lu_first_positions(m));
+    spike.spike_from = 1;
+    pair.spike_from = 2;
+    ASSERT_EQ(spike.factor(), 0);
+    ASSERT_EQ(pair.factor(), 0);
+    std::uniform_int_distribution<int32_t> pick(0, t.n + t.m - 1);
+    tickcounter *tc = tick_dummy_counter();
+    int updated = 0;
+    for (int it = 0; it < 60; ++it) {
+      // the second vector: one entry, a few, then dense
+      pair.second.assign(m, 0.0);
+      const int32_t nr = it < 20 ? 1 : it < 40 ? m / 15 : m;
+      for (int32_t k = 0; k < nr; ++k) pair.second[nr == m ? k : gen() % m] = 1.0 + k % 3;
+      int32_t q = pick(gen);
+      while (std::find(spike.basis.begin(), spike.basis.end(), q) != spike.basis.end()) q = pick(gen);
+      const int st = spike.exchange(q, tc);
+      ASSERT_EQ(st, pair.exchange(q, tc)) << it;
+      if (st == 0) ++updated;
+      ASSERT_EQ(spike.basis, pair.basis);
+      std::vector<double> xs(m), xp(m);
+      lusolve_ftran(spike.f(), xs.data(), b.data(), tc);
+      lusolve_ftran(pair.f(), xp.data(), b.data(), tc);
+      if (!lutraits<V, P>::extended) {
+        ASSERT_EQ(0, std::memcmp(xs.data(), xp.data(), m * sizeof(double))) << m << " after " << it + 1;
+        continue;
+      }
+      // The extended pair keeps its row-space values in doubles: the spikes agree to rounding.
+      for (int32_t i = 0; i < m; ++i)
+        ASSERT_NEAR(xs[i], xp[i], 1e-12 * std::max(1.0, std::fabs(xs[i]))) << m << " after " << it + 1;
+    }
+    EXPECT_GT(updated, 30) << m;
+  }
+}
 
 TYPED_TEST(Update, RandomExchangesKeepTheSolvesAccurate) {
   using V = typename TestFixture::V;
