@@ -214,11 +214,9 @@ void lusolve_pair_usweep(factorrec<V, P> *f, int32_t k0, V *y2, double *out2, V 
 template <class V, class P> int64_t lusolve_pair_etas(etafilerec<V, P> *e, V *y2, V *y1, tickcounter *tc) {
   const int32_t k = e->eta_count;
   for (int32_t i = 0; i < k; ++i) {
-    V s2 = 0, s1 = 0;
-    for (P j = e->eta_start[i]; j < e->eta_start[i + 1]; ++j) {
-      s2 += e->eta_val[j] * y2[e->eta_idx[j]];
-      s1 += e->eta_val[j] * y1[e->eta_idx[j]];
-    }
+    // the single solves' summation, so that the pair's spike is theirs bit for bit
+    const V s2 = eta_dot(e->eta_val, e->eta_idx, y2, e->eta_start[i], e->eta_start[i + 1]);
+    const V s1 = eta_dot(e->eta_val, e->eta_idx, y1, e->eta_start[i], e->eta_start[i + 1]);
     y2[e->eta_pos[i]] = s2;
     y1[e->eta_pos[i]] = s1;
   }
@@ -233,11 +231,9 @@ int64_t lusolve_pair_etas_listed(etafilerec<V, P> *e, V *y2, V *y1, int32_t *mar
   const int32_t k = e->eta_count;
   int32_t c = *count;
   for (int32_t i = 0; i < k; ++i) {
-    V s2 = 0, s1 = 0;
-    for (P j = e->eta_start[i]; j < e->eta_start[i + 1]; ++j) {
-      s2 += e->eta_val[j] * y2[e->eta_idx[j]];
-      s1 += e->eta_val[j] * y1[e->eta_idx[j]];
-    }
+    // the single solves' summation, so that the pair's spike is theirs bit for bit
+    const V s2 = eta_dot(e->eta_val, e->eta_idx, y2, e->eta_start[i], e->eta_start[i + 1]);
+    const V s1 = eta_dot(e->eta_val, e->eta_idx, y1, e->eta_start[i], e->eta_start[i + 1]);
     const int32_t t = e->eta_pos[i];
     y2[t] = s2;
     y1[t] = s1;
@@ -276,11 +272,9 @@ int64_t lusolve_pair_etas_hyper(etafilerec<V, P> *e, V *y2, V *y1, int32_t *mark
     }
   }
   for (int32_t i = b; i < k; ++i) {
-    V s2 = 0, s1 = 0;
-    for (P j = e->eta_start[i]; j < e->eta_start[i + 1]; ++j) {
-      s2 += e->eta_val[j] * y2[e->eta_idx[j]];
-      s1 += e->eta_val[j] * y1[e->eta_idx[j]];
-    }
+    // the single solves' summation, so that the pair's spike is theirs bit for bit
+    const V s2 = eta_dot(e->eta_val, e->eta_idx, y2, e->eta_start[i], e->eta_start[i + 1]);
+    const V s1 = eta_dot(e->eta_val, e->eta_idx, y1, e->eta_start[i], e->eta_start[i + 1]);
     const int32_t t = e->eta_pos[i];
     y2[t] = s2;
     y1[t] = s1;
