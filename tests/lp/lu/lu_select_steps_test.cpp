@@ -123,7 +123,7 @@ TEST_F(LuSelectSteps, GrowthRecordAndLimit) {
     double growth_limit;
     int expect;
     int32_t var;     // the variable of the first pivot
-    double growth;
+    double growth;   // its recorded growth (-1: none, the step ended)
   } cases[] = {
       // Pivot (0, x1); row 1's entry of x0 goes from 2 to -6.
       {"2 to -6", 2, {{{0, 8}, {1, 2}}, {{0, 1}, {1, 1}}}, {0, 1}, 1e60, 0, 1, 3.0},
@@ -134,6 +134,12 @@ TEST_F(LuSelectSteps, GrowthRecordAndLimit) {
       // A row whose head (1e61) exceeds the growth limit when it is updated.
       {"limit 1e60", 2, {{{0, 1e61}, {1, 1}}, {{0, 1}, {1, 1}}}, {0, 1}, 1e60, ZRVERR_INTERNAL_ILL_CONDITIONED, -1, 0},
       {"limit 0", 2, {{{0, 1e61}, {1, 1}}, {{0, 1}, {1, 1}}}, {0, 1}, 0, 0, -1, 0},
+      // Pivot (0, x3), multiplier -5 on row 1 = (10, 5, 10 | 5): x0 falls to 5, x1 cancels (a
+      // dropped entry), then x2 rises to 15, past a limit of 12 but not of 16.
+      {"limit after a drop", 2, {{{0, 1}, {1, 10}}, {{0, 1}, {1, 5}}, {{0, -1}, {1, 10}}, {{0, 1}, {1, 5}}}, {0, 1}, 12,
+       ZRVERR_INTERNAL_ILL_CONDITIONED, 3, -1.0},
+      {"below the limit after a drop", 2, {{{0, 1}, {1, 10}}, {{0, 1}, {1, 5}}, {{0, -1}, {1, 10}}, {{0, 1}, {1, 5}}},
+       {0, 1}, 16, -1, 3, 2.0},
   };
   for (const caseinfo &c : cases) {
     weighted w;
