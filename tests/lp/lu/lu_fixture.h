@@ -14,6 +14,7 @@
 #include "core/env/env.h"
 #include "core/envlife/envlife.h"
 #include "core/problem/problem.h"
+#include "lp/lu/luselect.h"
 #include "lp/lu/luwork.h"
 
 // A test over one storage variant (a type with members V and P) with an environment of its own.
@@ -265,3 +266,21 @@ struct filewatch {
     }
   }
 };
+
+// Arguments of a direct selecting factorization over `active` (its size is the room) and
+// `reserve`, with the problem's file multipliers and an absolute pivot tolerance of 1e-6.
+inline luselectargs lu_select_call(lpproblem *p, int32_t *count, std::vector<int32_t> &active, int32_t *nres,
+                                   std::vector<int32_t> &reserve, std::vector<double> &rw, std::vector<double> &vw) {
+  luselectargs a;
+  a.active_count = count;
+  a.active = active.data();
+  a.capacity = static_cast<int32_t>(active.size());
+  a.reserve_count = nres;
+  a.reserve = reserve.data();
+  a.pivot_tol = 1e-6;
+  a.row_weights = rw.data();
+  a.var_weights = vw.data();
+  a.col_mult = &p->lp->cfilemul;
+  a.row_mult = &p->lp->rfilemul;
+  return a;
+}

@@ -474,17 +474,7 @@ TEST_F(LuSelectDraws, LargeCrashAsksForARestart) {
     for (int32_t j = 200; j < 301; ++j) reserve.push_back(j);
     std::vector<double> rw(m, 0.0), vw(p->lp->curcols + m, 1.0);
     int32_t count = 200, nres = 101, restart = 0;
-    luselectargs a;
-    a.active_count = &count;
-    a.active = active.data();
-    a.capacity = 700;
-    a.reserve_count = &nres;
-    a.reserve = reserve.data();
-    a.pivot_tol = 1e-6;
-    a.row_weights = rw.data();
-    a.var_weights = vw.data();
-    a.col_mult = &p->lp->cfilemul;
-    a.row_mult = &p->lp->rfilemul;
+    luselectargs a = lu_select_call(p, &count, active, &nres, reserve, rw, vw);
     a.restart = with_flag ? &restart : nullptr;
     ASSERT_EQ(lu_factor_select(env, p, &a), 0);
     if (with_flag) {

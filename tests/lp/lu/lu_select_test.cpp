@@ -481,17 +481,7 @@ TEST_F(LuSelect, DrawnColumnsJoinTheRunningFiles) {
       std::vector<double> rw(m, 0.0), vw(p->lp->curcols + m, 1.0);
       int32_t count = 100, nres = static_cast<int32_t>(reserve.size());
       filewatch watch;
-      luselectargs a;
-      a.active_count = &count;
-      a.active = active.data();
-      a.capacity = static_cast<int32_t>(active.size());
-      a.reserve_count = &nres;
-      a.reserve = reserve.data();
-      a.pivot_tol = 1e-6;
-      a.row_weights = rw.data();
-      a.var_weights = vw.data();
-      a.col_mult = &p->lp->cfilemul;
-      a.row_mult = &p->lp->rfilemul;
+      luselectargs a = lu_select_call(p, &count, active, &nres, reserve, rw, vw);
       a.large_draw = large_draw;
       a.observe = filewatch::check;
       a.observe_ctx = &watch;
