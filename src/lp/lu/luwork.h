@@ -59,6 +59,8 @@ template <class V, class P> struct luwork {
   void (*observe)(void *ctx, const void *work, int32_t steps);
   void *observe_ctx;
   uint64_t ticks;             // work to charge at the end
+  int32_t pause_at;           // > 0: the sparse phase returns 0 once this many pivots are taken
+  int paused;                 // set when it did
 };
 
 // The files of one factorization kept open between its phases: the ordinary core opens, factors,

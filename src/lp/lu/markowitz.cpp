@@ -320,7 +320,13 @@ template <class V, class P> int lusteps<V, P>::markowitz_pivots(luwork<V, P> *w)
   const bool dense_ok = w->row_mask == nullptr && w->count == m && w->row_w == nullptr;
   int st = 0;
   int32_t k = w->npiv;
+  w->paused = 0;
   for (; k < m; ++k) {
+    if (w->pause_at > 0 && k >= w->pause_at) {
+      // The selecting factorization draws columns early, then calls again.
+      w->paused = 1;
+      break;
+    }
     if (poll == 1 && w->env != nullptr) {
       st = env_check_abort(w->env);
       if (st != 0) {

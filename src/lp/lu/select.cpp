@@ -861,16 +861,30 @@ template <class V, class P> struct luselector {
     const int32_t large_draw = std::max(1000, static_cast<int32_t>(0.01 * m));
     int st = open_files();
     if (st != 0) return st;
+    luwork<V, P> &w = ses.w;
     for (int32_t round = 0;; ++round) {
+      // Early draw: a short active list that is mostly pivoted takes reserve columns before the
+      // search runs dry (not with large draws).
+      w.pause_at = 0;
+      if (nres > 0 && a->large_draw == 0 && static_cast<double>(cap - na) > 1.2 * na)
+        w.pause_at = static_cast<int32_t>(0.8 * na) + 1;
       st = eliminate();
       if (st != 0) return st;
-      if (open == 0 || (mask != nullptr && nres == 0)) break;
-      // Every round inserts columns from finite lists; the bound only guards against a surprise.
+      // Every round inserts or examines columns from finite lists; the bound only guards against
+      // a surprise.
       if (round > 4 * m + 10) break;
+      if (w.paused && open > 0) {
+        st = drop_positions([&](int32_t j) { return w.cpiv[j] == 0 && w.ccount[j] == 0; });
+        if (st != 0) return st;
+        const int32_t got = supplement(res, &nres, std::min(cap - na, small_draw), false, false, false);
+        if (got < 0) return -got;
+        if (a->restart != nullptr && *a->restart) break;
+        continue;
+      }
+      if (open == 0 || (mask != nullptr && nres == 0)) break;
       const int64_t before = inserted;
       if (nres > 0) {
         // Positions left without entries can never pivot: they give their room to drawn columns.
-        luwork<V, P> &w = ses.w;
         st = drop_positions([&](int32_t j) { return w.cpiv[j] == 0 && w.ccount[j] == 0; });
         if (st != 0) return st;
         const int32_t budget = std::min(cap - na, a->large_draw ? large_draw : small_draw);

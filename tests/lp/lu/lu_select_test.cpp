@@ -448,7 +448,8 @@ TEST_F(LuSelect, CompressedAttemptSkipsThePreparation) {
 // Columns drawn from the reserve join the running files: through every elimination step and every
 // insertion the files keep their shape (the largest entry first in each unpivoted row, free slots
 // -1, no segment reaching into L, L columns unchanged), also while small multipliers make them
-// grow, and the factor laid out from them solves with the chosen columns.
+// grow, and the factor laid out from them solves with the chosen columns. A short list draws
+// early unless large draws are asked for.
 TEST_F(LuSelect, DrawnColumnsJoinTheRunningFiles) {
   const testmat t = lu_random_basis(300, 4, 23);
   std::vector<std::vector<std::pair<int, double>>> cols;
@@ -480,13 +481,31 @@ TEST_F(LuSelect, DrawnColumnsJoinTheRunningFiles) {
       for (int32_t j = n - 1; j >= 100; --j) reserve.push_back(j);
       std::vector<double> rw(m, 0.0), vw(p->lp->curcols + m, 1.0);
       int32_t count = 100, nres = static_cast<int32_t>(reserve.size());
-      filewatch watch;
+      // The files through every step, and the pivot count at the first insertion.
+      struct watcher {
+        filewatch files;
+        int32_t count0 = -1;
+        int32_t first_draw = -1;
+        static void check(void *ctx, const void *work, int32_t steps) {
+          watcher *x = static_cast<watcher *>(ctx);
+          filewatch::check(&x->files, work, steps);
+          const int32_t count = static_cast<const luwork<double, int32_t> *>(work)->count;
+          if (x->count0 < 0) {
+            x->count0 = count;
+          } else if (x->first_draw < 0 && count > x->count0) {
+            x->first_draw = steps;
+          }
+        }
+      } watch;
       luselectargs a = lu_select_call(p, &count, active, &nres, reserve, rw, vw);
       a.large_draw = large_draw;
-      a.observe = filewatch::check;
+      a.observe = watcher::check;
       a.observe_ctx = &watch;
       ASSERT_EQ(lu_factor_select(env, p, &a), 0) << what;
-      EXPECT_EQ(watch.faults, 0) << watch.first << " (" << what << ")";
+      EXPECT_EQ(watch.files.faults, 0) << watch.files.first << " (" << what << ")";
+      // Without large draws the short list (100 of a capacity of 450) draws early, once more
+      // than 80 of its columns have pivots; with them, once the search runs dry.
+      EXPECT_EQ(watch.first_draw, large_draw ? 100 : 81) << what;
       active.resize(static_cast<size_t>(count));
       int32_t drawn = 0, dependent = 0;
       for (int32_t j : active) {
@@ -494,13 +513,18 @@ TEST_F(LuSelect, DrawnColumnsJoinTheRunningFiles) {
         dependent += j >= t.n && j < n ? 1 : 0;
       }
       EXPECT_GT(drawn, 150) << what;
-      EXPECT_EQ(dependent, 0) << what;
+      if (large_draw) {
+        // Drawn only once the active list gave all it could: the combinations of its pivoted
+        // columns lie in their span. (An early draw comes while active columns are still open,
+        // so a combination may enter before its parts.)
+        EXPECT_EQ(dependent, 0) << what;
+      }
       // The drawn columns met L columns whose pivots were chosen without them (the judge lets
       // their transformed entries grow up to 1e12): a wrong insertion shows as an error of order
       // one, growth as a few orders above round-off.
       expect_valid_basis(p, active, what, 1e-10);
       if (mult < 2) {
-        EXPECT_GT(watch.grows, 0) << what;
+        EXPECT_GT(watch.files.grows, 0) << what;
       }
       if (large_draw == 0) {
         // Growing files change nothing.
