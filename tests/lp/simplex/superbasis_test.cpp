@@ -156,6 +156,63 @@ TEST_F(Superbasis, DualStartValuesRestartTheDualAtTheOptimum) {
   }
 }
 
+// The factor table with its dense solve failing at the k-th call (k counted from installation).
+struct failingftran {
+  static inline const splxfactorops *base = nullptr;
+  static inline long calls = 0, failat = 0;
+  static int ftran(localenv *env, lpproblem *p, double *x, tickcounter *tc) {
+    if (++calls == failat) return ZRVERR_NO_FACTOR;
+    return base->ftran(env, p, x, tc);
+  }
+  splxfactorops ops;
+  const splxfactorops *previous;
+  explicit failingftran(long k) {
+    base = splx_factor_ops();
+    calls = 0;
+    failat = k;
+    ops = *base;
+    ops.ftran = &failingftran::ftran;
+    previous = splx_factor_ops_install(&ops);
+  }
+  ~failingftran() { splx_factor_ops_install(previous); }
+};
+
+// A sweep that ends on an evaluation worse than its best evaluates at the best threshold once more;
+// when that fails the build gives 9001, frees the start and says so. Evaluations before it fail
+// with the solve's own status.
+TEST_F(Superbasis, FailedReevaluationGivesUp) {
+  bool seen = false;
+  for (const std::string name : {"afiro", "sc50a", "sc50b", "kb2", "adlittle", "blend", "share2b", "sc105"}) {
+    lpproblem *p = netlib(name);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+    std::vector<double> x(static_cast<size_t>(p->lp->cols));
+    ASSERT_EQ(sol_get_x(env, p, x.data(), 0, p->lp->cols - 1), 0);
+    for (double &v : x) v *= 0.9;
+    for (long k = 1; k < 20; ++k) {
+      lpproblem *q = netlib(name);
+      ASSERT_NE(q, nullptr);
+      ASSERT_EQ(lpq_copystart(env, q, nullptr, nullptr, x.data(), nullptr, nullptr, nullptr), 0);
+      records(q);
+      chancapture warn(env, CHAN_WARNING);
+      int status;
+      long calls;
+      {
+        failingftran fail(k);
+        status = splx_primal_superbasis(env, q, q->soln->cstat, q->soln->head);
+        calls = failingftran::calls;
+      }
+      if (calls < k) break;  // the build needed fewer solves: no failure
+      EXPECT_NE(status, 0) << name << " " << k;
+      EXPECT_FALSE(lpq_prob_has_primal_start(q));
+      EXPECT_EQ(warn.text(), "Primal superbasis not built.\n");
+      if (status == ZRVERR_INTERNAL_BASIS_GIVEUP) seen = true;
+    }
+    if (seen) break;
+  }
+  EXPECT_TRUE(seen);
+}
+
 // A build that runs out of memory frees the start values, empties the list and says so once.
 TEST_F(Superbasis, FailedBuildFreesTheStart) {
   lpproblem *p = netlib("afiro");
