@@ -90,11 +90,6 @@ int presolved_run(localenv *env, lpproblem *p, int method, timerrec *timer, doub
     return presolve_status_to_solstat(env, p, st);
   }
   if (p->presolve == nullptr) return 0;  // nothing reduced
-  if (p->presolve->dualform == 1) {
-    // The basis of a dual formulation is not mapped back yet: the problem is solved itself.
-    presolve_free(env, p);
-    return 0;
-  }
   lpproblem *red = presolve_reduced_problem(p);
   if (red != nullptr) {
     st = prob_refresh(env, red);

@@ -64,6 +64,83 @@ int store_solution(localenv *env, lpproblem *lp, int mode, const double *x, cons
   return 0;
 }
 
+// The dual's bound columns: after the columns of the kept rows, one or two per presolved column in
+// column order, each with a single entry in that column's dual row.
+struct boundcols {
+  const lpdata *dd;
+  int32_t next;
+  // Reads the up to two bound columns of dual row r: calls f(column, coefficient) for each.
+  template <class F> void take(int32_t r, F f) {
+    for (int t = 0; t < 2 && next < dd->cols; ++t) {
+      if (dd->matcnt[next] < 1 || dd->matind[dd->matbeg[next]] != r) return;
+      f(next, dd->matval[dd->matbeg[next]]);
+      ++next;
+    }
+  }
+};
+
+int32_t kept_rows(const presolverec *pr) {
+  int32_t k = 0;
+  for (int32_t i = 0; i < pr->rows; ++i)
+    if (pr->rowstat[i] >= 0) ++k;
+  return k;
+}
+
+// Statuses of the original problem from the basis of its dual: a row is nonbasic where its dual
+// column is basic; a column from its dual row's bound columns and the row's status.
+void dual_form_statuses(const presolverec *pr, const lpproblem *red, const int32_t *pc, const int32_t *prs,
+                        int32_t *cstat, int32_t *rstat) {
+  const lpdata *dd = red->lp;
+  const double sigma = dd->objsen < 0 ? -1.0 : 1.0;
+  for (int32_t i = 0; i < pr->rows; ++i) {
+    const int32_t k = pr->rowstat[i];
+    rstat[i] = k >= 0 && k < dd->cols && pc[k] == 1 ? 0 : 1;
+  }
+  boundcols b{dd, kept_rows(pr)};
+  for (int32_t j = 0; j < pr->cols; ++j) {
+    const int32_t r = pr->colstat[j];
+    if (r < 0 || r >= dd->rows) {
+      cstat[j] = r == CSTAT_FIX_LOWER ? 0 : r == CSTAT_FIX_UPPER ? 2 : -1;
+      continue;
+    }
+    int32_t S = -1, R = -1;
+    b.take(r, [&](int32_t c, double a) { (a * -sigma < 0 ? R : S) = pc[c]; });
+    if (S == 1) {
+      cstat[j] = 0;
+    } else if (R == 1) {
+      cstat[j] = 2;
+    } else {
+      char s = dd->sense[r];
+      if (sigma > 0 && (s == 'L' || s == 'G')) s = s == 'L' ? 'G' : 'L';
+      const bool basic = prs[r] == 1;
+      cstat[j] = s == 'E' ? (prs[r] == 0 ? 1 : 3) : s == 'L' ? (basic ? 0 : 1) : s == 'G' ? (basic ? 2 : 1) : 0;
+    }
+  }
+}
+
+// Values of the original problem from the solution of its dual.
+void dual_form_values(const presolverec *pr, const lpproblem *red, double g, double *x, double *slack, double *pi,
+                      double *dj, const double *px, const double *ppi, const double *pslack, const double *pdj) {
+  const lpdata *dd = red->lp;
+  for (int32_t i = 0; i < pr->rows; ++i) {
+    const int32_t k = pr->rowstat[i] < dd->cols ? pr->rowstat[i] : -1;
+    if (pi != nullptr) pi[i] = k >= 0 ? g * px[k] : 0.0;
+    slack[i] = k >= 0 ? pdj[k] : 0.0;
+  }
+  boundcols b{dd, kept_rows(pr)};
+  for (int32_t j = 0; j < pr->cols; ++j) {
+    const int32_t r = pr->colstat[j] < dd->rows ? pr->colstat[j] : -1;
+    x[j] = r >= 0 ? ppi[r] : 0.0;
+    if (r < 0) {
+      if (dj != nullptr) dj[j] = 0;
+      continue;
+    }
+    double v = pslack[r];
+    b.take(r, [&](int32_t c, double a) { v += a >= 0 ? px[c] : -px[c]; });
+    if (dj != nullptr) dj[j] = g * v;
+  }
+}
+
 }  // namespace
 
 void postsolve_expand_solution(const int32_t *colmap, const int32_t *rowmap, int32_t n, int32_t m, double *x,
@@ -112,6 +189,7 @@ int postsolve_uncrush_solution(localenv *env, lpproblem *lp, int mode, int32_t *
   const bool duals = mode != 4;
   const int32_t n = pr->cols, m = pr->rows;
   const double g = pr->objsense < 0 ? -1.0 : 1.0;
+  const bool dualform = pr->dualform == 1 && red != nullptr;
   mem_array<double> x(env, n, true), slack(env, m, true), pi(env), dj(env);
   bool ok = x && slack;
   if (duals) ok = ok && pi.resize(m) == 0 && dj.resize(n) == 0;
@@ -119,7 +197,7 @@ int postsolve_uncrush_solution(localenv *env, lpproblem *lp, int mode, int32_t *
   mem_array<double> px(env), pslack(env), ppi(env), pdj(env);
   if (ok && red != nullptr) {
     ok = px.resize(pn > 0 ? pn : 1) == 0 && pslack.resize(pm > 0 ? pm : 1) == 0;
-    if (duals) ok = ok && ppi.resize(pm > 0 ? pm : 1) == 0 && pdj.resize(pn > 0 ? pn : 1) == 0;
+    if (duals || dualform) ok = ok && ppi.resize(pm > 0 ? pm : 1) == 0 && pdj.resize(pn > 0 ? pn : 1) == 0;
   }
   if (!ok) {
     report_code(env, ZRVERR_PRESOLVE_START_MEMORY);
@@ -132,14 +210,20 @@ int postsolve_uncrush_solution(localenv *env, lpproblem *lp, int mode, int32_t *
   int signfirst = 1;
   bool have = false;
   if (red != nullptr && sol_has_solution(red)) {
-    int st = sol_extract_lp(env, red, nullptr, nullptr, px.get(), duals ? ppi.get() : nullptr, pslack.get(),
-                            duals ? pdj.get() : nullptr, 0, pm - 1, 0, pn - 1);
+    const bool all = duals || dualform;
+    int st = sol_extract_lp(env, red, nullptr, nullptr, px.get(), all ? ppi.get() : nullptr, pslack.get(),
+                            all ? pdj.get() : nullptr, 0, pm - 1, 0, pn - 1);
     if (st == 0) {
       have = true;
-      signfirst = red->soln != nullptr ? (red->soln->dfeas == 1 ? 1 : 0) : 1;
+      // The dual's primal feasibility is the original problem's dual feasibility.
+      const int word = red->soln == nullptr ? 1 : dualform ? red->soln->pfeas : red->soln->dfeas;
+      signfirst = red->soln != nullptr ? (word == 1 ? 1 : 0) : 1;
     }
   }
-  if (have)
+  if (have && dualform)
+    dual_form_values(pr, red, g, x.get(), slack.get(), duals ? pi.get() : nullptr, duals ? dj.get() : nullptr,
+                     px.get(), ppi.get(), pslack.get(), pdj.get());
+  else if (have)
     postsolve_expand_solution(pr->colstat, pr->rowstat, n, m, x.get(), duals ? pi.get() : nullptr, g, slack.get(),
                               duals ? dj.get() : nullptr, px.get(), duals ? ppi.get() : nullptr, pslack.get(),
                               duals ? pdj.get() : nullptr, tc);
@@ -164,11 +248,16 @@ int postsolve_uncrush_solution(localenv *env, lpproblem *lp, int mode, int32_t *
   for (int32_t i = 0; i < m; ++i)
     if (rowstat[i] < 0) rowstat[i] = 1;
   const bool values = memory != 0 && red != nullptr && red->solstat == ZRV_STATUS_OPTIMAL;
+  // Columns the dual's basis leaves free of a bound take their values along.
+  bool superbasic = false;
+  for (int32_t j = 0; dualform && j < d->cols && j < n; ++j) superbasic = superbasic || colstat[j] == 3;
   if (values) {
     const double sgn = g;
     for (int32_t i = 0; i < m; ++i) pi[i] *= sgn;
     for (int32_t j = 0; j < n; ++j) dj[j] *= sgn;
     st = lpq_store_start(env, lp, colstat, rowstat, x.get(), slack.get(), dj.get(), pi.get(), 1);
+  } else if (superbasic) {
+    st = lpq_store_start(env, lp, colstat, rowstat, x.get(), slack.get(), nullptr, nullptr, 1);
   } else {
     st = lpq_store_start(env, lp, colstat, rowstat, nullptr, nullptr, nullptr, nullptr, 1);
   }
@@ -184,7 +273,6 @@ int postsolve_uncrush_basis(localenv *env, lpproblem *lp, int mode) {
   if (mode == 2 || mode == 3) return ZRVERR_UNSUPPORTED_OPERATION;  // MIP and QCP uncrush
   if (mode < -1 || mode > 4) return ZRVERR_BAD_ARGUMENT;
   presolverec *pr = lp->presolve;
-  if (pr->dualform == 1) return ZRVERR_UNSUPPORTED_OPERATION;  // basis of a dual formulation
   if (lpq_prob_has_qobj(lp) && pr->method == 4) return ZRVERR_UNSUPPORTED_OPERATION;  // QP uncrush
   const int32_t n = pr->cols, m = pr->rows;
   lpproblem *red = pr->reduced;
@@ -213,13 +301,17 @@ int postsolve_uncrush_basis(localenv *env, lpproblem *lp, int mode) {
         return st;
       }
     }
-    for (int32_t j = 0; j < n; ++j) {
-      const int32_t k = pr->colstat[j];
-      cstat[j] = k >= 0 && red != nullptr ? pc[k] : k == CSTAT_FIX_LOWER ? 0 : k == CSTAT_FIX_UPPER ? 2 : -1;
-    }
-    for (int32_t i = 0; i < m; ++i) {
-      const int32_t k = pr->rowstat[i];
-      rstat[i] = k >= 0 && red != nullptr ? prs[k] : 1;
+    if (pr->dualform == 1 && red != nullptr) {
+      dual_form_statuses(pr, red, pc.get(), prs.get(), cstat.get(), rstat.get());
+    } else {
+      for (int32_t j = 0; j < n; ++j) {
+        const int32_t k = pr->colstat[j];
+        cstat[j] = k >= 0 && red != nullptr ? pc[k] : k == CSTAT_FIX_LOWER ? 0 : k == CSTAT_FIX_UPPER ? 2 : -1;
+      }
+      for (int32_t i = 0; i < m; ++i) {
+        const int32_t k = pr->rowstat[i];
+        rstat[i] = k >= 0 && red != nullptr ? prs[k] : 1;
+      }
     }
     tick_charge(tick_env_counter(env), 2 * static_cast<uint64_t>(n) + 2 * static_cast<uint64_t>(m));
   }

@@ -206,7 +206,6 @@ TEST_F(replayfix, CrushRefusalsAndMergedForms) {
   pr->dualform = 1;
   EXPECT_EQ(postsolve_crushpi(env, p, x, px), ZRVERR_NOT_FOR_DUAL_FORM);
   EXPECT_EQ(postsolve_uncrushx(env, p, px, x), ZRVERR_NOT_FOR_DUAL_FORM);
-  EXPECT_EQ(postsolve_uncrush_basis(env, p, 1), ZRVERR_UNSUPPORTED_OPERATION);
   pr->dualform = -1;
   pr->reduced = nullptr;  // the fixture frees the model
 }

@@ -13,6 +13,7 @@
 #include "lp/dual/dual.h"
 #include "lp/lpfixture.h"
 #include "lp/simplex/simplex.h"
+#include "lp/splx/splx.h"
 #include "presolve/postsolve/postsolve.h"
 #include "presolve/presolve/presolve.h"
 
@@ -362,6 +363,52 @@ TEST_F(uncrushfix, AggregatorSubstitutionsReplayToTheOptimum) {
     EXPECT_LE(v.signviol, 1e-9);
     EXPECT_NEAR(v.obj, c.z, 1e-9);
   }
+}
+
+// The dual formed by presolve, solved and mapped back: every Netlib model ends optimal at its
+// reference objective with an independent check of the original data, and the uncrushed basis
+// leaves the clean-up run almost nothing (at most 1% of the dual's iterations over the folder).
+TEST_F(uncrushfix, DualFormedRecordsMapTheirBasisBack) {
+  std::vector<std::string> names = netlib_models();
+#if defined(__SANITIZE_ADDRESS__)
+  names = {"afiro", "sc50a", "adlittle", "blend", "share2b"};
+#endif
+  ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+  int64_t dualits = 0, cleanits = 0;
+  int formed = 0;
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Dual, 1), 0);
+    lpproblem *p = netlib(name);
+    ASSERT_EQ(presolve_lp_driver(env, p, 2), 0);
+    if (p->presolve == nullptr || p->presolve->reduced == nullptr || p->presolve->dualform != 1) continue;
+    ++formed;
+    lpproblem *red = p->presolve->reduced;
+    ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Presolve, 0), 0);
+    ASSERT_EQ(prob_refresh(env, red), 0);
+    ASSERT_EQ(dual_simplex_entry(env, red, nullptr), 0);
+    ASSERT_EQ(red->solstat, ZRV_STATUS_OPTIMAL);
+    dualits += red->soln->counters[SOLN_ITCOUNT];
+    ASSERT_EQ(postsolve_uncrush_basis(env, p, 0), 0);
+    presolve_free(env, p);
+    ASSERT_EQ(param_set_int(env, PARAM_Advance, 1), 0);
+    ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+    ASSERT_EQ(param_set_int(env, PARAM_Advance, 0), 0);
+    ASSERT_EQ(param_set_int(env, PARAM_Preprocessing_Presolve, 1), 0);
+    ASSERT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
+    cleanits += p->soln->counters[SOLN_ITCOUNT];
+    const lpproblem *orig = netlib(name);
+    const verdict v = check(orig->lp, values(p, 0), values(p, 1));
+    EXPECT_LE(v.rowviol, 1e-6);
+    EXPECT_LE(v.boundviol, 1e-6);
+    EXPECT_LE(v.signviol, 1e-6);
+    // The dual simplex ends pilot87's dual LP 2.5e-6 (relative) short of its optimum: a solver
+    // accuracy matter the mapping back does not change.
+    const double z = netlib_objective(name), tol = name == "pilot87" ? 1e-5 : 1e-7;
+    EXPECT_NEAR(v.obj, z, tol * (1 + std::fabs(z)));
+  }
+  EXPECT_GT(formed, 0);
+  EXPECT_LE(100 * cleanits, dualits);
 }
 
 }  // namespace
