@@ -9,6 +9,7 @@
 #include "lp/dual/dual.h"
 #include "lp/simplex/simplex.h"
 #include "lp/lpfixture.h"
+#include "support/capture.h"
 #include "support/failalloc.h"
 
 namespace {
@@ -124,6 +125,36 @@ TEST_F(DualDriver, ProblemWithoutRows) {
     EXPECT_TRUE(q->solstat == ZRV_STATUS_UNBOUNDED || q->solstat == ZRV_STATUS_INFEASIBLE_OR_UNBOUNDED)
         << q->solstat << " presolve " << presolve;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// x0 + x1 = 1 and x0 + x1 = 2 from the basis {x0, x1}: the factorization repairs the singular
+// basis and fixes the second row's dual, whose logical then carries the violation 1. At the end of
+// the pass the fixed row is freed once ("Attempting to free fixed rows."), and the run goes on to
+// the infeasibility verdict with its certificate.
+TEST_F(DualDriver, ViolatedFixedRowIsFreedOnce) {
+  env->gen->Preprocessing_Presolve = 0;
+  env->gen->Simplex_Display = 1;
+  lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}}, "EE", {1, 1}, {}, {}, {1, 2});
+  const int cstat[2] = {1, 1}, rstat[2] = {0, 0};
+  ASSERT_EQ(lpq_copy_basis(env, p, cstat, rstat), 0);
+  env->gen->Advance = 1;
+  chancapture warn(env, CHAN_WARNING);
+  ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+  EXPECT_EQ(warn.text(),
+            "Repairing basis singularity.\n"
+            "Dual 'c1' fixed because of singularity.\n"
+            "Reduced cost of fixed row 'c1' -1\n"
+            "Attempting to free fixed rows.\n");
+  EXPECT_EQ(p->solstat, ZRV_STATUS_INFEASIBLE);
+  double y[2], proof = 0;
+  ASSERT_EQ(dual_farkas(env, p, y, &proof), 0);
+  // both columns are (1, 1) with x >= 0: y'b > 0 and y'a <= 0 prove it
+  EXPECT_GT(y[0] * 1 + y[1] * 2, 0.0);
+  EXPECT_LE(y[0] + y[1], 1e-12);
 }
 
 }  // namespace
