@@ -338,7 +338,9 @@ TEST_F(NetlibDual, PerturbationAndPricingChoices) {
 // Display level and thread count change neither iterations, objective bits nor ticks; a tick limit
 // stops two runs at the same iteration.
 TEST_F(NetlibDual, DeterministicAcrossDisplayThreadsAndTickLimits) {
-  const std::string name = kSanitized ? "sc105" : "ship04s";
+  // sc50a, sc50b and sc105 spend more than half their ticks around the iterations (presolve, the
+  // finish), so a limit at half the ticks would not stop them inside the loop
+  const std::string name = kSanitized ? "scagr7" : "ship04s";
   lpproblem *orig = netlib(name);
   ASSERT_NE(orig, nullptr);
   result base;
