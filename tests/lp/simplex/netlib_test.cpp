@@ -183,6 +183,31 @@ TEST_F(NetlibDual, EveryModelFromEveryStart) {
   }
 }
 
+// From the default start: without presolve, and with the primal phase after the perturbation
+// switched off (hidden parameter 1096 at -1), every model still ends at its objective.
+TEST_F(NetlibDual, EveryModelWithoutPresolveAndWithoutThePrimalPhase) {
+  const std::map<std::string, double> ref = netlib_objectives();
+  struct setting {
+    int presolve, primalphase;
+  } settings[] = {{0, 0}, {1, -1}};
+  for (const std::string &name : models()) {
+    SCOPED_TRACE(name);
+    lpproblem *orig = netlib(name);
+    ASSERT_NE(orig, nullptr);
+    for (const setting &s : settings) {
+      env->gen->Preprocessing_Presolve = s.presolve;
+      env->gen->h1096 = s.primalphase;
+      lpproblem *p = netlib(name);
+      expect_optimal(solve(p, orig), ref.at(name),
+                     "presolve " + std::to_string(s.presolve) + " hidden 1096 " + std::to_string(s.primalphase));
+    }
+    env->gen->Preprocessing_Presolve = 1;
+    env->gen->h1096 = 0;
+    for (lpproblem *&q : probs) prob_free(env, &q);
+    probs.clear();
+  }
+}
+
 // The proof value of a Farkas certificate, recomputed from the model as read from its file.
 double recomputed_proof(const lpproblem *orig, const std::vector<double> &y) {
   const lpdata *d = orig->lp;
