@@ -140,6 +140,9 @@ int prob_solution_init(localenv *env, lpproblem *p, int32_t method) {
     return ZRVERR_NO_MEMORY;
   }
   auto *base = static_cast<char *>(s->block);
+  // Zeroed: a factorization that repairs the starting basis reads the duals and reduced costs
+  // before any run has computed them.
+  std::memset(base, 0, total);
   uint64_t off = 0;
   auto carve = [&](uint64_t size, uint64_t count) -> void * {
     void *r = base + off;
@@ -150,7 +153,6 @@ int prob_solution_init(localenv *env, lpproblem *p, int32_t method) {
     s->pi = static_cast<double *>(carve(8, m));
     s->dj = static_cast<double *>(carve(8, 3 * m + cc));
     s->value = static_cast<double *>(carve(8, m));
-    std::memset(s->value, 0, static_cast<size_t>(m) * 8);
     s->cost = static_cast<double *>(carve(8, m));
     s->blo = static_cast<double *>(carve(8, m));
     s->bup = static_cast<double *>(carve(8, m));
