@@ -166,7 +166,10 @@ int splx_pivot(localenv *env, lpproblem *p, int32_t r, int32_t lstat, int32_t q,
   dualstate *ds = p->dual;
   const lpdata *d = p->lp;
   if (s == nullptr || w == nullptr) return ZRVERR_NO_PROBLEM;
-  // the primal simplex's own updates (bound copies, phase-1 costs) belong to its driver
+  // a primal run keeps its own bound copies, phase-1 costs and pricing records
+  if (s->method != 2 && p->primal != nullptr) {
+    return splx_pivot_primal(env, p, r, lstat, q, objchange, ftran, rho, prow);
+  }
   if (s->method != 2 || ds == nullptr) return ZRVERR_UNSUPPORTED_OPERATION;
   // the pivoting entries pass these on from the caller: a basic entering column or a status
   // outside 0..3 would break the basis

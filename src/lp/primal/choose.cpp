@@ -18,8 +18,13 @@ inline bool marked(const lpproblem *p, int32_t j) {
   return w != nullptr && w->marks != nullptr && j < p->lp->basecols && w->marks[j] != 0;
 }
 
+// A column whose reduced cost is within the optimality tolerance weighs 0, so that a scaled key
+// of an unattractive column never hides an attractive one from the selector.
+inline bool unattractive(const lpproblem *p, double r) { return !(r < -p->primal->opttol); }
+
 double devex_ratio(const lpproblem *p, const devexrec *dv, int32_t j) {
   if (p->soln->cstat[j] == 1 || marked(p, j)) return kExcluded;
+  if (unattractive(p, p->soln->dj[j])) return 0.0;
   return p->soln->dj[j] / dv->refw[j];
 }
 
@@ -261,7 +266,8 @@ int32_t primal_partial_select(localenv *, lpproblem *p, double tol, tickcounter 
   r->stale = 1;
   // scan sections from the next one, at most all of them
   const int32_t e = r->sections;
-  int32_t s = r->next, scanned = 0;
+  // a section index at or past the count (the phase decision sets it so) starts over at 0
+  int32_t s = r->next >= 0 && r->next < e ? r->next : 0, scanned = 0;
   bool reached = false;
   while (scanned < e && !reached) {
     for (int32_t j = s; j < n; j += e) {
@@ -321,6 +327,7 @@ namespace {
 double se_key(const lpproblem *p, const steepedgerec *se, int32_t j, double big) {
   if (p->soln->cstat[j] == 1 || marked(p, j)) return kExcluded;
   const double r = p->soln->dj[j];
+  if (unattractive(p, r)) return 0.0;
   return std::fabs(r) < big ? r * std::fabs(r) / se->weights[j] : r;
 }
 
