@@ -34,26 +34,6 @@ int resolve_basic_values(localenv *env, lpproblem *p, tickcounter *tc) {
   return splx_rebuild_basic_values(env, p, tc);
 }
 
-void warn_markowitz(localenv *env, double value) {
-  if (env->gen->Simplex_Display == 0) return;
-  chan_printf(env, env->channels[CHAN_WARNING], "Markowitz threshold set to %g\n", value);
-  chan_flush(env->channels[CHAN_WARNING]);
-}
-
-// Keeps the perturbation's removal point for the length of one safeguarded pivot on every path.
-class removalguard {
- public:
-  explicit removalguard(perturbstate *ps) : ps_(ps), saved_(ps->removal) {}
-  ~removalguard() { restore(); }
-  removalguard(const removalguard &) = delete;
-  removalguard &operator=(const removalguard &) = delete;
-  void restore() { ps_->removal = saved_; }
-
- private:
-  perturbstate *ps_;
-  int64_t saved_;
-};
-
 void mark_status(lpproblem *p, int32_t status, int32_t pfeas, int32_t dfeas) {
   p->soln->status = status;
   p->soln->pfeas = pfeas;
@@ -276,7 +256,7 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
   simplexwork *w = p->splx;
   solnrec *s = p->soln;
   tickcounter *tc = tick_env_counter(env);
-  removalguard removal(&ds->pert);
+  splxremovalguard removal(&ds->pert);
   const bool hadtabu = ds->tabucount != 0;
   int32_t nrejected = 0, retry = -1, best = -1;
   double bestrel = -1.0, bestabs = -1.0, beststep = -1e75, lastrel = 1e75;
@@ -377,7 +357,7 @@ int dual_pivot_safeguarded(localenv *env, lpproblem *p, int32_t r, int32_t q) {
     if (w->markowitz < 0.1) {
       splx_markowitz_raise(&w->markowitz);
       if (w->markowitz - old > 0.01) {
-        warn_markowitz(env, w->markowitz);
+        splx_markowitz_message(env, w->markowitz);
         splx_weights_mode_after_factor(&ds->weights);
       }
     }

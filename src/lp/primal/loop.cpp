@@ -13,7 +13,6 @@
 #include "core/problem/probrec.h"
 #include "core/queries/queries.h"
 #include "core/text/chan.h"
-#include "lp/factor/factor.h"
 #include "lp/primal/primal.h"
 
 namespace {
@@ -73,26 +72,6 @@ void refresh_opttol(lpproblem *p, simplexwork *w, tickcounter *tc) {
   splx_tol_from_dual_residual(p, &ps->opttol, tc);
   settle_tolerance(&ps->opttol, old, w->adjust[1]);
 }
-
-void warn_markowitz(localenv *env, double value) {
-  if (env->gen->Simplex_Display == 0) return;
-  chan_printf(env, env->channels[CHAN_WARNING], "Markowitz threshold set to %g\n", value);
-  chan_flush(env->channels[CHAN_WARNING]);
-}
-
-// Keeps the perturbation's removal point for the length of one candidate round on every path.
-class removalguard {
- public:
-  explicit removalguard(perturbstate *ps) : ps_(ps), saved_(ps->removal) {}
-  ~removalguard() { restore(); }
-  removalguard(const removalguard &) = delete;
-  removalguard &operator=(const removalguard &) = delete;
-  void restore() { ps_->removal = saved_; }
-
- private:
-  perturbstate *ps_;
-  int64_t saved_;
-};
 
 // Rejects candidate q until the marks are cleared: mark 33, key excluded, the record told.
 void reject(localenv *env, lpproblem *p, int32_t q, tickcounter *tc) {
@@ -407,7 +386,7 @@ int primal_iterate_pass(localenv *env, lpproblem *p, int32_t q) {
   solnrec *s = p->soln;
   tickcounter *tc = tick_env_counter(env);
   const splxfactorops *ops = splx_factor_ops();
-  removalguard removal(&ps->pert);
+  splxremovalguard removal(&ps->pert);
   int32_t rejected[kRejectedMax];
   const int32_t maxlist = std::clamp(w->candlen, 1, kRejectedMax);
   int32_t nrej = 0, retry = -1, best = -1;
@@ -458,7 +437,7 @@ int primal_iterate_pass(localenv *env, lpproblem *p, int32_t q) {
     const double old = w->markowitz;
     if (w->markowitz < 0.1) {
       splx_markowitz_raise(&w->markowitz);
-      if (w->markowitz - old > 0.01) warn_markowitz(env, w->markowitz);
+      if (w->markowitz - old > 0.01) splx_markowitz_message(env, w->markowitz);
     }
     if (good && !repriced && ps->pert.shiftok && ps->pert.shifts >= ps->pert.removal && nrej > 0) {
       release(env, p, rejected, nrej, tc);
@@ -471,7 +450,8 @@ int primal_iterate_pass(localenv *env, lpproblem *p, int32_t q) {
       bestscaled = -1.0;
       continue;
     }
-    if (factor_should_refactor(env, p) || (!good && ops->updates(p) > 0) || best < 0) {
+    // more than one update since the factorization: a fresh one may be all the pivots lacked
+    if (ops->updates(p) > 1 || (!good && ops->updates(p) > 0) || best < 0) {
       if (ops->updates(p) > 0 || !lpq_prob_has_factor(p)) {
         st = primal_refactor_reload(env, p);
         if (st != 0) return st;

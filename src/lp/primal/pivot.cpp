@@ -292,6 +292,15 @@ int splx_pivot_primal(localenv *env, lpproblem *p, int32_t r, int32_t lstat, int
   double thetad = r >= 0 ? dq / alpha : 0.0;
   if (phase == 1 && r >= 0) thetad = (dq + newcost) / alpha;
   w->errdual += 1e-13 * std::fabs(thetad * alpha);
+  if (refactored && p->dual != nullptr) {
+    // beside a dual state the factor's refactorization may have reloaded the dual's values
+    // instead: the primal ones afresh
+    primal_basic_rhs(p, w->rowarr, tc);
+    for (int32_t i = 0; i < d->rows; ++i) s->value[i] = w->rowarr[i];
+    st = ops->ftran(env, p, s->value, tc);
+    if (st != 0) return st;
+    primal_phase_decide(p, 1, tc, ps->feastol);
+  }
   if (refactored || ps->phase != phase) {
     if (ps->phase == 1)
       for (int32_t i = 0; i < d->rows; ++i) primal_phase1_position(p, i);

@@ -331,8 +331,116 @@ bool superbasic_cleanup(dualrun &r, int *status) {
   return false;
 }
 
-// Step 2: perturbation removal; the primal switch needs the primal phase, which is not offered,
-// so the dual continues after a removal.
+// The primal switch decision on the basis a perturbed run left at its optimum: the primal phase
+// pays when few columns price out wrongly and many rows are degenerate.
+bool primal_switch_chosen(dualrun &r) {
+  localenv *env = r.env;
+  lpproblem *p = r.p;
+  const int h1096 = env->gen->h1096;
+  if (h1096 < 0) return false;
+  if (h1096 > 0) {
+    r.decisions = -1;
+    return true;
+  }
+  dualstate *ds = p->dual;
+  solnrec *s = p->soln;
+  const lpdata *d = p->lp;
+  tickcounter *tc = ticks(r);
+  if (!lpq_prob_has_factor(p) || (checks_skipped(r, 0) && factor_has_updates(p))) {
+    const int st = splx_refactor_reload(env, p);
+    if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) return false;
+  }
+  if (!ds->keysvalid) primal_dual_keys_refresh(p, tc);
+  if (!s->basicdata) dual_load_basic_costs_bounds(p, d->lb, d->ub, tc);
+  if (dual_compute_duals(env, p, tc) != 0) return false;
+  int64_t wrong = 0, small = 0, fixed = 0;
+  for (int32_t j = 0; j < d->basecols; ++j) {
+    const bool isfixed = j < d->colswithranges && (splx_excluded(p, j) || d->lb[j] == d->ub[j]);
+    if (isfixed) ++fixed;
+    if (s->cstat[j] == 1 || isfixed) continue;
+    const double rc = s->dj[j];
+    const bool free = s->cstat[j] == 3;
+    if (rc < -ds->opttol || (free && std::fabs(rc) > ds->opttol))
+      ++wrong;
+    else if (std::fabs(rc) <= ds->opttol)
+      ++small;
+  }
+  splx_charge(tc, 2 * int64_t{d->basecols});
+  if (wrong == 0) return false;
+  int64_t atbound = 0;
+  for (int32_t i = 0; i < d->rows; ++i) {
+    const double x = s->value[i];
+    if ((s->blo[i] > -kInf && x <= s->blo[i] + ds->feastol) || (s->bup[i] < kInf && x >= s->bup[i] - ds->feastol))
+      ++atbound;
+  }
+  splx_charge(tc, 2 * int64_t{d->rows});
+  ++r.decisions;
+  const double n = static_cast<double>(d->basecols) - d->rows - static_cast<double>(fixed);
+  if (static_cast<double>(atbound) / r.decisions * n < static_cast<double>(d->rows) * static_cast<double>(small - 10)) {
+    r.decisions = -1;
+    return true;
+  }
+  return false;
+}
+
+// Primal iterations from the dual run's basis (they return as soon as the primal would need its
+// phase 1); the dual then judges the basis they leave.
+void primal_phase(dualrun &r) {
+  localenv *env = r.env;
+  lpproblem *p = r.p;
+  dualstate *ds = p->dual;
+  solnrec *s = p->soln;
+  simplexwork *w = p->splx;
+  tickcounter *tc = ticks(r);
+  const genparams *g = env->gen;
+  ds->feastol = g->Simplex_Tolerances_Feasibility;
+  ds->ta = std::fmin(ds->ta, ds->opttol);
+  ds->td = std::fmin(ds->td, ds->ta);
+  ds->p1tol = std::fmin(ds->p1tol, 1e-7);
+  const double objlimit = w->objlimit;
+  s->method = 1;
+  int st = primal_pass_setup(env, p, g->Simplex_PGradient >= -1 && g->Simplex_PGradient <= 4 ? g->Simplex_PGradient : 0);
+  if (st == 0) {
+    primalstate *ps = p->primal;
+    primal_weights_reset(p, tc);
+    // priced with the dual's working tolerance, the basis handed back is as close to optimal
+    // as the dual's own (with t_o alone pilot87 came back 5e-6 short)
+    ps->opttol = std::fmin(ds->opttol, ds->td);
+    ps->feastol = ds->feastol;
+    ps->basefeas = ps->ratiofeas = ds->feastol / 100;
+    ps->dualrun = 1;
+    if (ps->se != nullptr) primal_norms_init(env, p, nullptr, 0);
+    st = primal_pricing_start(env, p);
+    w->entering = w->leavepos = -1;
+    ps->entering = kRecomputeAll;
+    if (st == 0) {
+      int stop = r.useraborted;
+      primal_pass_for_dual(env, p, r.timer, &stop);
+      r.useraborted = stop;
+    }
+  }
+  if (ds->normrec != nullptr) {
+    dual_norms_mark_invalid(p);
+    const int32_t warm = ds->warmstart;
+    ds->warmstart = 1;
+    dual_norms_init(env, p, nullptr, 0);
+    ds->warmstart = warm;
+  }
+  s->method = 2;
+  s->basicdata = 0;
+  ds->keysvalid = 0;
+  splx_dual_pricing_stale(ds, 1);
+  w->objlimit = objlimit;
+  set_status(p, 0);
+  set_feasibility(p, 0, 0);
+  primal_state_free(env, p);
+  dual_recompute_primal_values(p, tc);
+  dual_tolerance_restart(env, p, &r.retries, 0);
+  primal_rowwise_build(env, p);
+}
+
+// Step 2: perturbation removal, then dual iterations again or, on a degenerate optimum, the
+// primal phase.
 bool perturbation_and_primal_switch(dualrun &r, int status) {
   lpproblem *p = r.p;
   if (!perturbed_or_shifted(p)) return false;
@@ -341,6 +449,7 @@ bool perturbation_and_primal_switch(dualrun &r, int status) {
   if (status != 0 || before == 3 || before == ZRV_STOP_ABORTED || r.crossover == 1) return false;
   set_status(p, 0);
   set_feasibility(p, 0, 0);
+  if (before == 1 && r.decisions != -1 && primal_switch_chosen(r)) primal_phase(r);
   return true;
 }
 

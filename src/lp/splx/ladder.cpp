@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "core/env/env.h"
+#include "core/params/params.h"
 #include "core/problem/probrec.h"
+#include "core/text/chan.h"
 #include "lp/splx/splx.h"
 #include "lp/splx/states.h"
 
@@ -83,6 +85,12 @@ double splx_markowitz_raise(double *slot) {
   const double old = *slot;
   *slot = old < 0.1 ? 0.1 : std::min(0.99999, old + 0.1);
   return old;
+}
+
+void splx_markowitz_message(localenv *env, double value) {
+  if (env->gen->Simplex_Display == 0) return;
+  chan_printf(env, env->channels[CHAN_WARNING], "Markowitz threshold set to %g\n", value);
+  chan_flush(env->channels[CHAN_WARNING]);
 }
 
 void splx_tol_tighten(double *slot) {

@@ -402,6 +402,23 @@ int32_t splx_ratio_flip_list(const ratiowork *r, int32_t *out, tickcounter *tc);
 // Status of a nonbasic column after its bounds changed (0 at lower, 2 at upper, 3 free).
 void splx_status_after_bound_change(solnrec *s, int32_t j, double lower, double upper);
 
+// Keeps a perturbation's removal point for the length of one safeguarded pivot (dual) or one
+// candidate round (primal) on every path; restore() puts it back early.
+class splxremovalguard {
+ public:
+  explicit splxremovalguard(perturbstate *ps) : ps_(ps), saved_(ps->removal) {}
+  ~splxremovalguard() { restore(); }
+  splxremovalguard(const splxremovalguard &) = delete;
+  splxremovalguard &operator=(const splxremovalguard &) = delete;
+  void restore() { ps_->removal = saved_; }
+
+ private:
+  perturbstate *ps_;
+  int64_t saved_;
+};
+// "Markowitz threshold set to %g\n" on the warning channel while the simplex display is on.
+void splx_markowitz_message(localenv *env, double value);
+
 void splx_perturb_state_init(perturbstate *ps, localenv *env);
 void splx_stall_control_init(stallctl *sc, localenv *env, lpproblem *p);
 void splx_stall_mark(stallctl *sc, lpproblem *p);
