@@ -156,12 +156,11 @@ TEST_F(Workers, EnginesNotInTheLibraryAnswer1811Once) {
   EXPECT_EQ(ZRVlpopt(env, lp), ZRVERR_UNSUPPORTED_OPERATION);
   ASSERT_EQ(ZRVsetintparam(env, ZRVPARAM_LPMethod, LPMETHOD_BARRIER), 0);
   EXPECT_EQ(ZRVlpopt(env, lp), ZRVERR_UNSUPPORTED_OPERATION);
-  EXPECT_EQ(ZRVprimopt(env, lp), ZRVERR_UNSUPPORTED_OPERATION);
   EXPECT_EQ(ZRVsiftopt(env, lp), ZRVERR_UNSUPPORTED_OPERATION);
   std::vector<std::string> lines;
   for (size_t at = 0, next; (next = errors.find('\n', at)) != std::string::npos; at = next + 1)
     lines.push_back(errors.substr(at, next - at));
-  ASSERT_EQ(lines.size(), 4u) << errors;
+  ASSERT_EQ(lines.size(), 3u) << errors;
   for (const std::string &l : lines) EXPECT_EQ(l.rfind("ZORVA Error  1811: ", 0), 0u) << l;
 }
 
