@@ -523,6 +523,16 @@ TEST_F(LuSelect, DrawnColumnsJoinTheRunningFiles) {
       // their transformed entries grow up to 1e12): a wrong insertion shows as an error of order
       // one, growth as a few orders above round-off.
       expect_valid_basis(p, active, what, 1e-10);
+      // The laid-out L and U rebuild the chosen columns to round-off of |L| |DU|: the insertion
+      // itself is exact.
+      testmat chosen;
+      chosen.start(m);
+      for (int32_t j : active) {
+        std::vector<std::pair<int32_t, double>> col;
+        for (auto [r, v] : column_of(p, j)) col.emplace_back(r, v);
+        chosen.add(col);
+      }
+      lu_check_factors(factor_rec<double, int32_t>(p->factor), chosen, lu_first_positions(m), 1e-14, what);
       if (mult < 2) {
         EXPECT_GT(watch.files.grows, 0) << what;
       }
