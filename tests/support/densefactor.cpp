@@ -113,6 +113,15 @@ int ftran_pair_counted(localenv *env, lpproblem *p, sparsevec *out1, const packe
   return ftran_pair(env, p, out1, a, x2, rho, tc);
 }
 
+int ftran_pair_rows(localenv *env, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2, int,
+                    tickcounter *tc) {
+  if (!g.owner->pair_rows) return ZRVERR_UNSUPPORTED_OPERATION;
+  ftran_packed(env, p, out1, a, tc);
+  ++g.owner->pairs;
+  solve_col(x2);
+  return 0;
+}
+
 int check_pivot(lpproblem *, int discard, int *status, tickcounter *, double pivot) {
   if (pivot <= 1e-13) *status = ZRVERR_INTERNAL_PIVOT_REJECTED;
   return *status | discard;
@@ -225,6 +234,7 @@ densefactor::densefactor() {
   g_ops.ftran_spike = ftran_packed;
   g_ops.ftran_pair = ftran_pair;
   g_ops.ftran_pair_counted = ftran_pair_counted;
+  g_ops.ftran_pair_rows = ftran_pair_rows;
   g_ops.check_pivot = check_pivot;
   g_ops.update = update;
   g_ops.updates = updates;

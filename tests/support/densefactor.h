@@ -18,8 +18,10 @@ class densefactor {
   // Counts of calls, and the answers the next factorizations give (0 by default; a listed status
   // is returned once, in order, before the factorization itself).
   int factors = 0, btrans = 0, unit_btrans = 0, ftrans = 0, switches = 0;
-  // Two-vector FTRANs (each also counted in ftrans).
+  // Two-vector FTRANs (each also counted in ftrans); without pair_rows the in-place form answers
+  // "unsupported operation".
   int pairs = 0;
+  bool pair_rows = true;
   // Basis updates: each is an exact refactorization of the new basis, counted as an update (held
   // until the next factor call) unless refactor_on_update makes it a fresh factorization.
   int update_calls = 0, held = 0;

@@ -255,21 +255,11 @@ void clear_tau_on(const lpproblem *p, dualstate *ds, const sparsevec *alpha, tic
   rec->dirty = 0;
 }
 
-// tau = inv(B) rho; in mode 3 the right-hand side also holds the nonbasic columns times their
-// (signed) pivot-row entries, so that the weights measure whole rows of inv(B) [A I]. The sparse
-// solve drops a solve the factor keeps for its update: call this before the entering column's.
-int solve_tau(localenv *env, lpproblem *p, dualstate *ds, const packedvec *rho, const sparsevec *prow,
-              tickcounter *tc) {
+// The right-hand side of tau in the update vector: rho, and in mode 3 also the nonbasic columns
+// times their (signed) pivot-row entries, so that the weights measure whole rows of inv(B) [A I].
+void tau_rhs(lpproblem *p, dualstate *ds, const packedvec *rho, const sparsevec *prow, tickcounter *tc) {
   dualnormrec *rec = ds->normrec;
   clear_tau(p, ds, tc);
-  if (rec->mode != 3) {
-    const int st = splx_factor_ops()->ftran_sparse(env, p, &ds->vm, rho, tc);
-    if (st == 0) {
-      rec->dirty = kTauSparse;
-      return 0;
-    }
-    if (st != ZRVERR_UNSUPPORTED_OPERATION) return st;
-  }
   double *u = rec->update;
   splx_packedvec_scatter(u, rho, tc);
   if (rec->mode == 3 && prow != nullptr && prow->count > 0) {
@@ -286,7 +276,24 @@ int solve_tau(localenv *env, lpproblem *p, dualstate *ds, const packedvec *rho, 
     splx_charge(tc, 3 * read + prow->count);
   }
   rec->dirty = kTauDense;
-  return splx_factor_ops()->ftran(env, p, u, tc);
+}
+
+// tau = inv(B) rho (mode 3: the whole-row right-hand side above). The sparse solve drops a solve
+// the factor keeps for its update: call this before the entering column's.
+int solve_tau(localenv *env, lpproblem *p, dualstate *ds, const packedvec *rho, const sparsevec *prow,
+              tickcounter *tc) {
+  dualnormrec *rec = ds->normrec;
+  if (rec->mode != 3) {
+    clear_tau(p, ds, tc);
+    const int st = splx_factor_ops()->ftran_sparse(env, p, &ds->vm, rho, tc);
+    if (st == 0) {
+      rec->dirty = kTauSparse;
+      return 0;
+    }
+    if (st != ZRVERR_UNSUPPORTED_OPERATION) return st;
+  }
+  tau_rhs(p, ds, rho, prow, tc);
+  return splx_factor_ops()->ftran(env, p, rec->update, tc);
 }
 
 bool steepest(const dualnormrec *rec) { return rec->special == 0; }
@@ -337,7 +344,23 @@ int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem 
   const bool tau = edge && steepest(ds->normrec);
   // A sampled iteration measures both solves of the pair (under devex tau is then dropped).
   const bool sampled = edge && ds->normrec->mode == 0 && dual_sample_iteration(p);
-  if ((tau && ds->normrec->mode != 3) || sampled) {
+  if (tau && ds->normrec->mode == 3 && !sampled) {
+    // The whole-row right-hand side is dense: solved in place with the column, gathered first
+    // when the pivot row is short.
+    dualnormrec *rec = ds->normrec;
+    tau_rhs(p, ds, rho, prow, tc);
+    const int32_t plen = prow != nullptr && prow->count > 0 ? prow->count : 0;
+    const int gather = 0.75 * p->lp->colswithranges > plen ? 1 : 0;
+    st = ops->ftran_pair_rows(env, p, out, &in, rec->update, gather, tc);
+    if (st == 0) return 0;  // tiny leftovers may stay outside alpha's pattern: cleared in full
+    if (st != ZRVERR_UNSUPPORTED_OPERATION) {
+      out->count = -1;
+      splx_sparsevec_clear(out, tc);
+      return st;
+    }
+    st = ops->ftran(env, p, rec->update, tc);
+    if (st != 0) return st;
+  } else if ((tau && ds->normrec->mode != 3) || sampled) {
     // One pass for both: alpha, and tau = inv(B) rho where alpha is non-zero.
     dualnormrec *rec = ds->normrec;
     clear_tau(p, ds, tc);
@@ -362,7 +385,7 @@ int splx_ftran_entering(localenv *env, dualstate *ds, sparsevec *out, lpproblem 
     rec->dirty = kTauDense;  // the update vector may hold rho's scatter
     clear_tau(p, ds, tc);
   }
-  if (tau) {
+  if (tau && ds->normrec->dirty == 0) {
     st = solve_tau(env, p, ds, rho, prow, tc);
     if (st != 0) return st;
   }

@@ -136,6 +136,21 @@ int kit_ftran_pair(localenv *, lpproblem *p, sparsevec *out1, const packedvec *a
   return 0;
 }
 
+int kit_ftran_pair_rows(localenv *, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2, int gather,
+                        tickcounter *tc) {
+  if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
+  if (a == nullptr || x2 == nullptr) return ZRVERR_NULL_POINTER;
+  const int st = packed_status(p, out1, a);
+  if (st != 0) return st;
+  lusolve_with_variant(p->factor, [&](auto *f) {
+    if (gather != 0)
+      lusolve_ftran_pair_gather(f, x2, x2, out1, a, tc);
+    else
+      lusolve_ftran_pair_dense(f, x2, x2, out1, a, tc);
+  });
+  return 0;
+}
+
 int kit_ftran_pair_counted(localenv *, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2,
                            const packedvec *rho, uint64_t *shared, uint64_t *second, tickcounter *tc) {
   if (!lpq_prob_has_factor(p)) return ZRVERR_NO_FACTOR;
@@ -222,6 +237,7 @@ const splxfactorops *kit_table() {
     t.btran_row_add = kit_row_add;
     t.btran_unit_counted = kit_btran_unit_counted;
     t.ftran_pair_counted = kit_ftran_pair_counted;
+    t.ftran_pair_rows = kit_ftran_pair_rows;
     t.ftran_spike_counted = kit_ftran_spike_counted;
     t.btran_pair_counted = kit_btran_pair_counted;
     t.count_estimate = kit_count_estimate;

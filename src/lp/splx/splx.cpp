@@ -73,6 +73,9 @@ int no_pair_btran_counted(localenv *, lpproblem *, packedvec *, int32_t, double 
 int no_unit_counted(localenv *, lpproblem *, packedvec *, int32_t, uint64_t *, tickcounter *) {
   return ZRVERR_UNSUPPORTED_OPERATION;
 }
+int no_pair_rows(localenv *, lpproblem *, sparsevec *, const packedvec *, double *, int, tickcounter *) {
+  return ZRVERR_UNSUPPORTED_OPERATION;
+}
 
 // Until the factorization installs its entries, the solves answer "unsupported operation"; the
 // unit-row solve falls back on the dense solve.
@@ -81,7 +84,7 @@ constexpr splxfactorops kDefaultOps = {no_factor,  no_btran,        dense_btran_
                                        no_ftran_packed, no_ftran_packed, no_check, no_update,
                                        no_updates, no_btran_sparse, no_ftran_pair, no_btran_pair,
                                        no_row_add, no_spike_counted, no_pair_counted,
-                                       no_pair_btran_counted, no_unit_counted};
+                                       no_pair_btran_counted, no_unit_counted, no_pair_rows};
 const splxfactorops *g_ops = &kDefaultOps;
 
 }  // namespace

@@ -289,6 +289,11 @@ struct splxfactorops {
   // added to *work.
   int (*btran_unit_counted)(localenv *env, lpproblem *p, packedvec *out, int32_t pos, uint64_t *work,
                             tickcounter *tc);
+  // ftran_pair with the second right-hand side dense by row in x2 itself, solved in place: tau on
+  // out1's positions on return, and elsewhere zero or (gather 0) values at or below the drop
+  // tolerance that were never moved. gather 1 first packs x2's non-zeros (for short pivot rows).
+  int (*ftran_pair_rows)(localenv *env, lpproblem *p, sparsevec *out1, const packedvec *a, double *x2, int gather,
+                         tickcounter *tc);
 };
 
 // Iteration-log fields: text right-aligned in width characters at line[at], cut at the width

@@ -238,6 +238,28 @@ TEST_F(DualPricing, SteepestEdgeWeightsMatchRecomputedNorms) {
   }
 }
 
+// Mode 3 (weights of whole rows of inv(B) [A I]): the column and tau solved together in place
+// give the weights of the two separate solves.
+TEST_F(DualPricing, WholeRowWeightsFromOneInPlacePairSolve) {
+  for (const char *name : {"afiro", "sc50a"}) {
+    SCOPED_TRACE(name);
+    std::vector<double> weights[2];
+    for (int pair = 0; pair < 2; ++pair) {
+      densefactor f;
+      f.pair_rows = pair == 1;
+      lpproblem *p = netlib(name);
+      ASSERT_NE(p, nullptr);
+      prepare(p, 3);
+      for (int k = 0; k < 20 && p->soln->status == 0; ++k) ASSERT_EQ(dual_iterate(env, p), 0);
+      EXPECT_GT(p->soln->counters[SOLN_ITCOUNT], 5);
+      weights[pair].assign(p->dual->normrec->norms, p->dual->normrec->norms + p->lp->rows);
+      EXPECT_EQ(f.pairs > 0, pair == 1);
+    }
+    for (size_t i = 0; i < weights[0].size(); ++i)
+      EXPECT_NEAR(weights[1][i], weights[0][i], 1e-9 * std::max(1.0, weights[0][i])) << i;
+  }
+}
+
 // Sampling of the automatic pricing choice: models of 5000 rows and more with at most ten columns
 // per row, every 23rd iteration under steepest edge (101st under devex).
 TEST_F(DualPricing, SampledIterations) {

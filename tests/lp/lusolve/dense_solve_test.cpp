@@ -84,8 +84,12 @@ template <class T> class DenseSolve : public lsvarianttest<T> {
     factorrec<V, P> *f = h.rec();
     tickcounter *tc = tick_dummy_counter();
     const int32_t m = t.m;
-    // The drop rule is absolute (1e-13 in the double variants): on a sparse right-hand side with
-    // a small solution the dropped values alone can reach a few 1e-12 of backward error.
+    // The drop rule is absolute (1e-13 in the double variants): an intermediate value at or below
+    // it is discarded with the column update it would start, whatever the scale of the solution,
+    // and its residual is not scaled by ||x||. On the one-entry right-hand side of the m = 1000
+    // random basis (||x|| 0.08) 192 entries of x vanish that way and the backward error is 3.2e-12
+    // (2e-17 in extended precision, below 1e-12 with the tolerance at 0); a row of its inverse
+    // reaches 9.4e-12 through the sparse BTRAN's drops.
     const double bound = lutraits<V, P>::extended ? 1e-12 : 1e-11;
     const auto sides = right_hand_sides(m, static_cast<uint32_t>(m));
     for (size_t k = 0; k < sides.size(); ++k) {
