@@ -15,13 +15,15 @@
 namespace {
 
 struct Cleanup : lpfix {
-  // max 3x + 2y s.t. x + y <= 4, x + 3y <= 6, x <= 3 (optimum (3, 1), 11), solved by the dual.
-  lpproblem *solved_small() {
+  // max 3x + 2y s.t. x + y <= 4, x + 3y <= 6, x <= 3 (optimum (3, 1), 11), solved by the dual
+  // (method 2) or the primal (method 1) simplex.
+  lpproblem *solved_small(int method = 2) {
     lpproblem *p = model({{{0, 1}, {1, 1}, {2, 1}}, {{0, 1}, {1, 3}}}, "LLL", {3, 2}, {}, {}, {4, 6, 3});
     if (p == nullptr) return nullptr;
     p->lp->objsen = -1;
     env->gen->Read_Scale = -1;
-    EXPECT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+    env->gen->Preprocessing_Presolve = 0;
+    EXPECT_EQ(method == 2 ? dual_simplex_entry(env, p, nullptr) : primal_optimize(env, p, nullptr), 0);
     EXPECT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
     return p;
   }
@@ -79,64 +81,74 @@ TEST_F(Cleanup, DualSuperbasicDirectionFollowsTheSignOfItsValue) {
   }
 }
 
+// In a dual run, and in a primal run (where the loop makes a dual state of its own for the time).
 TEST_F(Cleanup, EveryEntryRefusedGivesExactlyOneForcedAttempt) {
-  lpproblem *p = solved_small();
-  ASSERT_NE(p, nullptr);
-  solnrec *s = p->soln;
-  // two structural basic positions carry dual superbasic values
-  int listed = 0;
-  for (int32_t r = 0; r < p->lp->rows; ++r)
-    if (s->head[r] < p->lp->cols) {
-      ASSERT_EQ(splx_indexlist_set(env, &s->list2, r, listed == 0 ? -0.5 : 0.25), 0);
-      ++listed;
-    }
-  ASSERT_EQ(listed, 2);
-  cleanupstats st;
-  // a minimum step no step reaches: every attempt of both passes refuses
-  EXPECT_EQ(splx_dual_cleanup_run(env, p, nullptr, 1e30, &st), 0);
-  EXPECT_EQ(st.passes, 2);
-  EXPECT_EQ(st.attempts[0], 2);
-  EXPECT_EQ(st.attempts[1], 2);
-  EXPECT_EQ(st.forced, 1);
-  EXPECT_EQ(s->list2.length, 1);
-  // with the minimum step off, the second pass releases what still refuses: nothing is forced
-  ASSERT_EQ(splx_indexlist_set(env, &s->list2, s->list2.indices[0], 0.25), 0);
-  EXPECT_EQ(splx_dual_cleanup_run(env, p, nullptr, -1e-10, &st), 0);
-  EXPECT_EQ(s->list2.length, 0);
-  EXPECT_LE(st.forced, 1);
+  for (const int method : {2, 1}) {
+    SCOPED_TRACE(method);
+    lpproblem *p = solved_small(method);
+    ASSERT_NE(p, nullptr);
+    solnrec *s = p->soln;
+    // two structural basic positions carry dual superbasic values
+    int listed = 0;
+    for (int32_t r = 0; r < p->lp->rows; ++r)
+      if (s->head[r] < p->lp->cols) {
+        ASSERT_EQ(splx_indexlist_set(env, &s->list2, r, listed == 0 ? -0.5 : 0.25), 0);
+        ++listed;
+      }
+    ASSERT_EQ(listed, 2);
+    cleanupstats st;
+    // a minimum step no step reaches: every attempt of both passes refuses
+    EXPECT_EQ(splx_dual_cleanup_run(env, p, nullptr, 1e30, &st), 0);
+    EXPECT_EQ(st.passes, 2);
+    EXPECT_EQ(st.attempts[0], 2);
+    EXPECT_EQ(st.attempts[1], 2);
+    EXPECT_EQ(st.forced, 1);
+    EXPECT_EQ(s->list2.length, 1);
+    // with the minimum step off, the second pass releases what still refuses: nothing is forced
+    ASSERT_EQ(splx_indexlist_set(env, &s->list2, s->list2.indices[0], 0.25), 0);
+    EXPECT_EQ(splx_dual_cleanup_run(env, p, nullptr, -1e-10, &st), 0);
+    EXPECT_EQ(s->list2.length, 0);
+    EXPECT_LE(st.forced, 1);
+    EXPECT_EQ(p->soln->method, method);
+    if (method == 1) EXPECT_EQ(p->dual, nullptr);
+  }
 }
 
-TEST_F(Cleanup, PrimalSuperbasicsLeaveAfterADualRun) {
-  lpproblem *p = solved_small();
-  ASSERT_NE(p, nullptr);
-  solnrec *s = p->soln;
-  // both structural columns made nonbasic superbasic inside their bounds: x = 1.5, y = 0.5
-  const lpdata *d = p->lp;
-  for (int32_t r = 0; r < d->rows; ++r) {
-    const int32_t j = s->head[r];
-    if (j >= d->cols) continue;
-    // swap in a nonbasic logical
-    int32_t slack = -1;
-    for (int32_t k = d->colswithranges; k < d->basecols && slack < 0; ++k)
-      if (s->cstat[k] != 1) slack = k;
-    ASSERT_GE(slack, 0);
-    s->head[r] = slack;
-    s->cstat[slack] = 1;
-    s->cstat[j] = 3;
-    ASSERT_EQ(splx_indexlist_set(env, &s->list1, j, j == 0 ? 1.5 : 0.5), 0);
+// After a dual run (the loop makes a primal state of its own) and after a primal run.
+TEST_F(Cleanup, PrimalSuperbasicsLeaveAfterARun) {
+  for (const int method : {2, 1}) {
+    SCOPED_TRACE(method);
+    lpproblem *p = solved_small(method);
+    ASSERT_NE(p, nullptr);
+    solnrec *s = p->soln;
+    // both structural columns made nonbasic superbasic inside their bounds: x = 1.5, y = 0.5
+    const lpdata *d = p->lp;
+    for (int32_t r = 0; r < d->rows; ++r) {
+      const int32_t j = s->head[r];
+      if (j >= d->cols) continue;
+      // swap in a nonbasic logical
+      int32_t slack = -1;
+      for (int32_t k = d->colswithranges; k < d->basecols && slack < 0; ++k)
+        if (s->cstat[k] != 1) slack = k;
+      ASSERT_GE(slack, 0);
+      s->head[r] = slack;
+      s->cstat[slack] = 1;
+      s->cstat[j] = 3;
+      ASSERT_EQ(splx_indexlist_set(env, &s->list1, j, j == 0 ? 1.5 : 0.5), 0);
+    }
+    double mk = 0.01;
+    ASSERT_EQ(splx_factor_ops()->factor(env, p, &mk, 1, nullptr, 1e-8), 0);
+    ASSERT_EQ(splx_rebuild_basic_values(env, p, tick_env_counter(env)), 0);
+    const int64_t before = s->counters[SOLN_ITCOUNT];
+    cleanupstats st;
+    EXPECT_EQ(splx_primal_cleanup_run(env, p, nullptr, -1e-10, &st), 0);
+    EXPECT_EQ(s->list1.length, 0);
+    EXPECT_GT(s->counters[SOLN_ITCOUNT], before);
+    EXPECT_LE(row_violation(p), 1e-9);
+    for (int32_t j = 0; j < d->cols; ++j) EXPECT_NE(s->cstat[j], 3) << j;
+    // a dual run keeps no primal state of the loop
+    if (method == 2) EXPECT_EQ(p->primal, nullptr);
   }
-  double mk = 0.01;
-  ASSERT_EQ(splx_factor_ops()->factor(env, p, &mk, 1, nullptr, 1e-8), 0);
-  ASSERT_EQ(splx_rebuild_basic_values(env, p, tick_env_counter(env)), 0);
-  const int64_t before = s->counters[SOLN_ITCOUNT];
-  cleanupstats st;
-  EXPECT_EQ(splx_primal_cleanup_run(env, p, nullptr, -1e-10, &st), 0);
-  EXPECT_EQ(s->list1.length, 0);
-  EXPECT_GT(s->counters[SOLN_ITCOUNT], before);
-  EXPECT_LE(row_violation(p), 1e-9);
-  for (int32_t j = 0; j < d->cols; ++j) EXPECT_NE(s->cstat[j], 3) << j;
-  // no primal state is left behind by the loop
-  EXPECT_EQ(p->primal, nullptr);
 }
 
 // The dual driver cleans primal superbasics up at its optimum and ends at the same objective.
