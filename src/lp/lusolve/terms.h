@@ -54,23 +54,12 @@ template <class V, class P> int64_t eta_entries(const etafilerec<V, P> *e) {
   return e->eta_count >= 1 ? static_cast<int64_t>(e->eta_start[e->eta_count]) : 0;
 }
 
-// Sum of val[q] * x[idx[q]] for q in [b, e): four running sums over every fourth entry, added
-// pairwise at the end. The order is fixed, so results repeat bit for bit and agree between the
-// solves that share it; with four sums the additions overlap instead of waiting on one another.
-// Up to three entries the sum is the plain left-to-right one.
+// Sum of val[q] * x[idx[q]] for q in [b, e), from 0 in stored order: the one summation of the
+// eta passes, so the single and the two-vector solves agree bit for bit.
 template <class V, class P, class X> inline V eta_dot(const V *val, const int32_t *idx, const X *x, P b, P e) {
-  V s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-  P q = b;
-  for (; e - q >= 4; q += 4) {
-    s0 += val[q] * x[idx[q]];
-    s1 += val[q + 1] * x[idx[q + 1]];
-    s2 += val[q + 2] * x[idx[q + 2]];
-    s3 += val[q + 3] * x[idx[q + 3]];
-  }
-  if (q < e) s0 += val[q] * x[idx[q]];
-  if (q + 1 < e) s1 += val[q + 1] * x[idx[q + 1]];
-  if (q + 2 < e) s2 += val[q + 2] * x[idx[q + 2]];
-  return (s0 + s1) + (s2 + s3);
+  V s = 0;
+  for (P q = b; q < e; ++q) s += val[q] * x[idx[q]];
+  return s;
 }
 
 // Magnitude test of the drop rule (a NaN fails it). One comparison of the magnitude: the sweeps
