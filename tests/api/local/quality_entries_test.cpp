@@ -190,37 +190,41 @@ TEST_F(QualityEntries, EntryChecksAndHandles) {
   EXPECT_EQ(ZRVkilldnorms(lp), 0);
 }
 
+// After a primal and after a dual simplex solve through the public entries.
 TEST_F(QualityEntries, SolutionFileQualityElement) {
-  product_mix();
-  solve();
-  const std::string path = ::testing::TempDir() + "quality_element.sol";
-  ASSERT_EQ(ZRVsolwrite(env, lp, path.c_str()), 0);
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  const std::string text = ss.str();
-  const size_t at = text.find("<quality");
-  ASSERT_NE(at, std::string::npos) << text;
-  const std::string element = text.substr(at, text.find("/>", at) - at);
-  struct item {
-    const char *name;
-    int kind;
-  } items[] = {{"epRHS", 0},     {"epOpt", 0},  {"maxPrimalInfeas", 1}, {"maxDualInfeas", 5},
-               {"maxPrimalResidual", 11}, {"maxDualResidual", 15}, {"maxX", 23}, {"maxPi", 25},
-               {"maxSlack", 27}, {"maxRedCost", 29}, {"kappa", 39}};
-  size_t last = 0;
-  for (const item &it : items) {
-    const std::string key = std::string(" ") + it.name + "=\"";
-    const size_t pos = element.find(key);
-    ASSERT_NE(pos, std::string::npos) << it.name << " in " << element;
-    EXPECT_GT(pos, last) << it.name;
-    last = pos;
-    if (it.kind == 0) continue;
-    double v = 0;
-    ASSERT_EQ(ZRVgetdblquality(env, lp, &v, it.kind), 0);
-    EXPECT_EQ(std::strtod(element.c_str() + pos + key.size(), nullptr), v) << it.name;
+  for (auto optimize : {ZRVprimopt, ZRVdualopt}) {
+    product_mix();
+    ASSERT_EQ(optimize(env, lp), 0);
+    ASSERT_EQ(ZRVgetstat(env, lp), 1);
+    const std::string path = ::testing::TempDir() + "quality_element.sol";
+    ASSERT_EQ(ZRVsolwrite(env, lp, path.c_str()), 0);
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string text = ss.str();
+    const size_t at = text.find("<quality");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string element = text.substr(at, text.find("/>", at) - at);
+    struct item {
+      const char *name;
+      int kind;
+    } items[] = {{"epRHS", 0},     {"epOpt", 0},  {"maxPrimalInfeas", 1}, {"maxDualInfeas", 5},
+                 {"maxPrimalResidual", 11}, {"maxDualResidual", 15}, {"maxX", 23}, {"maxPi", 25},
+                 {"maxSlack", 27}, {"maxRedCost", 29}, {"kappa", 39}};
+    size_t last = 0;
+    for (const item &it : items) {
+      const std::string key = std::string(" ") + it.name + "=\"";
+      const size_t pos = element.find(key);
+      ASSERT_NE(pos, std::string::npos) << it.name << " in " << element;
+      EXPECT_GT(pos, last) << it.name;
+      last = pos;
+      if (it.kind == 0) continue;
+      double v = 0;
+      ASSERT_EQ(ZRVgetdblquality(env, lp, &v, it.kind), 0);
+      EXPECT_EQ(std::strtod(element.c_str() + pos + key.size(), nullptr), v) << it.name;
+    }
+    std::remove(path.c_str());
   }
-  std::remove(path.c_str());
 }
 
 TEST_F(QualityEntries, MixedIntegerWithoutIncumbent) {

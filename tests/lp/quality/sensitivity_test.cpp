@@ -209,3 +209,26 @@ TEST_F(Sensitivity, WorkerChoiceAtAQuarterOfTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// An infeasible LP solved by the primal simplex: the three primal-side engines answer, the
+// objective ranging refuses; the dual simplex's verdict is refused by all four.
+TEST_F(Sensitivity, InfeasibleVerdictByMethod) {
+  unscaled();
+  env->gen->Preprocessing_Presolve = 0;
+  for (int method : {1, 2}) {
+    // x + y >= 5 and x + y <= 3.
+    lpproblem *p = model({{{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}}, "GL", {1, 1}, {}, {}, {5, 3});
+    ASSERT_EQ(splx_optimize(env, p, method, nullptr), 0) << method;
+    ASSERT_EQ(p->solstat, ZRV_STATUS_INFEASIBLE) << method;
+    double lo[2], up[2], c[2], d[2];
+    const int expect = method == 1 ? 0 : ZRVERR_NO_SENSITIVITY;
+    EXPECT_EQ(sa_rhs_ranges(env, p, 0, 1, lo, up), expect) << method;
+    EXPECT_EQ(sa_bound_ranges(env, p, 0, 1, lo, up, c, d), expect) << method;
+    EXPECT_EQ(sa_row_limit_ranges(env, p, 0, 1, lo, up, c, d), expect) << method;
+    EXPECT_EQ(sa_obj_ranges(env, p, 0, 1, lo, up), ZRVERR_NO_SENSITIVITY) << method;
+  }
+}
+
+}  // namespace
