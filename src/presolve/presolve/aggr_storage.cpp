@@ -12,24 +12,16 @@ namespace {
 constexpr int64_t INT64_LARGEST = INT64_MAX;
 constexpr int64_t DOUBLING_LIMIT = (int64_t{1} << 62) - 1;
 
-int32_t live_before(aggrstorage *s, int32_t v, uint64_t *work) {
-  int32_t p = s->prev[v];
+// The nearest live vector along links (prev or next), following dead vectors; the link followed
+// is shortened to point at it.
+int32_t live_along(aggrstorage *s, int32_t *links, int32_t v, uint64_t *work) {
+  int32_t p = links[v];
   while (p >= 0 && s->cap[p] == 0) {
-    p = s->prev[p];
+    p = links[p];
     ++*work;
   }
-  s->prev[v] = p;
+  links[v] = p;
   return p;
-}
-
-int32_t live_after(aggrstorage *s, int32_t v, uint64_t *work) {
-  int32_t q = s->next[v];
-  while (q >= 0 && s->cap[q] == 0) {
-    q = s->next[q];
-    ++*work;
-  }
-  s->next[v] = q;
-  return q;
 }
 
 void copy_entries(aggrstorage *s, int64_t from, int64_t to, int32_t n) {
@@ -82,7 +74,7 @@ void aggr_storage_link(aggrstorage *s, const int32_t *othercount, int64_t *ends,
 
 void aggr_storage_unlink(aggrstorage *s, int32_t v, tickcounter *tc) {
   uint64_t work = 2;
-  const int32_t p = live_before(s, v, &work), q = live_after(s, v, &work);
+  const int32_t p = live_along(s, s->prev, v, &work), q = live_along(s, s->next, v, &work);
   if (p >= 0) {
     s->cap[p] += s->cap[v];
     s->next[p] = q;
@@ -95,7 +87,7 @@ void aggr_storage_unlink(aggrstorage *s, int32_t v, tickcounter *tc) {
 
 int aggr_storage_grow_in_place(aggrstorage *s, int32_t v, int64_t need, tickcounter *tc) {
   uint64_t work = 2;
-  const int32_t p = live_before(s, v, &work);
+  const int32_t p = live_along(s, s->prev, v, &work);
   if (p < 0) {
     tick_charge(tc, work);
     return 0;

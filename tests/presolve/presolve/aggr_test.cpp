@@ -176,6 +176,20 @@ TEST_F(aggrfix, RefusedSubstitutions) {
   EXPECT_EQ(r->presolve->colcnt[0], -1);
   // With x = 1 - y - z - w every other row holds the three remaining columns.
   for (int32_t i = 1; i < 4; ++i) EXPECT_EQ(r->presolve->rowcnt[i], 3) << i;
+  // The rows grew by moving to the end of their storage; after the pass both storages lie in index
+  // order again, as the next pass's set-up needs, with ends at start plus count.
+  const presolverec *pr = r->presolve;
+  for (int32_t i = 1; i < 4; ++i) {
+    EXPECT_LE(pr->rowbeg[i - 1], pr->rowbeg[i]) << i;
+    EXPECT_EQ(pr->rowend[i], pr->rowbeg[i] + pr->rowcnt[i]) << i;
+  }
+  for (int32_t j = 1; j < 4; ++j) EXPECT_LE(pr->colbeg[j - 1], pr->colbeg[j]) << j;
+  aggrsettings s{};
+  aggr_default_settings(env, r->presolve, &s);
+  timerrec t;
+  clock_timer_init(&t);
+  clock_timer_start(env, &t);
+  ASSERT_EQ(aggr_column_pass_with(env, r, &t, 0, &s), 0);
 }
 
 // An 'L' pivot row 2x + y <= 4 for a free singleton x: x stays as the row's scaled slack on
