@@ -719,6 +719,66 @@ TEST_F(LuSelect, EveryAllocationFailureLeavesTheCallerWhole) {
   EXPECT_GT(runs, 10);
 }
 
+// The same for a call whose draws insert columns into the running files (early draws, covers of
+// the rows left over): every shortage on the way is a clean 1001 or is got over.
+TEST_F(LuSelect, EveryAllocationFailureWhileColumnsAreInserted) {
+  const testmat t = lu_random_basis(40, 3, 41);
+  std::vector<std::vector<std::pair<int, double>>> cols;
+  for (int32_t j = 0; j < t.n - 4; ++j) {  // four rows are left to logicals
+    std::vector<std::pair<int, double>> col;
+    for (auto [r, v] : t.column(j)) col.emplace_back(r, v);
+    cols.push_back(col);
+  }
+  lpproblem *p = model(cols, std::string(static_cast<size_t>(t.m), 'E'));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(prob_solution_init(env, p, 2), 0);
+  ASSERT_EQ(factor_create(env, p), 0);
+  const int32_t m = t.m, n = static_cast<int32_t>(cols.size());
+  const std::vector<int32_t> given_active = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  std::vector<int32_t> given_reserve;
+  for (int32_t j = n - 1; j >= 10; --j) given_reserve.push_back(j);
+  std::vector<double> rw(m, 0.0), vw(p->lp->curcols + m, 1.0);
+  int64_t inserted = 0;
+  auto call = [&]() {
+    const int32_t cols0 = p->lp->curcols;  // appended logicals of an earlier success stay
+    std::vector<int32_t> active = given_active, reserve = given_reserve;
+    active.resize(static_cast<size_t>(m) + n);
+    reserve.resize(static_cast<size_t>(n) + 1);
+    int32_t count = static_cast<int32_t>(given_active.size()), nres = static_cast<int32_t>(given_reserve.size());
+    int32_t late = 0;
+    luselectargs a = lu_select_call(p, &count, active, &nres, reserve, rw, vw);
+    a.late_count = &late;
+    double u = 0.01;
+    p->lp->rfilemul = 3.0;
+    p->lp->cfilemul = 3.0;
+    const int st = lu_factor_select_repair(env, p, &a, 0, &u, 0);
+    if (st != 0) {
+      EXPECT_EQ(count, static_cast<int32_t>(given_active.size()));
+      EXPECT_TRUE(std::equal(given_active.begin(), given_active.end(), active.begin()));
+      EXPECT_EQ(nres, static_cast<int32_t>(given_reserve.size()));
+      EXPECT_TRUE(std::equal(given_reserve.begin(), given_reserve.end(), reserve.begin()));
+      EXPECT_EQ(p->lp->curcols, cols0);
+    } else {
+      inserted = 0;
+      for (int32_t k = 0; k < m; ++k) inserted += active[k] >= 10 && active[k] < n ? 1 : 0;
+    }
+    return st;
+  };
+  ASSERT_EQ(call(), 0);
+  EXPECT_GT(inserted, 20);  // drawn columns are in the basis
+  // A shortage got over by the compressed attempt runs on the lists the first attempt left
+  // (drawn columns already in): its factor may keep other arrays (the row-wise L copy). One more
+  // plain call brings the factor object back to the state the walk compares with.
+  auto call_and_settle = [&]() {
+    const int st = call();
+    if (st == 0 && failalloc_fired()) EXPECT_EQ(call(), 0);
+    return st;
+  };
+  allocbalance bal(mem_env_allocator(env));
+  const long runs = failalloc_walk_balanced(bal, call_and_settle);
+  EXPECT_GT(runs, 20);
+}
+
 // The same call gives the same basis, factor and ticks; variants 1 and 2 agree bitwise.
 TEST_F(LuSelect, DeterministicAcrossRunsAndVariants) {
   struct result {
