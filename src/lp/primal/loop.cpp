@@ -252,7 +252,7 @@ int primal_iteration_loop(localenv *env, lpproblem *p, int forced, char dir, dou
   w->leaving = r >= 0 ? s->head[r] : -1;
   if (res == 2) {
     set_status(p, 2, 1, 0);
-    s->lastleaving = -1;
+    s->lastleaving = q;  // the ray runs along the entering column
     return 0;
   }
   if (res != 0 && !(forced && res == ZRVERR_INTERNAL_PIVOT_REJECTED)) return res;
