@@ -18,20 +18,23 @@ int not_built_network(localenv *env, lpproblem *, void *, int) {
   return status;
 }
 int not_built_list(localenv *, lpproblem *, const int *, int) { return ZRVERR_UNSUPPORTED_OPERATION; }
-int not_built_check(localenv *, lpproblem *, int *) { return ZRVERR_UNSUPPORTED_OPERATION; }
-int not_built_pratio(localenv *, lpproblem *, int *, int, double *, double *, int *, int *, int *, int *, int *, int *) {
-  return ZRVERR_UNSUPPORTED_OPERATION;
-}
-int not_built_dratio(localenv *, lpproblem *, int *, int, double *, double *, int *, int *, int *, int *) {
-  return ZRVERR_UNSUPPORTED_OPERATION;
-}
-int not_built_mdleave(localenv *, lpproblem *, const int *, int, double *, double *) {
-  return ZRVERR_UNSUPPORTED_OPERATION;
-}
-int not_built_pivot(localenv *, lpproblem *, int, int, int) { return ZRVERR_UNSUPPORTED_OPERATION; }
-int not_built_phase2(localenv *, lpproblem *) { return ZRVERR_UNSUPPORTED_OPERATION; }
 int not_built_branch(localenv *, lpproblem *, const int *, int, double *, double *, int) {
   return ZRVERR_UNSUPPORTED_OPERATION;
+}
+
+// The ratio queries take the caller's list as given (the workers never change it).
+int pratio_run(localenv *env, lpproblem *lp, int *indices, int cnt, double *downratio, double *upratio,
+               int *downleave, int *upleave, int *downleavestatus, int *upleavestatus, int *downstatus,
+               int *upstatus) {
+  return splx_pratio(env, lp, indices, cnt, downratio, upratio, downleave, upleave, downleavestatus, upleavestatus,
+                     downstatus, upstatus);
+}
+int dratio_run(localenv *env, lpproblem *lp, int *indices, int cnt, double *downratio, double *upratio,
+               int *downenter, int *upenter, int *downstatus, int *upstatus) {
+  return splx_dratio(env, lp, indices, cnt, downratio, upratio, downenter, upenter, downstatus, upstatus);
+}
+int mdleave_run(localenv *env, lpproblem *lp, const int *goodlist, int goodlen, double *downratio, double *upratio) {
+  return splx_mdleave(env, lp, goodlist, goodlen, downratio, upratio);
 }
 
 // The primal slot's core: the run control of an internal caller is its timer.
@@ -58,8 +61,8 @@ const optengines library_engines = {
     lp_method_choose,    primal_run,       dual_run,         not_built_mode,
     not_built_network,   not_built_with,   single_member_concurrent, not_built_run,
     not_built_run,       not_built_branch, not_built_list,   not_built_list,
-    not_built_check,     not_built_check,  not_built_check,  not_built_pratio,
-    not_built_dratio,    not_built_mdleave,       not_built_pivot,  not_built_phase2,
+    splx_checkpfeas,     splx_checkdfeas,  splx_checksoln,   pratio_run,
+    dratio_run,          mdleave_run,      splx_api_pivot,   splx_setphase2,
 };
 
 std::atomic<const optengines *> engines_in_use{&library_engines};

@@ -121,3 +121,47 @@ int splx_zero_objective_marks_row(localenv *env, const lpproblem *lp, int *marke
 // LP method choice: the method code (1 primal, 2 dual, 3 network, 4 barrier, 5 sifting, 6
 // concurrent) for a solve that names no algorithm. 0, 1009 or the refresh status.
 int lp_method_choose(localenv *env, lpproblem *lp, int allow_concurrent, int *method);
+
+// ---------------------------------------------------------------------------------------------
+// Single pivots and basis checks. API index form: j >= 0 structural column j, -i-1 the logical of
+// row i, SPLX_API_NONE for none.
+constexpr int32_t SPLX_API_NONE = 2100000000;
+// Brings the problem into a state for single pivots (records, fixed columns out, basis, factor,
+// basic values, keys, duals); a failure puts the fixed columns back. The API form also scales the
+// problem and always takes the fixed columns out.
+int splx_prepare_pivoting(localenv *env, lpproblem *lp, int primal, int dual);
+int splx_prepare_pivot_api(localenv *env, lpproblem *lp, int primal, int dual);
+// Closing step: duals, fixed columns back, objective, solution record of method 10, start saved.
+int splx_pivot_finish(localenv *env, lpproblem *lp);
+// Ratio queries on internal indices (basis positions; internal columns); any output may be null.
+int splx_dual_leave_ratios(localenv *env, lpproblem *lp, const int32_t *pos, int32_t count, double *downratio,
+                           double *upratio, int32_t *downenter, int32_t *upenter, int32_t *downstatus,
+                           int32_t *upstatus);
+int splx_primal_enter_ratios(localenv *env, lpproblem *lp, const int32_t *cols, int32_t count, double *downratio,
+                             double *upratio, int32_t *downleave, int32_t *upleave, int32_t *downleavestat,
+                             int32_t *upleavestat, int32_t *downstatus, int32_t *upstatus);
+// Workers of the pivoting entries; the caller's index lists are never changed.
+int splx_mdleave(localenv *env, lpproblem *lp, const int *cols, int cnt, double *downratio, double *upratio);
+// The last two arrays receive the statuses of the up test and of the down test, in this order.
+int splx_pratio(localenv *env, lpproblem *lp, const int *indices, int cnt, double *downratio, double *upratio,
+                int *downleave, int *upleave, int *downleavestat, int *upleavestat, int *upstatus, int *downstatus);
+int splx_dratio(localenv *env, lpproblem *lp, const int *indices, int cnt, double *downratio, double *upratio,
+                int *downenter, int *upenter, int *downstatus, int *upstatus);
+int splx_api_pivot(localenv *env, lpproblem *lp, int enter, int leave, int leavestat);
+int splx_setphase2(localenv *env, lpproblem *lp);
+// The pivot choice of splx_api_pivot on internal indices (entering column, leaving column),
+// without preparation and closing step: 9003 for every refusal.
+int splx_pivot_indices(localenv *env, lpproblem *lp, int32_t enter, int32_t leave, int32_t leavestat);
+
+// Basis checks on the prepared problem; indices in API form, SPLX_API_NONE when nothing violates.
+int splx_checkpfeas(localenv *env, lpproblem *lp, int *infeas);
+int splx_checkdfeas(localenv *env, lpproblem *lp, int *infeas);
+int splx_checksoln(localenv *env, lpproblem *lp, int *optimal);
+// The basic variable with the largest violation beyond the feasibility tolerance (first on ties).
+int32_t splx_most_primal_infeasible(localenv *env, const lpproblem *lp, double *violation);
+// The nonbasic column with the most negative key beyond the optimality tolerance.
+int32_t splx_most_dual_infeasible(localenv *env, const lpproblem *lp, double *key);
+// Both scans; sets the feasibility words and the solution status; 1 when optimal.
+int splx_check_feasibility(localenv *env, lpproblem *lp);
+// Puts the listed columns and row logicals (API form) between their bounds at the given values.
+int splx_set_superbasics(localenv *env, lpproblem *lp, int count, const int *indices, const double *values);

@@ -112,12 +112,37 @@ TEST_F(PivotEntries, PivotAndPhaseTwoReachTheirOperations) {
   EXPECT_EQ(ZRVpivot(env, nullptr, 0, -1, 0), ZRVERR_NO_PROBLEM);
   EXPECT_EQ(ZRVsetphase2(env, nullptr), ZRVERR_NO_PROBLEM);
   EXPECT_EQ(calls, 4);
-  // The library's own operations are not built yet: one 1811, reported once.
+}
+
+// The library's own operations behind the entries: a start basis of status 13, a bound flip to an
+// infinite upper bound refused with the basis kept, then the checks on that basis.
+TEST_F(PivotEntries, LibraryOperationsBehindTheEntries) {
   opt_engines_install(nullptr);
-  errors.clear();
-  EXPECT_EQ(ZRVsetphase2(env, lp), ZRVERR_UNSUPPORTED_OPERATION);
-  EXPECT_EQ(errors.rfind("ZORVA Error  1811: ", 0), 0u) << errors;
-  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+  const int first[] = {0};
+  const double infinite[] = {1e20};
+  ASSERT_EQ(ZRVchgbds(env, lp, 1, first, "U", infinite), 0);
+  ASSERT_EQ(ZRVsetphase2(env, lp), 0);
+  EXPECT_EQ(ZRVgetstat(env, lp), ZRV_STATUS_USER_ABORT);
+  int before[2] = {-9, -9}, after[2] = {-9, -9};
+  ASSERT_EQ(ZRVgetbase(env, lp, before, nullptr), 0);
+  EXPECT_EQ(ZRVpivot(env, lp, 0, 0, 2), ZRVERR_BAD_PIVOT);
+  EXPECT_EQ(ZRVpivot(env, lp, 2100000000, -2, 0), ZRVERR_BAD_PIVOT);
+  ASSERT_EQ(ZRVgetbase(env, lp, after, nullptr), 0);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  // the slack basis of a '>=' row with rhs 1 is infeasible: its logical is reported
+  int infeas = 0;
+  ASSERT_EQ(ZRVcheckpfeas(env, lp, &infeas), 0);
+  EXPECT_EQ(infeas, -1);
+  int optimal = -1;
+  ASSERT_EQ(ZRVchecksoln(env, lp, &optimal), 0);
+  EXPECT_EQ(optimal, 0);
+  ASSERT_EQ(ZRVdualopt(env, lp), 0);
+  ASSERT_EQ(ZRVchecksoln(env, lp, &optimal), 0);
+  EXPECT_EQ(optimal, 1);
+  EXPECT_EQ(ZRVgetstat(env, lp), ZRV_STATUS_OPTIMAL);
+  ASSERT_EQ(ZRVcheckpfeas(env, lp, &infeas), 0);
+  EXPECT_EQ(infeas, 2100000000);
 }
 
 TEST_F(PivotEntries, RatioTestsAskForTheFactorBeforeTheirArguments) {
