@@ -64,6 +64,124 @@ verdict check(const lpdata *d, const std::vector<double> &x, const std::vector<d
   return v;
 }
 
+// A test-only solver for tiny LPs: every choice of m basic variables among the columns and the
+// row slacks (slack form a.x + s = b), nonbasic ones at a finite bound (0 when free), solved
+// densely; a basis both primal and dual feasible is optimal. No factorization, no simplex.
+struct vertexsol {
+  std::vector<double> x, pi, slack, dj;
+  std::vector<int> cstat, rstat;
+};
+
+bool dense_solve(std::vector<std::vector<double>> M, std::vector<double> r, std::vector<double> *out) {
+  const size_t m = r.size();
+  for (size_t c = 0; c < m; ++c) {
+    size_t piv = c;
+    for (size_t q = c + 1; q < m; ++q)
+      if (std::fabs(M[q][c]) > std::fabs(M[piv][c])) piv = q;
+    if (std::fabs(M[piv][c]) < 1e-12) return false;
+    std::swap(M[c], M[piv]);
+    std::swap(r[c], r[piv]);
+    for (size_t q = 0; q < m; ++q) {
+      if (q == c) continue;
+      const double f = M[q][c] / M[c][c];
+      for (size_t k = c; k < m; ++k) M[q][k] -= f * M[c][k];
+      r[q] -= f * r[c];
+    }
+  }
+  out->resize(m);
+  for (size_t c = 0; c < m; ++c) (*out)[c] = r[c] / M[c][c];
+  return true;
+}
+
+bool enumerate_vertices(const lpdata *d, vertexsol *best) {
+  const int n = d->cols, m = d->rows, N = n + m;
+  const double s = d->objsen < 0 ? -1.0 : 1.0, tol = 1e-9;
+  std::vector<double> lo(N), up(N), cost(N, 0.0);
+  std::vector<std::vector<double>> A(m, std::vector<double>(N, 0.0));
+  for (int j = 0; j < n; ++j) {
+    lo[j] = d->lb[j];
+    up[j] = d->ub[j];
+    cost[j] = s * d->obj[j];
+    for (int64_t t = d->matbeg[j]; t < d->matbeg[j] + d->matcnt[j]; ++t) A[d->matind[t]][j] += d->matval[t];
+  }
+  for (int i = 0; i < m; ++i) {
+    A[i][n + i] = 1;
+    lo[n + i] = d->sense[i] == 'G' ? -1e20 : 0;
+    up[n + i] = d->sense[i] == 'L' ? 1e20 : 0;
+  }
+  for (uint32_t mask = 0; mask < (1u << N); ++mask) {
+    if (__builtin_popcount(mask) != m) continue;
+    std::vector<int> basic, nonbasic;
+    for (int k = 0; k < N; ++k) (mask >> k & 1 ? basic : nonbasic).push_back(k);
+    const int nn = static_cast<int>(nonbasic.size());
+    for (uint32_t side = 0; side < (1u << nn); ++side) {
+      std::vector<double> v(N, 0.0);
+      std::vector<int> at(N, 1);
+      bool ok = true;
+      for (int q = 0; q < nn && ok; ++q) {
+        const int k = nonbasic[q];
+        const bool upper = side >> q & 1;
+        if (upper ? up[k] >= 1e20 : lo[k] <= -1e20) {
+          // A free side: only the first choice stands for "at zero".
+          if (lo[k] <= -1e20 && up[k] >= 1e20 && !upper) {
+            at[k] = 3;
+            continue;
+          }
+          ok = false;
+          break;
+        }
+        v[k] = upper ? up[k] : lo[k];
+        at[k] = upper ? 2 : 0;
+      }
+      if (!ok) continue;
+      std::vector<std::vector<double>> B(m, std::vector<double>(m));
+      std::vector<double> r(m);
+      for (int i = 0; i < m; ++i) {
+        r[i] = d->rhs[i];
+        for (int q = 0; q < nn; ++q) r[i] -= A[i][nonbasic[q]] * v[nonbasic[q]];
+        for (int c = 0; c < m; ++c) B[i][c] = A[i][basic[c]];
+      }
+      std::vector<double> xb;
+      if (m > 0 && !dense_solve(B, r, &xb)) continue;
+      for (int c = 0; c < m; ++c) {
+        v[basic[c]] = xb[c];
+        ok = ok && xb[c] >= lo[basic[c]] - tol && xb[c] <= up[basic[c]] + tol;
+      }
+      if (!ok) continue;
+      // Duals from B'pi = c_B, reduced costs, and their signs at the nonbasic bounds.
+      std::vector<std::vector<double>> Bt(m, std::vector<double>(m));
+      std::vector<double> cb(m), pi;
+      for (int i = 0; i < m; ++i)
+        for (int c = 0; c < m; ++c) Bt[c][i] = B[i][c];
+      for (int c = 0; c < m; ++c) cb[c] = cost[basic[c]];
+      if (m > 0 && !dense_solve(Bt, cb, &pi)) continue;
+      pi.resize(m, 0.0);
+      std::vector<double> dj(N);
+      for (int k = 0; k < N; ++k) {
+        dj[k] = cost[k];
+        for (int i = 0; i < m; ++i) dj[k] -= A[i][k] * pi[i];
+      }
+      for (int q = 0; q < nn && ok; ++q) {
+        const int k = nonbasic[q];
+        ok = at[k] == 0 ? dj[k] >= -tol : at[k] == 2 ? dj[k] <= tol : std::fabs(dj[k]) <= tol;
+      }
+      if (!ok) continue;
+      best->x.assign(v.begin(), v.begin() + n);
+      best->slack.assign(v.begin() + n, v.end());
+      best->pi.resize(m);
+      for (int i = 0; i < m; ++i) best->pi[i] = s * pi[i];
+      best->dj.resize(n);
+      for (int j = 0; j < n; ++j) best->dj[j] = s * dj[j];
+      best->cstat.assign(at.begin(), at.begin() + n);
+      best->rstat.assign(m, 0);
+      for (int c = 0; c < m; ++c)
+        if (basic[c] >= n) best->rstat[basic[c] - n] = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
 struct uncrushfix : lpfix {
   // Runs the dual simplex on the presolved problem from a slack basis; true when it is optimal.
   // The presolved problem then holds the optimal basis as its start and the optimal values as a
@@ -317,9 +435,8 @@ TEST_F(uncrushfix, AllEliminatedAndPrimalOnly) {
 // Aggregator substitutions (equality rows, doubletons with a kept bound moved on either or both
 // sides, free columns, an implied-free column, an inequality pivot row) replayed through the
 // simplex entry: the optimum of the original, feasible, with fitting duals.
-TEST_F(uncrushfix, AggregatorSubstitutionsReplayToTheOptimum) {
-  using colspec = std::vector<std::vector<std::pair<int, double>>>;
-  struct lp {
+using colspec = std::vector<std::vector<std::pair<int, double>>>;
+struct aggrlp {
     const char *what;
     colspec cols;
     const char *senses;
@@ -327,7 +444,12 @@ TEST_F(uncrushfix, AggregatorSubstitutionsReplayToTheOptimum) {
     int ineq;
     std::vector<int> kinds;  // oldest first
     double z;
-  } lps[] = {
+};
+
+// Hand models for the aggregator's records (oldest first in kinds): the upper, the lower or both
+// bounds of the kept column moved, a free column, an implied-free column, an inequality pivot row.
+std::vector<aggrlp> aggregator_lps() {
+  return {
       {"upper bound moved", {{{0, 1}, {1, 1}}, {{0, -1}, {1, 2}}}, "EL", {-1, -1}, {0, 0}, {1, 1.5}, {0, 6}, 1,
        {RED_AGGR_PAIR_B, RED_AGGR_EQUALITY}, -2},
       {"lower bound moved", {{{0, 1}, {1, 1}}, {{0, -1}, {1, 1}}}, "EG", {1, 1}, {0.5, 0}, {3, 3}, {0, 1}, 1,
@@ -340,9 +462,13 @@ TEST_F(uncrushfix, AggregatorSubstitutionsReplayToTheOptimum) {
        {0, 3}, 1, {RED_AGGR_EQUALITY}, 1.5},
       {"inequality pivot row", {{{0, 2}}, {{0, 1}, {1, 1}}, {{1, 1}}}, "LG", {-1, 1, 1}, {-1e20, 0, 0}, {10, 3, 5},
        {4, 1}, 2, {RED_AGGR_INEQUALITY}, -1},
-  };
+    };
+}
+
+TEST_F(uncrushfix, AggregatorSubstitutionsReplayToTheOptimum) {
+  const std::vector<aggrlp> lps = aggregator_lps();
   ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
-  for (const lp &c : lps) {
+  for (const aggrlp &c : lps) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(param_set_long(env, PARAM_h1145, 0x3ffff & ~0x4000), 0);  // the aggregator alone
     ASSERT_EQ(param_set_int(env, PARAM_h1146, c.ineq), 0);
@@ -364,6 +490,64 @@ TEST_F(uncrushfix, AggregatorSubstitutionsReplayToTheOptimum) {
     EXPECT_NEAR(v.obj, c.z, 1e-9);
   }
 }
+
+// The same records replayed from presolved optima that the dense vertex enumeration finds (no
+// factorization, no simplex): the original problem's values are feasible and optimal, and the
+// replayed basis has one basic variable per row.
+TEST_F(uncrushfix, AggregatorReplayFromEnumeratedVertices) {
+  ASSERT_EQ(param_set_int(env, PARAM_h1043, 0), 0);
+  for (const aggrlp &c : aggregator_lps()) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(param_set_long(env, PARAM_h1145, 0x3ffff & ~0x4000), 0);
+    ASSERT_EQ(param_set_int(env, PARAM_h1146, c.ineq), 0);
+    auto make = [&] { return model(c.cols, c.senses, c.obj, c.lb, c.ub, c.rhs); };
+    lpproblem *p = make();
+    ASSERT_EQ(presolve_lp_driver(env, p, 1), 0);
+    ASSERT_NE(p->presolve, nullptr);
+    lpproblem *red = p->presolve->reduced;
+    ASSERT_NE(red, nullptr);
+    {
+      ASSERT_EQ(prob_refresh(env, red), 0);
+      vertexsol v;
+      ASSERT_TRUE(enumerate_vertices(red->lp, &v));
+      const lpdata *r = red->lp;
+      std::vector<int> cs(v.cstat), rs(v.rstat);
+      cs.push_back(0);
+      rs.push_back(0);
+      ASSERT_EQ(lpq_store_start(env, red, cs.data(), rs.data(), nullptr, nullptr, nullptr, nullptr, 0), 0);
+      ASSERT_EQ(prob_solution_init(env, red, 4), 0);
+      solnrec *s = red->soln;
+      for (int32_t j = 0; j < r->cols; ++j) {
+        s->x[j] = v.x[j];
+        s->dj[j] = v.dj[j];
+      }
+      for (int32_t i = 0; i < r->rows; ++i) {
+        s->pi[i] = v.pi[i];
+        s->slack[i] = r->sense[i] == 'G' ? -v.slack[i] : v.slack[i];
+      }
+      s->present = 1;
+      s->pfeas = s->dfeas = 1;
+      red->solstat = ZRV_STATUS_OPTIMAL;
+    }
+    ASSERT_EQ(postsolve_uncrush_basis(env, p, 1), 0);
+    p->solstat = ZRV_STATUS_OPTIMAL;
+    const lpproblem *orig = make();
+    const verdict vv = check(orig->lp, values(p, 0), values(p, 1));
+    EXPECT_LE(vv.rowviol, 1e-9);
+    EXPECT_LE(vv.boundviol, 1e-9);
+    EXPECT_LE(vv.signviol, 1e-9);
+    EXPECT_NEAR(vv.obj, c.z, 1e-9);
+    ASSERT_EQ(postsolve_uncrush_basis(env, p, 0), 0);
+    const lpdata *d = p->lp;
+    std::vector<int> cs(static_cast<size_t>(d->cols) + 1), rs(static_cast<size_t>(d->rows) + 1);
+    ASSERT_EQ(lpq_get_base(env, p, cs.data(), rs.data()), 0);
+    int basic = 0;
+    for (int j = 0; j < d->cols; ++j) basic += cs[j] == 1;
+    for (int i = 0; i < d->rows; ++i) basic += rs[i] == 1;
+    EXPECT_EQ(basic, d->rows);
+  }
+}
+
 
 // The dual formed by presolve, solved and mapped back: every Netlib model ends optimal at its
 // reference objective with an independent check of the original data, and the uncrushed basis
