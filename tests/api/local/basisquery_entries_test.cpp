@@ -55,3 +55,29 @@ TEST_F(BasisQueryEntries, ArgumentChecksComeFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// An infeasibility the primal simplex proved has no dual ray behind it: the Farkas certificate is
+// refused; the same problem solved by the dual simplex gives one.
+TEST_F(BasisQueryEntries, FarkasCertificateOnlyAfterTheDualSimplex) {
+  ASSERT_EQ(ZRVsetintparam(env, ZRVPARAM_Preprocessing_Presolve, 0), 0);
+  // r0: x0 + x1 >= 2 becomes x0 + x1 <= -1 with x >= 0.
+  const int row = 0;
+  const double rhs = -1;
+  const char sense = 'L';
+  ASSERT_EQ(ZRVchgsense(env, lp, 1, &row, &sense), 0);
+  ASSERT_EQ(ZRVchgrhs(env, lp, 1, &row, &rhs), 0);
+  double y[2], proof = 0;
+  ASSERT_EQ(ZRVprimopt(env, lp), 0);
+  ASSERT_EQ(ZRVgetstat(env, lp), ZRV_STATUS_INFEASIBLE);
+  errors.clear();
+  EXPECT_EQ(ZRVdualfarkas(env, lp, y, &proof), ZRVERR_NOT_DUAL_UNBOUNDED);
+  EXPECT_EQ(errors.rfind("ZORVA Error  1265: ", 0), 0u) << errors;
+  ASSERT_EQ(ZRVdualopt(env, lp), 0);
+  ASSERT_EQ(ZRVgetstat(env, lp), ZRV_STATUS_INFEASIBLE);
+  ASSERT_EQ(ZRVdualfarkas(env, lp, y, &proof), 0);
+  EXPECT_GT(proof, 0);
+}
+
+}  // namespace
