@@ -10,30 +10,17 @@
 #include "core/problem/probquery.h"
 #include "core/problem/probrec.h"
 #include "lp/dual/dual.h"
-#include "lp/dual/dualquery.h"
 #include "lp/primal/primal.h"
 #include "lp/simplex/simplex.h"
 
 namespace {
-
-int32_t api_index(const lpproblem *p, int32_t k) {
-  const lpdata *d = p->lp;
-  return k < d->cols ? k : -dualq_logical_row(d, k) - 1;
-}
-
-int refuse_kind(const lpproblem *p) {
-  if (lpq_prob_is_mip(p)) return ZRVERR_NOT_FOR_MIP;
-  if (lpq_prob_has_qobj(p)) return ZRVERR_NOT_FOR_QP;
-  if (lpq_prob_is_qcp_class(p)) return ZRVERR_NOT_FOR_QCP;
-  return 0;
-}
 
 int as_api_status(int st) { return st == ZRVERR_INTERNAL_PIVOT_REJECTED ? ZRVERR_BAD_PIVOT : st; }
 
 // Refresh, kind, preparation, the check, the closing step.
 template <class Check> int checked(localenv *env, lpproblem *p, int primal, int dual, Check check) {
   int st = prob_refresh(env, p);
-  if (st == 0) st = refuse_kind(p);
+  if (st == 0) st = splx_refuse_kind(p);
   if (st != 0) return st;
   st = splx_prepare_pivot_api(env, p, primal, dual);
   if (st != 0) return as_api_status(st);
@@ -71,7 +58,7 @@ int32_t splx_most_primal_infeasible(localenv *env, const lpproblem *p, double *v
   }
   splx_charge(tick_env_counter(env), 3 * int64_t{d->rows});
   if (violation != nullptr) *violation = best >= 0 ? t : 0.0;
-  return best < 0 ? SPLX_API_NONE : api_index(p, best);
+  return best < 0 ? SPLX_API_NONE : splx_api_index(p, best);
 }
 
 int32_t splx_most_dual_infeasible(localenv *env, const lpproblem *p, double *key) {
@@ -96,7 +83,7 @@ int32_t splx_most_dual_infeasible(localenv *env, const lpproblem *p, double *key
   }
   splx_charge(tick_env_counter(env), 2 * int64_t{d->basecols});
   if (key != nullptr) *key = best >= 0 ? m : 0.0;
-  return best < 0 ? SPLX_API_NONE : api_index(p, best);
+  return best < 0 ? SPLX_API_NONE : splx_api_index(p, best);
 }
 
 int splx_check_feasibility(localenv *env, lpproblem *p) {

@@ -34,6 +34,13 @@ constexpr double kSmallestPivot = 1e-9;
 
 bool basis_method(int32_t m) { return m == 1 || m == 2 || m == 8 || m == 9 || m == kMethodPivoting; }
 
+// The problem holds no basis of a finished run to pivot on: the preparation builds a start.
+bool needs_start(const lpproblem *p) {
+  const solnrec *s = p->soln;
+  return s == nullptr || !basis_method(s->method) ||
+         !(p->solstat == ZRV_STATUS_OPTIMAL || p->solstat == ZRV_STATUS_OPTIMAL_UNSCALED_INFEASIBLE);
+}
+
 void set_status(lpproblem *p, int32_t status) {
   p->solstat = status;
   if (p->soln != nullptr) p->soln->status = status;
@@ -73,9 +80,7 @@ int prepare(localenv *env, lpproblem *p, int primal, int dual, bool api) {
   bool shifted = false;
   int st = 0;
   auto run = [&]() -> int {
-    const solnrec *s0 = p->soln;
-    const bool needstart = s0 == nullptr || !basis_method(s0->method) ||
-                           !(p->solstat == ZRV_STATUS_OPTIMAL || p->solstat == ZRV_STATUS_OPTIMAL_UNSCALED_INFEASIBLE);
+    const bool needstart = needs_start(p);
     int rc = prob_simplex_work_init(env, p, d->basecols + d->rows, g->Simplex_Tolerances_Markowitz);
     if (rc != 0) return rc;
     if (needstart || !sol_has_simplex_solution(p)) {
@@ -147,12 +152,6 @@ int prepare(localenv *env, lpproblem *p, int primal, int dual, bool api) {
   if (!api) g->h1120 = saved1120;
   if (st != 0 && shifted) splx_unshift_fixed_columns(p, g->h1017, tc);
   return st;
-}
-
-int32_t internal_to_api(const lpproblem *p, int32_t k) {
-  if (k == SPLX_API_NONE || k < 0) return SPLX_API_NONE;
-  const lpdata *d = p->lp;
-  return k < d->cols ? k : -dualq_logical_row(d, k) - 1;
 }
 
 // An API index as an internal column (a row's logical found, or appended when the row has none);
@@ -347,13 +346,6 @@ int primal_enter_ratios_run(localenv *env, lpproblem *p, const int32_t *cols, in
   return 0;
 }
 
-int refuse_kind(const lpproblem *p) {
-  if (lpq_prob_is_mip(p)) return ZRVERR_NOT_FOR_MIP;
-  if (lpq_prob_has_qobj(p)) return ZRVERR_NOT_FOR_QP;
-  if (lpq_prob_is_qcp_class(p)) return ZRVERR_NOT_FOR_QCP;
-  return 0;
-}
-
 void list_empty(localenv *env) { chan_printf(env, env->channels[CHAN_WARNING], "Variable list empty.\n"); }
 
 // The caller's list converted to internal columns in a list of our own (the caller's stays as
@@ -389,6 +381,19 @@ int choose_side(int downst, double downratio, int upst, double upratio) {
 }
 
 }  // namespace
+
+int32_t splx_api_index(const lpproblem *p, int32_t k) {
+  if (k == SPLX_API_NONE || k < 0) return SPLX_API_NONE;
+  const lpdata *d = p->lp;
+  return k < d->cols ? k : -dualq_logical_row(d, k) - 1;
+}
+
+int splx_refuse_kind(const lpproblem *p) {
+  if (lpq_prob_is_mip(p)) return ZRVERR_NOT_FOR_MIP;
+  if (lpq_prob_has_qobj(p)) return ZRVERR_NOT_FOR_QP;
+  if (lpq_prob_is_qcp_class(p)) return ZRVERR_NOT_FOR_QCP;
+  return 0;
+}
 
 int splx_prepare_pivoting(localenv *env, lpproblem *p, int primal, int dual) {
   return prepare(env, p, primal, dual, false);
@@ -449,6 +454,7 @@ int splx_mdleave(localenv *env, lpproblem *p, const int *cols, int cnt, double *
   }
   int st = prob_refresh(env, p);
   if (st != 0) return st;
+  const bool shifts = needs_start(p);
   st = splx_prepare_pivoting(env, p, 0, 1);
   if (st != 0) return st;
   mem_array<int32_t> map(env);
@@ -469,7 +475,7 @@ int splx_mdleave(localenv *env, lpproblem *p, const int *cols, int cnt, double *
   }
   // The queries change nothing, but a start built by the preparation took the fixed columns out:
   // they go back so that the problem's bounds and values stay the caller's.
-  if (p->splx != nullptr && p->splx->classified) {
+  if (shifts && p->splx != nullptr) {
     splx_unshift_fixed_columns(p, env->gen->h1017, tick_env_counter(env));
     p->splx->classified = 0;
     p->splx->nfixed = 0;
@@ -498,7 +504,7 @@ int splx_pratio(localenv *env, lpproblem *p, const int *indices, int cnt, double
     for (int k = 0; k < cnt; ++k) {
       for (int *out : {downleave, upleave}) {
         if (out == nullptr || out[k] == SPLX_API_NONE) continue;
-        out[k] = out[k] < 0 ? internal_to_api(p, cols[k]) : internal_to_api(p, head[out[k]]);
+        out[k] = out[k] < 0 ? splx_api_index(p, cols[k]) : splx_api_index(p, head[out[k]]);
       }
     }
   }
@@ -529,7 +535,7 @@ int splx_dratio(localenv *env, lpproblem *p, const int *indices, int cnt, double
   if (st == 0) {
     for (int k = 0; k < cnt; ++k)
       for (int *out : {downenter, upenter})
-        if (out != nullptr && out[k] != SPLX_API_NONE) out[k] = internal_to_api(p, out[k]);
+        if (out != nullptr && out[k] != SPLX_API_NONE) out[k] = splx_api_index(p, out[k]);
   }
   const int fin = splx_pivot_finish(env, p);
   return st != 0 ? st : fin;
@@ -627,7 +633,7 @@ int splx_pivot_indices(localenv *env, lpproblem *p, int32_t q, int32_t r, int32_
 
 int splx_api_pivot(localenv *env, lpproblem *p, int a, int b, int lstat) {
   int st = prob_refresh(env, p);
-  if (st == 0) st = refuse_kind(p);
+  if (st == 0) st = splx_refuse_kind(p);
   if (st != 0) return st;
   if (!sol_has_simplex_solution(p)) {
     set_status(p, 0);
@@ -665,7 +671,7 @@ int splx_api_pivot(localenv *env, lpproblem *p, int a, int b, int lstat) {
 
 int splx_setphase2(localenv *env, lpproblem *p) {
   int st = prob_refresh(env, p);
-  if (st == 0) st = refuse_kind(p);
+  if (st == 0) st = splx_refuse_kind(p);
   if (st != 0) return st;
   set_status(p, 0);
   st = splx_prepare_pivot_api(env, p, 1, 1);

@@ -126,6 +126,10 @@ int lp_method_choose(localenv *env, lpproblem *lp, int allow_concurrent, int *me
 // Single pivots and basis checks. API index form: j >= 0 structural column j, -i-1 the logical of
 // row i, SPLX_API_NONE for none.
 constexpr int32_t SPLX_API_NONE = 2100000000;
+// An internal column in API form (a range column or logical as -row-1); none for a negative one.
+int32_t splx_api_index(const lpproblem *lp, int32_t k);
+// 1017 for a mixed-integer problem, 1018 for a quadratic objective, 1031 for quadratic constraints.
+int splx_refuse_kind(const lpproblem *lp);
 // Brings the problem into a state for single pivots (records, fixed columns out, basis, factor,
 // basic values, keys, duals); a failure puts the fixed columns back. The API form also scales the
 // problem and always takes the fixed columns out.

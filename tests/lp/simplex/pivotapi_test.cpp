@@ -123,6 +123,20 @@ TEST_F(PivotApi, RefusedPivotsLeaveTheBasisUnchanged) {
   }
 }
 
+TEST_F(PivotApi, AVanishingPivotElementIsRefused) {
+  // x2 appears in row 0 only: it cannot replace the logical of row 1
+  lpproblem *p = model({{{0, 1.0}, {1, 1.0}}, {{0, 1.0}, {1, -1.0}}, {{0, 1.0}}}, "LL", {-2.0, -1.0, -1.0},
+                       {0.0, 0.0, 0.0}, {3.0, 1e20, 1e20}, {4.0, 2.0});
+  ASSERT_EQ(splx_setphase2(env, p), 0);
+  const std::vector<int32_t> h = head(p), cs = stats(p);
+  EXPECT_EQ(splx_api_pivot(env, p, 2, -2, 0), ZRVERR_BAD_PIVOT);
+  EXPECT_EQ(head(p), h);
+  EXPECT_EQ(stats(p), cs);
+  ASSERT_EQ(splx_api_pivot(env, p, 2, -1, 0), 0);
+  EXPECT_EQ(p->soln->cstat[2], 1);
+  expect_valid_basis(p, "x2 for the logical of row 0");
+}
+
 TEST_F(PivotApi, BoundFlipAndSinglePivotsThenTheDualFinishes) {
   lpproblem *p = small();
   ASSERT_EQ(splx_setphase2(env, p), 0);
@@ -227,8 +241,21 @@ TEST_F(PivotApi, MdleaveListsAndErrors) {
   const int outside[] = {7};
   EXPECT_EQ(splx_mdleave(env, p, outside, 1, dr, ur), -ZRVERR_COL_INDEX_RANGE);
   EXPECT_NE(err.text().find("Column index 7 out of range"), std::string::npos) << err.text();
-  // the bounds are the caller's again
-  EXPECT_EQ(p->lp->ub[0], 3.0);
+}
+
+TEST_F(PivotApi, MdleaveLeavesFixedColumnsAndRightHandSidesAsGiven) {
+  // x1 is fixed at 2: a start built for the query takes it out of the rows for the run
+  lpproblem *p = model({{{0, 1.0}}, {{0, 1.0}}}, "L", {-1.0, -1.0}, {0.0, 2.0}, {3.0, 2.0}, {4.0});
+  const int col[] = {0};
+  double dr[1], ur[1];
+  EXPECT_EQ(splx_mdleave(env, p, col, 1, dr, ur), ZRVERR_NOT_BASIC);
+  EXPECT_EQ(p->lp->rhs[0], 4.0);
+  EXPECT_EQ(p->lp->lb[1], 2.0);
+  EXPECT_EQ(p->lp->ub[1], 2.0);
+  ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+  double obj = 0;
+  ASSERT_EQ(sol_get_objval(env, p, &obj), 0);
+  EXPECT_NEAR(obj, -4.0, 1e-9);
 }
 
 // On the smallest Netlib models: pivots chosen by the primal ratio query for the most dual
