@@ -207,13 +207,20 @@ void primal_entering_range(const lpproblem *p, int32_t j, char dir, double *rang
 
 void primal_compute_reduced_costs(lpproblem *p, double *out, int, tickcounter *tc) {
   const lpdata *d = p->lp;
-  const solnrec *s = p->soln;
+  solnrec *s = p->soln;
   for (int32_t j = 0; j < d->basecols; ++j) {
     if (s->cstat[j] == 1) {
       out[j] = 0.0;
       continue;
     }
     primal_price_column(p, j, &out[j], s->pi, tc);
+    // a fixed column sits at whichever of its equal bounds makes its reduced cost right
+    if (j < d->colswithranges && d->lb[j] == d->ub[j] && (s->cstat[j] == 0 || s->cstat[j] == 2) && out[j] < 0) {
+      s->cstat[j] = 2 - s->cstat[j];
+      out[j] = -out[j];
+      primal_rowwise_flip_column(p, j, tc);
+      primal_keys_refresh_one(p, j);
+    }
   }
   splx_charge(tc, 2 * int64_t{d->basecols});
 }

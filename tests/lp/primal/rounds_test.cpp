@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/text/chan.h"
 #include "lp/primal/primalfixture.h"
@@ -75,6 +76,27 @@ TEST_F(PrimalRounds, DirectionsAndRanges) {
   EXPECT_DOUBLE_EQ(range, 2.0);
   primal_entering_range(p, 0, 'D', &range);
   EXPECT_DOUBLE_EQ(range, 1.0);
+}
+
+// The final reduced costs place a fixed column at the bound its reduced cost asks for.
+TEST_F(PrimalRounds, FinalReducedCostsPlaceFixedColumns) {
+  // min -3x - 2y with x fixed at 1, x + y <= 5: x at its lower bound prices out at -1
+  lpproblem *p = model({{{0, 1}}, {{0, 1}}}, "L", {-3, -2}, {1, 0}, {1, 1e20}, {5});
+  start(p, 1);
+  ASSERT_EQ(run(p), 0);
+  ASSERT_EQ(p->soln->status, 1);
+  // the run moved x to its other (equal) bound; a driver that took it out of the run leaves it
+  // at its lower bound
+  if (p->soln->cstat[0] == 2) {
+    p->soln->cstat[0] = 0;
+    primal_rowwise_flip_column(p, 0, nullptr);
+  }
+  std::vector<double> dj(static_cast<size_t>(p->lp->basecols));
+  primal_compute_reduced_costs(p, dj.data(), 0, nullptr);
+  EXPECT_EQ(p->soln->cstat[0], 2);
+  EXPECT_DOUBLE_EQ(dj[0], 1.0);  // -3 - (-2) = -1, negated at the upper bound
+  EXPECT_DOUBLE_EQ(dj[1], 0.0);
+  EXPECT_NEAR(objective(p), -11.0, 1e-12);
 }
 
 }  // namespace
