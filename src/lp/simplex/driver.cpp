@@ -584,33 +584,6 @@ bool back_to_scaling(dualrun &r, int status) {
   return true;
 }
 
-// One step of iterative refinement of the final basic values: on an ill-conditioned basis the
-// solve leaves residuals that the unscaled rows magnify; the residual of B x_B = rhs, summed in
-// extended precision, is solved once more and added.
-void refine_basic_values(dualrun &r) {
-  lpproblem *p = r.p;
-  const lpdata *d = p->lp;
-  solnrec *s = p->soln;
-  const int32_t m = d->rows;
-  mem_array<long double> acc(r.env, std::max(m, 1));
-  mem_array<double> res(r.env, std::max(m, 1));
-  if (!acc || !res) return;
-  const double *rhs = p->splx->rowarr;
-  for (int32_t i = 0; i < m; ++i) acc[i] = rhs[i];
-  int64_t work = 2 * int64_t{m};
-  for (int32_t q = 0; q < m; ++q) {
-    columnview col;
-    splx_matrix_column(p, s->head[q], &col);
-    for (int32_t t = 0; t < col.length; ++t)
-      acc[col.row[t]] -= static_cast<long double>(col.value[t]) * s->value[q];
-    work += 2 * int64_t{col.length};
-  }
-  for (int32_t i = 0; i < m; ++i) res[i] = static_cast<double>(acc[i]);
-  if (splx_factor_ops()->ftran(r.env, p, res.get(), ticks(r)) != 0) return;
-  for (int32_t q = 0; q < m; ++q) s->value[q] += res[q];
-  splx_charge(ticks(r), work + m);
-}
-
 // Steps 38 to 40 of the finish.
 void finish_solution(dualrun &r, int status) {
   localenv *env = r.env;
@@ -621,7 +594,7 @@ void finish_solution(dualrun &r, int status) {
   if (status == 0 && lpq_prob_has_factor(p)) {
     if (!factor_has_updates(p) && p->dual != nullptr) {
       dual_recompute_primal_values(p, ticks(r));
-      if (p->dual->phase == 2) refine_basic_values(r);
+      if (p->dual->phase == 2) splx_refine_basic_values(env, p);
     }
     s->present = 1;
   }

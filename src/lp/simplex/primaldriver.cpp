@@ -34,6 +34,7 @@ constexpr int32_t kMethodPrimal = 1;
 constexpr int32_t kMethodDual = 2;
 constexpr int kDualPricingForFinish = 2;
 constexpr double kConditionLimit = 1e11;
+constexpr double kPolishTolerance = 1e-9;
 
 using lpcallbackfn = int (*)(ZRVCENVptr, void *, int, void *);
 
@@ -89,6 +90,7 @@ struct primalrun {
   int retries = 0;          // tolerance retries
   int reincluded = 0;       // reinclusions of dropped columns
   int dualtests = 0;        // dual-finish tests done; -1 when switched off
+  bool polished = false;    // the optimum was improved under the tight tolerance once
   double cleanuptol = 1e-10;
   int64_t tolref = -1;
   int64_t setonce = -1;
@@ -317,6 +319,12 @@ int pass_loop(primalrun &r) {
   for (;;) {
     abort = env_check_abort(env);
     if (iterations(p) >= w->itlimit || r.stopatstart || r.callbackstop || abort != 0) break;
+    if (env->gen->h1054 > 1 && factor_updates(p) == 0 && ps->phase > w->startupmark) {
+      const int sp = primal_startup_passes(env, p, r.timer);
+      if (sp != 0) return sp;
+      if (ps->se != nullptr) primal_norms_init(env, p, &r.stopatstart, 0);
+      ps->entering = kNone;
+    }
     int st = pass(env, p);
     if (st != 0) return st;
     if (p->soln->status != 0 && p->solstat == 0) p->solstat = p->soln->status;
@@ -463,8 +471,7 @@ int dual_finish(primalrun &r) {
     set_status(p, ended);
     return 1;
   }
-  st = primal_refactor_reload(env, p);
-  if (st != 0 && st != ZRVERR_INTERNAL_FACTOR_REPAIRED) return st;
+  // The pass loop's entry recomputes the basic values and the phase from the dual's basis.
   primal_weights_reset(p, ticks(r));
   if (ps->pricing == 3 && ps->se != nullptr) primal_norms_init(env, p, &r.stopatstart, 0);
   primal_tolerance_retry(env, p, &r.retries, 0);
@@ -588,17 +595,26 @@ void finish_solution(primalrun &r, int status) {
     const bool needscopy = ps != nullptr && (ps->devex != nullptr || ps->se != nullptr || ps->full != nullptr);
     if (iterations(p) == r.itsatentry && p->primal != nullptr && !(needscopy && p->rowwise == nullptr))
       (void)compute_duals(r);
+    if (ps != nullptr && ps->phase == 2 && factor_updates(p) == 0 && p->splx != nullptr) {
+      // fresh basic values from the final factorization, refined once
+      primal_basic_rhs(p, p->splx->rowarr, ticks(r));
+      for (int32_t i = 0; i < p->lp->rows; ++i) s->value[i] = p->splx->rowarr[i];
+      if (splx_factor_ops()->ftran(env, p, s->value, ticks(r)) == 0) splx_refine_basic_values(env, p);
+    }
     s->present = 1;
   }
   if (p->solstat == ZRV_STATUS_OBJECTIVE_LIMIT && g->h1017 == 2) g->h1017 = 1;
   if (p->splx == nullptr) return;
   const bool hasstat = sol_has_simplex_solution_status(p);
   if (hasstat && p->primal != nullptr && lpq_prob_has_factor(p)) {
+    // The fixed columns taken out of the run go to the bound their reduced cost asks for.
     if (checks_skipped(r, 1)) {
       primal_compute_reduced_costs(p, s->dj, 1, ticks(r));
+      dual_place_fixed_columns(p, s->dj, 1, ticks(r));
     } else {
       if (s->dualstale) (void)compute_duals(r);
       primal_compute_reduced_costs(p, s->dj, 0, ticks(r));
+      dual_place_fixed_columns(p, s->dj, 0, ticks(r));
       s->objval = primal_current_objective(p, 1, p->primal->phase == 1 ? 1 : 2, ticks(r));
     }
   }
@@ -676,6 +692,59 @@ int save_start(primalrun &r, int status) {
   return status;
 }
 
+// Superbasics left after an optimal (primal and dual ones) or unbounded (dual ones) end are cleaned
+// up by their loops: true when the pass loop resumes, *status set when a loop failed.
+bool superbasic_cleanup(primalrun &r, int *status) {
+  lpproblem *p = r.p;
+  solnrec *s = p->soln;
+  if (s == nullptr || p->primal == nullptr) return false;
+  const int32_t sol = p->solstat;
+  const bool primal = sol == ZRV_STATUS_OPTIMAL && s->list1.length > 0;
+  const bool dual = (sol == ZRV_STATUS_OPTIMAL || sol == ZRV_STATUS_UNBOUNDED) && s->list2.length > 0;
+  if (!primal && !dual) return false;
+  int st = 0;
+  if (primal) st = splx_primal_cleanup_loop(r.env, p, r.timer, -r.cleanuptol);
+  if (std::abs(st) < 1000 && s->list2.length > 0 && (sol == ZRV_STATUS_OPTIMAL || sol == ZRV_STATUS_UNBOUNDED))
+    st = splx_dual_cleanup_loop(r.env, p, r.timer, -r.cleanuptol);
+  if (std::abs(st) >= 1000) {
+    *status = st;
+    return false;
+  }
+  if (s->list1.length > 0 || s->list2.length > 0) r.cleanuptol = std::fmin(10 * r.cleanuptol, p->primal->opttol);
+  // the pass loop confirms the optimum of the basis the loops left
+  set_status(p, 0);
+  set_feasibility(p, -1, -1);
+  p->primal->entering = kNone;
+  return true;
+}
+
+// An optimum whose reduced costs still hold attractive values within the optimality tolerance is
+// improved once more under a tight tolerance: on badly scaled models many such columns together
+// move the objective by more than its accuracy (pilot87 by 6e-6 relative). True when the pass
+// loop resumes.
+bool polish_optimum(primalrun &r) {
+  lpproblem *p = r.p;
+  primalstate *ps = p->primal;
+  solnrec *s = p->soln;
+  if (r.polished || ps == nullptr || s == nullptr || p->solstat != ZRV_STATUS_OPTIMAL || ps->phase != 2) return false;
+  r.polished = true;
+  if (ps->opttol <= kPolishTolerance || compute_duals(r) != 0) return false;
+  const lpdata *d = p->lp;
+  int64_t attractive = 0;
+  for (int32_t j = 0; j < d->basecols; ++j) {
+    const int32_t st = s->cstat[j];
+    if (st == 1 || (j < d->colswithranges && (splx_excluded(p, j) || ps->ub[j] <= ps->lb[j]))) continue;
+    if (st == 3 ? std::fabs(s->dj[j]) > kPolishTolerance : s->dj[j] < -kPolishTolerance) ++attractive;
+  }
+  splx_charge(ticks(r), 2 * int64_t{d->basecols});
+  if (attractive == 0) return false;
+  ps->opttol = kPolishTolerance;
+  ps->entering = kNone;
+  set_status(p, 0);
+  set_feasibility(p, -1, -1);
+  return true;
+}
+
 // One run from its set-up to the final solution (restart modes 0, 1, 2 each run it).
 int run_once(primalrun &r) {
   lpproblem *p = r.p;
@@ -688,6 +757,8 @@ int run_once(primalrun &r) {
     status = primal_limit_status(p, status);
     if (p->splx != nullptr) p->splx->objlimit = r.objlimit;
     if (lpq_code_is_error(status)) return status;
+    if (status == 0 && superbasic_cleanup(r, &status)) continue;
+    if (lpq_code_is_error(status)) return status;
     splx_set_once(&r.setonce, iterations(p));
     afterpass next = afterpass::tolerance;
     const int st = perturbation_removal(r, status, &next);
@@ -696,6 +767,7 @@ int run_once(primalrun &r) {
     if (next == afterpass::done) return status;
     if (status == 0 && primal_tolerance_retry(r.env, p, &r.retries, 0)) continue;
     if (status == 0 && reinclude_dropped(r)) continue;
+    if (status == 0 && polish_optimum(r)) continue;
     return status;
   }
 }
@@ -740,7 +812,22 @@ int primal_simplex_driver(localenv *env, lpproblem *p, int64_t itstart, int64_t 
   if (p->soln != nullptr && p->soln->list2.length > 0 && g->Advance != 0 && display_on(env))
     chan_printf(env, env->channels[CHAN_RESULTS], "%lld dual superbasics exist.\n",
                 static_cast<long long>(p->soln->list2.length));
+  // A large model may first get a start from a run without its objective.
+  const bool ownstart = g->Advance != 0 && (lpq_prob_has_basis(p) || lpq_prob_has_primal_start(p));
+  if (g->h1097 == 2 || (g->h1097 >= 0 && g->Preprocessing_Presolve != 0 && g->Preprocessing_Reduce == 3 && !ownstart)) {
+    int32_t kind = r.pricing, made = 0;
+    int64_t its = 0;
+    const int st = splx_zero_objective_start(env, p, &kind, &r.stopatstart, &its, word, &made);
+    if (st != 0) return st;
+    if (made != 0) {
+      g->Advance = 1;
+      if (kind >= -1 && kind <= 4) r.pricing = kind;
+      r.counters[0] += its;
+      r.counters[1] += its;
+    }
+  }
   lpq_invalidate_on_change(env, p, PRIMAL_CHANGE_RUN);
+  splx_startup_reset(env, p);
   if (saved.h1137 == 0) g->h1137 = 1;
 
   int status = 0;

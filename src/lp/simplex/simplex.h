@@ -45,6 +45,10 @@ bool primal_dual_finish_rule(int64_t rows, int64_t tests, int64_t small, int64_t
 // one in use before. A null pass restores the library's. Tests install recording passes.
 using primalpassfn = int (*)(localenv *env, lpproblem *lp);
 primalpassfn primal_driver_pass_install(primalpassfn pass);
+// One step of iterative refinement of the basic values against the work record's right-hand
+// side: on an ill-conditioned basis the solve leaves residuals that the unscaled rows magnify; the
+// residual of B x_B = rhs, summed in extended precision, is solved once more and added.
+void splx_refine_basic_values(localenv *env, lpproblem *lp);
 // Per-run settings of the work record and the dual state.
 void dual_state_setup_run(localenv *env, lpproblem *lp, int pricing);
 void dual_recompute_primal_values(lpproblem *lp, tickcounter *tc);

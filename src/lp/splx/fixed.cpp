@@ -124,7 +124,9 @@ int splx_shift_fixed_columns(localenv *env, lpproblem *p, double *lb, double *ub
     }
   }
   w->fixedvalid = result == 0 ? 1 : 0;
+  // Removing a perturbation puts this offset back: both methods keep the fixed columns' part.
   if (p->dual != nullptr) p->dual->pert.savedoffset = w->objoffset;
+  if (p->primal != nullptr) p->primal->pert.savedoffset = w->objoffset;
   return result;
 }
 

@@ -1,4 +1,4 @@
-// ZRVlpopt and ZRVdualopt end to end on the Netlib folder through the public header: the status and
+// ZRVlpopt, ZRVdualopt and ZRVprimopt end to end on the Netlib folder through the public header: the status and
 // objective against the reference values, the answers of the solution getters, and two runs that
 // agree bit for bit in iterations, objective and deterministic time.
 #include <cmath>
@@ -88,15 +88,15 @@ class NetlibSolve : public ::testing::TestWithParam<reference> {
   ZRVLPptr lp = nullptr;
 };
 
-TEST_P(NetlibSolve, LpoptAndDualoptReachTheReferenceObjectiveTheSameWayTwice) {
+TEST_P(NetlibSolve, LpoptDualoptAndPrimoptReachTheReferenceObjectiveTheSameWayTwice) {
   const reference &ref = GetParam();
-  for (auto entry : {ZRVlpopt, ZRVdualopt}) {
+  for (auto entry : {ZRVlpopt, ZRVdualopt, ZRVprimopt}) {
     read();
     run first = solve(entry);
     ASSERT_EQ(first.status, 0);
     ASSERT_EQ(first.stat, ZRV_STATUS_OPTIMAL);
     EXPECT_LE(std::fabs(first.objective - ref.objective), 1e-7 * std::max(1.0, std::fabs(ref.objective)));
-    EXPECT_EQ(first.method, ZRV_METHOD_DUAL);
+    EXPECT_EQ(first.method, entry == ZRVprimopt ? ZRV_METHOD_PRIMAL : ZRV_METHOD_DUAL);
     EXPECT_GT(first.iterations + (ref.rows == 0), 0);
     // The solution and basis getters answer.
     std::vector<double> x(ref.cols), pi(ref.rows), slack(ref.rows), dj(ref.cols);

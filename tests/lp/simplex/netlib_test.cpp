@@ -1,7 +1,8 @@
-// The dual simplex end to end on the public Netlib models: optimal at the published objective,
-// primal and dual feasible as recomputed here from the model read from its file, from the default
-// start, a slack basis given by the caller, and a basis file written half way; an optimal basis read
-// back takes no iteration; two runs give the same iterations, objective bits and ticks.
+// The dual and the primal simplex end to end on the public Netlib models: optimal at the published
+// objective, primal and dual feasible as recomputed here from the model read from its file, from
+// the default start, a slack basis given by the caller, and a basis file written half way; an
+// optimal basis read back takes no iteration; two runs give the same iterations, objective bits
+// and ticks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,10 @@ struct result {
 };
 
 struct NetlibDual : lpfix {
+  int method = 2;  // the simplex method of the runs: 2 dual, 1 primal
   void SetUp() override {
     lpfix::SetUp();
-    env->gen->LPMethod = 2;
+    env->gen->LPMethod = method;
     env->gen->Threads = 1;
   }
   // Largest primal and dual infeasibility of x, pi, dj on the model as read from its file (the
@@ -110,7 +113,7 @@ struct NetlibDual : lpfix {
   result solve(lpproblem *p, const lpproblem *orig) {
     result r;
     const double t0 = static_cast<double>(tick_count(tick_env_counter(env)));
-    const int st = dual_simplex_entry(env, p, nullptr);
+    const int st = splx_optimize(env, p, method, nullptr);
     r.ticks = static_cast<double>(tick_count(tick_env_counter(env))) - t0;
     EXPECT_EQ(st, 0);
     if (st != 0 || p->soln == nullptr) return r;
@@ -127,7 +130,30 @@ struct NetlibDual : lpfix {
   }
 };
 
-TEST_F(NetlibDual, EveryModelFromEveryStart) {
+// The runs of the method tests: the simplex method, and presolve on (default) or off.
+struct methodcase {
+  int method;
+  int presolve;
+  const char *label;
+};
+
+void PrintTo(const methodcase &c, std::ostream *os) { *os << c.label; }
+
+struct NetlibMethod : NetlibDual, ::testing::WithParamInterface<methodcase> {
+  void SetUp() override {
+    NetlibDual::SetUp();
+    method = GetParam().method;
+    env->gen->LPMethod = method;
+    env->gen->Preprocessing_Presolve = GetParam().presolve;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Methods, NetlibMethod,
+                         ::testing::Values(methodcase{2, 1, "dual"}, methodcase{1, 1, "primal"},
+                                           methodcase{1, 0, "primal_without_presolve"}),
+                         [](const ::testing::TestParamInfo<methodcase> &info) { return info.param.label; });
+
+TEST_P(NetlibMethod, EveryModelFromEveryStart) {
   const std::map<std::string, double> ref = netlib_objectives();
   ASSERT_FALSE(ref.empty());
   const std::string dir = ::testing::TempDir();
@@ -147,7 +173,8 @@ TEST_F(NetlibDual, EveryModelFromEveryStart) {
     EXPECT_EQ(second.obj, first.obj);
     EXPECT_EQ(second.ticks, first.ticks);
     // the optimal basis written and read back takes no iteration
-    const std::string optbas = dir + "/" + name + "_opt.bas";
+    // each method's runs have files of their own: the instances may run at the same time
+    const std::string optbas = dir + "/" + name + "_" + GetParam().label + "_opt.bas";
     ASSERT_EQ(bas_write(env, p, optbas.c_str()), 0);
     lpproblem *warm = netlib(name);
     ASSERT_EQ(fileio_readcopybase(env, warm, optbas.c_str()), 0);
@@ -170,7 +197,7 @@ TEST_F(NetlibDual, EveryModelFromEveryStart) {
       const result stopped = solve(half, orig);
       env->gen->Simplex_Limits_Iterations = 9223372036800000000LL;
       EXPECT_EQ(stopped.status, ZRV_STATUS_ITERATION_LIMIT);
-      const std::string halfbas = dir + "/" + name + "_half.bas";
+      const std::string halfbas = dir + "/" + name + "_" + GetParam().label + "_half.bas";
       ASSERT_EQ(bas_write(env, half, halfbas.c_str()), 0);
       lpproblem *resumed = netlib(name);
       ASSERT_EQ(fileio_readcopybase(env, resumed, halfbas.c_str()), 0);
@@ -317,8 +344,9 @@ TEST_F(NetlibDual, CallbackAndObjectiveLimitStops) {
 }
 
 // Degenerate models with the perturbation started at once, or after 10 stalled iterations; the
-// ten smallest models under every dual pricing choice.
-TEST_F(NetlibDual, PerturbationAndPricingChoices) {
+// ten smallest models under every pricing choice of the method.
+TEST_P(NetlibMethod, PerturbationAndPricingChoices) {
+  if (GetParam().presolve == 0) GTEST_SKIP() << "the method's runs with presolve show it";
   const std::map<std::string, double> ref = netlib_objectives();
   const std::vector<std::string> all = netlib_models();
   struct setting {
@@ -350,8 +378,12 @@ TEST_F(NetlibDual, PerturbationAndPricingChoices) {
   env->gen->Simplex_Limits_Perturbation = 0;
   const std::vector<std::string> small = {"afiro", "sc50a", "sc50b", "adlittle", "blend",
                                           "kb2",   "sc105", "recipe", "share2b", "scagr7"};
-  for (int dg = 0; dg <= 5; ++dg) {
-    env->gen->Simplex_DGradient = dg;
+  const int first = method == 1 ? -1 : 0, last = method == 1 ? 4 : 5;
+  for (int dg = first; dg <= last; ++dg) {
+    if (method == 1)
+      env->gen->Simplex_PGradient = dg;
+    else
+      env->gen->Simplex_DGradient = dg;
     for (const std::string &name : small) {
       SCOPED_TRACE(name + " pricing " + std::to_string(dg));
       lpproblem *orig = netlib(name), *p = netlib(name);
@@ -362,7 +394,7 @@ TEST_F(NetlibDual, PerturbationAndPricingChoices) {
 
 // Display level and thread count change neither iterations, objective bits nor ticks; a tick limit
 // stops two runs at the same iteration.
-TEST_F(NetlibDual, DeterministicAcrossDisplayThreadsAndTickLimits) {
+TEST_P(NetlibMethod, DeterministicAcrossDisplayThreadsAndTickLimits) {
   // sc50a, sc50b and sc105 spend more than half their ticks around the iterations (presolve, the
   // finish), so a limit at half the ticks would not stop them inside the loop
   const std::string name = kSanitized ? "scagr7" : "ship04s";
@@ -394,13 +426,17 @@ TEST_F(NetlibDual, DeterministicAcrossDisplayThreadsAndTickLimits) {
   }
   env->gen->Simplex_Display = 0;
   env->gen->Threads = 1;
-  // a limit at half the run's ticks, counted from the start of each run
+  // a limit at half the simplex run's ticks, counted from the start of each run (without presolve,
+  // whose work around a small model's iterations could take the half)
+  env->gen->Preprocessing_Presolve = 0;
+  lpproblem *whole = netlib(name);
+  base = solve(whole, orig);
   int64_t stopped[2];
   for (int k = 0; k < 2; ++k) {
     lpproblem *p = netlib(name);
     env->gen->DetTimeLimit = tick_count_to_ticks(static_cast<uint64_t>(base.ticks / 2));
     ASSERT_EQ(env_limits_push(env), 0);
-    const int st = dual_simplex_entry(env, p, nullptr);
+    const int st = splx_optimize(env, p, method, nullptr);
     env_limits_pop(env);
     ASSERT_EQ(st, 0);
     EXPECT_EQ(p->solstat, ZRV_STATUS_DETTIME_LIMIT);
