@@ -236,6 +236,24 @@ struct uncrushfix : lpfix {
     red->solstat = ZRV_STATUS_OPTIMAL;
     return true;
   }
+  // The solution p holds, checked on the data of orig (a fresh copy) at 1e-9, objective z.
+  void expect_exact_optimum(lpproblem *p, const lpproblem *orig, double z) {
+    const verdict v = check(orig->lp, values(p, 0), values(p, 1));
+    EXPECT_LE(v.rowviol, 1e-9);
+    EXPECT_LE(v.boundviol, 1e-9);
+    EXPECT_LE(v.signviol, 1e-9);
+    EXPECT_NEAR(v.obj, z, 1e-9);
+  }
+  // Basic columns and rows of the problem's basis (-1 when it cannot be read).
+  int basic_count(lpproblem *p) {
+    const lpdata *d = p->lp;
+    std::vector<int> cs(static_cast<size_t>(d->cols) + 1), rs(static_cast<size_t>(d->rows) + 1);
+    if (lpq_get_base(env, p, cs.data(), rs.data()) != 0) return -1;
+    int basic = 0;
+    for (int j = 0; j < d->cols; ++j) basic += cs[j] == 1;
+    for (int i = 0; i < d->rows; ++i) basic += rs[i] == 1;
+    return basic;
+  }
   std::vector<double> values(lpproblem *p, int which) {
     const int n = p->lp->cols, m = p->lp->rows;
     std::vector<double> v(static_cast<size_t>(which == 0 || which == 3 ? n : m) + 1, 0.0);
@@ -324,12 +342,9 @@ TEST_F(uncrushfix, BasisUncrushGivesAStartOfFullRank) {
     ASSERT_EQ(postsolve_uncrush_basis(env, p, 0), 0);
     ASSERT_TRUE(lpq_prob_has_basis(p));
     const lpdata *d = p->lp;
+    EXPECT_EQ(basic_count(p), d->rows);
     std::vector<int> cs(static_cast<size_t>(d->cols) + 1), rs(static_cast<size_t>(d->rows) + 1);
     ASSERT_EQ(lpq_get_base(env, p, cs.data(), rs.data()), 0);
-    int basic = 0;
-    for (int j = 0; j < d->cols; ++j) basic += cs[j] == 1;
-    for (int i = 0; i < d->rows; ++i) basic += rs[i] == 1;
-    EXPECT_EQ(basic, d->rows);
     // A start of statuses alone has no values to carry into the presolved problem.
     EXPECT_EQ(postsolve_start_to_presolved(env, p, 2), ZRVERR_UNSUPPORTED_OPERATION);
     // Primal values are crushed into the presolved problem's start.
@@ -482,12 +497,7 @@ TEST_F(uncrushfix, AggregatorSubstitutionsReplayToTheOptimum) {
     presolve_free(env, p);
     ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
     ASSERT_EQ(p->solstat, ZRV_STATUS_OPTIMAL);
-    const lpproblem *orig = make();
-    const verdict v = check(orig->lp, values(p, 0), values(p, 1));
-    EXPECT_LE(v.rowviol, 1e-9);
-    EXPECT_LE(v.boundviol, 1e-9);
-    EXPECT_LE(v.signviol, 1e-9);
-    EXPECT_NEAR(v.obj, c.z, 1e-9);
+    expect_exact_optimum(p, make(), c.z);
   }
 }
 
@@ -531,20 +541,10 @@ TEST_F(uncrushfix, AggregatorReplayFromEnumeratedVertices) {
     }
     ASSERT_EQ(postsolve_uncrush_basis(env, p, 1), 0);
     p->solstat = ZRV_STATUS_OPTIMAL;
-    const lpproblem *orig = make();
-    const verdict vv = check(orig->lp, values(p, 0), values(p, 1));
-    EXPECT_LE(vv.rowviol, 1e-9);
-    EXPECT_LE(vv.boundviol, 1e-9);
-    EXPECT_LE(vv.signviol, 1e-9);
-    EXPECT_NEAR(vv.obj, c.z, 1e-9);
+    expect_exact_optimum(p, make(), c.z);
     ASSERT_EQ(postsolve_uncrush_basis(env, p, 0), 0);
     const lpdata *d = p->lp;
-    std::vector<int> cs(static_cast<size_t>(d->cols) + 1), rs(static_cast<size_t>(d->rows) + 1);
-    ASSERT_EQ(lpq_get_base(env, p, cs.data(), rs.data()), 0);
-    int basic = 0;
-    for (int j = 0; j < d->cols; ++j) basic += cs[j] == 1;
-    for (int i = 0; i < d->rows; ++i) basic += rs[i] == 1;
-    EXPECT_EQ(basic, d->rows);
+    EXPECT_EQ(basic_count(p), d->rows);
   }
 }
 
