@@ -121,6 +121,48 @@ TEST_F(Superbasis, OptimalValuesAloneRestartAtTheOptimum) {
   EXPECT_EQ(done, 10);
 }
 
+// The same through the primal simplex: its starting basis builds the superbasis from the values
+// alone, and the run ends as the run from the default start does (optimal at the published
+// objective), without superbasics left.
+TEST_F(Superbasis, PrimalRunFromValuesAloneEndsAtTheOptimum) {
+  // the superbasis is built inside the run, after the problem and its start are scaled
+  env->gen->Read_Scale = 0;
+  const std::vector<std::string> names = netlib_models(105);
+  if (names.empty()) GTEST_SKIP() << "no public models";
+  const std::map<std::string, double> ref = netlib_objectives();
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    lpproblem *p = netlib(name);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(dual_simplex_entry(env, p, nullptr), 0);
+    std::vector<double> x(static_cast<size_t>(p->lp->cols));
+    ASSERT_EQ(sol_get_x(env, p, x.data(), 0, p->lp->cols - 1), 0);
+    lpproblem *plain = netlib(name);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(primal_optimize(env, plain, nullptr), 0);
+    for (const double pull : {1.0, 0.9}) {
+      SCOPED_TRACE(pull);
+      std::vector<double> start(x);
+      for (double &v : start) v *= pull;
+      lpproblem *q = netlib(name);
+      ASSERT_NE(q, nullptr);
+      ASSERT_EQ(lpq_copystart(env, q, nullptr, nullptr, start.data(), nullptr, nullptr, nullptr), 0);
+      env->gen->Advance = 1;
+      chancapture warn(env, CHAN_WARNING);
+      ASSERT_EQ(primal_optimize(env, q, nullptr), 0);
+      env->gen->Advance = 0;
+      EXPECT_EQ(warn.text().find("Primal superbasis not built."), std::string::npos);
+      EXPECT_EQ(q->solstat, plain->solstat);
+      EXPECT_EQ(q->soln->list1.length, 0);
+      if (plain->solstat != ZRV_STATUS_OPTIMAL) continue;
+      double obj = 0;
+      ASSERT_EQ(sol_get_objval(env, q, &obj), 0);
+      const double want = ref.at(name);
+      EXPECT_LE(std::fabs(obj - want), 1e-7 * std::max(1.0, std::fabs(want)));
+    }
+  }
+}
+
 // Dual values (with and without the primal ones) of the optimum become a dual superbasis through
 // the dual run's starting basis; the run ends optimal at the published objective.
 TEST_F(Superbasis, DualStartValuesRestartTheDualAtTheOptimum) {
