@@ -252,10 +252,19 @@ TEST_F(QualityNetlib, MeasuresAndRangesAgreeWithADenseComputation) {
         ADD_FAILURE() << "column " << j << ": [" << olo[j] << ", " << oup[j] << "] against [" << L << ", " << U << "]";
       }
     }
-    // Bounds of nonbasic columns at a bound: the side that moves the basis.
+    // Bounds: a basic column keeps the basis while neither bound passes its value; a nonbasic
+    // column at a bound moves the basis on the side the ratio test gives.
     std::vector<double> a0(n), a1(n), b0(n), b1(n);
     ASSERT_EQ(sa_bound_ranges(env, p, 0, n - 1, a0.data(), a1.data(), b0.data(), b1.data()), 0);
     for (int j = 0; j < n && bad < 5; ++j) {
+      if (cstat[j] == 1) {
+        if (a0[j] != -kInf || rel(a1[j], x[j]) > 1e-6 || rel(b0[j], x[j]) > 1e-6 || b1[j] != kInf) {
+          ++bad;
+          ADD_FAILURE() << "bounds of basic column " << j << " at " << x[j] << ": [" << a0[j] << ", " << a1[j]
+                        << "], [" << b0[j] << ", " << b1[j] << "]";
+        }
+        continue;
+      }
       if (cstat[j] != 0 && cstat[j] != 2) continue;
       std::vector<double> w(m, 0.0);
       for (auto [r, a] : dm.col[j]) w[r] = a;
