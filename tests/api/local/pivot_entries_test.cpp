@@ -143,6 +143,28 @@ TEST_F(PivotEntries, LibraryOperationsBehindTheEntries) {
   EXPECT_EQ(ZRVgetstat(env, lp), ZRV_STATUS_OPTIMAL);
   ASSERT_EQ(ZRVcheckpfeas(env, lp, &infeas), 0);
   EXPECT_EQ(infeas, 2100000000);
+  // the dual query answers the basic column and marks the nonbasic one in both directions
+  int cstat[2] = {-1, -1};
+  ASSERT_EQ(ZRVgetbase(env, lp, cstat, nullptr), 0);
+  const int basic = cstat[0] == ZRV_BASIS_BASIC ? 0 : 1;
+  ASSERT_EQ(cstat[basic], ZRV_BASIS_BASIC);
+  int list[] = {1 - basic, basic};
+  double dr[2], ur[2];
+  int de[2], ue[2], ds[2], us[2];
+  ASSERT_EQ(ZRVdratio(env, lp, list, 2, dr, ur, de, ue, ds, us), 0);
+  EXPECT_EQ(list[0], 1 - basic);
+  EXPECT_EQ(ds[0], ZRVERR_BAD_PIVOT);
+  EXPECT_EQ(us[0], ZRVERR_BAD_PIVOT);
+  EXPECT_EQ(de[0], 2100000000);
+  EXPECT_EQ(ue[0], 2100000000);
+  EXPECT_NE(ds[1], ZRVERR_BAD_PIVOT);
+  EXPECT_NE(us[1], ZRVERR_BAD_PIVOT);
+  // an empty list only says so
+  std::string warnings;
+  ASSERT_EQ(ZRVaddfuncdest(env, warning, &warnings, apitest::collect), 0);
+  EXPECT_EQ(ZRVmdleave(env, lp, nullptr, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(warnings, "Variable list empty.\n");
+  ASSERT_EQ(ZRVdelfuncdest(env, warning, &warnings, apitest::collect), 0);
 }
 
 TEST_F(PivotEntries, RatioTestsAskForTheFactorBeforeTheirArguments) {

@@ -243,6 +243,21 @@ TEST_F(PivotApi, MdleaveListsAndErrors) {
   EXPECT_NE(err.text().find("Column index 7 out of range"), std::string::npos) << err.text();
 }
 
+TEST_F(PivotApi, SuperbasicValuesMoveTheBasicValues) {
+  lpproblem *p = small();
+  ASSERT_EQ(splx_setphase2(env, p), 0);
+  const int cols[] = {0};
+  const double at[] = {1.5};
+  ASSERT_EQ(splx_set_superbasics(env, p, 1, cols, at), 0);
+  EXPECT_EQ(p->soln->cstat[0], 3);
+  EXPECT_EQ(p->solstat, 0);
+  // the slack basis: row 0's logical is 4 - 1.5, row 1's 2 - 1.5
+  for (int32_t i = 0; i < 2; ++i) {
+    const int row = -splx_api_index(p, p->soln->head[i]) - 1;
+    EXPECT_NEAR(p->soln->value[i], row == 0 ? 2.5 : 0.5, 1e-12) << i;
+  }
+}
+
 TEST_F(PivotApi, MdleaveLeavesFixedColumnsAndRightHandSidesAsGiven) {
   // x1 is fixed at 2: a start built for the query takes it out of the rows for the run
   lpproblem *p = model({{{0, 1.0}}, {{0, 1.0}}}, "L", {-1.0, -1.0}, {0.0, 2.0}, {3.0, 2.0}, {4.0});
