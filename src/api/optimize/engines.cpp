@@ -18,8 +18,9 @@ int not_built_network(localenv *env, lpproblem *, void *, int) {
   return status;
 }
 int not_built_list(localenv *, lpproblem *, const int *, int) { return ZRVERR_UNSUPPORTED_OPERATION; }
-int not_built_branch(localenv *, lpproblem *, const int *, int, double *, double *, int) {
-  return ZRVERR_UNSUPPORTED_OPERATION;
+int strongbranch_run(localenv *env, lpproblem *lp, const int *indices, int cnt, double *downobj, double *upobj,
+                     int itlim) {
+  return splx_strongbranch(env, lp, indices, cnt, downobj, upobj, itlim);
 }
 
 // The ratio queries take the caller's list as given (the workers never change it).
@@ -60,7 +61,7 @@ int single_member_concurrent(localenv *env, lpproblem *lp, void *ctl, int) {
 const optengines library_engines = {
     lp_method_choose,    primal_run,       dual_run,         not_built_mode,
     not_built_network,   not_built_with,   single_member_concurrent, not_built_run,
-    not_built_run,       not_built_branch, not_built_list,   not_built_list,
+    not_built_run,       strongbranch_run, not_built_list,   not_built_list,
     splx_checkpfeas,     splx_checkdfeas,  splx_checksoln,   pratio_run,
     dratio_run,          mdleave_run,      splx_api_pivot,   splx_setphase2,
 };

@@ -10,6 +10,10 @@ struct lpdata;
 struct timerrec;
 struct tickcounter;
 struct sparsevec;
+struct solnrec;
+struct factorobj;
+struct sosset;
+struct indicatortable;
 template <class V> struct packedvec_of;
 using packedvec = packedvec_of<double>;
 
@@ -173,3 +177,36 @@ int32_t splx_most_dual_infeasible(localenv *env, const lpproblem *lp, double *ke
 int splx_check_feasibility(localenv *env, lpproblem *lp);
 // Puts the listed columns and row logicals (API form) between their bounds at the given values.
 int splx_set_superbasics(localenv *env, lpproblem *lp, int count, const int *indices, const double *values);
+
+// ---------------------------------------------------------------------------------------------
+// Strong branching. The worker of ZRVstrongbranch: checks the problem, solves it by the dual
+// simplex and gives the down and up objectives of the candidate columns (hidden parameter 1093 and
+// the pricing weights as before). 0 or the failing status.
+int splx_strongbranch(localenv *env, lpproblem *lp, const int32_t *cand, int32_t cnt, double *down, double *up,
+                      int64_t itlim);
+// The core over an optimal problem: per candidate a down and an up branch, each a dual simplex run
+// of at most itlim iterations from the root basis and a copy of the root factorization. A
+// nonbasic candidate gets -(sense x 1e20), an infeasible branch sense x 1e75. The problem keeps
+// its root solution, basis, factor, norms and parameters on every path. The search's extensions
+// (SOS items, indicator table, column types, counts, hints, look-ahead below 2100000000) answer
+// 1811 for now. 1252 not optimal, 1261 superbasics, -1201 (printed) a column out of range,
+// 1263/1266/1270 stops, 1001.
+int splx_strongbranch_core(localenv *env, lpproblem *lp, const sosset *sos, const indicatortable *indicators,
+                           const char *ctype, const int32_t *cand, double inttol, int32_t e, double *down,
+                           double *up, int32_t *downcnt, int32_t *upcnt, const char *hints, const int32_t *sosidx,
+                           const int64_t *sospos, int32_t u, double *left, double *right, int32_t *leftcnt,
+                           int32_t *rightcnt, int64_t itlim, int32_t lookahead, int32_t limitsoff, int64_t *itotal);
+// The value a branch stopped by the objective limit records: sense x 1e5 x the first power of ten
+// not below |base|, capped by the objective limit in force (UpperObj minimising, LowerObj
+// maximising) moved out by 1e-10 relative.
+double splx_sb_cutoff(double base, double sense, double upperobj, double lowerobj);
+// A zero status becomes 1263 for an aborted run, else the stop that env_check_abort reports (11
+// 1266, 25 1270, 13 1263); a non-zero result sets *aborted (when given).
+int splx_sb_status(int *status, localenv *env, lpproblem *lp, int *aborted);
+int splx_sb_status_noflag(int *status, localenv *env, lpproblem *lp);
+// One matrix column's bounds (others are ignored); the next run classifies the bounds again.
+void splx_sb_set_bounds(lpproblem *lp, int32_t j, double lower, double upper);
+// The root basis, solution values, factorization and dual norms (unit norms without) into the
+// working records before a branch. 0, or the factor restore's status.
+int splx_sb_restore_root(localenv *env, lpproblem *lp, const factorobj *factor, const solnrec *root,
+                         int64_t blockbytes, const double *dnorms);
