@@ -25,6 +25,7 @@
 #include "io/filetype/filetype.h"
 #include "lp/simplex/simplex.h"
 #include "lp/splx/splx.h"
+#include "support/support.h"
 #include "zorva.h"
 
 #ifdef ZRV_HAVE_CLP
@@ -35,26 +36,9 @@ namespace {
 
 std::string data_path(const std::string &rel) { return std::string(ZRV_TEST_DATA_DIR) + "/" + rel; }
 
-// Reference optimal objective of a Netlib model from the data's objectives.csv (NaN if missing).
+// Reference optimal objective of a Netlib model (NaN if missing).
 double netlib_reference(const std::string &name) {
-  static const std::map<std::string, double> refs = [] {
-    std::map<std::string, double> out;
-    FILE *f = std::fopen(data_path("netlib/objectives.csv").c_str(), "r");
-    if (f == nullptr) return out;
-    char line[512];
-    bool header = true;
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      if (header) {
-        header = false;
-        continue;
-      }
-      const std::string s(line);
-      const size_t comma = s.find(','), last = s.rfind(',');
-      if (comma != std::string::npos) out[s.substr(0, comma)] = std::strtod(s.c_str() + last + 1, nullptr);
-    }
-    std::fclose(f);
-    return out;
-  }();
+  static const std::map<std::string, double> refs = zrv_netlib_objectives();
   const auto it = refs.find(name);
   return it == refs.end() ? NAN : it->second;
 }

@@ -118,24 +118,7 @@ inline std::vector<std::string> netlib_models(int max_rows = -1) {
 }
 
 // Published optimal objective of each public Netlib model (the csv's last field).
-inline std::map<std::string, double> netlib_objectives() {
-  std::map<std::string, double> out;
-  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
-  if (f == nullptr) return out;
-  char line[512];
-  bool first = true;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (first) {
-      first = false;
-      continue;
-    }
-    std::string s(line);
-    const size_t name = s.find(','), last = s.rfind(',');
-    if (name != std::string::npos) out[s.substr(0, name)] = std::strtod(s.c_str() + last + 1, nullptr);
-  }
-  std::fclose(f);
-  return out;
-}
+inline std::map<std::string, double> netlib_objectives() { return zrv_netlib_objectives(); }
 
 // Published optimal objective of one public Netlib model; NaN when the model is not listed.
 inline double netlib_objective(const std::string &name) {
