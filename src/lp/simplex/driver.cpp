@@ -18,6 +18,7 @@
 #include "core/text/chan.h"
 #include "core/threads/callbacks.h"
 #include "lp/dual/dual.h"
+#include "lp/simplex/runshared.h"
 #include "lp/simplex/simplex.h"
 #include "lp/factor/factor.h"
 #include "lp/lusolve/lusolve.h"
@@ -33,26 +34,6 @@ constexpr double kElapsedEvery = -10000.0;
 
 using lpcallbackfn = int (*)(ZRVCENVptr, void *, int, void *);
 
-// Parameters a run changes, put back on every way out.
-struct savedparams {
-  localenv *env;
-  int32_t advance, h1017, h1137;
-  uint64_t random;
-  explicit savedparams(localenv *e) : env(e) {
-    advance = env->gen->Advance;
-    h1017 = env->gen->h1017;
-    h1137 = env->gen->h1137;
-    rand_get_state(env, &random);
-  }
-  ~savedparams() {
-    env->gen->h1017 = h1017;
-    env->gen->h1137 = h1137;
-    env->gen->Advance = advance;
-    rand_set_state(env, random);
-  }
-  savedparams(const savedparams &) = delete;
-  savedparams &operator=(const savedparams &) = delete;
-};
 
 // Values of one driver call.
 struct dualrun {
@@ -111,17 +92,8 @@ bool checks_skipped(const dualrun &r, int above) {
   return r.env->gen->h1017 > above && lpq_prob_tolerances_hold(r.env, r.p);
 }
 
-// The problem's solution status; the iteration engine also keeps it in the solution record.
-void set_status(lpproblem *p, int32_t status) {
-  p->solstat = status;
-  if (p->soln != nullptr) p->soln->status = status;
-}
-
-void set_feasibility(lpproblem *p, int pfeas, int dfeas) {
-  if (p->soln == nullptr) return;
-  p->soln->pfeas = pfeas;
-  p->soln->dfeas = dfeas;
-}
+void set_status(lpproblem *p, int32_t status) { splx_run_set_status(p, status); }
+void set_feasibility(lpproblem *p, int pfeas, int dfeas) { splx_run_set_feasibility(p, pfeas, dfeas); }
 
 int refactor_reload_if_updated(dualrun &r, bool orfresh) {
   lpproblem *p = r.p;
@@ -617,29 +589,9 @@ void finish_solution(dualrun &r, int status) {
   splx_unshift_fixed_columns(p, g->h1017, ticks(r));
 }
 
-// Step 43: saving the start.
+// Saving the start at the end of the run.
 int save_start(dualrun &r, int status) {
-  localenv *env = r.env;
-  lpproblem *p = r.p;
-  const bool ok = status == 0 && sol_has_simplex_solution(p);
-  const bool nomem = status == ZRVERR_NO_MEMORY && r.basisbuilt && p->soln != nullptr;
-  if (!ok && !nomem) return status;
-  const double *weights = nullptr;
-  if (nomem) {
-    prob_simplex_work_free(env, p);
-    dual_state_free(env, p);
-    factor_free_any(env, p);
-  } else {
-    weights = edge_weights(p);
-  }
-  const int st = splx_save_start(env, p, weights);
-  if (st != 0 && status == 0) {
-    set_status(p, 0);
-    set_feasibility(p, 0, 0);
-    return st;
-  }
-  if (nomem && st == 0 && env->gen->h1004 != 0) splx_write_basis_snapshot(env, p, 'X');
-  return status;
+  return splx_run_save_start(r.env, r.p, status, r.basisbuilt, edge_weights(r.p), dual_state_free);
 }
 
 }  // namespace
@@ -741,7 +693,7 @@ int dual_tolerance_restart(localenv *env, lpproblem *p, int *retries, int status
 
 int dual_simplex_driver(localenv *env, lpproblem *p, int64_t itstart, int64_t ph1start, int64_t degstart,
                         timerrec *timer, int pricing, double *markowitz, int useraborted, int *rerunok, int extended) {
-  savedparams saved(env);
+  splxsavedparams saved(env);
   rand_reset(env);
   genparams *g = env->gen;
   dualrun r{};

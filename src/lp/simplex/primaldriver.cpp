@@ -23,6 +23,7 @@
 #include "lp/factor/factor.h"
 #include "lp/lusolve/lusolve.h"
 #include "lp/primal/primal.h"
+#include "lp/simplex/runshared.h"
 #include "lp/simplex/simplex.h"
 
 namespace {
@@ -41,28 +42,6 @@ using lpcallbackfn = int (*)(ZRVCENVptr, void *, int, void *);
 int library_pass(localenv *env, lpproblem *p) { return primal_pass_retry(env, p); }
 std::atomic<primalpassfn> pass_in_use{library_pass};
 
-// Parameters and the random state a run changes, put back on every way out.
-struct savedparams {
-  localenv *env;
-  int32_t advance, h1017, h1137, h1120;
-  uint64_t random;
-  explicit savedparams(localenv *e) : env(e) {
-    advance = env->gen->Advance;
-    h1017 = env->gen->h1017;
-    h1137 = env->gen->h1137;
-    h1120 = env->gen->h1120;
-    rand_get_state(env, &random);
-  }
-  ~savedparams() {
-    env->gen->h1017 = h1017;
-    env->gen->h1137 = h1137;
-    env->gen->h1120 = h1120;
-    env->gen->Advance = advance;
-    rand_set_state(env, random);
-  }
-  savedparams(const savedparams &) = delete;
-  savedparams &operator=(const savedparams &) = delete;
-};
 
 // The working tolerances of the primal state, kept across a restart.
 struct primaltols {
@@ -128,16 +107,8 @@ bool checks_skipped(const primalrun &r, int above) {
   return r.env->gen->h1017 > above && lpq_prob_tolerances_hold(r.env, r.p);
 }
 
-void set_status(lpproblem *p, int32_t status) {
-  p->solstat = status;
-  if (p->soln != nullptr) p->soln->status = status;
-}
-
-void set_feasibility(lpproblem *p, int pfeas, int dfeas) {
-  if (p->soln == nullptr) return;
-  p->soln->pfeas = pfeas;
-  p->soln->dfeas = dfeas;
-}
+void set_status(lpproblem *p, int32_t status) { splx_run_set_status(p, status); }
+void set_feasibility(lpproblem *p, int pfeas, int dfeas) { splx_run_set_feasibility(p, pfeas, dfeas); }
 
 bool limit_status(int32_t s) {
   return s == ZRV_STOP_IT_LIMIT || s == ZRV_STOP_TIME_LIMIT || s == ZRV_STOP_ABORTED || s == ZRV_STOP_DETTIME_LIMIT;
@@ -670,26 +641,9 @@ bool back_to_scaling(primalrun &r, int status) {
   return true;
 }
 
-// Saving the start at the end of a run.
+// Saving the start at the end of the run.
 int save_start(primalrun &r, int status) {
-  localenv *env = r.env;
-  lpproblem *p = r.p;
-  const bool ok = status == 0 && sol_has_simplex_solution(p);
-  const bool nomem = status == ZRVERR_NO_MEMORY && r.startbuilt && p->soln != nullptr;
-  if (!ok && !nomem) return status;
-  if (nomem) {
-    prob_simplex_work_free(env, p);
-    primal_state_free(env, p);
-    factor_free_any(env, p);
-  }
-  const int st = splx_save_start(env, p, nullptr);
-  if (st != 0 && status == 0) {
-    set_status(p, 0);
-    set_feasibility(p, 0, 0);
-    return st;
-  }
-  if (nomem && st == 0 && env->gen->h1004 != 0) splx_write_basis_snapshot(env, p, 'X');
-  return status;
+  return splx_run_save_start(r.env, r.p, status, r.startbuilt, nullptr, primal_state_free);
 }
 
 // Superbasics left after an optimal (primal and dual ones) or unbounded (dual ones) end are cleaned
@@ -785,7 +739,7 @@ primalpassfn primal_driver_pass_install(primalpassfn pass) {
 
 int primal_simplex_driver(localenv *env, lpproblem *p, int64_t itstart, int64_t ph1start, int64_t degstart,
                           timerrec *timer, int pricing, double *word, int stopatstart, int *rerunok, int extended) {
-  savedparams saved(env);
+  splxsavedparams saved(env);
   rand_reset(env);
   genparams *g = env->gen;
   primalrun r{};
