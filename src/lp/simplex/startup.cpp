@@ -22,7 +22,6 @@
 namespace {
 
 constexpr double kInf = 1e20;
-constexpr double kBasic = 1e37;
 constexpr int32_t kMinCandidates = 200;
 constexpr int64_t kRepeatExchanges = 2000;
 constexpr double kElapsedEvery = -10000.0;
