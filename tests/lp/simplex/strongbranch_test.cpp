@@ -318,3 +318,34 @@ TEST_F(StrongBranchWorker, EmptyListWarnsAndOutOfRangeIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A deterministic time limit that falls inside the branches stops the call with 1270; the problem
+// keeps its basis, values, norms and parameters.
+TEST_F(StrongBranch, DeterministicTimeLimitStopsTheBranchesAndRestores) {
+  read("sc105");
+  ASSERT_EQ(ZRVdualopt(env, lp), 0);
+  const std::vector<int> cand = basic_columns(20);
+  std::vector<double> down(cand.size()), up(cand.size());
+  double before_ticks = 0, after_ticks = 0;
+  ZRVgetdettime(env, &before_ticks);
+  ASSERT_EQ(ZRVstrongbranch(env, lp, cand.data(), static_cast<int>(cand.size()), down.data(), up.data(),
+                            kNoIterationLimit),
+            0);
+  ZRVgetdettime(env, &after_ticks);
+  const snapshot before = take();
+  int stops = 0;
+  for (double share : {0.3, 0.6, 0.9}) {
+    ASSERT_EQ(ZRVsetdblparam(env, ZRVPARAM_DetTimeLimit, share * (after_ticks - before_ticks)), 0);
+    const int status = ZRVstrongbranch(env, lp, cand.data(), static_cast<int>(cand.size()), down.data(),
+                                       up.data(), kNoIterationLimit);
+    if (status == ZRVERR_STRONG_BRANCH_DETTIME_LIM) ++stops;
+    EXPECT_TRUE(status == 0 || status == ZRVERR_STRONG_BRANCH_DETTIME_LIM) << share << " " << status;
+    ASSERT_EQ(ZRVsetdblparam(env, ZRVPARAM_DetTimeLimit, 1e75), 0);
+    EXPECT_TRUE(take().same_start(before)) << share;
+  }
+  EXPECT_GT(stops, 0);
+}
+
+}  // namespace
