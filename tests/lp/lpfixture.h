@@ -100,20 +100,8 @@ struct lpfix : ::testing::Test {
 // The Netlib models of the public data (those with at most max_rows rows when given).
 inline std::vector<std::string> netlib_models(int max_rows = -1) {
   std::vector<std::string> out;
-  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
-  if (f == nullptr) return out;
-  char line[512];
-  bool first = true;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (first) {
-      first = false;
-      continue;
-    }
-    std::string s(line);
-    const size_t comma = s.find(',');  // name, rows, columns, nonzeros, objective
-    if (max_rows < 0 || std::atoi(s.c_str() + comma + 1) <= max_rows) out.push_back(s.substr(0, comma));
-  }
-  std::fclose(f);
+  for (const zrv_netlib_entry &e : zrv_netlib_table())
+    if (max_rows < 0 || e.rows <= max_rows) out.push_back(e.name);
   return out;
 }
 

@@ -5,8 +5,8 @@
 
 std::string zrv_test_data_path(const std::string &relative) { return std::string(ZRV_TEST_DATA_DIR) + "/" + relative; }
 
-std::map<std::string, double> zrv_netlib_objectives() {
-  std::map<std::string, double> out;
+std::vector<zrv_netlib_entry> zrv_netlib_table() {
+  std::vector<zrv_netlib_entry> out;
   FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
   if (f == nullptr) return out;
   char line[512];
@@ -17,9 +17,16 @@ std::map<std::string, double> zrv_netlib_objectives() {
       continue;
     }
     const std::string s(line);
-    const size_t name = s.find(','), last = s.rfind(',');
-    if (name != std::string::npos) out[s.substr(0, name)] = std::strtod(s.c_str() + last + 1, nullptr);
+    const size_t comma = s.find(','), last = s.rfind(',');
+    if (comma == std::string::npos) continue;
+    out.push_back({s.substr(0, comma), std::atoi(s.c_str() + comma + 1), std::strtod(s.c_str() + last + 1, nullptr)});
   }
   std::fclose(f);
+  return out;
+}
+
+std::map<std::string, double> zrv_netlib_objectives() {
+  std::map<std::string, double> out;
+  for (const zrv_netlib_entry &e : zrv_netlib_table()) out[e.name] = e.objective;
   return out;
 }
