@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 std::string zrv_test_data_path(const std::string &relative) { return std::string(ZRV_TEST_DATA_DIR) + "/" + relative; }
 
@@ -16,10 +17,15 @@ std::vector<zrv_netlib_entry> zrv_netlib_table() {
       first = false;
       continue;
     }
-    const std::string s(line);
-    const size_t comma = s.find(','), last = s.rfind(',');
-    if (comma == std::string::npos) continue;
-    out.push_back({s.substr(0, comma), std::atoi(s.c_str() + comma + 1), std::strtod(s.c_str() + last + 1, nullptr)});
+    // name, rows, columns, nonzeros, objective
+    char *at = std::strchr(line, ',');
+    if (at == nullptr) continue;
+    zrv_netlib_entry e{std::string(line, static_cast<size_t>(at - line)), 0, 0, 0, 0.0};
+    e.rows = static_cast<int>(std::strtol(at + 1, &at, 10));
+    e.cols = static_cast<int>(std::strtol(at + 1, &at, 10));
+    e.nonzeros = std::strtoll(at + 1, &at, 10);
+    e.objective = std::strtod(at + 1, nullptr);
+    out.push_back(e);
   }
   std::fclose(f);
   return out;

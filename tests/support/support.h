@@ -12,6 +12,8 @@ std::string zrv_test_data_path(const std::string &relative);
 struct zrv_netlib_entry {
   std::string name;
   int rows;
+  int cols;
+  long long nonzeros;
   double objective;
 };
 // The public Netlib models in the file's order; empty when the file cannot be read.

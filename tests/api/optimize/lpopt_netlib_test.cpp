@@ -34,16 +34,8 @@ void PrintTo(const reference &r, std::ostream *os) { *os << r.name; }
 
 std::vector<reference> references() {
   std::vector<reference> out;
-  std::ifstream in(zrv_test_data_path("netlib/objectives.csv"));
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::stringstream s(line);
-    std::string field[5];
-    for (std::string &f : field) std::getline(s, f, ',');
-    if (field[0].empty() || std::stoi(field[1]) > kLargestRows) continue;
-    out.push_back({field[0], std::stoi(field[1]), std::stoi(field[2]), std::stod(field[4])});
-  }
+  for (const zrv_netlib_entry &e : zrv_netlib_table())
+    if (e.rows <= kLargestRows) out.push_back({e.name, e.rows, e.cols, e.objective});
   return out;
 }
 

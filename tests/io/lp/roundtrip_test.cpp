@@ -22,10 +22,7 @@ namespace {
 
 std::vector<std::string> netlib_names() {
   std::vector<std::string> out;
-  std::ifstream in(zrv_test_data_path("netlib/objectives.csv"));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) out.push_back(line.substr(0, line.find(',')));
+  for (const zrv_netlib_entry &e : zrv_netlib_table()) out.push_back(e.name);
   return out;
 }
 

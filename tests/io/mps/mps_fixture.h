@@ -56,21 +56,6 @@ struct netlibrow {
 
 inline std::vector<netlibrow> netlib_models() {
   std::vector<netlibrow> out;
-  std::ifstream in(zrv_test_data_path("netlib/objectives.csv"));
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::stringstream ss(line);
-    netlibrow r;
-    std::string field;
-    std::getline(ss, r.name, ',');
-    std::getline(ss, field, ',');
-    r.rows = std::stoi(field);
-    std::getline(ss, field, ',');
-    r.cols = std::stoi(field);
-    std::getline(ss, field, ',');
-    r.nonzeros = std::stoll(field);
-    out.push_back(r);
-  }
+  for (const zrv_netlib_entry &e : zrv_netlib_table()) out.push_back({e.name, e.rows, e.cols, e.nonzeros});
   return out;
 }

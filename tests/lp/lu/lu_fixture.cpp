@@ -38,10 +38,7 @@ testmat lu_random_basis(int32_t m, double extra, uint32_t seed) {
 
 std::vector<std::string> lu_netlib_names() {
   std::vector<std::string> out;
-  std::ifstream in(zrv_test_data_path("netlib/objectives.csv"));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) out.push_back(line.substr(0, line.find(',')));
+  for (const zrv_netlib_entry &e : zrv_netlib_table()) out.push_back(e.name);
   return out;
 }
 

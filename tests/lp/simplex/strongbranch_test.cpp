@@ -26,20 +26,10 @@ constexpr int kNoIterationLimit = 2100000000;
 
 // The ten Netlib models with the fewest rows.
 std::vector<std::string> smallest_models() {
-  std::vector<std::pair<int, std::string>> all;
-  std::ifstream in(zrv_test_data_path("netlib/objectives.csv"));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::stringstream s(line);
-    std::string name, rows;
-    std::getline(s, name, ',');
-    std::getline(s, rows, ',');
-    if (!name.empty()) all.push_back({std::stoi(rows), name});
-  }
-  std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<zrv_netlib_entry> all = zrv_netlib_table();
+  std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.rows < b.rows; });
   std::vector<std::string> out;
-  for (size_t k = 0; k < all.size() && k < 10; ++k) out.push_back(all[k].second);
+  for (size_t k = 0; k < all.size() && k < 10; ++k) out.push_back(all[k].name);
   return out;
 }
 

@@ -16,15 +16,7 @@ namespace {
 
 std::vector<std::string> models() {
   std::vector<std::string> out;
-  FILE *f = std::fopen(zrv_test_data_path("netlib/objectives.csv").c_str(), "r");
-  if (f == nullptr) return out;
-  char line[512];
-  bool first = true;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (!first) out.push_back(std::string(line).substr(0, std::string(line).find(',')));
-    first = false;
-  }
-  std::fclose(f);
+  for (const zrv_netlib_entry &e : zrv_netlib_table()) out.push_back(e.name);
   return out;
 }
 
